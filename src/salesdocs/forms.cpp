@@ -1,4 +1,5 @@
 #include "salesdocs/forms.h"
+#include "salesdocs/export/export.h"
 
 #include "salesdocs/cashier/cashier_form.h"
 #include "salesdocs/consignment/consignment.h"
@@ -70,6 +71,8 @@ void registerForms(FormRegistry& forms) {
     registerPlacementPrint(forms);
     registerCounterDocuments(forms);
     registerCounterSaleForms(forms);
+    registerExportForms(forms);
+    registerExportReports(forms);
     registerReturnDialogs(forms);
     touch_tables::registerTableMap(forms);
     touch_tables::registerLiteTableMap(forms);

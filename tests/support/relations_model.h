@@ -27,9 +27,11 @@
 #include "schema/tables/hsmop.h"
 #include "schema/tables/ibitem.h"
 #include "schema/tables/id_recp.h"
+#include "schema/tables/iitem.h"
 #include "schema/tables/inp.h"
 #include "schema/tables/inpback.h"
 #include "schema/tables/instock.h"
+#include "schema/tables/invoice.h"
 #include "schema/tables/ipitem.h"
 #include "schema/tables/obitem.h"
 #include "schema/tables/obrecp.h"
@@ -38,6 +40,7 @@
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/outrecp.h"
+#include "schema/tables/packing.h"
 #include "schema/tables/pitem.h"
 #include "schema/tables/po.h"
 #include "schema/tables/preout.h"
@@ -190,7 +193,9 @@ public:
                                     {retbor::table, "otradeno", borrow::table, "tradeno"},
                                     {id_recp::table, "tradeno", outp::table, "tradeno"},
                                     {upoi::table, "tradeno", outp::table, "tradeno"},
-                                    {outp::table, "upno", upoi::table, "upno"}};
+                                    {outp::table, "upno", upoi::table, "upno"},
+                                    {iitem::table, "salcno", salc::table, "salcno"},
+                                    {packing::table, "invono2", invoice::table, "invono"}};
         for (const Ledger* ledger : {&receivables(), &payables()}) {
             namings.push_back({ledger->slipLines, "tradeno", ledger->slips, "tradeno"});
             namings.push_back({ledger->returnLines, "tradeno", ledger->returns, "tradeno"});

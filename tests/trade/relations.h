@@ -13,15 +13,18 @@
 #include "schema/tables/cashtrb.h"
 #include "schema/tables/checkin.h"
 #include "schema/tables/ctm.h"
+#include "schema/tables/iitem.h"
 #include "schema/tables/inp.h"
 #include "schema/tables/inpback.h"
 #include "schema/tables/instock.h"
+#include "schema/tables/invoice.h"
 #include "schema/tables/ipitem.h"
 #include "schema/tables/obrecp.h"
 #include "schema/tables/obritem.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
+#include "schema/tables/packing.h"
 #include "schema/tables/pitem.h"
 #include "schema/tables/po.h"
 #include "schema/tables/preout.h"
@@ -35,6 +38,7 @@
 #include "schema/tables/smpitemp.h"
 #include "schema/tables/sup.h"
 #include "schema/tables/upob.h"
+#include "trade/document/export_kinds.h"
 #include "trade/invoices/allowance.h"
 #include "trade/invoices/invoices.h"
 #include "trade/settlement/advance.h"
@@ -484,6 +488,26 @@ inline std::vector<Relation> allRelations() {
          .misfits = {{"another customer", [](Document& placed) { setHeader(placed, cabinet::ctmno, "C2"); },
                       "客戶代號不可變更"}},
          .fits = [](Document& placed) { setFirstLine(placed, common::tradeqty, 6); }},
+        {.name = "ExportInvoiceThatAPackingListNames",
+         .make =
+             [](Relations& firm) {
+                 const QString shipped = firm.document(kinds::exportInvoice(), 10, {{invoice::ctmno, "C1"}});
+                 firm.document(kinds::packingList(), 10, {{packing::ctmno, "C1"}, {packing::invono2, shipped}});
+                 return HeldDocument{kinds::exportInvoice(), shipped};
+             },
+         .misfits = {{"another customer", [](Document& shipped) { setHeader(shipped, invoice::ctmno, "C2"); },
+                      "客戶代號不可變更"}},
+         .fits = [](Document& shipped) { setFirstLine(shipped, common::tradeqty, 6); }},
+        {.name = "CustomerOrderThatAnExportInvoiceShips",
+         .make =
+             [customerOrder](Relations& firm) {
+                 const QString order = firm.document(customerOrder, 10, {{salc::ctmno, "C1"}});
+                 firm.document(kinds::exportInvoice(), 4, {{invoice::ctmno, "C1"}, {iitem::salcno, order}});
+                 return HeldDocument{customerOrder, order};
+             },
+         .misfits = {{"another customer", [](Document& order) { setHeader(order, salc::ctmno, "C2"); },
+                      "客戶代號不可變更"}},
+         .fits = [](Document& order) { setFirstLine(order, common::tradeqty, 2); }},
     };
 }
 

@@ -7,6 +7,7 @@
 #include "sample/consumers.h"
 #include "sample/contacts.h"
 #include "sample/counters.h"
+#include "sample/export.h"
 #include "sample/front_desk.h"
 #include "sample/invoicing.h"
 #include "sample/lite_front.h"
@@ -126,6 +127,7 @@ void fillFirm(Session& session, const Size& size) {
     addConsumers(session);
     addCounterPlacements(session);
     addCounterSales(session);
+    addExportShipment(session);
 }
 
 void ensureFirm(const QDir& folder, const Size& size) {

@@ -22,6 +22,8 @@
 #include "schema/tables/inpback.h"
 #include "schema/tables/instock.h"
 #include "schema/tables/instockno.h"
+#include "schema/tables/invoice.h"
+#include "schema/tables/invoseqno.h"
 #include "schema/tables/iseqno.h"
 #include "schema/tables/kind.h"
 #include "schema/tables/obrecp.h"
@@ -122,6 +124,7 @@ constexpr NumberedKind kinds[] = {
     {Numbered::counterReturn, &upob::upno, daily, nullptr, nullptr, nullptr, &upseqno::seqno},
     {Numbered::counterCount, &ctmgchk::ctmgkno, daily, nullptr, nullptr, nullptr, &cgkseqno::seqno},
     {Numbered::counterSale, &upoi::upno, daily, nullptr, nullptr, nullptr, &upoiseqno::seqno},
+    {Numbered::exportInvoice, &invoice::invono, daily, nullptr, nullptr, nullptr, &invoseqno::seqno},
     {Numbered::customer, &ctm::ctmno, customers, &setting::customerNumbering, &setting::customerHead,
      &baseqno::ctmseqno},
     {Numbered::prospect, &ctmp::ctmno, plain, &setting::prospectNumbering, &setting::prospectHead, &seqno::ctmpseqno},

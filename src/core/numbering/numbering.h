@@ -35,6 +35,7 @@ enum class Numbered {
     counterReturn, // goods taken back from a customer's counter
     counterCount,  // the counts of a customer's counter
     counterSale,   // what customers sold off their counters
+    exportInvoice, // the commercial invoices of export shipments
     customer,
     prospect,
     consumer, // numbered as the customers are, from counters of their own

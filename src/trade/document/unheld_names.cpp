@@ -4,13 +4,16 @@
 #include "schema/tables/cgkitem.h"
 #include "schema/tables/ctmgchk.h"
 #include "schema/tables/ibitem.h"
+#include "schema/tables/iitem.h"
 #include "schema/tables/inp.h"
 #include "schema/tables/inpback.h"
 #include "schema/tables/insitem.h"
+#include "schema/tables/invoice.h"
 #include "schema/tables/obitem.h"
 #include "schema/tables/obritem.h"
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
+#include "schema/tables/paitem.h"
 #include "schema/tables/po.h"
 #include "schema/tables/poitem.h"
 #include "schema/tables/preout.h"
@@ -51,6 +54,11 @@ const std::vector<UnheldNames>& unheldNames() {
          "the counter sale's own sales slip, which it makes, changes and removes with itself; the slip's kinds refuse "
          "to change it otherwise"},
         {{upoi::cabino}, "a counter sale sells what stands at the counter, whichever placement brought it"},
+        {{inp::invono, inp::oinvono},
+         "the supplier's own commercial invoice numbers, which name no document of the firm's books"},
+        {{invoice::tradeno, iitem::pono, paitem::salcno, paitem::pono},
+         "numbers that an export document prints for the buyer: the invoice's lines hold the orders that they ship, "
+         "and the packing list holds its invoice"},
     };
     return names;
 }

@@ -6,6 +6,7 @@
 #include "schema/tables/cashtrb.h"
 #include "schema/tables/checkout.h"
 #include "schema/tables/id_recp.h"
+#include "schema/tables/iitem.h"
 #include "schema/tables/obrecp.h"
 #include "schema/tables/obritem.h"
 #include "schema/tables/prein.h"
@@ -208,7 +209,8 @@ TEST(RelationsModel, FindsEveryKindOfRowThatNamesADocumentThatIsGone) {
         {outback::table, "otradeno"}, {inpback::table, "otradeno"}, {retbor::table, "otradeno"},
         {id_recp::table, "tradeno"},  {cashtra::table, "tradeno"},  {cashtrb::table, "tradeno"},
         {preout::table, "salcno"},    {checkin::table, "cashino"},  {cashotra::table, "tradeno"},
-        {cashotrb::table, "tradeno"}, {prein::table, "pono"},       {checkout::table, "cashino"}};
+        {cashotrb::table, "tradeno"}, {prein::table, "pono"},       {checkout::table, "cashino"},
+        {iitem::table, "salcno"},     {packing::table, "invono2"}};
     for (const Dangling& naming : namings) {
         const std::string found =
             naming.table.name.toString().toStdString() + "." + naming.column + " names X9, which is gone";

@@ -1,0 +1,33 @@
+#include "salesdocs/export/shipment_fields.h"
+
+#include "schema/tables/invoice.h"
+#include "schema/tables/payterm.h"
+#include "schema/tables/tradterm.h"
+
+namespace qnvex::salesdocs {
+
+Field pickedText(trade::DocumentForm& form, const ColumnDef& column, const QString& caption, const char* picker,
+                 const ColumnDef& chosen) {
+    const Column<QString> text{column};
+    return field(column, caption).skipped().onDoubleClick([&form, text, picker, chosen] {
+        if (!form.isEditing())
+            return;
+        if (const auto answer = form.ask(picker, {.key = form.get(text)}); answer && !answer->rows.empty())
+            form.set(text, answer->rows[0].value(chosen.name).toText());
+    });
+}
+
+Item shipmentFields(trade::DocumentForm& form) {
+    const auto own = [&form](const ColumnDef& column) { return form.own(column); };
+    return rows({
+        {field(own(invoice::shipper), "Shipper").skipped(), field(own(invoice::vessel), "Vessel").width(30).skipped(),
+         field(own(invoice::sailno), "Voyage").skipped()},
+        {field(own(invoice::shipfrom), "From").skipped(), field(own(invoice::shipto), "To").skipped(),
+         field(own(invoice::etp), "ETD").skipped(), field(own(invoice::eta), "ETA").skipped()},
+        {pickedText(form, own(invoice::priterm), "交易方式", "seektradterm", tradterm::tradname).width(30),
+         pickedText(form, own(invoice::payment), "付款方式", "seekpayterm", payterm::payname).width(30),
+         field(own(invoice::lcno), "L/C No").skipped()},
+    });
+}
+
+} // namespace qnvex::salesdocs
