@@ -8,6 +8,7 @@
 #include "schema/tables/salc.h"
 #include "schema/tables/sitem.h"
 #include "schema/tables/smark.h"
+#include "schema/tables/supg.h"
 #include "schema/tables/tradterm.h"
 #include "trade/document/export_kinds.h"
 #include "trade/document/save.h"
@@ -27,6 +28,12 @@ void addExportShipment(Session& session) {
                                  .set(com::etitle, "TATUNG TRADING CO., LTD.")
                                  .set(com::eaddress1, "NO. 1, SEC. 1, ZHONGSHAN N. RD.")
                                  .set(com::eaddress2, "TAIPEI, TAIWAN"));
+    store.insert(supg::table, Row(supg::table)
+                                  .set(supg::supno, "B01")
+                                  .set(supg::supname, "基隆港報關有限公司")
+                                  .set(supg::shortname, "基隆報關")
+                                  .set(supg::tel1, "02-24221234")
+                                  .set(supg::addressc, "基隆市中正區中正路1號"));
     const auto order = store.first(from(salc::table).orderBy({salc::salcno}));
     if (!order)
         return;

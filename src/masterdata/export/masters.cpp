@@ -76,7 +76,7 @@ RecordEditor customsBrokers() {
             {field(addressc, "公司地址").wide()},
             {field(addressr, "發票地址").wide()},
             {field(areano, "郵遞區號"), field(idno, "統一編號"), field(countryno, "國 家 別")},
-            {options(paytype, "付款方式", {"貨到", "月結"}), field(payday, "天").between(0, 999),
+            {beside({options(paytype, "付款方式", {"貨到", "月結"}), field(payday).between(0, 999), label("天")}),
              field(debtday, "結  帳  日").between(0, 31)},
             {field(curtype, "幣        別").width(5), field(credit, "信用額度").amount(),
              options(taxmark, "加  值  稅", {"三聯", "二聯", "零稅"})},

@@ -52,14 +52,14 @@ private:
         return rows({
             {trade::numberField(*this, "INVOICE No", "seekinvo"),
              beside({trade::dateField(*this, "日　　期", "日期未輸入"), trade::calendarButton(*this)}),
-             trade::currencyFields(*this, trade::CurrencyShown::always)},
+             currencyAndRate(*this)},
             {key(invoice::ctmno, "客戶代號", refer::customer).onLeave([this] { takeCustomer(); }),
              lookedUp(ctm::ctmname, "客戶名稱", invoice::ctmno).width(24),
              combo(invoice::salesno, "業務代號", refer::salespeople).skipped(), trade::companyField(*this)},
             {beside({key(invoice::salcno2, "訂單單號", {salc::salcno, "seeksalc"}).skipped(),
                      button("代訂單", [this] { copyOrder(); }).hotKey('Q').whileEditing()}),
              beside({key(invoice::tradeno, "銷貨單號", {outp::tradeno, "seekoutp"}).skipped(),
-                     button("代銷貨", [this] { copySlip(); }).hotKey('S').whileEditing()}),
+                     button("代銷貨", [this] { copySlip(); }).hotKey('J').whileEditing()}),
              field(invoice::contacter, "Attn").skipped()},
         });
     }

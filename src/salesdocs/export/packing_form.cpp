@@ -43,7 +43,7 @@ private:
         return rows({
             {trade::numberField(*this, "Packing No", "seekpacking"),
              beside({trade::dateField(*this, "日　　期", "日期未輸入"), trade::calendarButton(*this)}),
-             trade::currencyFields(*this, trade::CurrencyShown::always)},
+             currencyAndRate(*this)},
             {beside({key(packing::invono2, "Invoice No", {invoice::invono, "seekinvo"}).width(10),
                      button("代INVOICE", [this] { copyInvoice(); }).hotKey('V').whileEditing()}),
              key(packing::ctmno, "客戶代號", refer::customer),

@@ -1,5 +1,8 @@
 #include "salesdocs/export/shipment_fields.h"
 
+#include "core/settings/operation.h"
+#include "trade/form/header_fields.h"
+
 #include "schema/tables/invoice.h"
 #include "schema/tables/payterm.h"
 #include "schema/tables/tradterm.h"
@@ -15,6 +18,14 @@ Field pickedText(trade::DocumentForm& form, const ColumnDef& column, const QStri
         if (const auto answer = form.ask(picker, {.key = form.get(text)}); answer && !answer->rows.empty())
             form.set(text, answer->rows[0].value(chosen.name).toText());
     });
+}
+
+Item currencyAndRate(trade::DocumentForm& form) {
+    const bool rateShown = form.settings[setting::documentsHaveCurrency];
+    return beside({trade::currencyFields(form, trade::CurrencyShown::always),
+                   field(form.own(invoice::exrate), "匯率").width(7).skipped().shownIf(!rateShown).onChange([&form] {
+                       form.subtotal();
+                   })});
 }
 
 Item shipmentFields(trade::DocumentForm& form) {

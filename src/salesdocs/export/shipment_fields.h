@@ -10,6 +10,9 @@ namespace qnvex::salesdocs {
 Field pickedText(trade::DocumentForm& form, const ColumnDef& column, const QString& caption, const char* picker,
                  const ColumnDef& chosen);
 
+/// Currency and rate, both always shown: a shipment abroad is billed in its buyer's currency.
+Item currencyAndRate(trade::DocumentForm& form);
+
 /// Shipper, ports, vessel, voyage, ETD and ETA, L/C, trade and payment terms.
 Item shipmentFields(trade::DocumentForm& form);
 

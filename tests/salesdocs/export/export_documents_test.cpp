@@ -59,6 +59,20 @@ struct ExportDocuments : testing::Test {
     /// The number that the next invoice of the day gets, as the date style writes the day.
     QString nextNumber() { return Numbering(firm.session, Numbered::exportInvoice).preview(); }
 
+    /// The texts of the shown document's print, previewed.
+    QStringList printed() {
+        firm.outputs.clear();
+        clerk.keys("{Alt+P}{Alt+V}");
+        EXPECT_EQ(firm.outputs.size(), 1u);
+        if (firm.outputs.empty())
+            return {};
+        if (const QString folder = qEnvironmentVariable("QNVEX_PICTURES"); !folder.isEmpty())
+            firm.outputs[0].savePng(folder + "/" + firm.outputs[0].report.layout + ".png");
+        const QStringList texts = firm.outputs[0].texts();
+        clerk.keys("{Esc}");
+        return texts;
+    }
+
     TestFirm firm;
     QString order;
     Clerk clerk{firm, [](FormRegistry& forms) {
@@ -85,6 +99,7 @@ TEST_F(ExportDocuments, AnInvoiceFromAnOrderAndItsPackingListInCartons) {
     EXPECT_EQ(line[iitem::salcno], order);
     EXPECT_EQ(line[iitem::nw], Decimal::scaled(15, 1));
     EXPECT_FALSE(firm.store.any(from(dgoods::table)));
+    EXPECT_THAT(printed(), testing::IsSupersetOf({"COMMERCIAL INVOICE", "C1 太平洋貿易", "FREIGHT:", "-2", "96"}));
 
     clerk.keys("{Esc}").open("packing").keys("{Alt+A}").fill("invono2", number).keys("{Alt+V}");
     EXPECT_EQ(clerk.text("ctmno"), "C1");
@@ -97,6 +112,7 @@ TEST_F(ExportDocuments, AnInvoiceFromAnOrderAndItsPackingListInCartons) {
     EXPECT_EQ(packed.net, Decimal::scaled(375, 1));
     EXPECT_EQ(packed.gross, 50);
     EXPECT_EQ(packed.volume, Decimal::scaled(25, 2));
+    EXPECT_THAT(printed(), testing::IsSupersetOf({"PACKING LIST", "1-2", "37.50", "50.00"}));
 
     // The packing list holds its invoice, and the invoice the order whose line it ships.
     clerk.keys("{Esc}").open("invoice").keys("{Alt+M}{Enter}");
