@@ -24,6 +24,7 @@
 #include "trade/document/kinds.h"
 #include "trade/document/save.h"
 #include "trade/forms.h"
+#include "trade/movements/linked_systems.h"
 
 #include <gmock/gmock.h>
 
@@ -201,6 +202,20 @@ TEST_F(ExportDocuments, ThePeriodsExportLinesAddUpInTheHomeCurrency) {
     clerk.fill("datadate", firm.session.format(day.addDays(1)))
         .fill("datadate_to", firm.session.format(day.addDays(1)));
     clerk.expect("無資料").keys("{Alt+V}");
+}
+
+/// The sales slips and the material issues bring in the invoices that this program keeps, where no linked export
+/// system has put its own files in the export-trade folder.
+TEST_F(ExportDocuments, TheSlipsFindTheInvoicesKeptHereWithoutALinkedSystem) {
+    const trade::Document shipped =
+        trade::save(firm.session, trade::kinds::exportInvoice(),
+                    {Row(invoice::table).set(invoice::datadate, firm.session.today()).set(invoice::ctmno, "C1"),
+                     {Row(iitem::table).set(iitem::goodno, "G1").set(iitem::tradeqty, 5)}});
+    const QString number = shipped.header[invoice::invono];
+    EXPECT_EQ(trade::exportTradeRows(firm.session, invoice::table).size(), 1);
+    EXPECT_THAT(listed(trade::exportTradeRows(firm.session, iitem::table, number), {"goodno", "tradeqty"}),
+                ElementsAre("G1 5"));
+    EXPECT_TRUE(trade::exportTradeRows(firm.session, iitem::table, "X9").empty());
 }
 
 TEST(PackedLines, FillFullCartonsAndOneMoreWithWhatIsLeft) {
