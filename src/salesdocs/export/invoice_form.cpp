@@ -122,6 +122,7 @@ private:
         return rows({
             {pickedText(*this, invoice::shipmark, "嘜　　頭", "seeksmark", smark::context).lines(4).wide()},
             {field(invoice::remark, "備　　註").phrases().lines(3).wide().skipped()},
+            {field(invoice::issbank, "開狀銀行").width(40).skipped(), field(invoice::lcdate, "開狀日期").skipped()},
         });
     }
 

@@ -3,6 +3,7 @@
 #include "core/settings/operation.h"
 #include "trade/form/header_fields.h"
 
+#include "masterdata/references.h"
 #include "schema/tables/invoice.h"
 #include "schema/tables/payterm.h"
 #include "schema/tables/tradterm.h"
@@ -38,6 +39,8 @@ Item shipmentFields(trade::DocumentForm& form) {
         {pickedText(form, own(invoice::priterm), "交易方式", "seektradterm", tradterm::tradname).width(30),
          pickedText(form, own(invoice::payment), "付款方式", "seekpayterm", payterm::payname).width(30),
          field(own(invoice::lcno), "L/C No").skipped()},
+        {key(own(invoice::subctmno), "Consignee", refer::customer).skipped(),
+         key(own(invoice::notifyno), "Notify", refer::customer).skipped()},
     });
 }
 
