@@ -6,6 +6,7 @@
 #include "masterdata/consumers/consumers.h"
 #include "masterdata/contacts/contacts.h"
 #include "masterdata/expenses/expenses.h"
+#include "masterdata/export/export.h"
 #include "masterdata/front_desk/front_desk.h"
 #include "masterdata/goods/goods.h"
 #include "masterdata/mail/mail.h"
@@ -23,6 +24,7 @@ void registerForms(FormRegistry& forms) {
     registerCompanies(forms);
     registerStandardTexts(forms);
     registerSmallRecords(forms);
+    registerExportMasters(forms);
     registerCommissions(forms);
     registerAddressHelper(forms);
     registerAddressMaintenance(forms);

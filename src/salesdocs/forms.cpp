@@ -1,4 +1,5 @@
 #include "salesdocs/forms.h"
+#include "salesdocs/export/export.h"
 
 #include "salesdocs/cashier/cashier_form.h"
 #include "salesdocs/consignment/consignment.h"
@@ -86,6 +87,8 @@ void registerForms(FormRegistry& forms) {
     registerCounterDocuments(forms);
     registerCounterSaleForms(forms);
     registerCounterDistributionForms(forms);
+    registerExportForms(forms);
+    registerExportReports(forms);
     registerReturnDialogs(forms);
     touch_tables::registerTableMap(forms);
     touch_tables::registerLiteTableMap(forms);

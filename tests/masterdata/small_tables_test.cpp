@@ -60,6 +60,9 @@ TEST_F(SmallTables, KeepWhatIsTypedInTheirGrids) {
         {"waker", "W1{Enter}王小明", "wakename", "王小明"},
         {"unitchg", "箱{Enter}1{Enter}個{Enter}24", "pquan2", "24"},
         {"capname", "01{Enter}陳", "capname", "陳"},
+        {"tradterm", "F{Enter}FOB KEELUNG", "tradname", "FOB KEELUNG"},
+        {"payterm", "T{Enter}T/T 30 DAYS", "payname", "T/T 30 DAYS"},
+        {"smark", "M1{Enter}IN DIAMOND", "context", "IN DIAMOND"},
     };
     for (const auto& each : cases) {
         SCOPED_TRACE(each.form);

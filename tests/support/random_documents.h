@@ -34,15 +34,18 @@
 #include "schema/tables/gcrate.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/id_recp.h"
+#include "schema/tables/iitem.h"
 #include "schema/tables/inp.h"
 #include "schema/tables/inpback.h"
 #include "schema/tables/instock.h"
+#include "schema/tables/invoice.h"
 #include "schema/tables/ipitem.h"
 #include "schema/tables/obrecp.h"
 #include "schema/tables/obritem.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
+#include "schema/tables/packing.h"
 #include "schema/tables/pitem.h"
 #include "schema/tables/po.h"
 #include "schema/tables/preout.h"
@@ -126,6 +129,8 @@ public:
         names_[&outback::table] = {{"otradeno", &outp::table}};
         names_[&inpback::table] = {{"otradeno", &inp::table}};
         names_[&retbor::table] = {{"otradeno", &borrow::table}};
+        names_[&iitem::table] = {{"salcno", &salc::table}};
+        names_[&packing::table] = {{"invono2", &invoice::table}};
         firm.add(recpseq::table, {{recpseq::tradeno, invoiceBook_},
                                   {recpseq::rphead3, "KT"},
                                   {recpseq::init3, "00000001"},

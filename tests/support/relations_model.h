@@ -35,9 +35,11 @@
 #include "schema/tables/hsmop.h"
 #include "schema/tables/ibitem.h"
 #include "schema/tables/id_recp.h"
+#include "schema/tables/iitem.h"
 #include "schema/tables/inp.h"
 #include "schema/tables/inpback.h"
 #include "schema/tables/instock.h"
+#include "schema/tables/invoice.h"
 #include "schema/tables/ipitem.h"
 #include "schema/tables/obitem.h"
 #include "schema/tables/obrecp.h"
@@ -46,6 +48,7 @@
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/outrecp.h"
+#include "schema/tables/packing.h"
 #include "schema/tables/pitem.h"
 #include "schema/tables/po.h"
 #include "schema/tables/preout.h"
@@ -288,7 +291,9 @@ public:
                                     {upitem::table, "dsno", zb_dsorder::table, "tradeno"},
                                     {cabinet::table, "dsno", zb_dsorder::table, "tradeno"},
                                     {ctmgchk::table, "tradeno", outp::table, "tradeno"},
-                                    {outp::table, "ctmgkno", ctmgchk::table, "ctmgkno"}};
+                                    {outp::table, "ctmgkno", ctmgchk::table, "ctmgkno"},
+                                    {iitem::table, "salcno", salc::table, "salcno"},
+                                    {packing::table, "invono2", invoice::table, "invono"}};
         for (const Ledger* ledger : {&receivables(), &payables()}) {
             namings.push_back({ledger->slipLines, "tradeno", ledger->slips, "tradeno"});
             namings.push_back({ledger->returnLines, "tradeno", ledger->returns, "tradeno"});

@@ -15,15 +15,18 @@
 #include "schema/tables/ctm.h"
 #include "schema/tables/gcacc.h"
 #include "schema/tables/gcrate.h"
+#include "schema/tables/iitem.h"
 #include "schema/tables/inp.h"
 #include "schema/tables/inpback.h"
 #include "schema/tables/instock.h"
+#include "schema/tables/invoice.h"
 #include "schema/tables/ipitem.h"
 #include "schema/tables/obrecp.h"
 #include "schema/tables/obritem.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
+#include "schema/tables/packing.h"
 #include "schema/tables/pdsn.h"
 #include "schema/tables/pitem.h"
 #include "schema/tables/po.h"
@@ -39,6 +42,7 @@
 #include "schema/tables/sup.h"
 #include "schema/tables/upob.h"
 #include "trade/amounts/consignment.h"
+#include "trade/document/export_kinds.h"
 #include "trade/invoices/allowance.h"
 #include "trade/invoices/invoices.h"
 #include "trade/settlement/advance.h"
@@ -550,6 +554,26 @@ inline std::vector<Relation> allRelations() {
         settledCommission("SalesSlipThatACommissionSettlementTook", sale, outp::ctmno, outp::remark),
         settledCommission("SalesReturnThatACommissionSettlementTook", kinds::salesReturn(), outback::ctmno,
                           outback::remark),
+        {.name = "ExportInvoiceThatAPackingListNames",
+         .make =
+             [](Relations& firm) {
+                 const QString shipped = firm.document(kinds::exportInvoice(), 10, {{invoice::ctmno, "C1"}});
+                 firm.document(kinds::packingList(), 10, {{packing::ctmno, "C1"}, {packing::invono2, shipped}});
+                 return HeldDocument{kinds::exportInvoice(), shipped};
+             },
+         .misfits = {{"another customer", [](Document& shipped) { setHeader(shipped, invoice::ctmno, "C2"); },
+                      "客戶代號不可變更"}},
+         .fits = [](Document& shipped) { setFirstLine(shipped, common::tradeqty, 6); }},
+        {.name = "CustomerOrderThatAnExportInvoiceShips",
+         .make =
+             [customerOrder](Relations& firm) {
+                 const QString order = firm.document(customerOrder, 10, {{salc::ctmno, "C1"}});
+                 firm.document(kinds::exportInvoice(), 4, {{invoice::ctmno, "C1"}, {iitem::salcno, order}});
+                 return HeldDocument{customerOrder, order};
+             },
+         .misfits = {{"another customer", [](Document& order) { setHeader(order, salc::ctmno, "C2"); },
+                      "客戶代號不可變更"}},
+         .fits = [](Document& order) { setFirstLine(order, common::tradeqty, 2); }},
     };
 }
 

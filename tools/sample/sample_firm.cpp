@@ -9,6 +9,7 @@
 #include "sample/contacts.h"
 #include "sample/counters.h"
 #include "sample/distributions.h"
+#include "sample/export.h"
 #include "sample/forecasts.h"
 #include "sample/front_desk.h"
 #include "sample/invoicing.h"
@@ -137,6 +138,7 @@ void fillFirm(Session& session, const Size& size) {
     addDistributions(session);
     addPurchaseForecast(session);
     addCounterDistributions(session);
+    addExportShipment(session);
 }
 
 void ensureFirm(const QDir& folder, const Size& size) {

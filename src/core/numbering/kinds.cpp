@@ -26,6 +26,8 @@
 #include "schema/tables/inpback.h"
 #include "schema/tables/instock.h"
 #include "schema/tables/instockno.h"
+#include "schema/tables/invoice.h"
+#include "schema/tables/invoseqno.h"
 #include "schema/tables/iseqno.h"
 #include "schema/tables/kind.h"
 #include "schema/tables/obrecp.h"
@@ -133,6 +135,7 @@ constexpr NumberedKind kinds[] = {
     // Its numbers would otherwise begin with a blank.
     {Numbered::counterDistribution, &zb_dsorder::tradeno, serial, nullptr, nullptr, &zbseqno::dsoseqno, nullptr,
      nullptr, nullptr, "D"},
+    {Numbered::exportInvoice, &invoice::invono, daily, nullptr, nullptr, nullptr, &invoseqno::seqno},
     {Numbered::customer, &ctm::ctmno, customers, &setting::customerNumbering, &setting::customerHead,
      &baseqno::ctmseqno},
     {Numbered::prospect, &ctmp::ctmno, plain, &setting::prospectNumbering, &setting::prospectHead, &seqno::ctmpseqno},

@@ -38,6 +38,7 @@ enum class Numbered {
     commissionSettlement, // the settlements of the commission on goods sold for suppliers
     distribution,         // goods shared out among customers
     counterDistribution,  // the plans that move goods from one customer's counter to another's
+    exportInvoice,        // the commercial invoices of export shipments
     customer,
     prospect,
     consumer, // numbered as the customers are, from counters of their own

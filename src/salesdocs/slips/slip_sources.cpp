@@ -10,7 +10,9 @@
 #include "schema/tables/bgoods.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/goods.h"
+#include "schema/tables/iitem.h"
 #include "schema/tables/inp.h"
+#include "schema/tables/invoice.h"
 #include "schema/tables/ipitem.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/outp.h"
@@ -91,12 +93,6 @@ void warnBelowSafetyStock(Session& session, const Row& line) {
                                     .arg(line[opitem::goodno])
                                     .arg(item[goods::quantity].toFixed(places), 14)
                                     .arg(item[goods::safeqty].toFixed(places), 14));
-}
-
-WorkTable exportRows(const Session& session, const char* file, const std::optional<QString>& invoice = {}) {
-    WorkTable rows = dbf::read(trade::linkedFile(session, setting::exportTradeFolder, file));
-    rows.removeIf([&](const Row& row) { return invoice && row[outp::invono] != *invoice; });
-    return rows;
 }
 
 } // namespace
@@ -240,7 +236,7 @@ void SlipForm::copyLots() {
 
 Item SlipForm::invoiceField() {
     const auto pick = [this] {
-        WorkTable invoices = exportRows(session, "invoice.dbf");
+        WorkTable invoices = trade::exportTradeRows(session, invoice::table);
         if (invoices.empty())
             throw Refusal(refusals::noData);
         invoices.sort({outp::invono});
@@ -256,15 +252,15 @@ Item SlipForm::invoiceField() {
 }
 
 void SlipForm::copyInvoice() {
-    const WorkTable invoice = exportRows(session, "invoice.dbf", get(outp::invono));
-    if (invoice.empty()) {
+    const WorkTable shipped = trade::exportTradeRows(session, invoice::table, get(outp::invono));
+    if (shipped.empty()) {
         moveTo(outp::invono);
         throw Refusal(refusals::noData);
     }
     WorkTable lines = trade::only(
         {opitem::goodno, opitem::line_no, opitem::shipdate, opitem::salcno, opitem::tradeqty, opitem::saleprice},
-        exportRows(session, "iitem.dbf", get(outp::invono)));
-    header().copyFrom(invoice[0], {outp::ctmno, outp::curtype, outp::exrate});
+        trade::exportTradeRows(session, iitem::table, get(outp::invono)));
+    header().copyFrom(shipped[0], {outp::ctmno, outp::curtype, outp::exrate});
     if (const Row record = customer(); !record[ctm::ctmno].isEmpty()) {
         set(outp::salesno, record[ctm::salesno]);
         takeAddressAndMonth(record);

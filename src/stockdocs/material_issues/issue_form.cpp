@@ -8,6 +8,8 @@
 #include "platform/dbf/reader.h"
 #include "schema/tables/case.h"
 #include "schema/tables/ctm.h"
+#include "schema/tables/iitem.h"
+#include "schema/tables/invoice.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/salc.h"
 #include "schema/tables/smop.h"
@@ -30,13 +32,6 @@ enum Counterpart { nobody, supplier, customer };
 
 RecordEditor issueEditor() {
     return {"領料出庫管理系統", views::smop_v, smop::smopno, "smopsfmt", "looksmopbrs", "psmop"};
-}
-
-/// The rows of a table of the export-trade system, or those of one of its invoices.
-WorkTable exportRows(const Session& session, const char* file, const std::optional<QString>& invoice = {}) {
-    WorkTable rows = dbf::read(trade::linkedFile(session, setting::exportTradeFolder, file));
-    rows.removeIf([&](const Row& row) { return invoice && row[smop::invono] != *invoice; });
-    return rows;
 }
 
 QString now() {
@@ -160,7 +155,7 @@ Item IssueForm::invoiceField() {
     const auto pick = [this] {
         if (!isEditing())
             return;
-        WorkTable invoices = exportRows(session, "invoice.dbf");
+        WorkTable invoices = trade::exportTradeRows(session, invoice::table);
         if (invoices.empty())
             throw Refusal(refusals::noData);
         invoices.sort({smop::invono});
@@ -181,7 +176,7 @@ void IssueForm::materialsFromInvoice() {
     if (!items.empty() && !items[0][smpitemp::goodno].isEmpty() &&
         !prompter.confirm("此領料明細已有資料,是否刪除重新抓入"))
         return;
-    WorkTable lines = exportRows(session, "iitem.dbf", get(smop::invono));
+    WorkTable lines = trade::exportTradeRows(session, iitem::table, get(smop::invono));
     if (lines.empty())
         prompter.inform(refusals::invoiceWithoutLines);
     lines.sort({smpitemp::line_no});

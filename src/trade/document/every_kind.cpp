@@ -1,5 +1,6 @@
 #include "trade/document/every_kind.h"
 
+#include "trade/document/export_kinds.h"
 #include "trade/document/kinds.h"
 #include "trade/invoices/allowance.h"
 #include "trade/settlement/advance.h"
@@ -41,7 +42,9 @@ std::vector<DocumentKind> everyKind() {
             advanceKind(receivables()),
             advanceKind(payables()),
             writeOffKind(payables()),
-            invoices::allowanceKind()};
+            invoices::allowanceKind(),
+            exportInvoice(),
+            packingList()};
 }
 
 } // namespace qnvex::trade

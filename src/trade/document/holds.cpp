@@ -26,9 +26,12 @@
 #include "schema/tables/houtback.h"
 #include "schema/tables/houtp.h"
 #include "schema/tables/hsmop.h"
+#include "schema/tables/iitem.h"
+#include "schema/tables/incost.h"
 #include "schema/tables/inp.h"
 #include "schema/tables/inpback.h"
 #include "schema/tables/instock.h"
+#include "schema/tables/invoice.h"
 #include "schema/tables/ipitem.h"
 #include "schema/tables/obitem.h"
 #include "schema/tables/obritem.h"
@@ -36,6 +39,7 @@
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/outrecp.h"
+#include "schema/tables/packing.h"
 #include "schema/tables/pdsn.h"
 #include "schema/tables/pitem.h"
 #include "schema/tables/po.h"
@@ -50,6 +54,7 @@
 #include "schema/tables/sitem.h"
 #include "schema/tables/smop.h"
 #include "schema/tables/smpitemp.h"
+#include "schema/tables/supg.h"
 #include "schema/tables/upitem.h"
 #include "schema/tables/upob.h"
 #include "schema/tables/upoi.h"
@@ -736,6 +741,64 @@ void addProjects(std::vector<Hold>& holds) {
                          .how = "使用"});
 }
 
+/// A customs broker is a master row that import cost sheets name: a broker that one names stays.
+void addBrokers(std::vector<Hold>& holds) {
+    holds.push_back({.held = &supg::table,
+                     .heldNumber = supg::supno,
+                     .heldCaption = "報關行",
+                     .holder = &incost::table,
+                     .names = incost::supno,
+                     .holderNumber = incost::sgateno,
+                     .holderCaption = "成本分攤單",
+                     .how = "使用"});
+}
+
+/// An export invoice is named by the slips and issues that ship its goods and by its packing lists, and names the
+/// orders whose lines it ships. The slips and issues may name an invoice that a linked export system keeps, so only
+/// the packing list must name one on file.
+void addExportInvoices(std::vector<Hold>& holds) {
+    const auto invoiceCustomer = [](Store&, const Row&, const Document& draft, const Document& stored) {
+        return partnerMisfit(invoice::ctmno, "客戶代號", draft.header, stored.header);
+    };
+    for (const auto& [holder, names, number, caption, how] : {
+             std::tuple{&outp::table, outp::invono, outp::tradeno, "銷貨單", "出貨"},
+             std::tuple{&smop::table, smop::invono, smop::smopno, "領料單", "領料"},
+         })
+        holds.push_back({.held = &invoice::table,
+                         .heldNumber = invoice::invono,
+                         .heldCaption = "INVOICE",
+                         .holder = holder,
+                         .names = names,
+                         .holderNumber = number,
+                         .holderCaption = caption,
+                         .how = how,
+                         .namesStoredOnly = false});
+    holds.push_back({.held = &invoice::table,
+                     .heldNumber = invoice::invono,
+                     .heldCaption = "INVOICE",
+                     .holder = &packing::table,
+                     .names = packing::invono2,
+                     .holderNumber = packing::invono,
+                     .holderCaption = "PACKING",
+                     .how = "裝箱",
+                     .misfit = invoiceCustomer,
+                     .fits = Fit{.header = {{packing::ctmno.name, invoice::ctmno.name}}}});
+    holds.push_back({.held = &salc::table,
+                     .heldNumber = salc::salcno,
+                     .heldCaption = "訂單",
+                     .holder = &iitem::table,
+                     .names = iitem::salcno,
+                     .holderNumber = iitem::invono,
+                     .holderCaption = "INVOICE",
+                     .how = "出貨",
+                     .misfit =
+                         [](Store&, const Row&, const Document& draft, const Document& stored) {
+                             return partnerMisfit(salc::ctmno, "客戶代號", draft.header, stored.header);
+                         },
+                     .alsoOnFile = {sitem::salcno},
+                     .fits = Fit{.header = {{iitem::ctmno.name, salc::ctmno.name}}}});
+}
+
 /// A counter return that names a placement takes back goods of that customer's counter. What it may take is what
 /// stands there, whichever placement brought it: the counter, not the placement, bounds it.
 void addCounterReturns(std::vector<Hold>& holds) {
@@ -1009,6 +1072,8 @@ const std::vector<Hold>& allHolds() {
         addReturnedSlips(all);
         addOrders(all);
         addProjects(all);
+        addBrokers(all);
+        addExportInvoices(all);
         addCounterReturns(all);
         addCounterSales(all);
         addCommissionSettlements(all);

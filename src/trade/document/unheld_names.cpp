@@ -5,13 +5,16 @@
 #include "schema/tables/ctmgchk.h"
 #include "schema/tables/gcacc3.h"
 #include "schema/tables/ibitem.h"
+#include "schema/tables/iitem.h"
 #include "schema/tables/inp.h"
 #include "schema/tables/inpback.h"
 #include "schema/tables/insitem.h"
+#include "schema/tables/invoice.h"
 #include "schema/tables/obitem.h"
 #include "schema/tables/obritem.h"
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
+#include "schema/tables/paitem.h"
 #include "schema/tables/po.h"
 #include "schema/tables/poitem.h"
 #include "schema/tables/preout.h"
@@ -57,6 +60,11 @@ const std::vector<UnheldNames>& unheldNames() {
         {{gcacc3::tradeno},
          "a commission voucher's entry, which books its suppliers' totals and names no document; its lines hold what "
          "they settle"},
+        {{inp::invono, inp::oinvono},
+         "the supplier's own commercial invoice numbers, which name no document of the firm's books"},
+        {{invoice::tradeno, iitem::pono, paitem::salcno, paitem::pono},
+         "numbers that an export document prints for the buyer: the invoice's lines hold the orders that they ship, "
+         "and the packing list holds its invoice"},
     };
     return names;
 }

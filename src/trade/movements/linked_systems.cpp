@@ -3,6 +3,8 @@
 #include "core/settings/links.h"
 #include "platform/dbf/reader.h"
 
+#include <QFileInfo>
+
 namespace qnvex::trade {
 namespace {
 
@@ -75,6 +77,16 @@ void append(const Session& session, const Setting<QString>& folder, const Linked
 QString linkedFile(const Session& session, const Setting<QString>& folderSetting, const char* file) {
     const QDir folder(session.pathOf(session.settings[folderSetting]));
     return folder.filePath(folder.entryList({file}, QDir::Files).value(0, file));
+}
+
+WorkTable exportTradeRows(Session& session, const TableDef& table, const std::optional<QString>& invoice) {
+    const Column<QString> number = textColumn("invono", 10);
+    const QString file = linkedFile(session, setting::exportTradeFolder, qPrintable(table.name.toString() + ".dbf"));
+    if (!QFileInfo::exists(file))
+        return session.store.fetch(from(table).where(invoice ? in(table.name, number) == *invoice : Condition()));
+    WorkTable rows = dbf::read(file);
+    rows.removeIf([&](const Row& row) { return invoice && row[number] != *invoice; });
+    return rows;
 }
 
 void appendLinkedMovements(const Session& session, MovementProfile profile, const MovementFilter& filter,

@@ -8,6 +8,7 @@
 #include "schema/tables/ctm.h"
 #include "schema/tables/doitemg.h"
 #include "schema/tables/gcacc1.h"
+#include "schema/tables/iitem.h"
 #include "schema/tables/obritem.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/outback.h"
@@ -37,9 +38,9 @@ protected:
     /// repair finds them.
     Store staged() {
         Store files = Store::create(QDir(folder.path()).filePath("staged.sqlite"));
-        for (const TableDef* table :
-             {&outp::table, &opitem::table, &cashin::table, &cashtra::table, &salc::table, &sitem::table, &pitem::table,
-              &preout::table, &outback::table, &obritem::table, &pdsn::table, &gcacc1::table, &doitemg::table}) {
+        for (const TableDef* table : {&outp::table, &opitem::table, &cashin::table, &cashtra::table, &salc::table,
+                                      &sitem::table, &pitem::table, &preout::table, &outback::table, &obritem::table,
+                                      &pdsn::table, &gcacc1::table, &doitemg::table, &iitem::table}) {
             files.createTable({table->database, table->name, table->columns});
             for (const Row& row : store.fetch(from(*table)))
                 files.insert(*table, row);

@@ -9,6 +9,7 @@
 #include "schema/tables/checkout.h"
 #include "schema/tables/ctmgchk.h"
 #include "schema/tables/id_recp.h"
+#include "schema/tables/iitem.h"
 #include "schema/tables/obrecp.h"
 #include "schema/tables/obritem.h"
 #include "schema/tables/prein.h"
@@ -233,7 +234,8 @@ TEST(RelationsModel, FindsEveryKindOfRowThatNamesADocumentThatIsGone) {
         {preout::table, "salcno"},    {checkin::table, "cashino"},  {cashotra::table, "tradeno"},
         {cashotrb::table, "tradeno"}, {prein::table, "pono"},       {checkout::table, "cashino"},
         {zb_dsitem::table, "upno"},   {upob::table, "dsno"},        {upitem::table, "dsno"},
-        {cabinet::table, "dsno"},     {ctmgchk::table, "tradeno"},  {outp::table, "ctmgkno"}};
+        {cabinet::table, "dsno"},     {ctmgchk::table, "tradeno"},  {outp::table, "ctmgkno"},
+        {iitem::table, "salcno"},     {packing::table, "invono2"}};
     for (const Dangling& naming : namings) {
         const std::string found =
             naming.table.name.toString().toStdString() + "." + naming.column + " names X9, which is gone";
