@@ -842,35 +842,43 @@ void addCommissionSettlements(std::vector<Hold>& holds) {
     settled(outback::table, outback::tradeno, "銷退單", true);
 }
 
-void addCounterSales(std::vector<Hold>& holds) {
-    holds.push_back({.held = &upoi::table,
-                     .heldNumber = upoi::upno,
-                     .heldCaption = "寄售銷貨單",
+/// A document that makes a sales slip of its own and changes and removes it with itself (`slip`, the column of the
+/// document that names it, and `names`, the slip's column that names the document): the slip's invoice and the
+/// write-offs that settle it hold the document.
+void addMadeSlipHolds(std::vector<Hold>& holds, const TableDef& held, const Column<QString>& number,
+                      const QString& caption, const Column<QString>& names, const Column<QString>& slip) {
+    holds.push_back({.held = &held,
+                     .heldNumber = number,
+                     .heldCaption = caption,
                      .holder = &outp::table,
-                     .names = outp::upno,
+                     .names = names,
                      .holderNumber = outp::recpno,
                      .holderCaption = "發票",
                      .only = outp::recpno != QString(),
                      .says = "此單據已開立%2 %3",
-                     // The slip is saved before the sale that it names.
+                     // The slip is saved before the document writes its number.
                      .namesStoredOnly = false});
     const Ledger& ledger = receivables();
     const Column<QString> settles = ledger.of(ledger.slipLines, cashtra::tradeno);
-    holds.push_back({.held = &upoi::table,
-                     .heldNumber = upoi::upno,
-                     .heldCaption = "寄售銷貨單",
+    holds.push_back({.held = &held,
+                     .heldNumber = number,
+                     .heldCaption = caption,
                      .holder = &ledger.slipLines,
                      .names = settles,
                      .holderNumber = ledger.of(ledger.slipLines, cashtra::cashino),
                      .holderCaption = "收款單",
                      .how = "沖帳",
                      .holdersOf =
-                         [settles](const Row& sale) {
-                             const QString slip = sale.value(upoi::tradeno.name).toText();
-                             return slip.isEmpty() ? Condition::never() : settles == slip;
+                         [settles, slip](const Row& document) {
+                             const QString made = document.value(slip.name).toText();
+                             return made.isEmpty() ? Condition::never() : settles == made;
                          },
                      .says = "此單據已由%2 %3 %4",
                      .namesStoredOnly = false});
+}
+
+void addCounterSales(std::vector<Hold>& holds) {
+    addMadeSlipHolds(holds, upoi::table, upoi::upno, "寄售銷貨單", outp::upno, upoi::tradeno);
 }
 
 /// A serial number names the slip that its unit came in on and the one that it last went out or came back on, by the
@@ -967,37 +975,9 @@ void addCounterDistributions(std::vector<Hold>& holds) {
                      .misfit = movedBy(cabitem::table, cabitem::cabino, cabitem::dpkno)});
 }
 
-/// A count that billed what it found missing changes and removes that slip with itself: the slip's invoice and the
-/// write-offs that settle it hold the count, as they hold a counter sale.
+/// A count that billed what it found missing changes and removes that slip with itself, and is held as a counter sale.
 void addBilledCounts(std::vector<Hold>& holds) {
-    holds.push_back({.held = &ctmgchk::table,
-                     .heldNumber = ctmgchk::ctmgkno,
-                     .heldCaption = "寄售盤點單",
-                     .holder = &outp::table,
-                     .names = outp::ctmgkno,
-                     .holderNumber = outp::recpno,
-                     .holderCaption = "發票",
-                     .only = outp::recpno != QString(),
-                     .says = "此單據已開立%2 %3",
-                     // The slip is saved before the count writes its number.
-                     .namesStoredOnly = false});
-    const Ledger& ledger = receivables();
-    const Column<QString> settles = ledger.of(ledger.slipLines, cashtra::tradeno);
-    holds.push_back({.held = &ctmgchk::table,
-                     .heldNumber = ctmgchk::ctmgkno,
-                     .heldCaption = "寄售盤點單",
-                     .holder = &ledger.slipLines,
-                     .names = settles,
-                     .holderNumber = ledger.of(ledger.slipLines, cashtra::cashino),
-                     .holderCaption = "收款單",
-                     .how = "沖帳",
-                     .holdersOf =
-                         [settles](const Row& count) {
-                             const QString slip = count.value(ctmgchk::tradeno.name).toText();
-                             return slip.isEmpty() ? Condition::never() : settles == slip;
-                         },
-                     .says = "此單據已由%2 %3 %4",
-                     .namesStoredOnly = false});
+    addMadeSlipHolds(holds, ctmgchk::table, ctmgchk::ctmgkno, "寄售盤點單", outp::ctmgkno, ctmgchk::tradeno);
 }
 
 const std::vector<Hold>& allHolds() {
