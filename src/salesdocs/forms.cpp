@@ -1,6 +1,7 @@
 #include "salesdocs/forms.h"
 #include "salesdocs/export/export.h"
 
+#include "salesdocs/batch_import/batch_import.h"
 #include "salesdocs/cashier/cashier_form.h"
 #include "salesdocs/consignment/consignment.h"
 #include "salesdocs/consignment/counter_documents.h"
@@ -62,6 +63,7 @@ void registerCounterDistributionForms(FormRegistry& forms) {
 
 void registerForms(FormRegistry& forms) {
     registerSlipForm(forms);
+    registerSalesBatchImport(forms);
     cashier::registerCashierForm(forms);
     touch::registerOrderingScreen(forms);
     touch::registerSalesScreen(forms);
