@@ -3,6 +3,7 @@
 
 #include "core/settings/import.h"
 #include "core/settings/operation.h"
+#include "platform/report/export/workbook.h"
 #include "salesdocs/batch_import/batches.h"
 #include "salesdocs/forms.h"
 #include "schema/tables/bgoods.h"
@@ -185,6 +186,28 @@ TEST_F(SalesBatches, GoodsAreFoundByTheCheckOfTheSettingsAndALotNamesItsGoods) {
     const auto made = batches::makeSlips(firm.session, batch);
     ASSERT_EQ(made.size(), 1u);
     EXPECT_EQ(slipLines(made[0].slip)[0][opitem::lotno], "L2");
+}
+
+TEST_F(SalesBatches, AWorkbookGivesItsNumbersAndDaysAsTyped) {
+    report::Workbook book;
+    const Date day = Date::fromIso(u"2026-12-20");
+    const std::vector<Value> headings{QString("客戶代號"), QString("貨品代號"), QString("數量"), QString("庫別"),
+                                      QString("銷貨日期")};
+    const std::vector<Value> line{QString("C1"), QString("G2"), Decimal(3), QString("W1"), day};
+    for (int column = 0; column < int(headings.size()); ++column) {
+        book.cells[{0, column}].value = headings[column];
+        book.cells[{1, column}].value = line[column];
+    }
+    const QString path = firm.folder.filePath("orders.xlsx");
+    book.save(path);
+    const QString batch = batches::importBatch(firm.session, path);
+    EXPECT_EQ(lines(batch)[0][optitem::tradeqty], 3);
+    EXPECT_EQ(lines(batch)[0][optitem::tradedate], day);
+    EXPECT_EQ(firm.store.value(outpt::itype, from(outpt::table)), 3);
+    const auto made = batches::makeSlips(firm.session, batch);
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(slip(made[0].slip)[outp::tradedate], day);
+    EXPECT_EQ(slip(made[0].slip)[outp::amount], 60);
 }
 
 TEST_F(SalesBatches, AClerkCorrectsTheBatchAndMakesTheSlipsWhileAnotherWorkstationEditsCustomersAndGoods) {
