@@ -34,6 +34,7 @@
 #include "schema/tables/obritem.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/opitembl.h"
+#include "schema/tables/optitem.h"
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/pitem.h"
@@ -188,6 +189,9 @@ TEST(SampleFirm, HasEveryKindOfDocumentAndBooksThatAgree) {
         {&doitem::table, doitem::doshipqty > 0},
         // A supplier's forecast of a year's purchases by month and goods.
         {&sdgitem::table, {}},
+        // A batch of imported orders made into slips, but for one that waits for its customer.
+        {&optitem::table, optitem::otradeno != QString()},
+        {&optitem::table, optitem::otradeno == QString()},
     };
     for (const auto& [table, wanted] : documents)
         EXPECT_TRUE(store.any(from(*table).where(wanted))) << table->name.view();

@@ -17,6 +17,7 @@
 #include "sample/lite_front.h"
 #include "sample/masters.h"
 #include "sample/projects.h"
+#include "sample/sales_batches.h"
 #include "sample/sales_screen.h"
 #include "sample/serials.h"
 #include "sample/shop_front.h"
@@ -139,6 +140,7 @@ void fillFirm(Session& session, const Size& size) {
     addPurchaseForecast(session);
     addCounterDistributions(session);
     addExportShipment(session);
+    addSalesBatch(session);
 }
 
 void ensureFirm(const QDir& folder, const Size& size) {
