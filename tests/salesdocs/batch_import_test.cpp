@@ -160,6 +160,7 @@ TEST_F(SalesBatches, AFileThatCannotBeReadIsRefusedWithItsRowAndStoresNothing) {
         {"客戶代號,稅別\r\nC1,x\r\n", "第 2 行的數字不正確: x"},
         {"客戶代號\r\n", "無匯入資料"},
         {"客戶代號\r\nC12345678901\r\n", "第 2 行的ctmno太長: C12345678901"},
+        {"客戶代號,備註\r\nC1,a\ab\r\n", "第 2 行含有控制字元"},
     };
     for (const auto& [content, refusal] : cases) {
         try {
@@ -218,7 +219,7 @@ TEST_F(SalesBatches, AClerkCorrectsTheBatchAndMakesTheSlipsWhileAnotherWorkstati
                     registerForms(forms);
                 }};
     firm.prompter.expectFile(file(orders + "A006,C1,G3,1,,W1,\r\n"));
-    clerk.open("outpt").click("importbtn");
+    clerk.open("outpt").click("importbtn").photograph("outpt");
     EXPECT_EQ(clerk.cell(2, "problems"), "客戶不存在: C9");
     EXPECT_EQ(clerk.cell(4, "problems"), "未輸入數量");
     EXPECT_EQ(clerk.text("tqty"), "44.00");
@@ -236,7 +237,7 @@ TEST_F(SalesBatches, AClerkCorrectsTheBatchAndMakesTheSlipsWhileAnotherWorkstati
     });
     firm.prompter.expect("本批次共 6 筆訂單未轉銷貨單,是否轉入?", Answer::yes);
     firm.prompter.expect("轉入銷貨單 2 張,未轉入 4 筆");
-    clerk.click("makebtn");
+    clerk.click("makebtn").photograph("outpt-made");
     const std::string told = firm.prompter.boxes.back().text.toStdString();
     EXPECT_THAT(told, HasSubstr("轉入銷貨單 2 張,未轉入 4 筆"));
     EXPECT_THAT(told, HasSubstr("訂單 A004 未轉入:此客戶已暫停交易"));

@@ -63,21 +63,21 @@ private:
     std::vector<Field> columns() {
         using namespace optitem;
         return {
-            field(godono, "訂單編號").width(12),
+            field(godono, "訂單編號").width(10),
             field(tradedate, "銷貨日期").onChange(clears(dateUnread)),
-            key(ctmno, "客戶代號", refer::customer),
-            field(ctmname, "購買人").width(10),
-            field(sgoodno, "匯入貨號").width(14),
-            key(optitem::goodno, "貨品代號", refer::goodsItem),
-            field(tradeqty, "數量").quantity().onChange(clears(quantityUnread)),
-            field(saleprice, "單價").price().onChange(clears(priceUnread)),
-            combo(stno, "庫別", refer::warehouses).width(6),
-            field(rctmname, "收件人").width(10),
-            field(addresss, "送貨地址").width(24),
+            key(ctmno, "客戶代號", refer::customer).width(8),
+            key(optitem::goodno, "貨品代號", refer::goodsItem).width(12),
+            field(tradeqty, "數量").quantity().width(8).onChange(clears(quantityUnread)),
+            field(saleprice, "單價").price().width(8).onChange(clears(priceUnread)),
+            combo(stno, "庫別", refer::warehouses).width(5),
             field(otradeno, "銷貨單號").readOnly(),
             computed(problems, "檢查結果", [](Entry& at) { return problemsOf(at.session, at.row).join("、"); })
-                .width(30)
+                .width(26)
                 .readOnly(),
+            field(sgoodno, "匯入貨號").width(14),
+            field(ctmname, "購買人").width(10),
+            field(rctmname, "收件人").width(10),
+            field(addresss, "送貨地址").width(24),
         };
     }
 

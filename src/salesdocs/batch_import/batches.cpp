@@ -8,6 +8,7 @@
 #include "platform/dbf/csv.h"
 #include "platform/sheets/sheet.h"
 #include "platform/values/big5.h"
+#include "platform/values/text.h"
 #include "salesdocs/refusals.h"
 #include "salesdocs/slips/rules.h"
 #include "schema/tables/bgoods.h"
@@ -43,6 +44,10 @@ const std::pair<ColumnDef, const char*> headed[] = {
     {optitem::taxmark, "稅別"},        {optitem::payment, "付款方式"},   {optitem::sendtype, "送貨方式"},
     {optitem::remark, "備註"},         {optitem::rem, "說明"},           {optitem::spay, "已付金額"},
 };
+
+/// Codes as every import takes them, without the blanks around them.
+const Name codes[] = {optitem::ctmno.name, optitem::goodno.name, optitem::sgoodno.name, optitem::stno.name,
+                           optitem::salesno.name, optitem::godono.name};
 
 /// The choices of setting 3:147.
 enum class GoodsCheck { code, anyCode, lot };
@@ -81,9 +86,11 @@ void fill(Session& session, Row& line, const ColumnDef& column, const Cell& cell
             throw trade::badLine(index, QString(refusals::lineNumberWrong).arg(cell.text));
         return;
     }
+    if (const QString fault = big5::faultIn(cell.text); !fault.isEmpty())
+        throw trade::badLine(index, QString("的%1%2").arg(column.name.toString(), fault));
     if (big5::width(cell.text) > column.width)
         throw trade::badLine(index, QString("的%1太長: %2").arg(column.name.toString(), cell.text));
-    line.set(column, cell.text);
+    line.set(column, std::ranges::find(codes, column.name) != std::end(codes) ? importedKey(cell.text) : cell.text);
 }
 
 /// The goods that a written code names by setting 3:147; with lots, the code is the lot and the goods are its.
