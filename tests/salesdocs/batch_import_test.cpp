@@ -151,6 +151,19 @@ TEST_F(SalesBatches, EachGoodOrderBecomesOneSlipOnceAndARefusedOrderIsNamed) {
     EXPECT_EQ(firm.store.value(goods::quantity, from(goods::table).where(goods::goodno == "G1")), 70 - 5 - 35 - 3);
 }
 
+TEST_F(SalesBatches, AnOrderThatAnotherWorkstationMadeMeanwhileIsNotMadeAgain) {
+    firm.settings.set(setting::creditLimitRule, 2);
+    const QString batch = imported("訂單編號,客戶代號,貨品代號,數量,庫別\r\nA1,C1,G2,1,W1\r\n");
+    // While the clerk reads the warning, the other workstation's run makes the same order.
+    firm.prompter.meanwhile("使用額度大於信用額度", [&] {
+        firm.store.update(optitem::table, {{optitem::otradeno, "S09999"}}, optitem::tradeno == batch);
+    });
+    firm.prompter.expect("使用額度大於信用額度");
+    EXPECT_THAT(told(batches::makeSlips(firm.session, batch)), ElementsAre("A1:此訂單已轉銷貨單 S09999"));
+    EXPECT_EQ(firm.store.count(from(outp::table)), 0);
+    EXPECT_EQ(firm.store.value(dgoods::quantity, from(dgoods::table).where(dgoods::goodno == "G2")), 50);
+}
+
 TEST_F(SalesBatches, AFileThatCannotBeReadIsRefusedWithItsRowAndStoresNothing) {
     const struct {
         QByteArray content;
