@@ -40,8 +40,6 @@ TEST(SalesBatchesOnTheServerRoute, AreKeptThereWithTheirSlipsAndTheFileIsLeftAlo
     putFile(path, "訂單編號,客戶代號,貨品代號,數量,庫別\r\nW1,C1,G1,3,A\r\nW2,C9,G1,1,A\r\n");
     firm.prompter.answerWhenever("存檔完畢", Answer::no);
     firm.prompter.expectFile(path);
-    // The server walks its tables with their messages.
-    firm.prompter.expect("檔內無任何資料");
     firm.prompter.expect("本批次共 2 筆訂單未轉銷貨單,是否轉入?", Answer::yes);
     firm.prompter.expect("轉入銷貨單 1 張,未轉入 1 筆\n訂單 W2 未轉入:第 2 行客戶不存在: C9");
     TouchedTables touched(firm.store);

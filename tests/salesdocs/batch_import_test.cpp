@@ -262,5 +262,22 @@ TEST_F(SalesBatches, AClerkCorrectsTheBatchAndMakesTheSlipsWhileAnotherWorkstati
     EXPECT_EQ(clerk.text("cqty"), "8.00");
 }
 
+TEST_F(SalesBatches, ALineThatAnotherWorkstationMadeIntoASlipMeanwhileKeepsWhatTheSlipWasMadeOf) {
+    Clerk clerk{firm, [](FormRegistry& forms) {
+                    trade::registerForms(forms);
+                    registerForms(forms);
+                }};
+    firm.prompter.expectFile(file(orders));
+    clerk.open("outpt").click("importbtn").keys("{Alt+E}");
+    const auto made = batches::makeSlips(firm.session, clerk.text("tradeno"));
+    firm.prompter.expect("訂單 A001 已轉銷貨單 " + made[0].slip + ",不可修改");
+    clerk.clickCell(0, "tradeqty").keys("9{Enter}{F3}");
+    EXPECT_EQ(firm.store.value(optitem::tradeqty, from(optitem::table).where(optitem::pkno == 1)), 5);
+    // A line that waits may still be corrected.
+    clerk.clickCell(0, "tradeqty").keys("5{Enter}").clickCell(4, "tradeqty").keys("3{Enter}{F3}");
+    EXPECT_EQ(firm.store.value(optitem::tradeqty, from(optitem::table).where(optitem::pkno == 5)), 3);
+    EXPECT_EQ(firm.store.value(optitem::otradeno, from(optitem::table).where(optitem::pkno == 1)), made[0].slip);
+}
+
 } // namespace
 } // namespace qnvex::salesdocs

@@ -16,6 +16,10 @@ using namespace batches;
 
 const Column<QString> problems = textColumn("problems", 100);
 
+/// What a line's slip was made of.
+const ColumnDef madeOf[] = {optitem::godono,   optitem::tradedate, optitem::ctmno, optitem::goodno,
+                            optitem::tradeqty, optitem::saleprice, optitem::stno,  optitem::salesno};
+
 /// Correcting a cell that the file did not fill with a number or a date clears its mark.
 Handler clears(int unread) {
     return [unread](Entry& at) { at.row.set(optitem::chkmk, int(at.row[optitem::chkmk]) & ~unread); };
@@ -24,21 +28,18 @@ Handler clears(int unread) {
 class BatchForm : public RecordForm {
 public:
     explicit BatchForm(FormContext context)
-        : RecordForm(std::move(context), {.caption = caption,
-                                          .source = views::outpt_v,
-                                          .key = outpt::tradeno,
-                                          .searchForm = "seekoutpt",
-                                          .start = RecordEditor::Start::last}) {
+        : RecordForm(std::move(context),
+                     {.caption = caption, .source = views::outpt_v, .key = outpt::tradeno, .searchForm = "seekoutpt"}) {
         extraActions = {
             button("匯入檔案", [this] { importFile(); })
                 .named("importbtn")
-                .hotKey('I')
+                .hotKey('F')
                 .icon(Icon::importData)
                 .needs(Right::add)
                 .whileBrowsing(),
             button("轉銷貨單", [this] { makeSlips(); })
                 .named("makebtn")
-                .hotKey('T')
+                .hotKey('M')
                 .icon(Icon::exchange)
                 .needs(Right::add)
                 .whileBrowsing(),
@@ -81,9 +82,22 @@ private:
         };
     }
 
+    /// A line that became a slip, here or meanwhile at another workstation, keeps what the slip was made of.
     void beforeWrite() override {
         if (recordKey().isEmpty())
             header().set(outpt::tradeno, nextBatchNumber(store, get(outpt::datadate)));
+        for (const Row& line : lines_) {
+            const auto stored = line.id() == 0
+                                    ? std::nullopt
+                                    : store.first(from(optitem::table).where(rowId(optitem::table) == line.id()));
+            if (stored && !QString((*stored)[optitem::otradeno]).isEmpty() &&
+                std::ranges::any_of(madeOf, [&](const ColumnDef& column) {
+                    return line.value(column.name) != stored->value(column.name);
+                }))
+                throw Refusal(
+                    QString("訂單 %1 已轉銷貨單 %2,不可修改").arg(line[optitem::godono], (*stored)[optitem::otradeno]),
+                    BoxKind::stop);
+        }
     }
 
     void afterWrite() override { retotal(session, recordKey()); }

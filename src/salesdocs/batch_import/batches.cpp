@@ -46,8 +46,8 @@ const std::pair<ColumnDef, const char*> headed[] = {
 };
 
 /// Codes as every import takes them, without the blanks around them.
-const Name codes[] = {optitem::ctmno.name, optitem::goodno.name, optitem::sgoodno.name, optitem::stno.name,
-                           optitem::salesno.name, optitem::godono.name};
+const Name codes[] = {optitem::ctmno.name, optitem::goodno.name,  optitem::sgoodno.name,
+                      optitem::stno.name,  optitem::salesno.name, optitem::godono.name};
 
 /// The choices of setting 3:147.
 enum class GoodsCheck { code, anyCode, lot };
@@ -380,11 +380,13 @@ int ordersToMake(Store& store, const QString& batch) {
 std::vector<Made> makeSlips(Session& session, const QString& batch) {
     const Row header = session.store.firstOrBlank(from(outpt::table).where(outpt::tradeno == batch));
     std::vector<Made> made;
-    for (const std::vector<Row>& order : openOrders(session.store, batch)) {
+    const auto orders = openOrders(session.store, batch);
+    for (const std::vector<Row>& order : orders) {
         const QString name =
             order.front()[optitem::godono].isEmpty()
                 ? QString("%1 %2").arg(order.front()[optitem::ctmno], session.format(order.front()[optitem::tradedate]))
                 : QString(order.front()[optitem::godono]);
+        session.prompter.progress("正在轉銷貨單:訂單 " + name, int(made.size()), int(orders.size()));
         try {
             made.push_back({name, makeSlip(session, order, header[outpt::datadate]), {}});
         } catch (const Error& refused) {
