@@ -224,6 +224,37 @@ TEST_F(SalesBatches, AWorkbookGivesItsNumbersAndDaysAsTyped) {
     EXPECT_EQ(slip(made[0].slip)[outp::amount], 60);
 }
 
+TEST_F(SalesBatches, ATextOfFixedColumnsIsReadByTheLayoutOfTheSettings) {
+    const auto choose = [&](int field, int start, int length, bool ofHeader) {
+        const auto set = [&](const auto& starts, const auto& lengths, const auto& chosen) {
+            firm.settings.set(starts[field], start);
+            firm.settings.set(lengths[field], length);
+            firm.settings.set(chosen[field], true);
+        };
+        if (ofHeader)
+            set(setting::importHeaderStarts, setting::importHeaderLengths, setting::importHeaderChosen);
+        else
+            set(setting::importLineStarts, setting::importLineLengths, setting::importLineChosen);
+    };
+    // The order in 3 bytes, the customer in 4, the goods in 6, the quantity in 4, and the warehouse after two blanks.
+    const QString path = file("A1 C1  G1       3  W1\r\n"
+                              "A1 C1  G2      12  W1\r\n"
+                              "A2 C2  G1          W1\r\n",
+                              "orders.txt");
+    EXPECT_THROW(batches::importBatch(firm.session, path), Refusal);
+    choose(1, 1, 3, true);   // the slip's number, which is the order's
+    choose(3, 4, 4, true);   // customer
+    choose(1, 8, 6, false);  // goods
+    choose(2, 14, 4, false); // quantity
+    choose(5, 20, 2, false); // warehouse
+    const QString batch = batches::importBatch(firm.session, path);
+    EXPECT_THAT(problems(batch), ElementsAre("", "", "未輸入數量"));
+    EXPECT_EQ(lines(batch)[1][optitem::tradeqty], 12);
+    EXPECT_EQ(lines(batch)[1][optitem::goodno], "G2");
+    EXPECT_EQ(lines(batch)[2][optitem::godono], "A2");
+    EXPECT_THAT(told(batches::makeSlips(firm.session, batch)), ElementsAre("A1:made", "A2:第 3 行未輸入數量"));
+}
+
 TEST_F(SalesBatches, AClerkCorrectsTheBatchAndMakesTheSlipsWhileAnotherWorkstationEditsCustomersAndGoods) {
     firm.settings.set(setting::stoppedCustomerRule, 2);
     firm.add(goods::table, {{goods::goodno, "G3"}, {goods::listprice, 8}});

@@ -11,6 +11,7 @@
 #include "platform/values/text.h"
 #include "salesdocs/refusals.h"
 #include "salesdocs/slips/rules.h"
+#include "salesdocs/slips/text_import.h"
 #include "schema/tables/bgoods.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/goods.h"
@@ -110,7 +111,65 @@ void takeGoods(Session& session, Row& line) {
         }
 }
 
-std::vector<std::vector<Cell>> readRows(const QString& path) {
+/// Where the batch keeps a field of the slips' fixed-column layout; nothing where it has no column for it.
+std::optional<ColumnDef> batchColumnOf(const ColumnDef& field) {
+    const std::pair<ColumnDef, ColumnDef> kept[] = {
+        {outp::tradeno, optitem::godono},
+        {outp::tradedate, optitem::tradedate},
+        {outp::ctmno, optitem::ctmno},
+        {outp::addresss, optitem::addresss},
+        {outp::rctmname, optitem::rctmname},
+        {outp::remark, optitem::remark},
+        {outp::rem, optitem::rem},
+        {outp::salesno, optitem::salesno},
+        {outp::taxmark, optitem::taxmark},
+        {outp::stno, optitem::stno},
+        {opitem::goodno, optitem::sgoodno},
+        {opitem::tradeqty, optitem::tradeqty},
+        {opitem::saleprice, optitem::saleprice},
+    };
+    for (const auto& [slip, batch] : kept)
+        if (slip.table == field.table && slip.name == field.name)
+            return batch;
+    return std::nullopt;
+}
+
+/// A text of fixed columns, as the settings lay out the sales slips' text import: a row of headings first, then a row
+/// for each line of the file, each with the fields that the batch keeps.
+std::vector<std::vector<Cell>> fixedRows(const Settings& settings, const QString& text) {
+    std::vector<ImportField> fields;
+    std::vector<Cell> headings;
+    for (const ImportField& field : chosenFields(settings))
+        if (const auto column = batchColumnOf(field.column)) {
+            fields.push_back(field);
+            headings.push_back({column->name.toString(), {}});
+        }
+    if (fields.empty())
+        throw Refusal(refusals::noImportFormat);
+    std::vector<std::vector<Cell>> rows{headings};
+    for (const QString& line : QString(text).remove(QChar(0x1a)).split(u'\n')) {
+        if (line.trimmed().isEmpty())
+            continue;
+        auto& row = rows.emplace_back();
+        for (const ImportField& field : fields)
+            row.push_back({big5::mid(line, field.start, field.length).trimmed(), {}});
+    }
+    return rows;
+}
+
+/// A first line that names columns makes the text comma- or tab-separated; any other is laid out in fixed columns.
+bool namesColumns(const QString& text) {
+    try {
+        const auto first = readCsv(text.left(text.indexOf(u'\n')), u",\t");
+        return !first.empty() && std::ranges::all_of(first.front().cells, [](const QString& cell) {
+            return cell.isEmpty() || columnHeaded(cell);
+        });
+    } catch (const Error&) {
+        return false;
+    }
+}
+
+std::vector<std::vector<Cell>> readRows(const Settings& settings, const QString& path) {
     std::vector<std::vector<Cell>> rows;
     const QString suffix = QFileInfo(path).suffix().toLower();
     if (suffix == "xlsx" || suffix == "xls") {
@@ -121,10 +180,13 @@ std::vector<std::vector<Cell>> readRows(const QString& path) {
         }
         return rows;
     }
-    for (const CsvRecord& record : readCsv(trade::readTextFile(path), u",\t")) {
+    const QString text = trade::readTextFile(path);
+    if (suffix == "txt" && !namesColumns(text))
+        return fixedRows(settings, text);
+    for (const CsvRecord& record : readCsv(text, u",\t")) {
         auto& row = rows.emplace_back();
-        for (const QString& text : record.cells)
-            row.push_back({text, {}});
+        for (const QString& cell : record.cells)
+            row.push_back({cell, {}});
     }
     return rows;
 }
@@ -285,7 +347,7 @@ std::optional<ColumnDef> columnHeaded(QStringView heading) {
 }
 
 QString importBatch(Session& session, const QString& path) {
-    const auto rows = readRows(path);
+    const auto rows = readRows(session.settings, path);
     if (rows.size() < 2)
         throw Refusal("無匯入資料");
     std::vector<std::optional<ColumnDef>> columns;

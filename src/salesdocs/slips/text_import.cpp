@@ -28,23 +28,12 @@ const ColumnDef headerColumns[] = {outp::addresss, outp::tradeno, outp::tradedat
 /// The choices of setting 3:147.
 enum class GoodsCheck { code, anyCode, lot };
 
-/// Where a column's text lies, counted in Big5 bytes from 0.
-struct Place {
-    ColumnDef column;
-    int start;
-    int length;
-};
+using Place = ImportField;
 
 /// Those of one table. The warehouse is listed with the line fields, but is the header's.
 std::vector<Place> chosenPlaces(const Settings& settings, const TableDef& table) {
-    std::vector<Place> places;
-    const auto gather = [&](const auto& columns, const auto& starts, const auto& lengths, const auto& chosen) {
-        for (size_t i = 0; i < std::size(columns); ++i)
-            if (settings[chosen[i]] && columns[i].table == table.name)
-                places.push_back({columns[i], std::max(settings[starts[i]] - 1, 0), settings[lengths[i]]});
-    };
-    gather(lineColumns, setting::importLineStarts, setting::importLineLengths, setting::importLineChosen);
-    gather(headerColumns, setting::importHeaderStarts, setting::importHeaderLengths, setting::importHeaderChosen);
+    std::vector<Place> places = chosenFields(settings);
+    std::erase_if(places, [&](const Place& place) { return place.column.table != table.name; });
     return places;
 }
 
@@ -112,6 +101,18 @@ private:
 };
 
 } // namespace
+
+std::vector<ImportField> chosenFields(const Settings& settings) {
+    std::vector<ImportField> places;
+    const auto gather = [&](const auto& columns, const auto& starts, const auto& lengths, const auto& chosen) {
+        for (size_t i = 0; i < std::size(columns); ++i)
+            if (settings[chosen[i]])
+                places.push_back({columns[i], std::max(settings[starts[i]] - 1, 0), settings[lengths[i]]});
+    };
+    gather(lineColumns, setting::importLineStarts, setting::importLineLengths, setting::importLineChosen);
+    gather(headerColumns, setting::importHeaderStarts, setting::importHeaderLengths, setting::importHeaderChosen);
+    return places;
+}
 
 bool getoinchk(const Settings& settings) {
     return !chosenPlaces(settings, outp::table).empty() || !chosenPlaces(settings, opitem::table).empty();

@@ -6,6 +6,15 @@
 
 namespace qnvex::salesdocs {
 
+/// Where a field that the settings choose lies in a line, counted in Big5 bytes from 0.
+struct ImportField {
+    ColumnDef column; // of `outp` or `opitem`
+    int start;
+    int length;
+};
+/// The chosen fields of the header and of the lines alike, in the order of the settings.
+std::vector<ImportField> chosenFields(const Settings& settings);
+
 /// Whether the settings choose any field at all.
 bool getoinchk(const Settings& settings);
 
