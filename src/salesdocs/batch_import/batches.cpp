@@ -249,29 +249,20 @@ Row slipHeader(Session& session, const Row& first, const Row& customer, const Da
     return header.set(outp::taxmark, tax);
 }
 
-/// A line without a price of its own is priced by the sales price rule and the goods' quantity breaks, as the slip's
-/// folder import prices the lines of a file; then it takes its units and its cost.
+/// Priced as the slip's folder import prices the lines of a file; then it takes its units and its cost.
 Row slipLine(Session& session, const Row& header, const Row& batchLine) {
     const Settings& settings = session.settings;
     const int priceDecimals = session.decimals().price;
-    const auto options = trade::pricing::textTransfer;
     Row line(opitem::table);
     line.set(opitem::goodno, batchLine[optitem::goodno])
         .set(opitem::tradeqty, batchLine[optitem::tradeqty])
         .set(opitem::saleprice, Decimal(batchLine[optitem::saleprice]).rounded(priceDecimals));
     if (GoodsCheck(settings[setting::importGoodsCheck]) == GoodsCheck::lot)
         line.set(opitem::lotno, batchLine[optitem::sgoodno]);
-    const Row item = trade::storedGoods(session.store, line[opitem::goodno]);
-    const trade::PriceQuestion question{header[outp::ctmno], line[opitem::goodno], header[outp::discrate]};
-    if (line[opitem::saleprice] == 0) {
-        const trade::Price found = trade::priceOf(session, question, trade::salesPriceRule(settings), options);
-        found.writeTo(line);
-        line.set(opitem::saleprice, found.price.value_or(0).rounded(priceDecimals));
-        if (!trade::isGift(settings, line))
-            trade::goodsBreakPriceOf(session, question, options, item, line[opitem::tradeqty], line[opitem::saleprice])
-                .writeTo(line);
-    }
+    priceFileLine(session, {header[outp::ctmno], line[opitem::goodno], header[outp::discrate]}, line,
+                  trade::pricing::textTransfer, priceDecimals);
     trade::defaultDiscount(settings, line);
+    const Row item = trade::storedGoods(session.store, line[opitem::goodno]);
     line.set(opitem::cobmk, item[goods::cobmk]);
     trade::takeUnits(line, item);
     trade::fillCost(session, header, line);

@@ -3,6 +3,7 @@
 // The rules of sales slips.
 
 #include "trade/document/kind.h"
+#include "trade/prices/price_rule.h"
 
 namespace qnvex::salesdocs {
 
@@ -24,6 +25,16 @@ enum class SlipLayout { full, inPackages, atListPrice };
 trade::DocumentKind simpleSalesSlip(SlipLayout layout);
 /// A line brought in with a price of its own keeps it, and its list price and rate are derived from it.
 void priceAtListRate(Row& line);
+
+/// What the line would cost now: its price, or its standard price at its discount.
+Decimal currentPrice(const Row& line, int priceDecimals);
+/// The goods' own quantity breaks, where the settings ask for them, weighed against what the line would cost now.
+void followGoodsBreaks(const Session& session, const trade::PriceQuestion& question, Row& line, const Row& item,
+                       const trade::PriceOptions& options, int priceDecimals);
+/// A line that a file brings without a price of its own, as the slips' text imports and the batch import take them:
+/// priced by the sales price rule, then by the goods' quantity breaks. A line with a price keeps it.
+void priceFileLine(const Session& session, const trade::PriceQuestion& question, Row& line,
+                   const trade::PriceOptions& options, int priceDecimals);
 
 /// When the customer will have used the line's goods up, unless the line has such a date. One unit lasts `days`.
 void dateReplenishment(const Row& header, Row& line, const Decimal& days);

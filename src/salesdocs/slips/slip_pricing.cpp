@@ -135,19 +135,12 @@ void SlipForm::takeQuantity(Row& line) {
         prompter.inform(refusals::belowSafetyStock);
 }
 
-/// The goods' own quantity breaks, where the settings ask for them, weighed against what the line would cost now.
 void SlipForm::followGoodsBreaks(Row& line, const Row& item, const trade::PriceOptions& options) {
-    if (trade::isGift(settings, line))
-        return;
-    trade::goodsBreakPriceOf(session, questionFor(line), options, item, line[opitem::tradeqty], currentPrice(line))
-        .writeTo(line);
+    salesdocs::followGoodsBreaks(session, questionFor(line), line, item, options, decimals.price);
 }
 
-/// What the line would cost now: its price, or its standard price at its discount.
 Decimal SlipForm::currentPrice(const Row& line) const {
-    return line[opitem::saleprice] != 0  ? line[opitem::saleprice]
-           : line[opitem::discrate] != 0 ? trade::discountedPrice(line, decimals.price)
-                                         : line[opitem::saleprice2];
+    return salesdocs::currentPrice(line, decimals.price);
 }
 
 /// Goods entered on the slip are refused as the till refuses them, on the slip's day: withdrawn from sale, or sold

@@ -327,12 +327,7 @@ WorkTable SlipForm::pricedLines(const ImportedSlip& file, const trade::PriceOpti
         trade::PriceQuestion question = questionFor(line);
         if (file.header.has(outp::ctmno.name))
             question.customer = file.header[outp::ctmno];
-        if (line[opitem::saleprice] == 0) {
-            const trade::Price found = trade::priceOf(session, question, trade::salesPriceRule(settings), options);
-            found.writeTo(line);
-            line.set(opitem::saleprice, found.price.value_or(0).rounded(decimals.price));
-            followGoodsBreaks(line, trade::storedGoods(store, line[opitem::goodno]), options);
-        }
+        priceFileLine(session, question, line, options, decimals.price);
     }
     return lines;
 }
