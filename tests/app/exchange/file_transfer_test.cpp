@@ -1,6 +1,7 @@
 // Two firms that trade their sets through an FTP server on this machine, by keys: one sends, the other fetches and
 // stores through the set import.
 
+#include "app/exchange/transfers/file_transfer.h"
 #include "app/forms.h"
 #include "core/session/activity_log.h"
 #include "core/settings/file_transfer.h"
@@ -17,6 +18,8 @@
 #include "support/test_server.h"
 #include "support/touched_tables.h"
 #include "table_content.h"
+
+#include <QLabel>
 
 #include <gmock/gmock.h>
 
@@ -201,6 +204,30 @@ TEST_F(FileTransfers, OnTheServerRouteTheFetchedSetIsStoredThereAndTheFileIsLeft
     EXPECT_EQ(books.store.count(from(opitem::table).where(opitem::tradeno == "S1")), 1);
     EXPECT_EQ(books.store.value(opitembl::lotno, from(opitembl::table)), "L-甲");
     EXPECT_THAT(touched.names(), testing::IsSubsetOf({"syszrlog"}));
+}
+
+TEST(FileTransferTime, TheWizardSendsAtTheTimeOfTheSettingsTodayOrTomorrow) {
+    TestFirm firm;
+    const std::pair<const char*, std::optional<QTime>> typed[] = {
+        {"", std::nullopt},        {"8:30", QTime(8, 30)},  {"08:30", QTime(8, 30)}, {"0830", QTime(8, 30)},
+        {" 23:05 ", QTime(23, 5)}, {"25:00", std::nullopt}, {"早上", std::nullopt},
+    };
+    for (const auto& [text, time] : typed) {
+        firm.settings.set(setting::transferTime, text);
+        EXPECT_EQ(dailyTransferTime(firm.session), time) << text;
+    }
+    const QDateTime now(QDate(2024, 12, 31), QTime(9, 0));
+    EXPECT_EQ(msecondsUntil(QTime(9, 30), now), 30 * 60'000);
+    EXPECT_EQ(msecondsUntil(QTime(9, 0), now), 24 * 3'600'000);
+    EXPECT_EQ(msecondsUntil(QTime(8, 0), now), 23 * 3'600'000);
+
+    firm.settings.set(setting::transferTime, "17:30");
+    Clerk clerk(firm, registerFileTransfers);
+    clerk.open("wz_ftp");
+    QStringList notes;
+    for (const QLabel* note : clerk.form().findChildren<QLabel*>())
+        notes << note->text();
+    EXPECT_TRUE(notes.contains("本視窗開啟時,每日 17:30 自動上傳本機資料夾之檔案")) << notes.join(u'|').toStdString();
 }
 
 } // namespace

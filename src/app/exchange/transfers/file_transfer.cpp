@@ -21,6 +21,21 @@ QString remoteTransferFolder(Session& session) {
     return remoteFolder(session.settings[setting::transferTarget]);
 }
 
+std::optional<QTime> dailyTransferTime(Session& session) {
+    const QString typed = QString(session.settings[setting::transferTime]).remove(u' ');
+    for (const char* format : {"H:mm", "HH:mm", "HHmm"})
+        if (const QTime at = QTime::fromString(typed, format); at.isValid())
+            return at;
+    return std::nullopt;
+}
+
+qint64 msecondsUntil(const QTime& at, const QDateTime& now) {
+    QDateTime next(now.date(), at);
+    if (next <= now)
+        next = next.addDays(1);
+    return now.msecsTo(next);
+}
+
 bool withTransferAccount(Session& session, const std::function<void(const FtpAccount&)>& transfer) {
     FtpAccount account{session.settings[setting::transferServer], session.settings[setting::transferAccount], {}};
     if (account.server.isEmpty())

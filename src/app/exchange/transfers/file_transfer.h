@@ -15,6 +15,12 @@ QString localTransferFolder(Session& session);
 /// The folder on the server of the settings (目的), below the account's own. Throws Error for one that climbs out.
 QString remoteTransferFolder(Session& session);
 
+/// The time of day of the settings (執行時間) at which the wizard sends the folder while it is open, typed "8:30",
+/// "08:30" or "0830"; none where it is blank or no time.
+std::optional<QTime> dailyTransferTime(Session& session);
+/// How long from `now` until `at` next comes, today or tomorrow.
+qint64 msecondsUntil(const QTime& at, const QDateTime& now);
+
 /// What became of one file: empty where it went through, otherwise why not.
 struct Transferred {
     QString name;

@@ -9,6 +9,7 @@
 #include "framework/forms.h"
 
 #include <QDir>
+#include <QTimer>
 
 namespace qnvex::app::exchange {
 namespace {
@@ -68,14 +69,22 @@ public:
         : Form(std::move(context), "FTP傳送作業處理"), files_({fileName, outcome}) {
         const auto mayRun = [this] { return rights.allows(Right::edit); };
         const Items where = whereabouts();
+        const auto onTime = dailyTransferTime(session);
         arrange(stack({
             rows({{where[0]}, {where[1]}, {where[2]}, {where[3]}}),
+            label(onTime ? "本視窗開啟時,每日 " + onTime->toString("HH:mm") + " 自動上傳本機資料夾之檔案"
+                         : QString("執行時間未設定,上傳及下載由按鈕執行")),
             grid(files_, {.columns = {field(fileName, "檔案名稱").wide(), field(outcome, "傳送結果").wide()},
                           .use = GridSpec::Use::list,
                           .shownLines = 12}),
             beside({
-                button(Icon::exportData, "上傳", [this] { send(); }).named("cmdupload").hotKey('U').enabledIf(mayRun),
-                button(Icon::importData, "下載", [this] { fetch(); })
+                button("上傳", [this] { send(); })
+                    .icon(Icon::exportData)
+                    .named("cmdupload")
+                    .hotKey('U')
+                    .enabledIf(mayRun),
+                button("下載", [this] { fetch(); })
+                    .icon(Icon::importData)
                     .named("cmddownload")
                     .hotKey('D')
                     .enabledIf(mayRun),
@@ -83,16 +92,26 @@ public:
                 leaveButton([this] { cancel(); }),
             }),
         }));
+        // Sends on time only with the right to send by hand.
+        if (onTime && rights.allows(Right::edit)) {
+            clock_.setSingleShot(true);
+            connect(&clock_, &QTimer::timeout, this, [this, at = *onTime] {
+                attempt([this] { send(false); });
+                clock_.start(int(msecondsUntil(at, QDateTime::currentDateTime())));
+            });
+            clock_.start(int(msecondsUntil(*onTime, QDateTime::currentDateTime())));
+        }
     }
 
 private:
-    void send() {
+    /// By hand, the clerk confirms the count first.
+    void send(bool byHand = true) {
         const QStringList names = localFiles(session);
         if (names.isEmpty())
             throw Refusal("本機資料夾無檔案可上傳: " + get(localFolder), BoxKind::stop);
-        if (!prompter.confirm(QString("共 %1 個檔案將上傳至 %2,確定傳送?")
-                                  .arg(names.size())
-                                  .arg(session.settings[setting::transferServer])))
+        if (byHand && !prompter.confirm(QString("共 %1 個檔案將上傳至 %2,確定傳送?")
+                                            .arg(names.size())
+                                            .arg(session.settings[setting::transferServer])))
             return;
         run("上傳", [&](const FtpAccount& on) { return sendFiles(session, on, names); });
     }
@@ -147,6 +166,7 @@ private:
     }
 
     WorkTable files_;
+    QTimer clock_;
 };
 
 /// Writes an exchange set of a period and sends it.
@@ -164,7 +184,8 @@ public:
                   {where[3]}}),
             beside({
                 gap(),
-                button(Icon::exportData, "上傳", [this] { upload(); })
+                button("上傳", [this] { upload(); })
+                    .icon(Icon::exportData)
                     .named("cmdupload")
                     .hotKey('U')
                     .enabledIf([this] { return rights.allows(Right::edit); })
@@ -214,15 +235,18 @@ public:
                   {where[1]},
                   {where[2]},
                   {where[3]}}),
-            beside({button(Icon::list, "遠端清單", [this] { list(); }).named("cmdlist").hotKey('L').enabledIf(mayRun),
-                    gap()}),
+            beside(
+                {button("遠端清單", [this] { list(); }).icon(Icon::list).named("cmdlist").hotKey('L').enabledIf(mayRun),
+                 gap()}),
             grid(sets_,
                  {.columns = {field(fileName, "遠端檔案").wide()}, .use = GridSpec::Use::list, .shownLines = 10}),
             beside({
                 gap(),
-                storing("下載匯入", [this](Entry&) { download(); }).named("cmddownload").hotKey('D').enabledIf([this] {
-                    return !sets_.empty() && rights.allows(Right::edit);
-                }),
+                storing("下載匯入", [this](Entry&) { download(); })
+                    .icon(Icon::importData)
+                    .named("cmddownload")
+                    .hotKey('D')
+                    .enabledIf([this] { return !sets_.empty() && rights.allows(Right::edit); }),
                 leaveButton([this] { cancel(); }),
             }),
         }));
