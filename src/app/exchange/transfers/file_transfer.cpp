@@ -9,10 +9,10 @@
 
 namespace qnvex::app::exchange {
 
-QString localTransferFolder(Session& session) {
+QString localTransferFolder(Session& session, bool made) {
     const QString chosen = session.settings[setting::transferSource];
     const QString folder = files::inside(session.folder.absolutePath(), chosen.isEmpty() ? QString("ftp") : chosen);
-    if (!QDir().mkpath(folder))
+    if (made && !QDir().mkpath(folder))
         throw Error("無法建立資料夾 " + QDir::toNativeSeparators(folder));
     return folder;
 }

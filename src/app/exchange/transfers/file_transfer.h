@@ -9,9 +9,9 @@
 
 namespace qnvex::app::exchange {
 
-/// The local folder of the settings (來源), inside the firm's folder and made where it is missing; "ftp" when blank.
-/// Throws Error for one that climbs out.
-QString localTransferFolder(Session& session);
+/// The local folder of the settings (來源), inside the firm's folder and, unless only shown, made where it is missing;
+/// "ftp" when blank. Throws Error for one that climbs out.
+QString localTransferFolder(Session& session, bool made = true);
 /// The folder on the server of the settings (目的), below the account's own. Throws Error for one that climbs out.
 QString remoteTransferFolder(Session& session);
 

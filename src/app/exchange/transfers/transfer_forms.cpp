@@ -40,7 +40,8 @@ Items whereabouts() {
     return {
         shown(server, "FTP 伺服器", [](Session& s) { return s.settings[setting::transferServer]; }),
         shown(account, "帳      號", [](Session& s) { return s.settings[setting::transferAccount]; }),
-        shown(localFolder, "本機資料夾", [](Session& s) { return QDir::toNativeSeparators(localTransferFolder(s)); }),
+        shown(localFolder, "本機資料夾",
+              [](Session& s) { return QDir::toNativeSeparators(localTransferFolder(s, false)); }),
         shown(remoteFolder, "遠端資料夾",
               [](Session& s) {
                   const QString folder = remoteTransferFolder(s);
