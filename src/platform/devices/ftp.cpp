@@ -45,10 +45,10 @@ QString encodedPath(const QString& folder, const QString& name) {
 class Request {
 public:
     Request(const FtpAccount& account, const QString& folder, const QString& name) {
+        const QByteArray url = (serverAddress(account.server) + encodedPath(remoteFolder(folder), name)).toUtf8();
         transfer_ = curl_.init();
         if (!transfer_)
             throw FtpError(CURLE_FAILED_INIT, "無法啟動網路元件", {});
-        const QByteArray url = (serverAddress(account.server) + encodedPath(remoteFolder(folder), name)).toUtf8();
         set(CURLOPT_ERRORBUFFER, detail_);
         set(CURLOPT_URL, url.constData());
         set(CURLOPT_PROTOCOLS_STR, "ftp");
@@ -212,7 +212,8 @@ void uploadFile(const FtpAccount& account, const QString& localFile, const QStri
     request.set(CURLOPT_READFUNCTION, fromFile);
     request.set(CURLOPT_READDATA, &file);
     request.set(CURLOPT_INFILESIZE_LARGE, curl_off_t(file.size()));
-    request.thenSend({"RNFR " + passing, "RNTO " + name});
+    // Some servers rename nothing over a file that is there; "*" lets the run go on where there is none.
+    request.thenSend({"*DELE " + name, "RNFR " + passing, "RNTO " + name});
     request.perform(file.error() == QFile::NoError ? QString() : file.errorString());
 }
 

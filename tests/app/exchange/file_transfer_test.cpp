@@ -109,6 +109,11 @@ TEST_F(FileTransfers, ASetOfAPeriodGoesUpAndIsStoredByTheFirmThatFetchesIt) {
         EXPECT_TRUE(QFile::exists(source.folder.filePath(QString("ftp/") + file))) << file;
     }
 
+    // An empty period sends nothing, and says so.
+    Clerk empty(source, registerFileTransfers);
+    empty.open("updsys").fill("tradedate", "2025/01/01").expect("無此資料").click("cmdupload");
+    EXPECT_FALSE(QFile::exists(source.folder.filePath("ftp/K250101A1.DBF")));
+
     // The password was asked for once.
     EXPECT_FALSE(source.prompter.password);
     uploadDecember("銷貨資料上傳成功");

@@ -116,8 +116,10 @@ QStringList localFiles(Session& session) {
     return QDir(localTransferFolder(session)).entryList(QDir::Files | QDir::NoSymLinks, QDir::Name);
 }
 
-QStringList uploadSet(Session& session, const FtpAccount& account, const TravellingSet& set, const Date& from,
-                      const Date& to) {
+namespace {
+
+/// What each file of the set takes of its table.
+std::vector<Condition> periodOf(const TravellingSet& set, const Date& from, const Date& to) {
     std::vector<Condition> where;
     for (const dbf::SetFile& file : set.set->files.files) {
         Condition period;
@@ -130,6 +132,18 @@ QStringList uploadSet(Session& session, const FtpAccount& account, const Travell
         }
         where.push_back(period);
     }
+    return where;
+}
+
+} // namespace
+
+bool holdsAny(Session& session, const TravellingSet& set, const Date& first, const Date& last) {
+    return session.store.any(from(*set.set->files.files.front().table).where(periodOf(set, first, last).front()));
+}
+
+QStringList uploadSet(Session& session, const FtpAccount& account, const TravellingSet& set, const Date& from,
+                      const Date& to) {
+    const std::vector<Condition> where = periodOf(set, from, to);
     const Date day = set.dated && !to.isEmpty() ? to : session.today();
     const QString local = localTransferFolder(session);
     QStringList names;

@@ -40,6 +40,9 @@ std::vector<Transferred> fetchFiles(Session& session, const FtpAccount& account,
 /// The files of the local transfer folder, links left out.
 QStringList localFiles(Session& session);
 
+/// Whether the set has documents in the period, or a master any row.
+bool holdsAny(Session& session, const TravellingSet& set, const Date& first, const Date& last);
+
 /// Writes the set into the local transfer folder, its documents of the period (every row of a master), and sends
 /// its files. Throws FtpError where one of them does not go through, after all have been tried.
 QStringList uploadSet(Session& session, const FtpAccount& account, const TravellingSet& set, const Date& from,

@@ -118,7 +118,6 @@ private:
     }
 
     void fetch() {
-        std::vector<Transferred> outcomes;
         run("下載", [&](const FtpAccount& on) {
             const QStringList names = listFtpFolder(on, remoteTransferFolder(session));
             if (names.isEmpty())
@@ -200,6 +199,8 @@ private:
     void upload() {
         const TravellingSet& set = chosenSet(*this);
         const Criteria criteria = criteriaOf(*this);
+        if (!holdsAny(session, set, criteria[period], criteria.end(period)))
+            throw Refusal("無此資料", BoxKind::information);
         QStringList sent;
         try {
             if (!withTransferAccount(session, [&](const FtpAccount& on) {
