@@ -124,6 +124,7 @@ TEST_F(FileTransfers, ASetOfAPeriodGoesUpAndIsStoredByTheFirmThatFetchesIt) {
     Clerk clerk(target, registerFileTransfers);
     clerk.open("downsys").fill("setkind", "1").click("cmdlist");
     EXPECT_THAT(clerk.column("filename"), ElementsAre("K241231A1.DBF"));
+    EXPECT_TRUE(clerk.sees("pricing"));
     clerk.photograph().expect("匯入存檔成功!").click("cmddownload");
     source.store.remove(outp::table, outp::tradeno == "S0");
     source.store.remove(opitem::table, opitem::tradeno == "S0");
@@ -133,6 +134,9 @@ TEST_F(FileTransfers, ASetOfAPeriodGoesUpAndIsStoredByTheFirmThatFetchesIt) {
 
     EXPECT_THAT(logged(source), ElementsAre(HasSubstr("上傳 銷貨資料 K241231A1.DBF K241231A1.FPT"), HasSubstr("上傳")));
     EXPECT_THAT(logged(target), ElementsAre("下載匯入 銷貨資料 K241231A1.DBF"));
+    // Customers come as they are: their set has no prices to fetch afresh.
+    clerk.fill("setkind", "8");
+    EXPECT_FALSE(clerk.sees("pricing"));
 }
 
 TEST_F(FileTransfers, TheWizardSendsTheFolderAndFetchesItAndTellsEachFileThatFails) {
@@ -202,11 +206,14 @@ TEST_F(FileTransfers, OnTheServerRouteTheFetchedSetIsStoredThereAndTheFileIsLeft
     uploadDecember("銷貨資料上傳成功");
     Session& books = keepBooksIn(target.session, newTestDatabase());
     books.store.insert(ctm::table, Row(ctm::table).set(ctm::ctmno, "C1"));
-    books.store.insert(goods::table, Row(goods::table).set(goods::goodno, "G1"));
+    books.store.insert(goods::table, Row(goods::table).set(goods::goodno, "G1").set(goods::listprice, Decimal(40)));
     TouchedTables touched(target.store);
     Clerk clerk(target, registerFileTransfers);
-    clerk.open("downsys").fill("setkind", "1").click("cmdlist").expect("匯入存檔成功!").click("cmddownload");
+    clerk.open("downsys").fill("setkind", "1").click("cmdlist").fill("pricing", "2");
+    clerk.expect("匯入存檔成功!").click("cmddownload");
     EXPECT_EQ(books.store.count(from(opitem::table).where(opitem::tradeno == "S1")), 1);
+    // Priced afresh, as the import window prices them.
+    EXPECT_EQ(books.store.value(opitem::saleprice, from(opitem::table)), Decimal(40));
     EXPECT_EQ(books.store.value(opitembl::lotno, from(opitembl::table)), "L-甲");
     EXPECT_THAT(touched.names(), testing::IsSubsetOf({"syszrlog"}));
 }

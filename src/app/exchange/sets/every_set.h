@@ -17,6 +17,8 @@ struct TravellingSet {
     /// The headers' date, by which a period of documents is chosen; none for masters, which travel whole, named by
     /// the day they are sent.
     std::optional<ColumnDef> dated;
+    /// Where its import window offers to price the lines afresh.
+    const Repricing* repricing = nullptr;
 };
 
 /// In the order in which the transfer windows offer them.

@@ -23,6 +23,7 @@ constexpr auto outcome = textColumn("outcome", 200);
 constexpr auto kind = integerColumn("setkind");
 constexpr auto period = dateColumn("tradedate");
 constexpr auto duplicates = integerColumn("duplicates");
+constexpr auto pricing = integerColumn("pricing");
 
 /// Where the files go, as the settings say; the folders as the transfers will take them.
 Items whereabouts() {
@@ -233,6 +234,9 @@ public:
         arrange(stack({
             rows({{setKinds()},
                   {options(duplicates, "重覆匯入處理方式", {"匯入取代", "忽略不更新"}).initially(1)},
+                  {options(pricing, "單價匯入處理方式", {"依匯入單價", "重新抓取"}).initially(1).shownIf([this] {
+                      return chosenSet(*this).repricing != nullptr;
+                  })},
                   {where[0]},
                   {where[1]},
                   {where[2]},
@@ -285,7 +289,8 @@ private:
         try {
             if (!withTransferAccount(session, [&](const FtpAccount& on) {
                     stored = downloadSet(session, on, set, name,
-                                         {.stored = get(duplicates) == 2 ? dbf::Stored::kept : dbf::Stored::replaced});
+                                         {.stored = get(duplicates) == 2 ? dbf::Stored::kept : dbf::Stored::replaced,
+                                          .repricing = get(pricing) == 2 ? set.repricing : nullptr});
                 }))
                 return;
         } catch (const FtpError& failure) {
