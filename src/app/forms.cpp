@@ -51,6 +51,7 @@ void registerForms(FormRegistry& forms) {
     exchange::registerReturnExchange(forms);
     exchange::registerOlderSlips(forms);
     exchange::registerPurchaseOrderExchange(forms);
+    exchange::registerFileTransfers(forms);
     assignMenuCells(forms);
 }
 

@@ -44,6 +44,8 @@ void registerReceivingExchange(FormRegistry& forms);
 void registerReturnExchange(FormRegistry& forms);
 void registerOlderSlips(FormRegistry& forms);
 void registerPurchaseOrderExchange(FormRegistry& forms);
+/// `wz_ftp`, `updsys` and `downsys`.
+void registerFileTransfers(FormRegistry& forms);
 } // namespace exchange
 
 } // namespace qnvex::app

@@ -1,3 +1,4 @@
+#include "app/exchange/sets/every_set.h"
 #include "app/exchange/sets/exchange_forms.h"
 #include "app/forms.h"
 #include "masterdata/references.h"
@@ -7,8 +8,6 @@
 #include "schema/tables/kind.h"
 
 namespace qnvex::app::exchange {
-namespace {
-
 // The goods file goes by goods code, one row at a time, as the goods table is not unique by code. Only the documents
 // of this installation make its stock: a goods item that is stored keeps its stock and what is on order, and a new
 // one comes without.
@@ -43,8 +42,6 @@ const ExchangeSet goodsCategories{
 };
 
 constexpr Reference product{bom::prodno, "seekbom"};
-
-} // namespace
 
 void registerGoodsExchange(FormRegistry& forms) {
     forms.add("goodo", [] {

@@ -1,3 +1,4 @@
+#include "app/exchange/sets/every_set.h"
 #include "app/exchange/sets/exchange_forms.h"
 #include "app/exchange/sets/repricing.h"
 #include "app/forms.h"
@@ -5,8 +6,6 @@
 #include "schema/tables/sitem.h"
 
 namespace qnvex::app::exchange {
-namespace {
-
 // Sales slips and purchase orders name the customer order they come from, but bear a slip or purchase order number,
 // which order files lack.
 const ExchangeSet customerOrders{
@@ -16,8 +15,6 @@ const ExchangeSet customerOrders{
     .notOfSet = "所選擇匯入的檔案,不是客戶訂單檔,無法匯入",
     .names = {customerIn(0), customerIn(1), goodsIn(1)},
 };
-
-} // namespace
 
 void registerOrderExchange(FormRegistry& forms) {
     forms.add("salco", [] {

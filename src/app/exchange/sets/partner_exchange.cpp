@@ -1,3 +1,4 @@
+#include "app/exchange/sets/every_set.h"
 #include "app/exchange/sets/exchange_forms.h"
 #include "app/forms.h"
 #include "masterdata/references.h"
@@ -5,8 +6,6 @@
 #include "schema/tables/sup.h"
 
 namespace qnvex::app::exchange {
-namespace {
-
 // Customers and suppliers travel one file each, by code. What this installation's documents have posted stays with a
 // partner that is stored: the credit in use and the advances. A supplier may name the customer that it also is, so a
 // customer file is told by its name column, not by its code.
@@ -33,8 +32,6 @@ const ExchangeSet suppliers{
     .dateFormat = "yyyyMMdd",
     .notOfSet = "所選擇匯入的檔案,無廠商檔,無法匯入",
 };
-
-} // namespace
 
 void registerPartnerExchange(FormRegistry& forms) {
     forms.add("ctmo", [] {

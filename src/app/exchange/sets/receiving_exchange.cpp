@@ -1,3 +1,4 @@
+#include "app/exchange/sets/every_set.h"
 #include "app/exchange/sets/exchange_forms.h"
 #include "app/exchange/sets/repricing.h"
 #include "app/forms.h"
@@ -7,8 +8,6 @@
 #include "schema/tables/ipitem.h"
 
 namespace qnvex::app::exchange {
-namespace {
-
 // Both sets bear a supplier, which sales files lack. A return names the slip that its goods came in on, which a
 // receiving slip does not; a receiving line has a line id, which a return line does not.
 const ExchangeSet receivingSlips{
@@ -28,8 +27,6 @@ const ExchangeSet purchaseReturns{
     .notOfSet = "所選擇匯入的檔案,無進退檔,無法匯入",
     .names = {supplierIn(0), supplierIn(1), goodsIn(1)},
 };
-
-} // namespace
 
 void registerReceivingExchange(FormRegistry& forms) {
     forms.add("inpo", [] { return SetExport{"進貨資料匯出系統", &receivingSlips, inp::tradedate, "進貨期間 從"}; });

@@ -1,11 +1,10 @@
+#include "app/exchange/sets/every_set.h"
 #include "app/exchange/sets/exchange_forms.h"
 #include "app/forms.h"
 #include "schema/tables/obitem.h"
 #include "schema/tables/outback.h"
 
 namespace qnvex::app::exchange {
-namespace {
-
 // A return names the sales slip that its goods went out on, which a sales slip does not; its lines have no deduction
 // kind, which sales lines have; neither bears a supplier.
 const ExchangeSet salesReturns{
@@ -16,8 +15,6 @@ const ExchangeSet salesReturns{
     .notOfSet = "所選擇匯入的檔案,無銷退檔,無法匯入",
     .names = {customerIn(0), customerIn(1), goodsIn(1)},
 };
-
-} // namespace
 
 void registerReturnExchange(FormRegistry& forms) {
     forms.add("outbo", [] { return SetExport{"銷退資料匯出系統", &salesReturns, outback::tradedate, "銷退期間 從"}; });

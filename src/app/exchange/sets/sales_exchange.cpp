@@ -1,3 +1,4 @@
+#include "app/exchange/sets/every_set.h"
 #include "app/exchange/sets/exchange_forms.h"
 #include "app/exchange/sets/repricing.h"
 #include "app/exchange/sets/single_file.h"
@@ -7,8 +8,6 @@
 #include "schema/tables/outp.h"
 
 namespace qnvex::app::exchange {
-namespace {
-
 // A receiving or return slip has a supplier or names the slip it returns, a purchase order set has no slip number:
 // none passes for a sales slip.
 const ExchangeSet salesSlips{
@@ -20,8 +19,6 @@ const ExchangeSet salesSlips{
     .notOfSet = "所選擇匯入的檔案,無銷貨檔,無法匯入",
     .names = {customerIn(0), customerIn(1), goodsIn(1), goodsIn(2)},
 };
-
-} // namespace
 
 void registerSalesExchange(FormRegistry& forms) {
     forms.add("outputo", [] { return SetExport{"銷貨資料匯出系統", &salesSlips, outp::tradedate, "銷貨期間 從"}; });
