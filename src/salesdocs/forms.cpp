@@ -2,6 +2,7 @@
 #include "salesdocs/export/export.h"
 
 #include "salesdocs/cashier/cashier_form.h"
+#include "salesdocs/components/components.h"
 #include "salesdocs/consignment/consignment.h"
 #include "salesdocs/consignment/counter_documents.h"
 #include "salesdocs/consignment/distribution.h"
@@ -78,6 +79,7 @@ void registerForms(FormRegistry& forms) {
     registerUnitDays(forms);
     registerOrderPrints(forms);
     registerQuotationForm(forms);
+    registerComponentSheets(forms);
     registerOrderReports(forms);
     registerOrderForm(forms);
     registerReturnForms(forms);
