@@ -168,6 +168,8 @@ TEST_F(HistoryDeletionForm, CountsFirstAsksForTodaysBackupAndDeletes) {
     clerk.open("clshdata").photograph("clshdata-empty");
     EXPECT_EQ(clerk.text("lastbackup"), "尚無備份資料");
     clerk.expect("請輸入刪除截止日期").keys("{Alt+V}");
+    clerk.fill("enddate", firm.session.format(Date(2023, 12, 31))).expect("無此資料").keys("{Alt+V}");
+    EXPECT_FALSE(clerk.canUse("okbtn"));
     clerk.fill("enddate", firm.session.format(last)).keys("{Alt+V}");
     EXPECT_EQ(clerk.column("kindname").mid(0, 3), (QStringList{"銷貨", "銷退", "進貨"}));
     EXPECT_EQ(clerk.column("docqty").mid(0, 1), QStringList{"1"});

@@ -81,11 +81,12 @@ private:
                 kept_.append().set(kindCaption, preview.kind->caption).set(number, kept).set(why, reason);
         }
         const bool none = std::ranges::all_of(found, [](const auto& preview) { return preview.deleted.empty(); });
+        const bool kept = !kept_.empty();
         if (!none)
             previews_ = std::move(found);
         refresh();
         if (none)
-            throw Refusal(refusals::noSuchData, BoxKind::information);
+            throw Refusal(kept ? "無可刪除之資料,保留的單據及原因如下" : refusals::noSuchData, BoxKind::information);
     }
 
     void clearPreview() {
