@@ -28,6 +28,7 @@ void registerLogQuery(FormRegistry& forms);
 void registerVersionNotes(FormRegistry& forms);
 void registerReindexForm(FormRegistry& forms);
 void registerBackupForms(FormRegistry& forms);
+void registerHistoryDeletion(FormRegistry& forms);
 void registerConsole(FormRegistry& forms);
 void registerExchangeLauncher(FormRegistry& forms);
 void registerLabelExport(FormRegistry& forms);

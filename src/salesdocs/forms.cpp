@@ -3,6 +3,7 @@
 
 #include "salesdocs/batch_import/batch_import.h"
 #include "salesdocs/cashier/cashier_form.h"
+#include "salesdocs/components/components.h"
 #include "salesdocs/consignment/consignment.h"
 #include "salesdocs/consignment/counter_documents.h"
 #include "salesdocs/consignment/distribution.h"
@@ -80,6 +81,7 @@ void registerForms(FormRegistry& forms) {
     registerUnitDays(forms);
     registerOrderPrints(forms);
     registerQuotationForm(forms);
+    registerComponentSheets(forms);
     registerOrderReports(forms);
     registerOrderForm(forms);
     registerReturnForms(forms);

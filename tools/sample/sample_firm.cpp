@@ -4,6 +4,7 @@
 #include "core/session/environment.h"
 #include "core/settings/numbering_sales.h"
 #include "core/settings/variables.h"
+#include "sample/components.h"
 #include "sample/consignment_in.h"
 #include "sample/consumers.h"
 #include "sample/contacts.h"
@@ -138,6 +139,7 @@ void fillFirm(Session& session, const Size& size) {
     addLandedCosts(session);
     addDistributions(session);
     addPurchaseForecast(session);
+    addComponentSheet(session);
     addCounterDistributions(session);
     addExportShipment(session);
     addSalesBatch(session);

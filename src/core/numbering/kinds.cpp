@@ -4,6 +4,7 @@
 #include "core/settings/numbering_sales.h"
 #include "core/settings/numbering_stock.h"
 #include "schema/tables/baseqno.h"
+#include "schema/tables/bomcal.h"
 #include "schema/tables/borrow.h"
 #include "schema/tables/cabinet.h"
 #include "schema/tables/cashin.h"
@@ -136,6 +137,8 @@ constexpr NumberedKind kinds[] = {
     {Numbered::counterDistribution, &zb_dsorder::tradeno, serial, nullptr, nullptr, &zbseqno::dsoseqno, nullptr,
      nullptr, nullptr, "D"},
     {Numbered::exportInvoice, &invoice::invono, daily, nullptr, nullptr, nullptr, &invoseqno::seqno},
+    {Numbered::componentSheet, &bomcal::boserno, serial, nullptr, nullptr, &seqno::boseqno, nullptr, nullptr, nullptr,
+     "B"},
     {Numbered::customer, &ctm::ctmno, customers, &setting::customerNumbering, &setting::customerHead,
      &baseqno::ctmseqno},
     {Numbered::prospect, &ctmp::ctmno, plain, &setting::prospectNumbering, &setting::prospectHead, &seqno::ctmpseqno},

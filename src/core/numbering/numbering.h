@@ -39,6 +39,7 @@ enum class Numbered {
     distribution,         // goods shared out among customers
     counterDistribution,  // the plans that move goods from one customer's counter to another's
     exportInvoice,        // the commercial invoices of export shipments
+    componentSheet,       // the component calculations of the component wizard
     customer,
     prospect,
     consumer, // numbered as the customers are, from counters of their own
