@@ -38,6 +38,7 @@ void registerForms(FormRegistry& forms) {
     registerVersionNotes(forms);
     registerReindexForm(forms);
     registerBackupForms(forms);
+    registerCarryForward(forms);
     registerConsole(forms);
     registerExchangeLauncher(forms);
     exchange::registerSalesExchange(forms);

@@ -28,6 +28,8 @@ void registerLogQuery(FormRegistry& forms);
 void registerVersionNotes(FormRegistry& forms);
 void registerReindexForm(FormRegistry& forms);
 void registerBackupForms(FormRegistry& forms);
+/// `outptran`, the carry-forward of documents to the history tables.
+void registerCarryForward(FormRegistry& forms);
 void registerConsole(FormRegistry& forms);
 void registerExchangeLauncher(FormRegistry& forms);
 void registerLabelExport(FormRegistry& forms);
