@@ -169,7 +169,7 @@ Key holderOf(Graph& graph, const Hold& hold, const Row& row) {
     }
     const Key key{hold.holder->name.toString(), row[hold.holderNumber]};
     if (!graph.nodes.contains(key))
-        graph.nodes[key] = {.caption = hold.holderCaption, .number = row[hold.holderNumber], .blocked = hold.how};
+        graph.nodes[key] = {.caption = hold.holderCaption, .number = row[hold.holderNumber], .blocked = "無歷史資料表"};
     return key;
 }
 
@@ -312,7 +312,7 @@ WorkTable previewCarryForward(Session& session, const CarryForwardCriteria& crit
                 .set(carried::number, node.number)
                 .set(carried::date, node.date)
                 .set(carried::partner, node.partner)
-                .set(carried::moves, found == why.end() ? 1 : 0)
+                .set(carried::moves, found == why.end() ? carried::yes : carried::no)
                 .set(carried::why, found == why.end() ? QString() : found->second)
                 .set(carried::table, key.first);
         }
@@ -420,7 +420,7 @@ std::vector<std::vector<Key>> movingGroups(Graph& graph, const WorkTable& previe
     std::map<Key, std::vector<Key>> groups;
     std::vector<Key> order;
     for (const Row& row : preview) {
-        if (row[carried::moves] != 1)
+        if (row[carried::moves] != carried::yes)
             continue;
         const Key key{row[carried::table], row[carried::number]};
         const Key root = graph.root(key);
@@ -458,35 +458,33 @@ CarriedForward carryForward(Session& session, const CarryForwardCriteria& criter
             batch.push_back(groups[first++]);
         }
         Transaction transaction(store);
-        // Each group is looked at again as the store is now: it moves only as it was previewed, whole.
-        std::vector<std::vector<Key>> moving;
-        for (const std::vector<Key>& group : batch) {
-            std::map<Key, Row> again;
-            Graph now;
-            bool unchanged = true;
+        // The batch is looked at again as the store is now: a group moves only as it was previewed, whole.
+        std::map<Key, Row> again;
+        Graph now;
+        for (const std::vector<Key>& group : batch)
             for (const Key& key : group) {
                 const DocumentKind& kind = *kindOf(*findTable(key.first));
                 const auto header = store.first(from(*kind.table).where(kind.number == key.second));
-                if (!header || (*header)[kind.date] > criteria.until) {
-                    unchanged = false;
-                    break;
+                Node& node = now.nodes[key] = {.number = key.second, .candidate = true};
+                if (!header || (*header)[kind.date] > criteria.until)
+                    node.blocked = "已刪除或變更";
+                else {
+                    node.blocked = blockedOf(store, kind, *header);
+                    again.emplace(key, *header);
                 }
-                now.nodes[key] = {.number = key.second, .candidate = true,
-                                  .blocked = blockedOf(store, kind, *header)};
-                again.emplace(key, *header);
             }
-            if (unchanged) {
-                link(store, now, again);
-                unchanged = std::ranges::all_of(now.nodes, [&](const auto& node) {
-                    return node.second.blocked.isEmpty() && again.contains(node.first);
-                });
-            }
-            if (unchanged)
+        link(store, now, again);
+        std::set<Key> spoilt;
+        for (const auto& [key, node] : now.nodes)
+            if (!node.blocked.isEmpty())
+                spoilt.insert(now.root(key));
+        std::vector<std::vector<Key>> moving;
+        for (const std::vector<Key>& group : batch)
+            if (std::ranges::none_of(group, [&](const Key& key) { return spoilt.contains(now.root(key)); }))
                 moving.push_back(group);
             else
                 for (const Key& key : group)
                     done.changedMeanwhile << key.second;
-        }
         std::map<QString, QStringList> numbers;
         for (const auto& group : moving)
             for (const Key& key : group)

@@ -35,8 +35,9 @@ inline constexpr auto caption = textColumn("caption", 10);
 inline constexpr auto number = textColumn("number", 20);
 inline constexpr auto date = dateColumn("date");
 inline constexpr auto partner = textColumn("partner", 10);
-/// 1 where it moves.
-inline constexpr auto moves = integerColumn("moves");
+/// Whether it moves: `yes` or `no`.
+inline constexpr auto moves = textColumn("moves", 2);
+inline const QString yes = "是", no = "否";
 inline constexpr auto why = textColumn("why", 120);
 /// The header table, for the move.
 inline constexpr auto table = textColumn("tablename", 20);

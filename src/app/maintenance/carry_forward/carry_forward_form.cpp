@@ -3,6 +3,7 @@
 
 #include "app/forms.h"
 #include "core/output/waiting.h"
+#include "core/settings/system.h"
 #include "framework/forms.h"
 #include "trade/carry_forward/carry_forward.h"
 
@@ -32,7 +33,9 @@ public:
             ticks.push_back(check(chosen(index), trade::carriedKinds()[index].choice).initially(true));
         arrange(stack({
             rows({
-                {field(until, "結轉日期")},
+                {field(until, "結轉日期").initially([](Session& session) {
+                    return Value(session.settings[setting::closingDate]);
+                })},
                 {field(fromPartner, "客戶/廠商代號 從"), field(toPartner, "至")},
             }),
             beside(std::move(ticks)),
@@ -74,7 +77,7 @@ private:
     }
 
     int moving() const {
-        return int(std::ranges::count_if(preview_, [](const Row& row) { return row[trade::carried::moves] == 1; }));
+        return int(std::ranges::count_if(preview_, [](const Row& row) { return row[trade::carried::moves] == trade::carried::yes; }));
     }
 
     void showPreview() {
@@ -106,7 +109,7 @@ private:
         refresh();
         QString said = QString("結轉完畢,共 %1 筆").arg(done.documents);
         if (!done.openings.isEmpty())
-            said += ",期初進貨單 " + done.openings.join("、");
+            said += QString(",期初進貨單 %1 張").arg(done.openings.size());
         if (!done.changedMeanwhile.isEmpty())
             said += "\n以下單據已被其他使用者變更,未結轉:" + done.changedMeanwhile.join("、");
         prompter.inform(said);
