@@ -118,7 +118,7 @@ public:
         e1 = writeOff(receivables(), "C1", {{s1, s1Total}}, {b1}, s1Total - b1Total);
         e2 = writeOff(receivables(), "C1", {{s2, 100}}, {}, 100);
         p1 = writeOff(payables(), "S1", {{r1, total(inp::table, r1)}}, {}, total(inp::table, r1));
-        later = slip(kinds::salesSlip(), {{outp::ctmno, "C2"}, {outp::tradedate, day.addDays(5)}}, {{"G", "L2", 1, 100}});
+        later = slip(kinds::salesSlip(), {{outp::ctmno, "C2"}, {outp::tradedate, day.addDays(25)}}, {{"G", "L2", 1, 100}});
         books_.settings.set(setting::closingDate, day.addDays(20));
         // The figures to keep are the re-totals' own.
         retotal();
