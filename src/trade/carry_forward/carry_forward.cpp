@@ -6,6 +6,7 @@
 #include "schema/catalogue.h"
 #include "schema/tables/cashin.h"
 #include "schema/tables/cashout.h"
+#include "schema/tables/checkin.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/hipitem.h"
 #include "schema/tables/inp.h"
@@ -96,6 +97,9 @@ Term numberIn(const TableDef& table, const DocumentKind& kind) {
 
 using Key = std::pair<QString, QString>; // header table, number
 
+/// The state of a cheque that the bank has paid.
+constexpr int cashedCheque = 2;
+
 struct Node {
     QString caption;
     QString number;
@@ -130,11 +134,18 @@ QString captionOf(const TableDef& header) {
 /// What keeps a document where it is, whatever it is linked with.
 QString blockedOf(Store& store, const DocumentKind& kind, const Row& header) {
     const QString number = header[kind.number];
-    for (const TableDef* table : tablesOf(kind))
-        if (!twinOf(*table) && store.any(from(*table).where(numberIn(*table, kind) == number)))
-            return table == &receivables().cheques || table == &payables().cheques
-                       ? QString("有票據資料,票據無歷史資料表")
-                       : QString("明細 %1 無歷史資料表").arg(table->name.toString());
+    for (const TableDef* table : tablesOf(kind)) {
+        if (twinOf(*table))
+            continue;
+        const Condition own = numberIn(*table, kind) == number;
+        // The register keeps a write-off's cheques, which stay there once cashed; one still to be cashed keeps its
+        // write-off live, where the register's cashing finds it.
+        if (table == &receivables().cheques || table == &payables().cheques) {
+            if (store.any(from(*table).where(own && in(table->name, checkin::outchk) != cashedCheque)))
+                return "票據未兌現";
+        } else if (store.any(from(*table).where(own)))
+            return QString("明細 %1 無歷史資料表").arg(table->name.toString());
+    }
     if (kind.keepsBalance && header.has(outp::unpay.name) && header.value(outp::unpay.name).toDecimal() != 0)
         return header.value(outp::moneypay.name).toDecimal() != 0 ? "部分沖帳" : "未沖帳";
     for (const Ledger* ledger : {&receivables(), &payables()})
@@ -402,6 +413,9 @@ void writeOpenings(Session& session, Date until, const Left& left, QStringList& 
 /// Copies each row into the twin by column name, the few that the twin names otherwise among them, and removes it.
 void move(Store& store, const DocumentKind& kind, const QString& number) {
     for (const TableDef* table : tablesOf(kind)) {
+        // What has no twin stays where it is: the cashed cheques, in their register.
+        if (!twinOf(*table))
+            continue;
         const TableDef& twin = *twinOf(*table);
         const Condition own = numberIn(*table, kind) == number;
         for (const Row& row : store.fetch(from(*table).where(own))) {

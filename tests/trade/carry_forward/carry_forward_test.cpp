@@ -1,4 +1,5 @@
 #include "trade/carry_forward/carried_month.h"
+#include "schema/tables/checkin.h"
 #include "support/random_documents.h"
 #include "support/server_session.h"
 #include "support/test_database.h"
@@ -54,6 +55,19 @@ TEST_F(CarryingForward, ThePreviewSaysWhatMovesAndWhyTheRestStays) {
     settings.set(setting::closingDate, month.day.addDays(-1));
     EXPECT_EQ(refusalOf([&] { previewCarryForward(session, month.everything()); }),
               "結轉日期不可大於系統關帳日 " + session.format(month.day.addDays(-1)));
+}
+
+TEST_F(CarryingForward, AWriteOffMovesOnceItsChequesAreCashedAndTheRegisterKeepsThem) {
+    add(checkin::table, {{checkin::cashino, month.e1}, {checkin::checkno, "K1"}, {checkin::outchk, 1}});
+    auto said = Month::listed(previewCarryForward(session, month.everything()));
+    EXPECT_EQ(said.at(month.e1), "票據未兌現");
+    EXPECT_EQ(said.at(month.s1), "與收款單 " + month.e1 + " 相關,其票據未兌現");
+    store.update(checkin::table, {{checkin::outchk, 2}}, checkin::checkno == "K1");
+    said = Month::listed(previewCarryForward(session, month.everything()));
+    EXPECT_EQ(said.at(month.e1), "moves");
+    carryForward(session, month.everything(), previewCarryForward(session, month.everything()), "outptran");
+    EXPECT_TRUE(month.carried(hcashin::table, cashin::cashino, month.e1));
+    EXPECT_EQ(store.value(checkin::cashino, from(checkin::table).where(checkin::checkno == "K1")), month.e1);
 }
 
 TEST_F(CarryingForward, EveryReTotalGivesAfterwardsWhatItGaveBefore) {
