@@ -32,10 +32,10 @@ namespace qnvex::trade {
 
 const std::vector<CarriedKind>& carriedKinds() {
     static const std::vector<CarriedKind> kinds{
-        {&outp::table, "銷貨", "銷貨單"},         {&outback::table, "銷退", "銷退單"},
-        {&inp::table, "進貨", "進貨單"},          {&inpback::table, "進退", "進退單"},
-        {&smop::table, "領料", "領料單"},         {&instock::table, "入庫", "入庫單"},
-        {&tran::table, "調撥", "調撥單"},         {&cashin::table, "應收沖帳", "收款單"},
+        {&outp::table, "銷貨", "銷貨單"},        {&outback::table, "銷退", "銷退單"},
+        {&inp::table, "進貨", "進貨單"},         {&inpback::table, "進退", "進退單"},
+        {&smop::table, "領料", "領料單"},        {&instock::table, "入庫", "入庫單"},
+        {&tran::table, "調撥", "調撥單"},        {&cashin::table, "應收沖帳", "收款單"},
         {&cashout::table, "應付沖帳", "付款單"},
     };
     return kinds;
@@ -170,7 +170,8 @@ Condition holdersOf(const Hold& hold, const Row& held) {
 /// The document that a holding row belongs to, and a node for it where there is none yet.
 Key holderOf(Graph& graph, const Hold& hold, const Row& row) {
     if (const DocumentKind* kind = kindOf(*hold.holder)) {
-        const QString number = row.has(kind->number.name) ? row.value(kind->number.name).toText() : row[hold.holderNumber];
+        const QString number =
+            row.has(kind->number.name) ? row.value(kind->number.name).toText() : row[hold.holderNumber];
         const Key key{kind->table->name.toString(), number};
         if (!graph.nodes.contains(key))
             graph.nodes[key] = {.caption = captionOf(*kind->table),
@@ -212,10 +213,10 @@ void link(Store& store, Graph& graph, const std::map<Key, Row>& examined) {
                         const QString number = row[hold->names];
                         const Key heldKey{held->table->name.toString(), number};
                         if (!graph.nodes.contains(heldKey))
-                            graph.nodes[heldKey] = {
-                                .caption = hold->heldCaption,
-                                .number = number,
-                                .blocked = carriedKindOf(*held->table) ? "不在結轉條件內" : "無歷史資料表"};
+                            graph.nodes[heldKey] = {.caption = hold->heldCaption,
+                                                    .number = number,
+                                                    .blocked = carriedKindOf(*held->table) ? "不在結轉條件內"
+                                                                                           : "無歷史資料表"};
                         graph.join(key, heldKey);
                     }
                 }
@@ -238,9 +239,8 @@ void link(Store& store, Graph& graph, const std::map<Key, Row>& examined) {
                             continue;
                         const Key heldKey{held->table->name.toString(), number};
                         if (!graph.nodes.contains(heldKey))
-                            graph.nodes[heldKey] = {.caption = hold->heldCaption,
-                                                    .number = number,
-                                                    .blocked = "無歷史資料表"};
+                            graph.nodes[heldKey] = {
+                                .caption = hold->heldCaption, .number = number, .blocked = "無歷史資料表"};
                         graph.join(holder, heldKey);
                     }
                 }
@@ -258,9 +258,8 @@ Graph planned(Store& store, const CarryForwardCriteria& criteria, std::map<Key, 
     Graph graph;
     for (const TableDef* table : criteria.kinds) {
         const DocumentKind& kind = *kindOf(*table);
-        const Query headers = from(*table)
-                                  .where(kind.date <= criteria.until && partnerWithin(kind, criteria))
-                                  .orderBy({kind.number});
+        const Query headers =
+            from(*table).where(kind.date <= criteria.until && partnerWithin(kind, criteria)).orderBy({kind.number});
         for (const Row& header : store.fetch(headers)) {
             // The openings of the day itself are what a carry-forward of that day adds to.
             if (header.has(inp::hmark.name) && header.value(inp::hmark.name).toDecimal() == 1 &&
@@ -311,8 +310,8 @@ WorkTable previewCarryForward(Session& session, const CarryForwardCriteria& crit
     Graph graph = planned(session.store, criteria, examined);
     reading.commit();
     const std::map<Key, QString> why = staying(graph);
-    WorkTable preview({carried::caption, carried::number, carried::date, carried::partner, carried::moves,
-                       carried::why, carried::table});
+    WorkTable preview({carried::caption, carried::number, carried::date, carried::partner, carried::moves, carried::why,
+                       carried::table});
     for (const TableDef* table : criteria.kinds)
         for (const auto& [key, node] : graph.nodes) {
             if (!node.candidate || key.first != table->name.toString())

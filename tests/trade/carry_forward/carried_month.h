@@ -7,8 +7,8 @@
 #include "core/settings/system.h"
 #include "schema/tables/bgoods.h"
 #include "schema/tables/cashin.h"
-#include "schema/tables/cashout.h"
 #include "schema/tables/cashotra.h"
+#include "schema/tables/cashout.h"
 #include "schema/tables/cashtra.h"
 #include "schema/tables/cashtrb.h"
 #include "schema/tables/cgoods.h"
@@ -40,7 +40,6 @@
 #include "trade/settlement/ledger.h"
 #include "trade/settlement/write_off.h"
 
-
 namespace qnvex::trade {
 
 inline std::vector<QString> figuresOf(Session& books_) {
@@ -56,17 +55,17 @@ inline std::vector<QString> figuresOf(Session& books_) {
     add("dgoods", books_.store.fetch(from(dgoods::table).orderBy({dgoods::stno, dgoods::goodno})),
         {dgoods::stno, dgoods::goodno, dgoods::quantity});
     add("bgoods",
-        books_.store.fetch(from(bgoods::table)
-                               .where(bgoods::quantity != 0)
-                               .orderBy({bgoods::stno, bgoods::goodno, bgoods::lotno})),
+        books_.store.fetch(
+            from(bgoods::table).where(bgoods::quantity != 0).orderBy({bgoods::stno, bgoods::goodno, bgoods::lotno})),
         {bgoods::stno, bgoods::goodno, bgoods::lotno, bgoods::quantity});
     add("goods", books_.store.fetch(from(goods::table).orderBy({goods::goodno})), {goods::goodno, goods::quantity});
-    add("stock", stockTotals(books_, MovementProfile::stockReport),
-        {moved::stno, moved::goodno, moved::tradeqty});
+    add("stock", stockTotals(books_, MovementProfile::stockReport), {moved::stno, moved::goodno, moved::tradeqty});
     add("lots", lotTotals(books_, MovementProfile::retotal, {}, false),
         {moved::stno, moved::goodno, moved::lotno, moved::tradeqty});
-    add("credit", books_.store.fetch(from(ctm::table).orderBy({ctm::ctmno})), {ctm::ctmno, ctm::usecredit, ctm::prepay});
-    add("counters", books_.store.fetch(from(cgoods::table).where(cgoods::tradeqty != 0).orderBy({cgoods::ctmno, cgoods::goodno})),
+    add("credit", books_.store.fetch(from(ctm::table).orderBy({ctm::ctmno})),
+        {ctm::ctmno, ctm::usecredit, ctm::prepay});
+    add("counters",
+        books_.store.fetch(from(cgoods::table).where(cgoods::tradeqty != 0).orderBy({cgoods::ctmno, cgoods::goodno})),
         {cgoods::ctmno, cgoods::goodno, cgoods::tradeqty});
     for (const Ledger* ledger : {&receivables(), &payables()}) {
         std::map<QString, Decimal> owed;
@@ -89,7 +88,6 @@ inline void retotalAll(Session& books_) {
     recheckReceipts(books_, {}, {});
     recheckPayments(books_, {}, {});
 }
-
 
 /// A month of a small firm with lots: two receipts of two lots, a slip settled with its return offset, a slip partly
 /// paid, one unpaid, a transfer between warehouses, a supplier paid for one receipt, and a slip after the day.
@@ -118,7 +116,8 @@ public:
         e1 = writeOff(receivables(), "C1", {{s1, s1Total}}, {b1}, s1Total - b1Total);
         e2 = writeOff(receivables(), "C1", {{s2, 100}}, {}, 100);
         p1 = writeOff(payables(), "S1", {{r1, total(inp::table, r1)}}, {}, total(inp::table, r1));
-        later = slip(kinds::salesSlip(), {{outp::ctmno, "C2"}, {outp::tradedate, day.addDays(25)}}, {{"G", "L2", 1, 100}});
+        later =
+            slip(kinds::salesSlip(), {{outp::ctmno, "C2"}, {outp::tradedate, day.addDays(25)}}, {{"G", "L2", 1, 100}});
         books_.settings.set(setting::closingDate, day.addDays(20));
         // The figures to keep are the re-totals' own.
         retotal();
@@ -175,7 +174,9 @@ private:
     }
 
     Decimal total(const TableDef& table, const QString& number) {
-        return books_.store.first(from(table).where(in(table.name, outp::tradeno) == number))->value("tamount").toDecimal();
+        return books_.store.first(from(table).where(in(table.name, outp::tradeno) == number))
+            ->value("tamount")
+            .toDecimal();
     }
 
     QString writeOff(const Ledger& ledger, const char* partner, const std::vector<std::pair<QString, Decimal>>& slips,

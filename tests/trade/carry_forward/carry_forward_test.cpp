@@ -1,10 +1,10 @@
-#include "trade/carry_forward/carried_month.h"
 #include "schema/tables/checkin.h"
 #include "support/random_documents.h"
 #include "support/server_session.h"
 #include "support/test_database.h"
 #include "support/test_firm.h"
 #include "support/test_server.h"
+#include "trade/carry_forward/carried_month.h"
 
 #include <gmock/gmock.h>
 
@@ -88,8 +88,7 @@ TEST_F(CarryingForward, EveryReTotalGivesAfterwardsWhatItGaveBefore) {
     EXPECT_FALSE(store.any(from(outp::table).where(outp::tradeno == month.s1)));
     EXPECT_FALSE(store.any(from(cashtra::table).where(cashtra::cashino == month.e1)));
     EXPECT_TRUE(store.any(from(outp::table).where(outp::tradeno == month.s2)));
-    EXPECT_EQ(store.value(hipitem::orgsalepri, from(hipitem::table).where(hipitem::tradeno == month.r1)),
-              Decimal(0));
+    EXPECT_EQ(store.value(hipitem::orgsalepri, from(hipitem::table).where(hipitem::tradeno == month.r1)), Decimal(0));
 
     EXPECT_EQ(month.figures(), before) << "as the documents left them";
     month.retotal();
@@ -126,8 +125,8 @@ TEST_F(CarryingForward, ADocumentChangedAtAnotherWorkstationAfterThePreviewStays
     const DocumentKind kind = writeOffKind(receivables());
     Document edited = *load(store, kind, month.e1);
     edited.lines[0].set(cashtra::tpay, edited.lines[0][cashtra::tpay] - 10);
-    edited.header.set(cashin::cashpay, edited.header[cashin::cashpay] - 10).set(cashin::totpay,
-                                                                               edited.header[cashin::totpay] - 10);
+    edited.header.set(cashin::cashpay, edited.header[cashin::cashpay] - 10)
+        .set(cashin::totpay, edited.header[cashin::totpay] - 10);
     save(session, kind, edited);
     settings.set(setting::closingDate, month.day.addDays(20));
     const std::vector<QString> before = month.figures();
@@ -165,7 +164,8 @@ TEST(CarryingForwardRandomly, LeavesEveryReTotalAsItWasAndNoLiveRowNamingWhatMov
         const auto slip = ledger->of(ledger->slipLines, cashtra::tradeno);
         EXPECT_FALSE(firm.store.any(
             from(ledger->slipLines)
-                .where(slip != "" && !oneOf(slip, from(ledger->slips).select({ledger->of(ledger->slips, outp::tradeno)})))));
+                .where(slip != "" &&
+                       !oneOf(slip, from(ledger->slips).select({ledger->of(ledger->slips, outp::tradeno)})))));
     }
 }
 

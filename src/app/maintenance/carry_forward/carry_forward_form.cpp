@@ -45,14 +45,14 @@ public:
                 button("螢幕預視", [this] { showPreview(); }).named("previewbtn").hotKey('V').icon(Icon::preview),
                 gap(),
             }),
-            grid(preview_, {.columns = {field(trade::carried::caption, "單據").width(6),
-                                        field(trade::carried::number, "單號").width(11),
-                                        field(trade::carried::date, "日期"),
-                                        field(trade::carried::partner, "對象").width(9),
-                                        field(trade::carried::moves, "結轉").width(4),
-                                        field(trade::carried::why, "保留原因").width(44)},
-                            .use = GridSpec::Use::list,
-                            .shownLines = 12}),
+            grid(preview_,
+                 {.columns = {field(trade::carried::caption, "單據").width(6),
+                              field(trade::carried::number, "單號").width(11), field(trade::carried::date, "日期"),
+                              field(trade::carried::partner, "對象").width(9),
+                              field(trade::carried::moves, "結轉").width(4),
+                              field(trade::carried::why, "保留原因").width(44)},
+                  .use = GridSpec::Use::list,
+                  .shownLines = 12}),
             beside({
                 button("執行結轉", [this] { apply(); }).named("okbtn").hotKey('S').icon(Icon::save).enabledIf([this] {
                     return moving() > 0 && rights.allows(Right::edit);
@@ -65,9 +65,8 @@ public:
 
 private:
     trade::CarryForwardCriteria criteria() {
-        trade::CarryForwardCriteria wanted{.until = get(until),
-                                           .fromPartner = get(fromPartner).trimmed(),
-                                           .toPartner = get(toPartner).trimmed()};
+        trade::CarryForwardCriteria wanted{
+            .until = get(until), .fromPartner = get(fromPartner).trimmed(), .toPartner = get(toPartner).trimmed()};
         for (size_t index = 0; index < trade::carriedKinds().size(); ++index)
             if (entries().value(chosen(index).name).toBool())
                 wanted.kinds.push_back(trade::carriedKinds()[index].header);
@@ -77,7 +76,8 @@ private:
     }
 
     int moving() const {
-        return int(std::ranges::count_if(preview_, [](const Row& row) { return row[trade::carried::moves] == trade::carried::yes; }));
+        return int(std::ranges::count_if(
+            preview_, [](const Row& row) { return row[trade::carried::moves] == trade::carried::yes; }));
     }
 
     void showPreview() {
