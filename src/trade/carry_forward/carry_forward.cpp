@@ -25,6 +25,7 @@
 #include "trade/posting/posting.h"
 #include "trade/settlement/ledger.h"
 
+#include <deque>
 #include <map>
 #include <set>
 
@@ -122,7 +123,14 @@ struct Graph {
             return key;
         return found->second = root(found->second);
     }
-    void join(const Key& a, const Key& b) { parent[root(a)] = root(b); }
+    /// Each document's links, to say which of them keeps it.
+    std::map<Key, std::vector<Key>> links;
+
+    void join(const Key& a, const Key& b) {
+        parent[root(a)] = root(b);
+        links[a].push_back(b);
+        links[b].push_back(a);
+    }
 };
 
 QString captionOf(const TableDef& header) {
@@ -279,22 +287,28 @@ Graph planned(Store& store, const CarryForwardCriteria& criteria, std::map<Key, 
     return graph;
 }
 
-/// Why each document of a group stays, from the first of the group that cannot move.
+/// Why each document of a group stays: its own reason, or that of the nearest document linked with it that cannot
+/// move.
 std::map<Key, QString> staying(Graph& graph) {
-    std::map<Key, const Key*> blockerOf;
+    std::map<Key, Key> nearest;
+    std::deque<Key> reached;
     for (const auto& [key, node] : graph.nodes)
-        if (!node.blocked.isEmpty() && !blockerOf.contains(graph.root(key)))
-            blockerOf[graph.root(key)] = &key;
+        if (!node.blocked.isEmpty()) {
+            nearest.emplace(key, key);
+            reached.push_back(key);
+        }
+    for (; !reached.empty(); reached.pop_front())
+        for (const Key& next : graph.links[reached.front()])
+            if (nearest.emplace(next, nearest.at(reached.front())).second)
+                reached.push_back(next);
     std::map<Key, QString> why;
     for (const auto& [key, node] : graph.nodes) {
         if (!node.candidate)
             continue;
-        if (!node.blocked.isEmpty()) {
+        if (!node.blocked.isEmpty())
             why[key] = node.blocked;
-            continue;
-        }
-        if (const auto found = blockerOf.find(graph.root(key)); found != blockerOf.end()) {
-            const Node& blocker = graph.nodes.at(*found->second);
+        else if (const auto found = nearest.find(key); found != nearest.end()) {
+            const Node& blocker = graph.nodes.at(found->second);
             why[key] = QString("與%1 %2 相關,其%3").arg(blocker.caption, blocker.number, blocker.blocked);
         }
     }
