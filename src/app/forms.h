@@ -29,6 +29,8 @@ void registerVersionNotes(FormRegistry& forms);
 void registerReindexForm(FormRegistry& forms);
 void registerBackupForms(FormRegistry& forms);
 void registerHistoryDeletion(FormRegistry& forms);
+/// `outptran`, the carry-forward of documents to the history tables.
+void registerCarryForward(FormRegistry& forms);
 void registerConsole(FormRegistry& forms);
 void registerExchangeLauncher(FormRegistry& forms);
 void registerLabelExport(FormRegistry& forms);

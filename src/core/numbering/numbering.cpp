@@ -41,6 +41,11 @@ struct Numbering::Draw {
     QString digitsOf(qint64 serial) const { return zeroFilled(serial, numbers.digits); }
 };
 
+const ColumnDef* carriedForwardTwin(const ColumnDef& number) {
+    const TableDef* twin = findTable(QString("h") + tableOf(number).name.toString());
+    return twin ? twin->column(number.name) : nullptr;
+}
+
 Numbering::Numbering(Session& session, Numbered kind)
     : session_(session), kind_(numberedKind(kind)), option_(optionOf(kind_, session.settings)),
       head_(big5::padRight(kind_.headSetting ? session.settings[*kind_.headSetting] : QString(kind_.head), 1)) {}
@@ -83,8 +88,13 @@ Numbering::Draw Numbering::drawIn(const QString& period, bool recheck) const {
         const QString last = row ? big5::mid(row->at(0).toText(), 1, option_.digits) : QString();
         draw.counterSerial = std::max<qint64>(Decimal::leading(last).toInt(), 0) + 1;
     }
-    if (recheck && kind_.stored)
+    if (recheck && kind_.stored) {
         draw.highestStored = draw.numbers.highestIn(store, *kind_.stored, isDated());
+        // A number carried forward to history stays taken.
+        if (const ColumnDef* twin = carriedForwardTwin(*kind_.stored); twin && store.hasTable(twin->table))
+            if (const auto carried = draw.numbers.highestIn(store, *twin, isDated()))
+                draw.highestStored = std::max(draw.highestStored.value_or(0), *carried);
+    }
     return draw;
 }
 

@@ -62,6 +62,10 @@ enum class NumberMode {
 struct NumberedKind;
 struct NumberOption;
 
+/// The same column of the history twin of the number's table (`houtp` beside `outp`), where there is one: a number
+/// carried forward there is never given again.
+const ColumnDef* carriedForwardTwin(const ColumnDef& number);
+
 /// The numbering of one kind, as the settings stand when it is made.
 class Numbering {
 public:

@@ -1,6 +1,7 @@
 #include "trade/document/save.h"
 
 #include "core/settings/system.h"
+#include "schema/catalogue.h"
 #include "schema/tables/case.h"
 #include "trade/document/holds.h"
 #include "trade/document/lines.h"
@@ -154,6 +155,11 @@ void checkNumberIsFree(Session& session, const DocumentKind& kind, const QString
         throw Refusal(kind.duplicateMessage ? kind.duplicateMessage(session, *session.store.first(same))
                                             : keyExists().message(),
                       BoxKind::stop);
+    // Nor is a number taken that a document carried forward to history keeps.
+    const ColumnDef* twin = carriedForwardTwin(kind.number);
+    if (twin && session.store.hasTable(twin->table) &&
+        session.store.any(from(tableOf(*twin)).where(Term(*twin) == number)))
+        throw Refusal(keyExists().message(), BoxKind::stop);
 }
 
 void openProject(Session& session, const DocumentKind& kind, Row& header) {

@@ -3,6 +3,7 @@
 #include "schema/catalogue.h"
 #include "schema/tables/baseqno.h"
 #include "schema/tables/ctm.h"
+#include "schema/tables/houtp.h"
 #include "schema/tables/oseqno.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/seqno.h"
@@ -101,6 +102,16 @@ TEST_F(DocumentNumbers, ALaggingCounterIsRepairedAndLogged) {
     EXPECT_EQ(numbering(0).take({}, log), "A00058");
     EXPECT_THAT(phases, ElementsAre("STARTA-A00042/", "STARTB-00042/00057", "STARTBB-00058/", "STARTC-A00058/"));
     EXPECT_THAT(valuesOf(seqno::outseqno), ElementsAre("A00058"));
+}
+
+TEST_F(DocumentNumbers, ANumberCarriedForwardToHistoryIsPassedOverToo) {
+    fill(seqno::outseqno, {"A00041"});
+    fill(outp::tradeno, {"A00050"});
+    fill(houtp::tradeno, {"A00057", "A00044"});
+    EXPECT_EQ(numbering(0).preview(), "A00058");
+    fill(oseqno::seqno, {"0115030503"});
+    fill(houtp::tradeno, {"0115030507"});
+    EXPECT_EQ(numbering(2).take(day), "0115030508");
 }
 
 TEST_F(DocumentNumbers, PeriodCountersAreRepairedToo) {

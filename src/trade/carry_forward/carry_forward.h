@@ -1,0 +1,68 @@
+#pragma once
+
+// 單據結轉: documents dated on or before a day move from the live tables into their history twins (`houtp` beside
+// `outp`), each with everything that holds it and everything that it holds, as `holds.cpp` declares them. What the
+// moved documents left in stock becomes an opening receiving slip per warehouse, marked `hmark` 1, whose lines hold
+// what they left of each goods item and lot, so that the stock, lot and counter re-totals, which read the live tables,
+// find what they found before. Only settled documents move, so the partners' balances stay on the live ones.
+
+#include "core/session/session.h"
+#include "platform/store/work_table.h"
+
+namespace qnvex::trade {
+
+/// A kind of document that can be carried forward: its header table, which has a history twin, and its captions.
+struct CarriedKind {
+    const TableDef* header;
+    /// In the criteria ("銷貨") and in the preview ("銷貨單").
+    QString choice;
+    QString caption;
+};
+const std::vector<CarriedKind>& carriedKinds();
+
+struct CarryForwardCriteria {
+    /// The last day carried forward; no later than the closing date.
+    Date until;
+    /// Of `carriedKinds()`, by header table; the documents of the others stay.
+    std::vector<const TableDef*> kinds;
+    /// Of the partner of a kind that has one; both ends included, a blank end open.
+    QString fromPartner = {};
+    QString toPartner = {};
+};
+
+namespace carried {
+inline constexpr auto caption = textColumn("caption", 10);
+inline constexpr auto number = textColumn("number", 20);
+inline constexpr auto date = dateColumn("date");
+inline constexpr auto partner = textColumn("partner", 10);
+/// Whether it moves: `yes` or `no`.
+inline constexpr auto moves = textColumn("moves", 2);
+inline const QString yes = "是", no = "否";
+inline constexpr auto why = textColumn("why", 120);
+/// The header table, for the move.
+inline constexpr auto table = textColumn("tablename", 20);
+} // namespace carried
+
+/// Refuses a day after the closing date, or without one.
+void refuseCarryDay(Session& session, Date until);
+
+/// Every document that the criteria take, with whether it moves and, where it stays, why: in the order of the kinds,
+/// then of their numbers.
+WorkTable previewCarryForward(Session& session, const CarryForwardCriteria& criteria);
+
+struct CarriedForward {
+    int documents = 0;
+    int batches = 0;
+    /// What stayed after all that the preview said moved, because another workstation changed it meanwhile.
+    QStringList changedMeanwhile;
+    /// The opening receiving slips written or added to.
+    QStringList openings;
+};
+
+/// Moves what the preview says moves, some 50 documents to a transaction, each batch whole with what holds it: inside
+/// its transaction each document is looked at again, and a batch in which one no longer moves as the preview said is
+/// left where it is. Logs each batch.
+CarriedForward carryForward(Session& session, const CarryForwardCriteria& criteria, const WorkTable& preview,
+                            const QString& program);
+
+} // namespace qnvex::trade

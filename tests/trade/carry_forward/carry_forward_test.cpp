@@ -1,0 +1,188 @@
+#include "schema/tables/checkin.h"
+#include "support/random_documents.h"
+#include "support/server_session.h"
+#include "support/test_database.h"
+#include "support/test_firm.h"
+#include "support/test_server.h"
+#include "trade/carry_forward/carried_month.h"
+
+#include <gmock/gmock.h>
+
+namespace qnvex::trade {
+namespace {
+
+using testing::ElementsAre;
+using testing::ElementsAreArray;
+using testing::IsEmpty;
+
+QString refusalOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const Refusal& refusal) {
+        return refusal.message();
+    }
+    return "not refused";
+}
+
+/// Every figure that the re-totals and the stock reports give, as text to compare.
+class CarryingForward : public testing::Test, public TestFirm {
+protected:
+    CarryingForward() { month.make(); }
+    Month month{session};
+};
+
+TEST_F(CarryingForward, ThePreviewSaysWhatMovesAndWhyTheRestStays) {
+    const auto said = Month::listed(previewCarryForward(session, month.everything()));
+    EXPECT_EQ(said.at(month.s1), "moves");
+    EXPECT_EQ(said.at(month.b1), "moves");
+    EXPECT_EQ(said.at(month.e1), "moves");
+    EXPECT_EQ(said.at(month.r1), "moves");
+    EXPECT_EQ(said.at(month.p1), "moves");
+    EXPECT_EQ(said.at(month.t1), "moves");
+    EXPECT_EQ(said.at(month.s2), "部分沖帳");
+    EXPECT_EQ(said.at(month.e2), "與銷貨單 " + month.s2 + " 相關,其部分沖帳");
+    EXPECT_EQ(said.at(month.s3), "未沖帳");
+    EXPECT_EQ(said.at(month.r2), "未沖帳");
+    EXPECT_FALSE(said.contains(month.later));
+
+    // A write-off not chosen keeps its slips, and so what the slips hold.
+    CarryForwardCriteria slipsOnly = month.everything();
+    std::erase(slipsOnly.kinds, &cashin::table);
+    const auto without = Month::listed(previewCarryForward(session, slipsOnly));
+    EXPECT_EQ(without.at(month.s1), "與收款單 " + month.e1 + " 相關,其不在結轉條件內");
+    EXPECT_EQ(without.at(month.r1), "moves");
+
+    settings.set(setting::closingDate, month.day.addDays(-1));
+    EXPECT_EQ(refusalOf([&] { previewCarryForward(session, month.everything()); }),
+              "結轉日期不可大於系統關帳日 " + session.format(month.day.addDays(-1)));
+}
+
+TEST_F(CarryingForward, AWriteOffMovesOnceItsChequesAreCashedAndTheRegisterKeepsThem) {
+    add(checkin::table, {{checkin::cashino, month.e1}, {checkin::checkno, "K1"}, {checkin::outchk, 1}});
+    auto said = Month::listed(previewCarryForward(session, month.everything()));
+    EXPECT_EQ(said.at(month.e1), "票據未兌現");
+    EXPECT_EQ(said.at(month.s1), "與收款單 " + month.e1 + " 相關,其票據未兌現");
+    store.update(checkin::table, {{checkin::outchk, 2}}, checkin::checkno == "K1");
+    said = Month::listed(previewCarryForward(session, month.everything()));
+    EXPECT_EQ(said.at(month.e1), "moves");
+    carryForward(session, month.everything(), previewCarryForward(session, month.everything()), "outptran");
+    EXPECT_TRUE(month.carried(hcashin::table, cashin::cashino, month.e1));
+    EXPECT_EQ(store.value(checkin::cashino, from(checkin::table).where(checkin::checkno == "K1")), month.e1);
+}
+
+TEST_F(CarryingForward, EveryReTotalGivesAfterwardsWhatItGaveBefore) {
+    const std::vector<QString> before = month.figures();
+    const WorkTable preview = previewCarryForward(session, month.everything());
+    const CarriedForward done = carryForward(session, month.everything(), preview, "outptran");
+    EXPECT_EQ(done.documents, 6);
+    EXPECT_THAT(done.changedMeanwhile, IsEmpty());
+    EXPECT_EQ(done.openings.size(), 2u) << "one for each warehouse";
+
+    EXPECT_TRUE(month.carried(houtp::table, outp::tradeno, month.s1));
+    EXPECT_TRUE(month.carried(hopitem::table, opitem::tradeno, month.s1));
+    EXPECT_TRUE(month.carried(houtback::table, outback::tradeno, month.b1));
+    EXPECT_TRUE(month.carried(hcashin::table, cashin::cashino, month.e1));
+    EXPECT_TRUE(month.carried(hcashtrb::table, cashtrb::cashino, month.e1));
+    EXPECT_TRUE(month.carried(hinp::table, inp::tradeno, month.r1));
+    EXPECT_TRUE(month.carried(htran::table, tran::tradeno, month.t1));
+    EXPECT_FALSE(store.any(from(outp::table).where(outp::tradeno == month.s1)));
+    EXPECT_FALSE(store.any(from(cashtra::table).where(cashtra::cashino == month.e1)));
+    EXPECT_TRUE(store.any(from(outp::table).where(outp::tradeno == month.s2)));
+    EXPECT_EQ(store.value(hipitem::orgsalepri, from(hipitem::table).where(hipitem::tradeno == month.r1)), Decimal(0));
+
+    EXPECT_EQ(month.figures(), before) << "as the documents left them";
+    month.retotal();
+    EXPECT_EQ(month.figures(), before) << "as the re-totals find them";
+    // The openings are left out where the reports leave openings out.
+    EXPECT_EQ(store.count(from(ipitem::table).where(ipitem::hmark == 1)),
+              store.count(from(ipitem::table).where(oneOf(ipitem::tradeno, done.openings))));
+
+    // A second carry-forward of the same day moves nothing more, and adds to the same openings.
+    const CarriedForward again =
+        carryForward(session, month.everything(), previewCarryForward(session, month.everything()), "outptran");
+    EXPECT_EQ(again.documents, 0);
+    month.retotal();
+    EXPECT_EQ(month.figures(), before);
+}
+
+TEST_F(CarryingForward, AMovedNumberIsNotGivenAgain) {
+    carryForward(session, month.everything(), previewCarryForward(session, month.everything()), "outptran");
+    // Typed numbers, as a firm may switch to them.
+    settings.set(setting::salesSlipNumbering, 1);
+    Document typed{Row(outp::table)
+                       .set(outp::tradeno, month.s1)
+                       .set(outp::tradedate, month.day.addDays(25))
+                       .set(outp::ctmno, "C1")
+                       .set(outp::stno, "A")};
+    typed.lines = {Row(opitem::table).set(opitem::goodno, "H").set(opitem::tradeqty, 1)};
+    EXPECT_EQ(refusalOf([&] { save(session, kinds::salesSlip(), typed); }), keyExists().message());
+}
+
+TEST_F(CarryingForward, ADocumentChangedAtAnotherWorkstationAfterThePreviewStaysWithWhatHoldsIt) {
+    const WorkTable preview = previewCarryForward(session, month.everything());
+    // Another workstation, the month opened again, takes back part of what the write-off paid on the first slip.
+    settings.set(setting::closingDate, Date());
+    const DocumentKind kind = writeOffKind(receivables());
+    Document edited = *load(store, kind, month.e1);
+    edited.lines[0].set(cashtra::tpay, edited.lines[0][cashtra::tpay] - 10);
+    edited.header.set(cashin::cashpay, edited.header[cashin::cashpay] - 10)
+        .set(cashin::totpay, edited.header[cashin::totpay] - 10);
+    save(session, kind, edited);
+    settings.set(setting::closingDate, month.day.addDays(20));
+    const std::vector<QString> before = month.figures();
+
+    const CarriedForward done = carryForward(session, month.everything(), preview, "outptran");
+    EXPECT_THAT(done.changedMeanwhile, testing::UnorderedElementsAre(month.s1, month.b1, month.e1));
+    EXPECT_EQ(done.documents, 3) << "the receipt, its payment and the transfer";
+    EXPECT_TRUE(store.any(from(outp::table).where(outp::tradeno == month.s1)));
+    EXPECT_TRUE(store.any(from(cashtra::table).where(cashtra::cashino == month.e1)));
+    month.retotal();
+    EXPECT_EQ(month.figures(), before);
+}
+
+// Documents of every kind, holding one another as in a firm: whatever moves, the re-totals find what they found.
+TEST(CarryingForwardRandomly, LeavesEveryReTotalAsItWasAndNoLiveRowNamingWhatMoved) {
+    TestFirm firm;
+    RandomDocuments(firm, kindsOfTheRun()).run(3000);
+    retotalAll(firm.session);
+    const std::vector<QString> before = figuresOf(firm.session);
+    const Date until(2025, 2, 15);
+    firm.settings.set(setting::closingDate, until);
+    std::vector<const TableDef*> kinds;
+    for (const CarriedKind& kind : carriedKinds())
+        kinds.push_back(kind.header);
+    const CarryForwardCriteria criteria{.until = until, .kinds = kinds};
+    const WorkTable preview = previewCarryForward(firm.session, criteria);
+    const CarriedForward done = carryForward(firm.session, criteria, preview, "outptran");
+    EXPECT_GT(done.documents, 20);
+    EXPECT_GT(std::ranges::count_if(preview, [](const Row& row) { return row[carried::moves] != carried::yes; }), 20);
+    EXPECT_THAT(figuresOf(firm.session), ElementsAreArray(before));
+    retotalAll(firm.session);
+    EXPECT_THAT(figuresOf(firm.session), ElementsAreArray(before));
+    // What stays names only what stays.
+    for (const Ledger* ledger : {&receivables(), &payables()}) {
+        const auto slip = ledger->of(ledger->slipLines, cashtra::tradeno);
+        EXPECT_FALSE(firm.store.any(
+            from(ledger->slipLines)
+                .where(slip != "" &&
+                       !oneOf(slip, from(ledger->slips).select({ledger->of(ledger->slips, outp::tradeno)})))));
+    }
+}
+
+TEST(CarryingForwardOnTheServerRoute, MovesThereWithTheSameFigures) {
+    NEEDS_TEST_SERVER();
+    TestFirm firm;
+    Session& books = keepBooksIn(firm.session, newTestDatabase());
+    Month month(books);
+    month.make();
+    const std::vector<QString> before = month.figures();
+    const CarriedForward done =
+        carryForward(books, month.everything(), previewCarryForward(books, month.everything()), "outptran");
+    EXPECT_EQ(done.documents, 6);
+    EXPECT_TRUE(month.carried(houtp::table, outp::tradeno, month.s1));
+    month.retotal();
+    EXPECT_EQ(month.figures(), before);
+}
+
+} // namespace
+} // namespace qnvex::trade
