@@ -69,9 +69,12 @@ Report goodsProfit(Session& session, const Criteria& criteria) {
     if (perLine) {
         query.sales.slip = {{outp::salesno}, {outp::sender}};
         query.sales.order = {opitem::tradeno, opitem::line_no};
-    } else if (netsReturns(session.settings)) {
-        query.returns = linesOf(session, criteria, obitem::table, obitem::tradedate, obitem::goodno, obitem::dtgno,
-                                obitem::tradeno);
+    } else {
+        // A year's goods are tens of thousands of totals in each stretch that the lines are read in.
+        query.totalsAsPrinted = true;
+        if (netsReturns(session.settings))
+            query.returns = linesOf(session, criteria, obitem::table, obitem::tradedate, obitem::goodno, obitem::dtgno,
+                                    obitem::tradeno);
     }
     WorkTable rows = perLine ? profitLines(session, criteria, query)
                              : profitTotals(session, criteria, query, {opitem::goodno},
