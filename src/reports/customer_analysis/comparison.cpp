@@ -16,11 +16,11 @@ using masterdata::customerList;
 /// The second period; the first is that of the slips' own dates.
 constexpr auto secondPeriod = dateColumn("period2");
 
-constexpr auto sales1 = numberColumn("price", 13, 4);
-constexpr auto cost1 = numberColumn("price2", 13, 4);
+constexpr auto sales1 = asTotal(numberColumn("price", 13, 4));
+constexpr auto cost1 = asTotal(numberColumn("price2", 13, 4));
 constexpr auto margin1 = numberColumn("pqty1", 10, 3);
-constexpr auto sales2 = numberColumn("priceb", 13, 4);
-constexpr auto cost2 = numberColumn("price2b", 13, 4);
+constexpr auto sales2 = asTotal(numberColumn("priceb", 13, 4));
+constexpr auto cost2 = asTotal(numberColumn("price2b", 13, 4));
 constexpr auto margin2 = numberColumn("pqty1b", 10, 3);
 constexpr auto growth = numberColumn("pqty0", 10, 3);
 

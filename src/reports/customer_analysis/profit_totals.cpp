@@ -22,11 +22,12 @@ constexpr auto salesAmount = numberColumn("saleprice", 20, 4);
 constexpr auto costAmount = numberColumn("saleprice2", 20, 4);
 
 /// Of the lines, the sales or the returns, those whose customer, date and department the criteria choose, by customer.
-/// The department range counts only with both its ends filled.
+/// Where the lines are read in the file's order the customers' range is left to their totals, which are weighed against
+/// it once each. The department range counts only with both its ends filled.
 LineQuery customerLines(Session& session, const Criteria& criteria, const TableDef& lines, const ColumnDef& customer,
                         const ColumnDef& date, const ColumnDef& department, const ColumnDef& group) {
     const bool inFileOrder = coversMuchOf(session, criteria, outp::tradedate, lines, date);
-    Condition wanted = criteria.range(opitem::ctmno, reached(customer, inFileOrder)) &&
+    Condition wanted = (inFileOrder ? Condition() : criteria.range(opitem::ctmno, Term(customer))) &&
                        criteria.listed(opitem::ctmno, Term(customer)) &&
                        criteria.between(outp::tradedate, reached(date, inFileOrder)) && inGroups(session, group);
     if (criteria.isFilled(outp::deptno) && !criteria.end(outp::deptno).trimmed().isEmpty())
@@ -45,6 +46,9 @@ Report customerProfits(Session& session, const Criteria& criteria) {
                                       outback::deptno, obitem::dtgno);
     WorkTable customers({opitem::ctmno, salesAmount, costAmount});
     customers.append(profitTotals(session, criteria, query, {opitem::ctmno}));
+    // Each customer's totals are weighed against the range once, where each of a year's lines would be.
+    customers.removeIf(
+        [&](const Row& row) { return !inRange(criteria, opitem::ctmno, row.value(opitem::ctmno.name)); });
     const ProfitTotals totals = putPercentages(customers, session.decimals().amount);
     rankByProfit(customers, ProfitOrder(criteria[profitOrder]));
     return {.rows = std::move(customers),

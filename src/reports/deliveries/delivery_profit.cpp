@@ -9,10 +9,22 @@ namespace {
 
 constexpr auto ranking = integerColumn("ranking");
 
-/// Those of `columns` that the table lacks.
-std::vector<ColumnDef> missingOf(const WorkTable& table, std::vector<ColumnDef> columns) {
-    std::erase_if(columns, [&](const ColumnDef& column) { return table.shape()->find(column.name) >= 0; });
-    return columns;
+/// The totals with what the layout and an export read: the sales amount in `gamount`, which a line's own column would
+/// not hold, and the rank in `line_no`.
+WorkTable ranked(const WorkTable& totals) {
+    std::vector<ColumnDef> columns = totals.shape()->columns();
+    for (const ColumnDef& wanted : {ColumnDef(asTotal(opitem::gamount)), ColumnDef(opitem::line_no)}) {
+        const auto held = std::ranges::find(columns, wanted.name, &ColumnDef::name);
+        if (held == columns.end())
+            columns.push_back(wanted);
+        else
+            held->width = std::max(held->width, wanted.width);
+    }
+    WorkTable ranked(std::move(columns));
+    int rank = 0;
+    for (const Row& person : totals)
+        ranked.append(person).set(opitem::gamount, person[opitem::saleprice]).set(opitem::line_no, ++rank);
+    return ranked;
 }
 
 Report deliveryProfit(Session& session, const Criteria& criteria) {
@@ -28,12 +40,7 @@ Report deliveryProfit(Session& session, const Criteria& criteria) {
     WorkTable totals = profitTotals(session, criteria, query, {outp::sender});
     const ProfitTotals sum = putPercentages(totals, session.decimals().amount);
     rankByProfit(totals, criteria[ranking] == 2 ? ProfitOrder::byMargin : ProfitOrder::byProfit, true);
-    // The layout and an export read the sales amount in `gamount` and the rank in `line_no`.
-    WorkTable ranked = totals.widened(missingOf(totals, {opitem::gamount, opitem::line_no}));
-    int rank = 0;
-    for (Row& person : ranked)
-        person.set(opitem::gamount, person[opitem::saleprice]).set(opitem::line_no, ++rank);
-    return {.rows = std::move(ranked),
+    return {.rows = ranked(totals),
             .variables = {{"nTotamo", sum.sales}, {"nTotcost", sum.cost}, {"nTotprof", sum.profit}}};
 }
 

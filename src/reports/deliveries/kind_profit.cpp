@@ -14,8 +14,8 @@ using masterdata::customerList;
 using masterdata::goodsList;
 
 constexpr auto customerKind = textColumn("ctmkname", 20);
-/// Of a line or a kind: its gross profit.
-constexpr auto profit = numberColumn("amount", 14, 4);
+/// Of a customer or a kind: its gross profit.
+constexpr auto profit = asTotal(numberColumn("amount", 14, 4));
 
 /// Each customer's totals with its kind, blank for a customer not on file, and its gross profit.
 WorkTable withKinds(Session& session, const WorkTable& customers) {

@@ -23,10 +23,10 @@ struct Side {
     Column<Decimal> quantity;
     Column<Decimal> amount;
 };
-const Side bought{numberColumn("iqty", 13, 3), numberColumn("iamount", 14, 3)};
-const Side sentBack{numberColumn("ibqty", 13, 3), numberColumn("ibamount", 14, 3)};
-const Side sold{numberColumn("oqty", 13, 3), numberColumn("oamount", 14, 3)};
-const Side takenBack{numberColumn("obqty", 13, 3), numberColumn("obamount", 14, 3)};
+const Side bought{asTotal(numberColumn("iqty", 13, 3)), asTotal(numberColumn("iamount", 14, 3))};
+const Side sentBack{asTotal(numberColumn("ibqty", 13, 3)), asTotal(numberColumn("ibamount", 14, 3))};
+const Side sold{asTotal(numberColumn("oqty", 13, 3)), asTotal(numberColumn("oamount", 14, 3))};
+const Side takenBack{asTotal(numberColumn("obqty", 13, 3)), asTotal(numberColumn("obamount", 14, 3))};
 
 class Movements {
 public:
@@ -113,10 +113,10 @@ Report goodsMovements(Session& session, const Criteria& criteria) {
     return {.rows = std::move(movements).taken()};
 }
 
-const Side netSales{numberColumn("sqty", 13, 3), numberColumn("samount", 14, 3)};
-const Side netPurchases{numberColumn("pqty", 13, 3), numberColumn("pamount", 14, 3)};
-constexpr auto salesPerMonth = numberColumn("savg", 13, 3);
-constexpr auto purchasesPerMonth = numberColumn("pavg", 13, 3);
+const Side netSales{asTotal(numberColumn("sqty", 13, 3)), asTotal(numberColumn("samount", 14, 3))};
+const Side netPurchases{asTotal(numberColumn("pqty", 13, 3)), asTotal(numberColumn("pamount", 14, 3))};
+constexpr auto salesPerMonth = asTotal(numberColumn("savg", 13, 3));
+constexpr auto purchasesPerMonth = asTotal(numberColumn("pavg", 13, 3));
 
 /// The months that the period touches, the first and the last counted whole; a period without an end runs to today.
 int monthsOf(Session& session, const Criteria& criteria) {

@@ -14,7 +14,7 @@
 namespace qnvex::reports {
 namespace {
 
-constexpr auto profit = numberColumn("profit", 15, 4);
+constexpr auto profit = asTotal(numberColumn("profit", 15, 4));
 
 ProfitQuery counterSaleLines(Session& session, const Criteria& criteria) {
     // The counters' slips are few among many, found by their mark rather than by the lines' dates.

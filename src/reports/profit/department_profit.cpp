@@ -15,8 +15,8 @@
 namespace qnvex::reports {
 namespace {
 
-constexpr auto profit = numberColumn("profit", 14, 4);
-constexpr auto yearSales = numberColumn("amount", 14, 3);
+constexpr auto profit = asTotal(numberColumn("profit", 14, 4));
+constexpr auto yearSales = asTotal(numberColumn("amount", 14, 3));
 constexpr auto margin = numberColumn("pqty1", 10, 3);
 
 /// A year is read in the file's order, where it covers much of the lines, the sales in stretches at once.

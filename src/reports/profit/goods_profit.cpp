@@ -29,9 +29,9 @@ Range mainSuppliers() {
 LineQuery linesOf(Session& session, const Criteria& criteria, const TableDef& lines, const ColumnDef& date,
                   const ColumnDef& goodsCode, const ColumnDef& dtgno, const ColumnDef& number) {
     const bool inFileOrder = coversMuchOf(session, criteria, outp::tradedate, lines, date);
-    const Term goods = reached(goodsCode, inFileOrder);
     return {.wanted = criteria.between(outp::tradedate, reached(date, inFileOrder)) &&
-                      criteria.range(goodsCode, goods) && criteria.listed(goodsCode) && inGroups(session, dtgno),
+                      codeRange(session, criteria, goodsCode, goodsCode, inFileOrder) && criteria.listed(goodsCode) &&
+                      inGroups(session, dtgno),
             .goods = {{goods::supno}, {goods::scost}},
             .order = {goodsCode, number},
             .needs = {goodsCode, goods::supno, goods::scost},
@@ -62,6 +62,8 @@ void atStandardCost(WorkTable& rows) {
 }
 
 Report goodsProfit(Session& session, const Criteria& criteria) {
+    // The goods' range is weighed against the lines that the totals read.
+    Transaction reading(session.store, Transaction::Mode::read);
     const bool perLine = session.settings[setting::profitSecondFormat];
     ProfitQuery query{.sales = linesOf(session, criteria, opitem::table, opitem::tradedate, opitem::goodno,
                                        opitem::dtgno, opitem::tradeno),
@@ -69,9 +71,12 @@ Report goodsProfit(Session& session, const Criteria& criteria) {
     if (perLine) {
         query.sales.slip = {{outp::salesno}, {outp::sender}};
         query.sales.order = {opitem::tradeno, opitem::line_no};
-    } else if (netsReturns(session.settings)) {
-        query.returns = linesOf(session, criteria, obitem::table, obitem::tradedate, obitem::goodno, obitem::dtgno,
-                                obitem::tradeno);
+    } else {
+        // A year's goods are tens of thousands of totals in each stretch that the lines are read in.
+        query.totalsAsPrinted = true;
+        if (netsReturns(session.settings))
+            query.returns = linesOf(session, criteria, obitem::table, obitem::tradedate, obitem::goodno, obitem::dtgno,
+                                    obitem::tradeno);
     }
     WorkTable rows = perLine ? profitLines(session, criteria, query)
                              : profitTotals(session, criteria, query, {opitem::goodno},
@@ -89,6 +94,7 @@ Report goodsProfit(Session& session, const Criteria& criteria) {
         atStandardCost(rows);
     if (criteria[bySupplier])
         rows.sort({goods::supno, opitem::goodno});
+    reading.commit();
     return {.rows = std::move(rows), .variables = {{"cRetcost", returnCostNote(session, query)}}};
 }
 

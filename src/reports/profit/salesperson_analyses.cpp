@@ -18,7 +18,7 @@
 namespace qnvex::reports {
 namespace {
 
-constexpr auto profit = numberColumn("amount", 14, 4);
+constexpr auto profit = asTotal(numberColumn("amount", 14, 4));
 constexpr auto customerKind = textColumn("ctmkname", 20);
 
 /// Of the lines of sales, or of returns: their table, date, data group and goods, and their slip's salesperson and
@@ -93,10 +93,10 @@ Report customerKindsPerSalesperson(Session& session, const Criteria& criteria) {
     return {.rows = std::move(totals), .variables = {{"cRetcost", returnCostNote(session, query)}}};
 }
 
-const auto returnsSales = numberColumn("bprice", 14, 4);
-const auto returnsCost = numberColumn("bprice2", 14, 4);
-const auto netSales = numberColumn("nprice", 14, 4);
-const auto netCost = numberColumn("nprice2", 14, 4);
+const auto returnsSales = asTotal(numberColumn("bprice", 14, 4));
+const auto returnsCost = asTotal(numberColumn("bprice2", 14, 4));
+const auto netSales = asTotal(numberColumn("nprice", 14, 4));
+const auto netCost = asTotal(numberColumn("nprice2", 14, 4));
 
 /// The sales, the returns as what netting them in takes off, and what is left. The sales lines are read once: what
 /// netting takes off is the returns' own totals, which the net adds to the sales'.
@@ -114,8 +114,8 @@ Report salesAgainstReturns(Session& session, const Criteria& criteria) {
     for (const auto* found : {&ofSales, &ofReturns})
         for (const auto& [salesperson, figures] : *found)
             salespeople[salesperson];
-    WorkTable rows({outp::salesno, opitem::saleprice, opitem::saleprice2, returnsSales, returnsCost, netSales, netCost,
-                    profit, opitem::pqty1});
+    WorkTable rows({outp::salesno, asTotal(opitem::saleprice), asTotal(opitem::saleprice2), returnsSales, returnsCost,
+                    netSales, netCost, profit, opitem::pqty1});
     for (const auto& [salesperson, unused] : salespeople) {
         const auto& [sales, cost] = ofSales[salesperson];
         const auto& [backSales, backCost] = ofReturns[salesperson];

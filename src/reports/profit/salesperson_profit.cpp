@@ -27,7 +27,7 @@ constexpr auto monthOrder = integerColumn("monthorder");
 /// How the page heads a row's month.
 constexpr auto monthHead = textColumn("monthhead", 10);
 /// Of a row of totals: its profit.
-constexpr auto profit = numberColumn("amount", 14, 4);
+constexpr auto profit = asTotal(numberColumn("amount", 14, 4));
 
 enum DateKind { bySalesDate = 1, byPaidDate, byAccountsMonth };
 enum Grouping { perSalesperson = 1, perMonth };

@@ -8,12 +8,12 @@ namespace qnvex::reports::projects {
 namespace {
 
 constexpr auto goodsItem = textColumn("goodno", 20);
-constexpr auto soldQuantity = numberColumn("salesqty", 15, 3);
-constexpr auto sold = numberColumn("salesamt", 15, 4);
-constexpr auto returnedQuantity = numberColumn("backqty", 15, 3);
-constexpr auto returned = numberColumn("backamt", 15, 4);
-constexpr auto receivedQuantity = numberColumn("inpqty", 15, 3);
-constexpr auto received = numberColumn("inpamt", 15, 4);
+constexpr auto soldQuantity = asTotal(numberColumn("salesqty", 15, 3));
+constexpr auto sold = asTotal(numberColumn("salesamt", 15, 4));
+constexpr auto returnedQuantity = asTotal(numberColumn("backqty", 15, 3));
+constexpr auto returned = asTotal(numberColumn("backamt", 15, 4));
+constexpr auto receivedQuantity = asTotal(numberColumn("inpqty", 15, 3));
+constexpr auto received = asTotal(numberColumn("inpamt", 15, 4));
 
 Report projectGoods(Session& session, const Criteria& criteria) {
     WorkTable rows({project, goodsItem, soldQuantity, sold, returnedQuantity, returned, receivedQuantity, received});

@@ -9,14 +9,14 @@
 namespace qnvex::reports::projects {
 namespace {
 
-constexpr auto sold = numberColumn("salesamt", 15, 4);
-constexpr auto returned = numberColumn("backamt", 15, 4);
-constexpr auto net = numberColumn("netamt", 15, 4);
-constexpr auto goodsCostSold = numberColumn("cost", 15, 4);
-constexpr auto issued = numberColumn("smopcost", 15, 4);
-constexpr auto profit = numberColumn("profit", 15, 4);
+constexpr auto sold = asTotal(numberColumn("salesamt", 15, 4));
+constexpr auto returned = asTotal(numberColumn("backamt", 15, 4));
+constexpr auto net = asTotal(numberColumn("netamt", 15, 4));
+constexpr auto goodsCostSold = asTotal(numberColumn("cost", 15, 4));
+constexpr auto issued = asTotal(numberColumn("smopcost", 15, 4));
+constexpr auto profit = asTotal(numberColumn("profit", 15, 4));
 constexpr auto margin = numberColumn("pqty1", 10, 2);
-constexpr auto purchases = numberColumn("inpamt", 15, 4);
+constexpr auto purchases = asTotal(numberColumn("inpamt", 15, 4));
 
 Report projectProfit(Session& session, const Criteria& criteria) {
     WorkTable rows({project, sold, returned, net, goodsCostSold, issued, profit, margin, purchases});

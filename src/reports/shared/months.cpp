@@ -5,9 +5,10 @@
 namespace qnvex::reports {
 
 const std::array<Column<Decimal>, 12> monthColumns{
-    numberColumn("jan", 14, 3), numberColumn("feb", 14, 3), numberColumn("mar", 14, 3), numberColumn("apr", 14, 3),
-    numberColumn("may", 14, 3), numberColumn("jun", 14, 3), numberColumn("jul", 14, 3), numberColumn("aug", 14, 3),
-    numberColumn("sep", 14, 3), numberColumn("oct", 14, 3), numberColumn("nov", 14, 3), numberColumn("dec", 14, 3),
+    asTotal(numberColumn("jan", 14, 3)), asTotal(numberColumn("feb", 14, 3)), asTotal(numberColumn("mar", 14, 3)),
+    asTotal(numberColumn("apr", 14, 3)), asTotal(numberColumn("may", 14, 3)), asTotal(numberColumn("jun", 14, 3)),
+    asTotal(numberColumn("jul", 14, 3)), asTotal(numberColumn("aug", 14, 3)), asTotal(numberColumn("sep", 14, 3)),
+    asTotal(numberColumn("oct", 14, 3)), asTotal(numberColumn("nov", 14, 3)), asTotal(numberColumn("dec", 14, 3)),
 };
 
 Field yearBox(const QString& caption) {

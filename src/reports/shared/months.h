@@ -7,6 +7,7 @@
 #include "core/session/session.h"
 #include "framework/controls/field.h"
 #include "platform/store/work_table.h"
+#include "reports/shared/totals.h"
 
 #include <array>
 #include <functional>
@@ -17,7 +18,7 @@ namespace qnvex::reports {
 /// `jan` .. `dec`, each the amounts of that month with three decimals.
 extern const std::array<Column<Decimal>, 12> monthColumns;
 /// The sum of the twelve.
-constexpr auto yearTotal = numberColumn("subtot", 14, 3);
+constexpr auto yearTotal = asTotal(numberColumn("subtot", 14, 3));
 
 /// The year as a screen shows and takes it: 113 for 2024 in the era date style, 2024 in the others.
 constexpr auto yearNumber = numberColumn("year", 4, 0);

@@ -4,6 +4,7 @@
 // and the percentages and order of the totals they make of them.
 
 #include "reports/shared/sales_lines.h"
+#include "reports/shared/totals.h"
 #include "schema/tables/opitem.h"
 #include "trade/amounts/analysis.h"
 

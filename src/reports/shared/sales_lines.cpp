@@ -451,6 +451,47 @@ Term reached(const ColumnDef& column, bool inFileOrder) {
     return inFileOrder ? unindexed(column) : Term(column);
 }
 
+namespace {
+
+/// The least and the greatest of the lines' codes, through an index that leads with it; none where there is no such
+/// index, and blanks where the table has no lines.
+std::optional<std::pair<Value, Value>> codesOf(Store& store, const TableDef& lines, const ColumnDef& code) {
+    if (std::ranges::none_of(
+            lines.tags, [&](const TagDef& tag) { return !tag.columns.empty() && tag.columns.front() == code.name; }))
+        return std::nullopt;
+    const Query codes = from(lines, code.table).select({code}).orderBy({code}).limit(1);
+    const auto end = [&](const Query& query) { return store.firstOrBlank(query).value(code.name); };
+    return std::pair(end(codes), end(codes.reversed()));
+}
+
+} // namespace
+
+Condition codeRange(Session& session, const Criteria& criteria, const ColumnDef& column, const ColumnDef& code,
+                    bool inFileOrder) {
+    const Condition range = criteria.range(column, reached(code, inFileOrder));
+    const Value least = criteria.entries().value(column.name),
+                greatest = criteria.entries().value(rangeEnd(column).name);
+    const Side* const side = code.table == sales.lineNumber.table     ? &sales
+                             : code.table == returns.lineNumber.table ? &returns
+                                                                      : nullptr;
+    if (!inFileOrder || !side || least.isBlank() || greatest.isBlank())
+        return range;
+    for (const TableDef* lines : {&side->lines, criteria.history() ? &side->carriedLines : nullptr}) {
+        if (!lines || !session.store.any(from(*lines, code.table)))
+            continue;
+        const auto codes = codesOf(session.store, *lines, code);
+        if (!codes || codes->first < least || codes->second > greatest)
+            return range;
+    }
+    return {};
+}
+
+bool inRange(const Criteria& criteria, const ColumnDef& column, const Value& code) {
+    const Value least = criteria.entries().value(column.name),
+                greatest = criteria.entries().value(rangeEnd(column).name);
+    return (least.isBlank() || code >= least) && (greatest.isBlank() || code <= greatest);
+}
+
 Condition slipOnFile(const ColumnDef& slipNumber) {
     return Term(slipNumber) != "";
 }

@@ -103,6 +103,17 @@ bool coversMuchOf(Session& session, const Criteria& criteria, const Column<Date>
                   const ColumnDef& date);
 /// The column, out of its indexes' reach where `inFileOrder`.
 Term reached(const ColumnDef& column, bool inFileOrder);
+/// The criteria's range of `column` on the sales or return lines' `code`, out of its indexes' reach where
+/// `inFileOrder`; none where both its ends are filled and every code of the lines, live and, when the criteria ask for
+/// them, carried forward, lies between them, as it mostly does at the first code and the last that the range opens
+/// with: a year of lines is then not compared with both ends, each in Big5 order. Where an index of the lines leads
+/// with no `code`, the range is kept. Asked inside the reading that the range is for, so that it holds for what that
+/// reading sees.
+Condition codeRange(Session& session, const Criteria& criteria, const ColumnDef& column, const ColumnDef& code,
+                    bool inFileOrder);
+/// Whether the code lies in the criteria's range of `column`, as Criteria::range() tests it: a report that adds its
+/// lines up by that code tests each total once, not each of a year's lines.
+bool inRange(const Criteria& criteria, const ColumnDef& column, const Value& code);
 
 struct SlipQuery {
     Condition wanted;

@@ -118,6 +118,20 @@ TEST_F(CustomerAnalysis, CustomerProfitsRankTheCustomersWithTheirMarginsAndShare
     EXPECT_THAT(previewed("rpctmtotc", {"ctmno"}), ElementsAre("C1", "C10", "C2"));
 }
 
+TEST_F(CustomerAnalysis, CustomerProfitsLeaveOutTheCustomersBeyondTheRangeFromTheirShares) {
+    add(ctm::table, {{"ctmno", "C3"}, {"ctmname", "丁行"}});
+    slip(outp::table, "S5", "C3", Date(2024, 3, 20), 0, 70, 0, "A", "D1");
+    line(opitem::table, "S5", "C3", Date(2024, 3, 20), "G2", 1, 70, 40);
+    open("pctmtotc");
+    EXPECT_THAT(previewed("rpctmtotc", {"ctmno", "pqty4"}), ElementsAre("C1 124.345", "C2 -26.217", "C10 1.873"));
+    EXPECT_EQ(variable("nTotamo").toDecimal(), 410);
+    clerk.fill("ctmno_to", "C3");
+    EXPECT_THAT(previewed("rpctmtotc", {"ctmno"}), ElementsAre("C1", "C2", "C3", "C10"));
+    EXPECT_EQ(variable("nTotamo").toDecimal(), 480);
+    clerk.fill("ctmno", "C10");
+    EXPECT_THAT(previewed("rpctmtotc", {"ctmno"}), ElementsAre("C2", "C3", "C10"));
+}
+
 TEST_F(CustomerAnalysis, SalesAndReturnsStandApartAndNetToTheCustomerProfits) {
     const std::vector<Name> columns{"ctmno", "qty1", "amount1", "qty2", "amount2", "amount3", "rate"};
     open("pdob");

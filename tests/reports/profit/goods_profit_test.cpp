@@ -91,6 +91,20 @@ TEST_F(GoodsProfit, NetsTheReturnsGoodsByGoodsAtTheCostOfTheirNetQuantity) {
                 ElementsAre("G1 2 40 18", "G2 1 10 0", "G2X 1 5 1", "G3 1 10 2"));
 }
 
+TEST_F(GoodsProfit, AGoodsRangeLeavesOutTheLinesBeyondItThoughItOpensAtTheGoodsOnFile) {
+    // Late in the month, so that the month is read in the file's order.
+    add(outp::table, {{"tradeno", "O3"}, {"tradedate", Date(2024, 3, 20)}, {"taxmark", 1}, {"salesno", "A"}});
+    add(opitem::table, {{"tradeno", "O3"},
+                        {"goodno", "G4"},
+                        {"tradedate", Date(2024, 3, 20)},
+                        {"tradeqty", 1},
+                        {"saleprice", 7},
+                        {"pkno", ++lines}});
+    EXPECT_THAT(previewed("rpprofit", {"goodno"}), ElementsAre("G1", "G2", "G2X", "G3"));
+    clerk.fill("goodno_to", "");
+    EXPECT_THAT(previewed("rpprofit", {"goodno"}), ElementsAre("G1", "G2", "G2X", "G3", "G4"));
+}
+
 TEST_F(GoodsProfit, TheStandardCostTimesTheNetQuantityStandsForTheCost) {
     choose(integerColumn("costkind"), 2);
     EXPECT_THAT(previewed("rpprofit", columns),
