@@ -39,6 +39,7 @@ void registerForms(FormRegistry& forms) {
     registerReindexForm(forms);
     registerBackupForms(forms);
     registerHistoryDeletion(forms);
+    registerCodeChange(forms);
     registerConsole(forms);
     registerExchangeLauncher(forms);
     exchange::registerSalesExchange(forms);

@@ -29,6 +29,8 @@ void registerVersionNotes(FormRegistry& forms);
 void registerReindexForm(FormRegistry& forms);
 void registerBackupForms(FormRegistry& forms);
 void registerHistoryDeletion(FormRegistry& forms);
+/// `chgnofmt`, the change of a code in every table that holds it.
+void registerCodeChange(FormRegistry& forms);
 void registerConsole(FormRegistry& forms);
 void registerExchangeLauncher(FormRegistry& forms);
 void registerLabelExport(FormRegistry& forms);
