@@ -93,7 +93,8 @@ std::vector<CodeHolder> found(CodeKind kind) {
     for (const Database& database : databases())
         for (const TableDef* table : database.tables)
             for (const ColumnDef& column : table->columns)
-                if (column.kind == Kind::text && std::ranges::find(naming.names, withoutRunNumber(column.name.view())) != naming.names.end() &&
+                if (column.kind == Kind::text &&
+                    std::ranges::find(naming.names, withoutRunNumber(column.name.view())) != naming.names.end() &&
                     !isException(naming, *table, column))
                     holders.push_back({table, &column});
     return holders;

@@ -33,8 +33,8 @@ TEST(CodeHolders, EveryColumnNamedLikeACodeIsAHolderOrSaysWhyNot) {
                     std::string_view bare = name;
                     while (!bare.empty() && bare.back() >= '0' && bare.back() <= '9')
                         bare.remove_suffix(1);
-                    const bool named = std::ranges::any_of(
-                        stemsOf(kind), [&](std::string_view stem) { return bare.ends_with(stem); });
+                    const bool named =
+                        std::ranges::any_of(stemsOf(kind), [&](std::string_view stem) { return bare.ends_with(stem); });
                     if (named && column.kind == Kind::text) {
                         EXPECT_NE(holds(kind, *table, column), declaredNot(kind, *table, column))
                             << table->name.view() << "." << name;
@@ -57,8 +57,8 @@ TEST(CodeHolders, HistoryRunsAndOtherDatabasesAreAmongThem) {
     };
     EXPECT_TRUE(holder(CodeKind::customer, "hopitem", "ctmno"));
     EXPECT_TRUE(holder(CodeKind::customer, "ctm", "rctmno1"));
-    EXPECT_TRUE(holder(CodeKind::customer, "cgoods", "ctmno"));    // a consignment counter
-    EXPECT_TRUE(holder(CodeKind::customer, "outrecp", "ctmno"));   // the invoice register
+    EXPECT_TRUE(holder(CodeKind::customer, "cgoods", "ctmno"));  // a consignment counter
+    EXPECT_TRUE(holder(CodeKind::customer, "outrecp", "ctmno")); // the invoice register
     EXPECT_TRUE(holder(CodeKind::supplier, "gcrate", "supno"));
     EXPECT_TRUE(holder(CodeKind::goods, "posgset", "goodno30"));
     EXPECT_TRUE(holder(CodeKind::goods, "bitem", "prodno"));

@@ -5,6 +5,7 @@
 #include "app/maintenance/codes/code_change.h"
 #include "core/settings/system.h"
 #include "framework/kinds/report_form.h"
+#include "salesdocs/slips/rules.h"
 #include "sample/sample_firm.h"
 #include "schema/tables/chgdatac.h"
 #include "schema/tables/chgitemc.h"
@@ -18,6 +19,9 @@
 #include "schema/tables/stock.h"
 #include "schema/tables/sup.h"
 #include "support/clerk.h"
+#include "support/server_session.h"
+#include "support/test_server.h"
+#include "trade/document/save.h"
 #include "trade/recheck/balances_check.h"
 #include "trade/recheck/lots.h"
 #include "trade/recheck/recheck.h"
@@ -35,9 +39,7 @@ struct CodeChanges : testing::Test {
         firm.settings.set(setting::activityLog, true);
     }
 
-    QString firstOf(const Column<QString>& code) {
-        return firm.store.value(code, from(tableOf(code)).orderBy({code}));
-    }
+    QString firstOf(const Column<QString>& code) { return firm.store.value(code, from(tableOf(code)).orderBy({code})); }
     /// A customer whose code no consumer has, so that what holds its code holds nothing else.
     QString customer() {
         QSet<QString> consumers;
@@ -80,8 +82,7 @@ struct CodeChanges : testing::Test {
         for (const Database& database : databases())
             for (const TableDef* table : database.tables)
                 for (const ColumnDef& column : table->columns) {
-                    if (column.kind != Kind::text ||
-                        std::ranges::any_of(notHolders(kind), [&](const NotAHolder& not_) {
+                    if (column.kind != Kind::text || std::ranges::any_of(notHolders(kind), [&](const NotAHolder& not_) {
                             return not_.table == table->name && not_.column == column.name;
                         }))
                         continue;
@@ -108,7 +109,7 @@ struct CodeChanges : testing::Test {
     std::map<QString, QStringList> reports(const std::vector<CodeChange>& changes = {}) {
         std::map<QString, QStringList> all;
         firm.prompter.answerWhenever("", Answer::ok);
-        for (const QString& name : clerk.forms().names()) {
+        for (const QString& name : clerk.forms().namesOf<ReportKind>()) {
             clerk.ask(name);
             auto* form = dynamic_cast<ReportForm*>(&clerk.form());
             if (form && clerk.formName().toLower() == name) {
@@ -129,6 +130,8 @@ struct CodeChanges : testing::Test {
                 } catch (const Error& refused) {
                     lines << "refused: " + refused.message();
                 }
+                // A list in the order of the codes puts the new one elsewhere.
+                lines.sort();
             }
             while (!clerk.formName().isEmpty())
                 clerk.keys("{Esc}");
@@ -175,11 +178,13 @@ TEST_F(CodeChanges, EveryTableHoldsTheNewCodeAndTheReTotalsAgree) {
     EXPECT_FALSE(line[chgitemg::ogoodname].isEmpty());
 }
 
+/// The new codes keep the old ones' places among the codes, as a report that opens on the first code takes them.
 TEST_F(CodeChanges, EveryReportGivesTheSameUnderTheNewCodes) {
+    const QString customer = this->customer(), supplier = firstOf(sup::supno), item = firstOf(goods::goodno);
     const std::vector<CodeChange> changes{
-        {CodeKind::customer, customer(), "CX9"},
-        {CodeKind::supplier, firstOf(sup::supno), "VX9"},
-        {CodeKind::goods, firstOf(goods::goodno), "GX9"},
+        {CodeKind::customer, customer, customer + "X"},
+        {CodeKind::supplier, supplier, supplier + "X"},
+        {CodeKind::goods, item, item + "X"},
     };
     const auto before = reports(changes);
     for (const CodeChange& change : changes)
@@ -187,7 +192,134 @@ TEST_F(CodeChanges, EveryReportGivesTheSameUnderTheNewCodes) {
     const auto after = reports();
     EXPECT_GT(before.size(), 100);
     for (const auto& [name, lines] : before)
-        EXPECT_EQ(after.at(name), lines) << name.toStdString();
+        // The activity log lists the change itself.
+        if (name != "pstlog") {
+            EXPECT_EQ(after.at(name), lines) << name.toStdString();
+        }
+}
+
+/// Two customers become one: every document of the old one is the new one's, the old record goes, and the credit
+/// used, the advances and the points add up to what the re-checks make of the documents.
+TEST_F(CodeChanges, MergingTwoCustomersAddsTheirBalances) {
+    retotalEverything();
+    const QString old = customer();
+    QString kept;
+    for (const Row& row :
+         firm.store.fetch(from(ctm::table).select({ctm::ctmno}).where(ctm::ctmno != old).orderBy({ctm::ctmno})))
+        if (kept.isEmpty() && firm.store.any(from(outp::table).where(outp::ctmno == row[ctm::ctmno])))
+            kept = row[ctm::ctmno];
+    const auto customerRow = [&](const QString& code) {
+        return firm.store.firstOrBlank(from(ctm::table).where(ctm::ctmno == code));
+    };
+    const auto slipsOf = [&](const QString& code) {
+        return firm.store.count(from(outp::table).where(outp::ctmno == code));
+    };
+    const Row a = customerRow(old), b = customerRow(kept);
+    const qint64 slips = slipsOf(old) + slipsOf(kept);
+    ASSERT_GT(slipsOf(old), 0);
+    ASSERT_GT(slipsOf(kept), 0);
+    const auto advances = [&] {
+        std::map<QString, Decimal> byCurrency;
+        for (const Row& row :
+             firm.store.fetch(from(cprepay::table).where(oneOf(cprepay::ctmno, QStringList{old, kept}))))
+            byCurrency[row[cprepay::curtype]] += row[cprepay::prepay];
+        return byCurrency;
+    }();
+
+    try {
+        previewCodeChange(firm.session, {CodeKind::customer, old, kept});
+        ADD_FAILURE() << "a code in use was taken";
+    } catch (const Refusal& refused) {
+        EXPECT_TRUE(refused.message().contains("已存在")) << refused.message().toStdString();
+    }
+    const CodeChange merge{CodeKind::customer, old, kept, true};
+    EXPECT_FALSE(previewCodeChange(firm.session, merge).empty());
+    const CodeChangeDone done = applyCodeChange(firm.session, merge, "代號更改調整");
+
+    EXPECT_FALSE(firm.store.any(from(ctm::table).where(ctm::ctmno == old)));
+    EXPECT_EQ(firm.store.count(from(ctm::table).where(ctm::ctmno == kept)), 1);
+    EXPECT_EQ(slipsOf(kept), slips);
+    const Row merged = customerRow(kept);
+    EXPECT_EQ(merged[ctm::usecredit], a[ctm::usecredit] + b[ctm::usecredit]);
+    EXPECT_EQ(merged[ctm::prepay], a[ctm::prepay] + b[ctm::prepay]);
+    EXPECT_EQ(merged[ctm::pointqty], a[ctm::pointqty] + b[ctm::pointqty]);
+    std::map<QString, Decimal> after;
+    for (const Row& row : firm.store.fetch(from(cprepay::table).where(cprepay::ctmno == kept)))
+        after[row[cprepay::curtype]] += row[cprepay::prepay];
+    EXPECT_EQ(after, advances);
+    EXPECT_EQ(firm.store.count(from(cprepay::table).where(cprepay::ctmno == kept)), qint64(after.size()));
+    EXPECT_EQ(firm.store.value(chgdatac::chgtype, from(chgdatac::table).where(chgdatac::tradeno == done.sheet)), 2);
+
+    const auto books = this->books();
+    retotalEverything();
+    EXPECT_EQ(this->books(), books);
+}
+
+/// A slip that another workstation saves for the old customer between the preview and the change is changed with
+/// the rest; a slip typed before the change and saved after it, still naming the old customer or goods item, is
+/// refused with the new code.
+TEST_F(CodeChanges, ASlipSavedMeanwhileWithTheOldCodeIsChangedOrRefused) {
+    const QString old = customer();
+    const QString item = firstOf(goods::goodno);
+    const auto slipFor = [&](const QString& customer, const QString& goods) {
+        trade::Document slip{Row(outp::table)};
+        slip.header.set(outp::tradedate, firm.session.today()).set(outp::stno, "A").set(outp::ctmno, customer);
+        slip.lines.push_back(
+            Row(opitem::table).set(opitem::goodno, goods).set(opitem::tradeqty, 1).set(opitem::saleprice, 10));
+        return slip;
+    };
+    Session otherDesk(firm.folder.path(), firm.settings, firm.store, firm.prompter);
+    firm.prompter.answerWhenever("是否", Answer::yes);
+    QString meanwhile;
+    firm.prompter.meanwhile("確定執行", [&] {
+        meanwhile = trade::save(otherDesk, salesdocs::salesSlip(), slipFor(old, item)).header[outp::tradeno];
+    });
+    clerk.open("chgnofmt").fill("codekind", "1").fill("ctmno", old).fill("newcode", "CX9").keys("{Alt+V}");
+    const int tables = int(clerk.column("tablename").size());
+    EXPECT_GT(tables, 3);
+    clerk.photograph().expect("確定執行", Answer::yes).expect("更改完畢").keys("{Alt+S}");
+    ASSERT_FALSE(meanwhile.isEmpty());
+    EXPECT_EQ(firm.store.value(outp::ctmno, from(outp::table).where(outp::tradeno == meanwhile)), "CX9");
+    EXPECT_EQ(stillHolding(CodeKind::customer, old), QStringList());
+
+    try {
+        trade::save(otherDesk, salesdocs::salesSlip(), slipFor(old, item));
+        ADD_FAILURE() << "a slip for a customer no longer on file was saved";
+    } catch (const Refusal& refused) {
+        EXPECT_TRUE(refused.message().contains("客戶代號 " + old + " 已被其他使用者更改為 CX9"))
+            << refused.message().toStdString();
+    }
+    applyCodeChange(firm.session, {CodeKind::goods, item, "GX9"}, "代號更改調整");
+    try {
+        trade::save(otherDesk, salesdocs::salesSlip(), slipFor("CX9", item));
+        ADD_FAILURE() << "a slip for goods no longer on file was saved";
+    } catch (const Refusal& refused) {
+        EXPECT_TRUE(refused.message().contains("貨品代號 " + item + " 已被其他使用者更改為 GX9"))
+            << refused.message().toStdString();
+    }
+    EXPECT_FALSE(firm.store.any(from(opitem::table).where(opitem::goodno == item)));
+}
+
+TEST(CodeChangeOnTheServerRoute, ChangesTheServersTablesAndLeavesTheFileAlone) {
+    NEEDS_TEST_SERVER();
+    TestFirm firm;
+    Store& books = keepBooksIn(firm.session, newTestDatabase()).store;
+    books.insert(ctm::table, Row(ctm::table).set(ctm::ctmno, "C1").set(ctm::ctmname, "許功蓋"));
+    books.insert(outp::table, Row(outp::table).set(outp::tradeno, "S1").set(outp::ctmno, "C1"));
+    books.insert(opitem::table, Row(opitem::table).set(opitem::tradeno, "S1").set(opitem::ctmno, "C1"));
+    books.insert(cprepay::table, Row(cprepay::table).set(cprepay::ctmno, "C1").set(cprepay::curtype, "NTD"));
+    firm.settings.set(setting::activityLog, true);
+    Clerk clerk{firm, registerForms};
+
+    clerk.open("chgnofmt").fill("ctmno", "C1").fill("newcode", "C2").keys("{Alt+V}");
+    EXPECT_EQ(clerk.column("tablename"), QStringList({"outp", "opitem", "cprepay", "ctm"}));
+    clerk.expect("確定執行", Answer::yes).expect("更改完畢").keys("{Alt+S}");
+    for (const auto& [table, column] :
+         {std::pair{&ctm::table, ctm::ctmno}, std::pair{&outp::table, outp::ctmno},
+          std::pair{&opitem::table, opitem::ctmno}, std::pair{&cprepay::table, cprepay::ctmno}})
+        EXPECT_EQ(books.value(column, from(*table)), "C2") << table->name.view();
+    EXPECT_EQ(books.value(chgitemc::octmname, from(chgitemc::table).where(chgitemc::nctmno == "C2")), "許功蓋");
+    EXPECT_FALSE(firm.store.any(from(chgitemc::table)));
 }
 
 } // namespace

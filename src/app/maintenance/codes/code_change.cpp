@@ -159,8 +159,7 @@ std::optional<Sheet> sheetOf(CodeKind kind) {
 QString writeSheet(Session& session, const Sheet& sheet, const CodeChange& change, const QString& oldName) {
     const QString day = session.today().toDigits();
     const Column<QString> number{*sheet.head->column("tradeno")};
-    const qint64 ofDay =
-        session.store.count(from(*sheet.head).where(number >= day + "00" && number <= day + "99"));
+    const qint64 ofDay = session.store.count(from(*sheet.head).where(number >= day + "00" && number <= day + "99"));
     const QString sheetNumber = day + QString::number(ofDay + 1).rightJustified(2, u'0');
     Row head(*sheet.head);
     head.set(number, sheetNumber)
@@ -203,7 +202,8 @@ CodeChangeDone applyCodeChange(Session& session, const CodeChange& change, const
         Store& store = session.store;
         Transaction transaction(store);
         refuseUnchangeable(store, change);
-        const QString oldName = store.value(textOf(*master.name), from(*master.table).where(textOf(*master.code) == change.from));
+        const QString oldName =
+            store.value(textOf(*master.name), from(*master.table).where(textOf(*master.code) == change.from));
         changed = counted(store, holders, change);
         if (change.merge) {
             addBalances(store, change.kind, change.from, change.to);
@@ -218,14 +218,13 @@ CodeChangeDone applyCodeChange(Session& session, const CodeChange& change, const
         transaction.commit();
     }
     for (const Counted& found : changed)
-        session.insertlog({.program = program,
-                           .number = change.from,
-                           .command = "okbtn",
-                           .phase = change.merge ? "代號合併" : "代號更改",
-                           .note = found.holder->table->name.toString() + "." + found.holder->column->name.toString(),
-                           .remark = QString("%1 %2→%3 %4筆")
-                                         .arg(master.caption, change.from, change.to)
-                                         .arg(found.rows)});
+        session.insertlog(
+            {.program = program,
+             .number = change.from,
+             .command = "okbtn",
+             .phase = change.merge ? "代號合併" : "代號更改",
+             .note = found.holder->table->name.toString() + "." + found.holder->column->name.toString(),
+             .remark = QString("%1 %2→%3 %4筆").arg(master.caption, change.from, change.to).arg(found.rows)});
     return done;
 }
 

@@ -45,11 +45,11 @@ public:
                 button("螢幕預視", [this] { showPreview(); }).named("previewbtn").hotKey('V').icon(Icon::preview),
                 gap(),
             }),
-            grid(preview_, {.columns = {field(codepreview::table, "資料表").width(14),
-                                        field(codepreview::column, "欄位").width(14),
-                                        field(codepreview::rows, "筆數").width(10)},
-                            .use = GridSpec::Use::list,
-                            .shownLines = 10}),
+            grid(preview_,
+                 {.columns = {field(codepreview::table, "資料表").width(14),
+                              field(codepreview::column, "欄位").width(14), field(codepreview::rows, "筆數").width(10)},
+                  .use = GridSpec::Use::list,
+                  .shownLines = 10}),
             beside({
                 button("執行更改", [this] { apply(); }).named("okbtn").hotKey('S').icon(Icon::save).enabledIf([this] {
                     return !preview_.empty() && rights.allows(Right::edit);
@@ -61,9 +61,7 @@ public:
     }
 
 private:
-    CodeKind chosenKind() {
-        return CodeKind(std::clamp(get(kindChosen), 1, 4) - 1);
-    }
+    CodeKind chosenKind() { return CodeKind(std::clamp(get(kindChosen), 1, 4) - 1); }
 
     CodeChange chosen() {
         const CodeKind kind = chosenKind();
@@ -95,10 +93,9 @@ private:
         for (const Row& row : preview_)
             rows += row[codepreview::rows];
         const CodeMaster& master = masterOf(previewed_.kind);
-        const QString what = previewed_.merge ? QString("%1代號 %2 將合併至 %3").arg(master.caption, previewed_.from,
-                                                                                      previewed_.to)
-                                              : QString("%1代號 %2 將更改為 %3").arg(master.caption, previewed_.from,
-                                                                                      previewed_.to);
+        const QString what = previewed_.merge
+                                 ? QString("%1代號 %2 將合併至 %3").arg(master.caption, previewed_.from, previewed_.to)
+                                 : QString("%1代號 %2 將更改為 %3").arg(master.caption, previewed_.from, previewed_.to);
         if (!prompter.confirm(QString("%1,共 %2 個資料表 %3 筆,執行前將先備份資料,確定執行?")
                                   .arg(what)
                                   .arg(preview_.size())
@@ -107,8 +104,9 @@ private:
         const CodeChangeDone done = applyCodeChange(session, previewed_, windowTitle());
         preview_ = WorkTable(preview_.shape());
         refresh();
-        prompter.inform(QString("更改完畢,共 %1 筆%2").arg(done.rows).arg(done.sheet.isEmpty() ? QString()
-                                                                           : ",代號更改單 " + done.sheet));
+        prompter.inform(QString("更改完畢,共 %1 筆%2")
+                            .arg(done.rows)
+                            .arg(done.sheet.isEmpty() ? QString() : ",代號更改單 " + done.sheet));
     }
 
     CodeChange previewed_;
