@@ -274,11 +274,19 @@ TEST_F(CodeChanges, ASlipSavedMeanwhileWithTheOldCodeIsChangedOrRefused) {
     firm.prompter.meanwhile("確定執行", [&] {
         meanwhile = trade::save(otherDesk, salesdocs::salesSlip(), slipFor(old, item)).header[outp::tradeno];
     });
-    clerk.open("chgnofmt").fill("codekind", "1").fill("ctmno", old).fill("newcode", "CX9").keys("{Alt+V}");
+    clerk.open("chgnofmt").fill("codekind", "1").fill("ctmno", old).fill("newcode", "CX8").keys("{Alt+V}");
+    EXPECT_FALSE(clerk.column("tablename").isEmpty());
+    // Only what was previewed is carried out.
+    clerk.fill("newcode", "CX9");
+    EXPECT_TRUE(clerk.column("tablename").isEmpty());
+    clerk.keys("{Alt+V}");
     const int tables = int(clerk.column("tablename").size());
     EXPECT_GT(tables, 3);
     clerk.photograph().expect("確定執行", Answer::yes).expect("更改完畢").keys("{Alt+S}");
     ASSERT_FALSE(meanwhile.isEmpty());
+    clerk.fill("codekind", "3").photograph("chgnofmt-goods");
+    EXPECT_TRUE(clerk.sees("goodno"));
+    EXPECT_FALSE(clerk.sees("ctmno"));
     EXPECT_EQ(firm.store.value(outp::ctmno, from(outp::table).where(outp::tradeno == meanwhile)), "CX9");
     EXPECT_EQ(stillHolding(CodeKind::customer, old), QStringList());
 

@@ -23,19 +23,25 @@ public:
         const auto shownFor = [this](CodeKind kind) { return [this, kind] { return chosenKind() == kind; }; };
         arrange(stack({
             rows({
-                {options(kindChosen, "更改類別", {"客戶", "廠商", "貨品", "庫別"}).initially(1).onChange([this] {
-                    forget();
-                })},
-                {beside({key(ctm::ctmno, "原客戶代號", refer::customer).shownIf(shownFor(CodeKind::customer)),
+                {options(kindChosen, "更改類別", {"客戶", "廠商", "貨品", "庫別"}).initially(1).onChange(forgetting())},
+                {beside({key(ctm::ctmno, "原客戶代號", refer::customer)
+                             .onChange(forgetting())
+                             .shownIf(shownFor(CodeKind::customer)),
                          lookedUp(ctm::ctmname, "客戶名稱", ctm::ctmno).shownIf(shownFor(CodeKind::customer))})},
-                {beside({key(sup::supno, "原廠商代號", refer::supplier).shownIf(shownFor(CodeKind::supplier)),
+                {beside({key(sup::supno, "原廠商代號", refer::supplier)
+                             .onChange(forgetting())
+                             .shownIf(shownFor(CodeKind::supplier)),
                          lookedUp(sup::supname, "廠商名稱", sup::supno).shownIf(shownFor(CodeKind::supplier))})},
-                {beside({key(goods::goodno, "原貨品代號", refer::goodsItem).shownIf(shownFor(CodeKind::goods)),
+                {beside({key(goods::goodno, "原貨品代號", refer::goodsItem)
+                             .onChange(forgetting())
+                             .shownIf(shownFor(CodeKind::goods)),
                          lookedUp(goods::goodname, "貨品名稱", goods::goodno).shownIf(shownFor(CodeKind::goods))})},
-                {beside({key(stock::stno, "原庫別代號", refer::warehouse).shownIf(shownFor(CodeKind::warehouse)),
+                {beside({key(stock::stno, "原庫別代號", refer::warehouse)
+                             .onChange(forgetting())
+                             .shownIf(shownFor(CodeKind::warehouse)),
                          lookedUp(stock::stname, "庫別名稱", stock::stno).shownIf(shownFor(CodeKind::warehouse))})},
-                {field(newCode, "新代號").onChange([this] { forget(); })},
-                {check(merging, "合併至既有代號").onChange([this] { forget(); }).enabledIf([this] {
+                {field(newCode, "新代號").onChange(forgetting())},
+                {check(merging, "合併至既有代號").onChange(forgetting()).enabledIf([this] {
                     return chosenKind() == CodeKind::customer || chosenKind() == CodeKind::supplier;
                 })},
                 {label("*合併:原代號之單據與餘額併入新代號,原代號刪除;僅客戶與廠商可合併")},
@@ -72,6 +78,9 @@ private:
     }
 
     /// What is carried out is what was previewed, never what the boxes say after.
+    Handler forgetting() {
+        return [this] { forget(); };
+    }
     void forget() {
         if (preview_.empty())
             return;
