@@ -14,6 +14,7 @@
 #include "schema/tables/cprepay.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/goods.h"
+#include "schema/tables/inp.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/stock.h"
@@ -206,7 +207,8 @@ TEST_F(CodeChanges, MergingTwoCustomersAddsTheirBalances) {
     QString kept;
     for (const Row& row :
          firm.store.fetch(from(ctm::table).select({ctm::ctmno}).where(ctm::ctmno != old).orderBy({ctm::ctmno})))
-        if (kept.isEmpty() && firm.store.any(from(outp::table).where(outp::ctmno == row[ctm::ctmno])))
+        if (kept.isEmpty() && firm.store.any(from(outp::table).where(outp::ctmno == row[ctm::ctmno])) &&
+            firm.store.any(from(cprepay::table).where(cprepay::ctmno == row[ctm::ctmno])))
             kept = row[ctm::ctmno];
     const auto customerRow = [&](const QString& code) {
         return firm.store.firstOrBlank(from(ctm::table).where(ctm::ctmno == code));
@@ -218,6 +220,7 @@ TEST_F(CodeChanges, MergingTwoCustomersAddsTheirBalances) {
     const qint64 slips = slipsOf(old) + slipsOf(kept);
     ASSERT_GT(slipsOf(old), 0);
     ASSERT_GT(slipsOf(kept), 0);
+    ASSERT_FALSE(a[ctm::usecredit].isZero() && b[ctm::usecredit].isZero());
     const auto advances = [&] {
         std::map<QString, Decimal> byCurrency;
         for (const Row& row :
@@ -250,6 +253,27 @@ TEST_F(CodeChanges, MergingTwoCustomersAddsTheirBalances) {
     EXPECT_EQ(firm.store.count(from(cprepay::table).where(cprepay::ctmno == kept)), qint64(after.size()));
     EXPECT_EQ(firm.store.value(chgdatac::chgtype, from(chgdatac::table).where(chgdatac::tradeno == done.sheet)), 2);
 
+    const auto books = this->books();
+    retotalEverything();
+    EXPECT_EQ(this->books(), books);
+}
+
+/// Two suppliers become one alike: the old record goes, and the advances add up as the documents give them.
+TEST_F(CodeChanges, MergingTwoSuppliersAddsTheirAdvances) {
+    retotalEverything();
+    const WorkTable suppliers = firm.store.fetch(from(sup::table).orderBy({sup::supno}).limit(2));
+    ASSERT_EQ(suppliers.size(), 2);
+    const QString old = suppliers[0][sup::supno], kept = suppliers[1][sup::supno];
+    const auto receiving = [&] {
+        return firm.store.count(from(inp::table).where(oneOf(inp::supno, QStringList{old, kept})));
+    };
+    const qint64 slips = receiving();
+    ASSERT_GT(slips, 0);
+    applyCodeChange(firm.session, {CodeKind::supplier, old, kept, true}, "代號更改調整");
+    EXPECT_FALSE(firm.store.any(from(sup::table).where(sup::supno == old)));
+    EXPECT_EQ(firm.store.count(from(inp::table).where(inp::supno == kept)), slips);
+    EXPECT_EQ(firm.store.value(sup::prepay, from(sup::table).where(sup::supno == kept)),
+              suppliers[0][sup::prepay] + suppliers[1][sup::prepay]);
     const auto books = this->books();
     retotalEverything();
     EXPECT_EQ(this->books(), books);
