@@ -40,6 +40,7 @@ void registerForms(FormRegistry& forms) {
     registerBackupForms(forms);
     registerHistoryDeletion(forms);
     registerCarryForward(forms);
+    registerCodeChange(forms);
     registerConsole(forms);
     registerExchangeLauncher(forms);
     exchange::registerSalesExchange(forms);

@@ -31,6 +31,8 @@ void registerBackupForms(FormRegistry& forms);
 void registerHistoryDeletion(FormRegistry& forms);
 /// `outptran`, the carry-forward of documents to the history tables.
 void registerCarryForward(FormRegistry& forms);
+/// `chgnofmt`, the change of a code in every table that holds it.
+void registerCodeChange(FormRegistry& forms);
 void registerConsole(FormRegistry& forms);
 void registerExchangeLauncher(FormRegistry& forms);
 void registerLabelExport(FormRegistry& forms);

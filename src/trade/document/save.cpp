@@ -3,6 +3,7 @@
 #include "core/settings/system.h"
 #include "schema/catalogue.h"
 #include "schema/tables/case.h"
+#include "trade/document/changed_codes.h"
 #include "trade/document/holds.h"
 #include "trade/document/lines.h"
 #include "trade/document/refusals.h"
@@ -262,6 +263,7 @@ Document save(Session& session, const DocumentKind& kind, const Document& draft)
                 refuseMisfit(session.store, kind, document, *stored);
             refuseMissingHeld(session.store, kind, document, pointerTo(stored));
             refuseUnfitHeld(session.store, kind, document);
+            refuseChangedCodes(session.store, kind, document, pointerTo(stored));
             if (stored)
                 undoAndRemoveLines(session, kind, *stored);
             // What the kind removed of its own does not hold it any more; every other holder still does.
