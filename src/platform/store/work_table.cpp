@@ -3,12 +3,15 @@
 #include "platform/store/store.h"
 
 #include "platform/values/big5.h"
+#include "platform/values/code_index.h"
 #include "platform/values/open_slots.h"
 
 #include <QHash>
 #include <QSet>
 
 #include <algorithm>
+#include <atomic>
+#include <exception>
 #include <limits>
 #include <numeric>
 #include <thread>
@@ -25,6 +28,36 @@ std::strong_ordering RowOrder::compare(const Row& a, const Row& b) const {
         if (const auto order = a.at(index) <=> b.at(index); order != 0)
             return descending ? 0 <=> order : order;
     return std::strong_ordering::equal;
+}
+
+size_t partsAtOnce(size_t count) {
+    // Fewer places are done sooner than threads are started.
+    constexpr size_t leastPerPart = 50'000;
+    return std::clamp<size_t>(count / leastPerPart, 1, size_t(stretchesAtOnce()));
+}
+
+void inPartsAtOnce(size_t count, const std::function<void(size_t part, size_t begin, size_t end)>& work) {
+    const size_t parts = partsAtOnce(count);
+    if (parts == 1) {
+        work(0, 0, count);
+        return;
+    }
+    // What a part throws, as a total too wide for its column, is thrown here once every part has ended.
+    std::vector<std::exception_ptr> failures(parts);
+    {
+        std::vector<std::jthread> working;
+        for (size_t part = 0; part < parts; ++part)
+            working.emplace_back([&, part] {
+                try {
+                    work(part, count * part / parts, count * (part + 1) / parts);
+                } catch (...) {
+                    failures[part] = std::current_exception();
+                }
+            });
+    }
+    for (const std::exception_ptr& failure : failures)
+        if (failure)
+            std::rethrow_exception(failure);
 }
 
 namespace {
@@ -47,17 +80,37 @@ public:
         rest_.assign(keys.begin() + std::ptrdiff_t(laid), keys.end());
         if (!rest_.empty())
             restOrder_.emplace(shape, rest_);
+        // Each part of the rows laid out apart, and the parts then put one after another.
+        struct Part {
+            std::string bytes;
+            std::vector<size_t> ends;
+        };
+        std::vector<Part> parts(partsAtOnce(rows.size()));
+        inPartsAtOnce(rows.size(), [&](size_t place, size_t begin, size_t end) {
+            Part& part = parts[place];
+            part.ends.reserve(end - begin);
+            for (size_t row = begin; row < end; ++row) {
+                for (size_t key = 0; key < scales.size(); ++key) {
+                    const size_t start = part.bytes.size();
+                    append(part.bytes, rows[row].at(scales[key].first), scales[key].second);
+                    if (keys[key].descending)
+                        for (size_t at = start; at < part.bytes.size(); ++at)
+                            part.bytes[at] = char(~quint8(part.bytes[at]));
+                }
+                part.ends.push_back(part.bytes.size());
+            }
+        });
+        size_t size = 0;
+        for (const Part& part : parts)
+            size += part.bytes.size();
+        bytes_.reserve(size);
         ends_.reserve(rows.size() + 1);
         ends_.push_back(0);
-        for (const Row& row : rows) {
-            for (size_t key = 0; key < scales.size(); ++key) {
-                const size_t start = bytes_.size();
-                append(row.at(scales[key].first), scales[key].second);
-                if (keys[key].descending)
-                    for (size_t at = start; at < bytes_.size(); ++at)
-                        bytes_[at] = char(~quint8(bytes_[at]));
-            }
-            ends_.push_back(bytes_.size());
+        for (const Part& part : parts) {
+            const size_t offset = bytes_.size();
+            bytes_.append(part.bytes);
+            for (const size_t end : part.ends)
+                ends_.push_back(offset + end);
         }
     }
 
@@ -76,54 +129,64 @@ private:
     /// The decimals to which every number of the column is brought, so that their units compare as integers; none
     /// where one of them would not fit.
     static std::optional<int> commonScale(const std::vector<Row>& rows, int index) {
-        int scale = 0;
-        for (const Row& row : rows)
-            if (const Value& value = row.at(index); value.is<Decimal>())
-                scale = std::max(scale, value.toDecimal().scale());
+        std::atomic<int> scale = 0;
+        inPartsAtOnce(rows.size(), [&](size_t, size_t begin, size_t end) {
+            int most = 0;
+            for (size_t row = begin; row < end; ++row)
+                if (const Value& value = rows[row].at(index); value.is<Decimal>())
+                    most = std::max(most, value.toDecimal().scale());
+            for (int seen = scale; seen < most && !scale.compare_exchange_weak(seen, most);)
+                ;
+        });
         constexpr auto most = std::numeric_limits<__int128>::max() / 10;
-        for (const Row& row : rows)
-            if (const Value& value = row.at(index); value.is<Decimal>()) {
-                const Decimal number = value.toDecimal();
-                __int128 units = number.units() < 0 ? -number.units() : number.units();
-                for (int step = number.scale(); step < scale; ++step, units *= 10)
-                    if (units > most)
-                        return std::nullopt;
-            }
-        return scale;
+        std::atomic<bool> fits = true;
+        inPartsAtOnce(rows.size(), [&](size_t, size_t begin, size_t end) {
+            for (size_t row = begin; row < end && fits; ++row)
+                if (const Value& value = rows[row].at(index); value.is<Decimal>()) {
+                    const Decimal number = value.toDecimal();
+                    __int128 units = number.units() < 0 ? -number.units() : number.units();
+                    for (int step = number.scale(); step < scale; ++step, units *= 10)
+                        if (units > most) {
+                            fits = false;
+                            return;
+                        }
+                }
+        });
+        return fits ? std::optional<int>(scale) : std::nullopt;
     }
 
-    void append(const Value& value, int scale) {
+    static void append(std::string& bytes, const Value& value, int scale) {
         // Kinds in the order in which values of different kinds compare.
         if (value.isNull()) {
-            bytes_.push_back('\0');
+            bytes.push_back('\0');
         } else if (value.is<QString>()) {
-            bytes_.push_back('\1');
-            big5::appendSortKey(value.toText(), bytes_);
+            bytes.push_back('\1');
+            big5::appendSortKey(value.toText(), bytes);
         } else if (value.is<Decimal>()) {
-            bytes_.push_back('\2');
+            bytes.push_back('\2');
             const Decimal number = value.toDecimal();
             __int128 units = number.units();
             for (int step = number.scale(); step < scale; ++step)
                 units *= 10;
-            appendBigEndian(quint64(quint64(units >> 64) ^ (quint64(1) << 63)), 8);
-            appendBigEndian(quint64(units), 8);
+            appendBigEndian(bytes, quint64(quint64(units >> 64) ^ (quint64(1) << 63)), 8);
+            appendBigEndian(bytes, quint64(units), 8);
         } else if (value.is<Date>()) {
-            bytes_.push_back('\3');
-            appendBigEndian(quint32(value.toDate().julianDay()) ^ (quint32(1) << 31), 4);
+            bytes.push_back('\3');
+            appendBigEndian(bytes, quint32(value.toDate().julianDay()) ^ (quint32(1) << 31), 4);
         } else if (value.is<DateTime>()) {
-            bytes_.push_back('\4');
+            bytes.push_back('\4');
             const DateTime moment = value.toDateTime();
-            appendBigEndian(quint32(moment.date().julianDay()) ^ (quint32(1) << 31), 4);
-            appendBigEndian(quint32(moment.isEmpty() ? 0 : moment.time().msecsSinceStartOfDay()), 4);
+            appendBigEndian(bytes, quint32(moment.date().julianDay()) ^ (quint32(1) << 31), 4);
+            appendBigEndian(bytes, quint32(moment.isEmpty() ? 0 : moment.time().msecsSinceStartOfDay()), 4);
         } else {
-            bytes_.push_back('\5');
-            bytes_.push_back(value.toBool() ? '\1' : '\0');
+            bytes.push_back('\5');
+            bytes.push_back(value.toBool() ? '\1' : '\0');
         }
     }
 
-    void appendBigEndian(quint64 number, int bytes) {
-        for (int at = bytes - 1; at >= 0; --at)
-            bytes_.push_back(char(number >> (8 * at)));
+    static void appendBigEndian(std::string& bytes, quint64 number, int size) {
+        for (int at = size - 1; at >= 0; --at)
+            bytes.push_back(char(number >> (8 * at)));
     }
 
     std::string bytes_;
@@ -136,8 +199,7 @@ private:
 /// million rows. `precedes` orders every two places, so the order is the one a single sort gives.
 template <class Precedes>
 void sortPlaces(std::vector<size_t>& places, const Precedes& precedes) {
-    constexpr size_t leastPerPart = 50'000;
-    const size_t parts = std::clamp<size_t>(places.size() / leastPerPart, 1, size_t(stretchesAtOnce()));
+    const size_t parts = partsAtOnce(places.size());
     if (parts == 1) {
         std::ranges::sort(places, precedes);
         return;
@@ -447,28 +509,86 @@ void RunningTotals::add(int group, const std::function<Row()>& first, std::span<
         totals_.push_back(kept.at(index).toDecimal());
 }
 
-void RunningTotals::absorb(RunningTotals&& later, const std::function<int(int)>& numberOf) {
-    if (!later.rows_)
+void RunningTotals::take(RunningTotals& other, int row, std::span<const Decimal> sums) {
+    Row first = std::move((*other.rows_)[row]);
+    if (!rows_)
+        start(first.shape());
+    keep(first);
+    const std::vector<ColumnDef>& columns = rows_->shape()->columns();
+    for (size_t index = 0; index < sums.size(); ++index)
+        // As the column would hold it, had the sums been put into the row.
+        totals_.push_back(columns[size_t(totalIndexes_[index])].fit(sums[index]).toDecimal());
+}
+
+void RunningTotals::absorb(std::span<RunningTotals* const> later,
+                           const std::function<QByteArrayView(size_t, int)>& keyOf) {
+    std::vector<RunningTotals*> parts{this};
+    parts.insert(parts.end(), later.begin(), later.end());
+    const auto rowsOf = [&](size_t part) { return parts[part]->rows_ ? parts[part]->rows_->size() : 0; };
+    // The decimals that a sum is kept to here: of the first part that has rows, as adding them one by one would start.
+    const auto first = std::ranges::find_if(parts, [](const RunningTotals* part) { return bool(part->rows_); });
+    if (first == parts.end())
         return;
-    std::vector<int> numbers(size_t(later.rows_->size()), -1);
-    for (int group = 0; group < std::ssize(later.numbered_); ++group)
-        if (const int row = later.numbered_[size_t(group)]; row >= 0)
-            numbers[size_t(row)] = group;
+    const std::vector<int> decimals = (*first)->totalDecimals_;
     const size_t count = sums_.size();
-    // Group by group in the order first met, as the rows would have come had they been added here.
-    for (int row = 0; row < later.rows_->size(); ++row) {
-        const std::span<const Decimal> sums(later.totals_.data() + size_t(row) * count, count);
-        add(
-            numberOf(numbers[size_t(row)]),
-            [&] {
-                // Taken from `later`, which is given up, so that setting its sums copies none of its values.
-                Row first = std::move((*later.rows_)[row]);
-                for (size_t index = 0; index < count; ++index)
-                    first.setAt(later.totalIndexes_[index], sums[index]);
-                return first;
-            },
-            sums);
+    const size_t lanes = size_t(stretchesAtOnce());
+    // Each part's groups by their rows, and the lane whose thread matches each.
+    std::vector<std::vector<int>> numbers(parts.size());
+    std::vector<std::vector<quint8>> laneOf(parts.size());
+    {
+        std::vector<std::jthread> numbering;
+        for (size_t part = 0; part < parts.size(); ++part)
+            numbering.emplace_back([&, part] {
+                const RunningTotals& totals = *parts[part];
+                numbers[part].assign(size_t(rowsOf(part)), -1);
+                for (int group = 0; group < std::ssize(totals.numbered_); ++group)
+                    if (const int row = totals.numbered_[size_t(group)]; row >= 0)
+                        numbers[part][size_t(row)] = group;
+                laneOf[part].reserve(numbers[part].size());
+                for (const int group : numbers[part])
+                    laneOf[part].push_back(quint8(qHash(keyOf(part, group)) % lanes));
+            });
     }
+    // Whether a part's group is met there first, and so stands for its key in the result. The sums of every later
+    // group of its key go into its own, part by part as the rows came.
+    std::vector<std::vector<char>> firstMet(parts.size());
+    for (size_t part = 0; part < parts.size(); ++part)
+        firstMet[part].assign(numbers[part].size(), 0);
+    {
+        std::vector<std::jthread> matching;
+        for (size_t lane = 0; lane < lanes; ++lane)
+            matching.emplace_back([&, lane] {
+                CodeIndex keys;
+                std::vector<Decimal*> sumsOf; // of each key here, the sums of its first group
+                for (size_t part = 0; part < parts.size(); ++part) {
+                    Decimal* const sums = parts[part]->totals_.data();
+                    const std::vector<int>& groups = numbers[part];
+                    for (size_t row = 0; row < groups.size(); ++row) {
+                        if (laneOf[part][row] != lane)
+                            continue;
+                        Decimal* const those = sums + row * count;
+                        if (const auto [key, isNew] = keys.insert(keyOf(part, groups[row])); isNew) {
+                            firstMet[part][row] = 1;
+                            sumsOf.push_back(those);
+                            if (parts[part] != *first)
+                                for (size_t index = 0; index < count; ++index)
+                                    those[index] = those[index].rounded(decimals[index]);
+                        } else {
+                            Decimal* const into = sumsOf[size_t(key)];
+                            for (size_t index = 0; index < count; ++index)
+                                into[index] = (into[index] + those[index]).rounded(decimals[index]);
+                        }
+                    }
+                }
+            });
+    }
+    // In the order first met, as the rows would have come had they been added here.
+    for (size_t part = 1; part < parts.size(); ++part)
+        for (size_t row = 0; row < firstMet[part].size(); ++row)
+            if (firstMet[part][row])
+                take(*parts[part], int(row),
+                     std::span<const Decimal>(parts[part]->totals_.data() + row * count, count));
+    numbered_.clear();
 }
 
 WorkTable RunningTotals::result() && {
@@ -482,9 +602,11 @@ WorkTable RunningTotals::result() && {
         return std::move(*rows_);
     }
     const size_t count = sums_.size();
-    for (int group = 0; group < rows_->size(); ++group)
-        for (size_t index = 0; index < count; ++index)
-            (*rows_)[group].setAt(totalIndexes_[index], totals_[size_t(group) * count + index]);
+    inPartsAtOnce(size_t(rows_->size()), [&](size_t, size_t begin, size_t end) {
+        for (size_t group = begin; group < end; ++group)
+            for (size_t index = 0; index < count; ++index)
+                (*rows_)[int(group)].setAt(totalIndexes_[index], totals_[group * count + index]);
+    });
     rows_->sort({keys_.begin(), keys_.end()});
     return std::move(*rows_);
 }

@@ -79,14 +79,18 @@ public:
     /// of the key's bytes does: `first` makes the row only for the first of its group, and `sums` are the summed
     /// columns' values. Rows are added one way or the other, not both.
     void add(int group, const std::function<Row()>& first, std::span<const Decimal> sums);
-    /// Adds the groups of `later`, totals of rows that come after those added here, both numbered by their callers:
-    /// `numberOf` gives a group of `later`, by its number there, its number here.
-    void absorb(RunningTotals&& later, const std::function<int(int)>& numberOf);
+    /// Adds the groups of `later`, totals of rows that come one part after another after those added here, each
+    /// numbered by its caller: `keyOf(part, group)` gives the bytes that tell a group of the part, by its number there,
+    /// from others, and of this one as part 0. The groups are matched on threads, each taking the keys of one share of
+    /// their hashes in every part; `later` is given up, and only result() follows.
+    void absorb(std::span<RunningTotals* const> later, const std::function<QByteArrayView(size_t, int)>& keyOf);
     /// One row per key, in key order.
     WorkTable result() &&;
 
 private:
     void start(const ShapePtr& shape);
+    /// Makes the group of `other`'s row `row` one of these, its first row moved from there and its sums as given.
+    void take(RunningTotals& other, int row, std::span<const Decimal> sums);
     /// Keeps the first row of a group.
     const Row& keep(const Row& row);
     std::vector<ColumnDef> keys_;
@@ -122,6 +126,13 @@ private:
     ShapePtr kept_;
     bool keptAsItIs_ = false;
 };
+
+/// How many parts inPartsAtOnce() makes of `count` places.
+size_t partsAtOnce(size_t count);
+/// `work` over parts `[begin, end)` of `count` places, numbered from 0 in their order, each on a thread of its own
+/// where there are enough places for threads to pay: what is done for each of a year's groups, row by row, when they
+/// are a million.
+void inPartsAtOnce(size_t count, const std::function<void(size_t part, size_t begin, size_t end)>& work);
 
 /// Orders rows of one shape by their keys.
 class RowOrder {

@@ -104,13 +104,22 @@ Report salesStatistics(Session& session, const Criteria& criteria) {
         totals = std::move(totals).widened({ctm::ctmname}); // of no lines
     if (criteria[byPrice])
         inPriceTextOrder(totals, keys);
-    QHash<QString, QString> names;
-    for (auto& [code, name] : customerNames(session, criteria, opitem::ctmno))
-        names.emplace(code, name);
+    // Each name fitted to its column once, and put beside the totals of its customer in parts at once: a year's totals
+    // are nearly as many as its lines.
     const int customer = totals.shape()->indexOf(opitem::ctmno.name);
     const int named = totals.shape()->indexOf(ctm::ctmname.name);
-    for (Row& row : totals)
-        row.setAt(named, names.value(row.at(customer).toText()));
+    const ColumnDef& nameColumn = totals.shape()->columns()[size_t(named)];
+    QHash<QString, Value> names;
+    for (auto& [code, name] : customerNames(session, criteria, opitem::ctmno))
+        names.emplace(code, nameColumn.fit(name));
+    inPartsAtOnce(size_t(totals.size()), [&](size_t, size_t begin, size_t end) {
+        for (size_t place = begin; place < end; ++place) {
+            Row& row = totals[int(place)];
+            if (const auto found = std::as_const(names).constFind(row.at(customer).toText());
+                found != names.cend() && *found != row.at(named))
+                row.putAt(named, *found);
+        }
+    });
     return {.rows = std::move(totals)};
 }
 

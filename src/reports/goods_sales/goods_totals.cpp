@@ -44,9 +44,22 @@ WorkTable withCustomers(Session& session, WorkTable totals) {
                           : std::move(totals).widened({customerName, customerCategory});
     const int code = named.shape()->indexOf(opitem::ctmno.name), name = named.shape()->indexOf(customerName.name),
               category = named.shape()->indexOf(customerCategory.name);
-    for (Row& row : named)
-        if (const auto found = customers.constFind(row.at(code).toText()); found != customers.cend())
-            row.setAt(name, found->first).setAt(category, found->second);
+    // Each customer's name and category fitted to their columns once, and put beside its totals in parts at once.
+    QHash<QString, std::pair<Value, Value>> fitted;
+    for (auto customer = customers.cbegin(); customer != customers.cend(); ++customer)
+        fitted.emplace(customer.key(), named.shape()->columns()[size_t(name)].fit(customer->first),
+                       named.shape()->columns()[size_t(category)].fit(customer->second));
+    inPartsAtOnce(size_t(named.size()), [&](size_t, size_t begin, size_t end) {
+        for (size_t place = begin; place < end; ++place) {
+            Row& row = named[int(place)];
+            if (const auto found = std::as_const(fitted).constFind(row.at(code).toText()); found != fitted.cend()) {
+                if (found->first != row.at(name))
+                    row.putAt(name, found->first);
+                if (found->second != row.at(category))
+                    row.putAt(category, found->second);
+            }
+        }
+    });
     return named;
 }
 
@@ -131,11 +144,14 @@ WorkTable totalsByCustomer(Session& session, const Criteria& criteria, const Con
     const Shape& shape = *totals.shape();
     const int cost = shape.indexOf(opitem::cost.name), itemCost = shape.indexOf(goodsCost.name),
               price = shape.indexOf(opitem::saleprice.name), text = shape.indexOf(priceText.name);
-    for (Row& row : totals) {
-        // The item's cost as it stands today, not the line's.
-        row.setAt(cost, row.at(itemCost).toDecimal());
-        row.setAt(text, row.at(price).toDecimal().toFixed(5));
-    }
+    inPartsAtOnce(size_t(totals.size()), [&](size_t, size_t begin, size_t end) {
+        for (size_t place = begin; place < end; ++place) {
+            Row& row = totals[int(place)];
+            // The item's cost as it stands today, not the line's.
+            row.setAt(cost, row.at(itemCost).toDecimal());
+            row.setAt(text, row.at(price).toDecimal().toFixed(5));
+        }
+    });
     if (byPrice)
         // A customer's prices of an item in the order of their texts, as 10 before 9.5.
         for (auto run = totals.begin(); run != totals.end();) {

@@ -63,8 +63,12 @@ void putProfits(WorkTable& totals, int decimals) {
     const int sales = totals.shape()->indexOf(opitem::saleprice.name);
     const int cost = totals.shape()->indexOf(opitem::saleprice2.name);
     const int at = totals.shape()->indexOf(profit.name);
-    for (Row& row : totals)
-        row.setAt(at, row.at(sales).toDecimal() - row.at(cost).toDecimal());
+    inPartsAtOnce(size_t(totals.size()), [&](size_t, size_t begin, size_t end) {
+        for (size_t place = begin; place < end; ++place) {
+            Row& row = totals[int(place)];
+            row.setAt(at, row.at(sales).toDecimal() - row.at(cost).toDecimal());
+        }
+    });
 }
 
 Report goodsPerSalesperson(Session& session, const Criteria& criteria) {

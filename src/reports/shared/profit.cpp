@@ -350,10 +350,13 @@ public:
             figures_);
     }
 
-    /// Adds the groups of lines that come after those added here.
-    void absorb(TotalsByBytes&& later) {
-        totals_.absorb(std::move(later.totals_),
-                       [&](int group) { return groups_.insert(later.groups_.at(group)).first; });
+    /// Adds the groups of lines that come after those added here, part after part; `later` is given up.
+    void absorb(std::span<TotalsByBytes> later) {
+        std::vector<RunningTotals*> totals;
+        for (TotalsByBytes& part : later)
+            totals.push_back(&part.totals_);
+        totals_.absorb(
+            totals, [&](size_t part, int group) { return (part == 0 ? groups_ : later[part - 1].groups_).at(group); });
     }
 
     WorkTable result() && { return std::move(totals_).result(); }
@@ -544,8 +547,7 @@ WorkTable totalsOf(Session& session, const Criteria& criteria, const ProfitQuery
             forEachReturnedLine(session, criteria, returned, [&](Row& line) { last.add(RowLine(line), true); });
     }
     reading.commit();
-    for (size_t part = 1; part < parts.size(); ++part)
-        parts.front().absorb(std::move(parts[part]));
+    parts.front().absorb(std::span(parts).subspan(1));
     // What the stretches leave once their groups are given up, a year's goods in each, is let go beside the ordering of
     // the totals.
     TotalsByBytes first = std::move(parts.front());
@@ -618,13 +620,16 @@ ProfitTotals putPercentages(WorkTable& totals, int decimals, const std::vector<C
     const int marginAt = totals.shape()->indexOf(margin.name);
     const int ofCostAt = totals.shape()->indexOf(ofCost.name);
     const int ofProfitAt = totals.shape()->indexOf(ofProfit.name);
-    for (Row& row : totals) {
-        const Decimal sold = row.at(sales).toDecimal();
-        const Decimal profit = sold - row.at(cost).toDecimal();
-        row.setAt(marginAt, percentOf(profit, sold).rounded(3));
-        row.setAt(ofCostAt, percentOf(profit, sum.cost).rounded(3));
-        row.setAt(ofProfitAt, percentOf(profit, sum.profit).rounded(3));
-    }
+    inPartsAtOnce(size_t(totals.size()), [&](size_t, size_t begin, size_t end) {
+        for (size_t place = begin; place < end; ++place) {
+            Row& row = totals[int(place)];
+            const Decimal sold = row.at(sales).toDecimal();
+            const Decimal profit = sold - row.at(cost).toDecimal();
+            row.setAt(marginAt, percentOf(profit, sold).rounded(3));
+            row.setAt(ofCostAt, percentOf(profit, sum.cost).rounded(3));
+            row.setAt(ofProfitAt, percentOf(profit, sum.profit).rounded(3));
+        }
+    });
     return sum;
 }
 

@@ -11,8 +11,10 @@ void takeGoodsUnits(WorkTable& rows) {
     if (rows.size() == 0)
         return;
     const int unit = rows.shape()->indexOf(opitem::unit.name), ofGoods = rows.shape()->indexOf(goodsUnit.name);
-    for (Row& row : rows)
-        row.setAt(unit, row.at(ofGoods));
+    inPartsAtOnce(size_t(rows.size()), [&](size_t, size_t begin, size_t end) {
+        for (size_t place = begin; place < end; ++place)
+            rows[int(place)].setAt(unit, rows[int(place)].at(ofGoods));
+    });
 }
 
 namespace {

@@ -214,18 +214,44 @@ TEST(WorkTable, RunningTotalsOfLaterRowsAddUpAsIfTheRowsHadComeOneAfterAnother) 
     RunningTotals whole({slip::name}, {slip::amount});
     added(whole, 0, 6, 0);
     const WorkTable expected = std::move(whole).result();
-    for (int split = 0; split <= 6; ++split) {
-        RunningTotals earlier({slip::name}, {slip::amount}), later({slip::name}, {slip::amount});
-        added(earlier, 0, split, 0);
-        // Numbered apart: the later ones count from 10.
-        added(later, split, 6, 10);
-        earlier.absorb(std::move(later), [](int group) { return group - 10; });
-        const WorkTable sums = std::move(earlier).result();
-        EXPECT_EQ(listed(sums, slip::name), listed(expected, slip::name)) << split;
-        EXPECT_EQ(listed(sums, slip::amount), "18 5 40") << split;
-        EXPECT_EQ(listed(sums, slip::prints), listed(expected, slip::prints)) << split;
-    }
+    // In three parts, each numbered apart: the second's groups count from 10, the third's from 20.
+    for (int split = 0; split <= 6; ++split)
+        for (int second = split; second <= 6; ++second) {
+            RunningTotals earlier({slip::name}, {slip::amount}), middle({slip::name}, {slip::amount}),
+                later({slip::name}, {slip::amount});
+            added(earlier, 0, split, 0);
+            added(middle, split, second, 10);
+            added(later, second, 6, 20);
+            const QByteArray keys[] = {"A", "B", "C"};
+            RunningTotals* const parts[] = {&middle, &later};
+            earlier.absorb(parts, [&](size_t part, int group) { return QByteArrayView(keys[group - 10 * int(part)]); });
+            const WorkTable sums = std::move(earlier).result();
+            EXPECT_EQ(listed(sums, slip::name), listed(expected, slip::name)) << split << second;
+            EXPECT_EQ(listed(sums, slip::amount), "18 5 40") << split << second;
+            EXPECT_EQ(listed(sums, slip::prints), listed(expected, slip::prints)) << split << second;
+        }
     EXPECT_EQ(listed(expected, slip::prints), "20 10 40");
+}
+
+TEST(WorkTable, PartsAtOnceCoverEveryPlaceOnceAndWhatOneThrowsReachesTheCaller) {
+    for (const size_t count : {size_t(0), size_t(7), size_t(250'003)}) {
+        std::vector<int> done(count);
+        std::vector<char> parts(partsAtOnce(count));
+        inPartsAtOnce(count, [&](size_t part, size_t begin, size_t end) {
+            parts[part] = 1;
+            for (size_t place = begin; place < end; ++place)
+                ++done[place];
+        });
+        EXPECT_TRUE(std::ranges::all_of(done, [](int times) { return times == 1; })) << count;
+        EXPECT_TRUE(std::ranges::all_of(parts, [](char met) { return met == 1; })) << count;
+    }
+    // The last part, on a thread of its own where there are several.
+    EXPECT_THROW(inPartsAtOnce(250'003,
+                               [](size_t, size_t, size_t end) {
+                                   if (end == 250'003)
+                                       Row(slip::table).set(slip::amount, 1'000'000'000);
+                               }),
+                 ColumnOverflow);
 }
 
 } // namespace
