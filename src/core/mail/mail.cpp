@@ -20,22 +20,11 @@ bool withDefaultAccount(Session& session, const std::function<void(const MailAcc
     MailAccount account{session.settings[setting::mailServer], session.settings[setting::mailAccount], {}};
     if (account.server.isEmpty() || account.user.isEmpty())
         throw MailError(0, "尚未設定郵件伺服器及帳號");
-    KeptPassword kept(session.settings, account.user + " " + account.server);
-    const auto remembered = kept.read();
-    const auto password = remembered ? remembered : session.prompter.askPassword(account.user + " 的郵件密碼:");
-    if (!password)
-        return false;
-    account.password = *password;
-    try {
-        sending(account);
-    } catch (const MailError& failure) {
-        if (failure.isRefusedLogin())
-            kept.forget();
-        throw;
-    }
-    if (!remembered)
-        kept.write(*password);
-    return true;
+    return withKeptPassword<MailError>(session.settings, session.prompter, account.user + " " + account.server,
+                                       account.user + " 的郵件密碼:", [&](const QString& password) {
+                                           account.password = password;
+                                           sending(account);
+                                       });
 }
 
 QString described(const MailError& failure) {

@@ -43,22 +43,11 @@ bool withTransferAccount(Session& session, const std::function<void(const FtpAcc
     // A folder that climbs out is refused before anybody is asked for a password.
     localTransferFolder(session);
     remoteTransferFolder(session);
-    KeptPassword kept(session.settings, "ftp " + account.user + " " + account.server);
-    const auto remembered = kept.read();
-    const auto password = remembered ? remembered : session.prompter.askPassword(account.user + " 的 FTP 密碼:");
-    if (!password)
-        return false;
-    account.password = *password;
-    try {
-        transfer(account);
-    } catch (const FtpError& failure) {
-        if (failure.isRefusedLogin())
-            kept.forget();
-        throw;
-    }
-    if (!remembered)
-        kept.write(*password);
-    return true;
+    return withKeptPassword<FtpError>(session.settings, session.prompter, "ftp " + account.user + " " + account.server,
+                                      account.user + " 的 FTP 密碼:", [&](const QString& password) {
+                                          account.password = password;
+                                          transfer(account);
+                                      });
 }
 
 namespace {
