@@ -113,7 +113,10 @@ const WorkTable& Rows::Streamed::held(size_t part) {
 void Rows::Streamed::makeRoom() {
     last = nullptr;
     while (recent.size() >= partsHeld) {
-        held_.erase(recent.front());
+        if (const auto part = held_.find(recent.front()); part != held_.end()) {
+            stream->letGo(std::move(part->second));
+            held_.erase(part);
+        }
         recent.erase(recent.begin());
     }
 }

@@ -144,11 +144,11 @@ public:
             const size_t before = part.rows.size();
             bool differs = false;
             store_->forEachPlaced(query.after(part.positions.back()).limit(runRows),
-                                 [&](const Row& row, const Position& position) {
-                                     differs = differs || !sameRun(row, end);
-                                     if (!differs)
-                                         take(row, position);
-                                 });
+                                  [&](const Row& row, const Position& position) {
+                                      differs = differs || !sameRun(row, end);
+                                      if (!differs)
+                                          take(row, position);
+                                  });
             goesOn = !differs && part.rows.size() - before == size_t(runRows);
         }
         return part;
@@ -201,9 +201,7 @@ public:
 
     ShapePtr shape() const override { return first_.query().shape(); }
     Store* store() const override { return store_; }
-    std::shared_ptr<RowStream> through(Store& reader) override {
-        return std::make_shared<QueryStream>(*this, reader);
-    }
+    std::shared_ptr<RowStream> through(Store& reader) override { return std::make_shared<QueryStream>(*this, reader); }
 
     int count() override {
         const std::scoped_lock learning(learnt_->mutex);
@@ -217,9 +215,9 @@ public:
 
     Part read(const Start& from) override {
         const std::scoped_lock learning(learnt_->mutex);
-        Part part = from.empty() && fitsFirstPart() ? readWhole()
-                    : learnt_->blocks && from.size() < 3    ? readBlocks(from)
-                                                    : readPlaced(from);
+        Part part = from.empty() && fitsFirstPart()      ? readWhole()
+                    : learnt_->blocks && from.size() < 3 ? readBlocks(from)
+                                                         : readPlaced(from);
         if (finish_)
             finish_(part.rows);
         return part;
@@ -493,7 +491,7 @@ public:
     Store* store() const override {
         Store* const store = streams_.front()->store();
         return std::ranges::all_of(streams_, [&](const auto& stream) { return stream->store() == store; }) ? store
-                                                                                                            : nullptr;
+                                                                                                           : nullptr;
     }
 
     /// Its count, where it is known, goes with it; otherwise the other counts its streams through its reader.
@@ -543,7 +541,6 @@ private:
     std::optional<int> count_;
 };
 
-
 /// Reads the parts that follow those asked for in order on a thread of its own, through a store of its own, a bounded
 /// few ahead of the last given, so that they are ready when asked for.
 class AheadStream : public RowStream {
@@ -555,6 +552,17 @@ public:
     int count() override { return stream_->count(); }
     Store* store() const override { return stream_->store(); }
     std::shared_ptr<RowStream> through(Store& reader) override { return stream_->through(reader); }
+
+    /// On the reader's thread while it is there: thousands of rows take a while to free.
+    void letGo(WorkTable rows) override {
+        {
+            const std::scoped_lock lock(mutex_);
+            if (!working_)
+                return;
+            dropped_.push_back(std::move(rows));
+        }
+        changed_.notify_all();
+    }
 
     Part read(const Start& from) override {
         const bool inOrder = from.empty() || (frontier_ && from == *frontier_);
@@ -615,6 +623,7 @@ private:
         }
         if (!beside)
             return;
+        working_ = true;
         worker_ = std::thread([this, next, reader = std::move(reader), beside = std::move(beside)]() mutable {
             work(*beside, std::move(next));
             // Closed on the thread that used it last.
@@ -623,33 +632,46 @@ private:
         });
     }
 
+    /// Reads the parts in order while there is room for them, and lets go what the caller is done with, until stopped.
     void work(RowStream& beside, Start from) {
+        bool reading = true;
         try {
             for (;;) {
+                std::vector<WorkTable> dropped;
+                bool roomy = false;
                 {
                     std::unique_lock lock(mutex_);
-                    changed_.wait(lock, [&] { return stopping_ || std::ssize(read_) < ahead_; });
+                    changed_.wait(lock, [&] {
+                        return stopping_ || !dropped_.empty() || (reading && std::ssize(read_) < ahead_);
+                    });
                     if (stopping_)
                         break;
+                    std::swap(dropped, dropped_);
+                    roomy = reading && std::ssize(read_) < ahead_;
                 }
+                dropped.clear();
+                if (!roomy)
+                    continue;
                 Part part = beside.read(from);
-                const bool isLast = part.isLast;
+                reading = !part.isLast;
                 Start next = part.next;
                 {
                     const std::scoped_lock lock(mutex_);
                     read_.push_back({std::move(from), std::move(part)});
+                    ended_ = !reading;
                 }
                 changed_.notify_all();
-                if (isLast)
-                    break;
                 from = std::move(next);
             }
         } catch (...) {
             // The part is read here again, and fails here where it still fails.
         }
+        std::vector<WorkTable> dropped;
         {
             const std::scoped_lock lock(mutex_);
             ended_ = true;
+            working_ = false;
+            std::swap(dropped, dropped_);
         }
         changed_.notify_all();
     }
@@ -674,9 +696,11 @@ private:
     std::thread worker_;
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::deque<Read> read_; // in order from the frontier
+    std::deque<Read> read_;          // in order from the frontier
+    std::vector<WorkTable> dropped_; // for the reader's thread to let go
+    bool working_ = false;           // the reader's thread is there to let them go
     bool stopping_ = false;
-    bool ended_ = false;
+    bool ended_ = false; // no more parts will be read ahead
 };
 
 } // namespace

@@ -37,6 +37,9 @@ public:
     /// Every row at once, for what needs them all.
     WorkTable all();
 
+    /// A part that its caller is done with, let go where that costs the caller least.
+    virtual void letGo(WorkTable rows) { (void)rows; }
+
     /// The store that it reads, where it reads one alone.
     virtual Store* store() const { return nullptr; }
     /// The same rows read through `reader`, a store of its own over the same file, on a thread of its own: the two

@@ -167,9 +167,9 @@ private:
         const Query lines = from(carried ? hopitem::table : opitem::table, opitem::table.name);
         std::map<QString, RowId> found;
         store.forEach(lines.select({{opitem::tradeno}, {last, sql::max(lines.idColumn())}})
-                           .where(wanted_ && oneOf(opitem::tradeno, slips))
-                           .groupBy({opitem::tradeno}, Grouping::byBytes),
-                       [&](const Row& slip) { found.emplace(slip[opitem::tradeno], RowId(slip[last].toInt())); });
+                          .where(wanted_ && oneOf(opitem::tradeno, slips))
+                          .groupBy({opitem::tradeno}, Grouping::byBytes),
+                      [&](const Row& slip) { found.emplace(slip[opitem::tradeno], RowId(slip[last].toInt())); });
         return found;
     }
 

@@ -259,8 +259,8 @@ std::optional<LinesApart> linesApart(const Side& side, const LineQuery& query) {
     };
     const auto slipsOf = [&](bool carried) {
         const TableDef& slips = carried ? side.carriedSlips : side.slips;
-        return SlipsOfLines(carried ? side.carriedLines : side.lines, slips, side.slipNumber,
-                            side.slipDate, side.lineNumber, side.lineDate, taken(query.slip, slips));
+        return SlipsOfLines(carried ? side.carriedLines : side.lines, slips, side.slipNumber, side.slipDate,
+                            side.lineNumber, side.lineDate, taken(query.slip, slips));
     };
     const SlipsOfLines live = slipsOf(false), carried = slipsOf(true);
     return LinesApart{linesAlone(false, live), linesAlone(true, carried), live, carried};

@@ -143,9 +143,8 @@ class SlipsOfLines {
 public:
     /// Of `slips`, under the alias of `slipNumber`, the columns `taken` that the `lines` do not have of their own: a
     /// column that the line has stays the line's, as in the join.
-    SlipsOfLines(const TableDef& lines, const TableDef& slips, const ColumnDef& slipNumber,
-                 const ColumnDef& slipDate, const ColumnDef& lineNumber, const ColumnDef& lineDate,
-                 std::vector<Selected> taken);
+    SlipsOfLines(const TableDef& lines, const TableDef& slips, const ColumnDef& slipNumber, const ColumnDef& slipDate,
+                 const ColumnDef& lineNumber, const ColumnDef& lineDate, std::vector<Selected> taken);
 
     /// What the lines' query selects in place of the slips' columns, for the shape of its rows.
     std::vector<Selected> placeholders() const;

@@ -167,7 +167,8 @@ struct ReadAhead : testing::Test {
         Transaction writing(store);
         for (int at = 0; at < 120; ++at)
             fill(store, slip::table,
-                 {{QString("S%1").arg(at, 3, 10, QChar('0')), "", at % 2 ? "A" : "B", Date(2024, 1, 1).addDays(at % 40)}});
+                 {{QString("S%1").arg(at, 3, 10, QChar('0')), "", at % 2 ? "A" : "B",
+                   Date(2024, 1, 1).addDays(at % 40)}});
         writing.commit();
     }
 

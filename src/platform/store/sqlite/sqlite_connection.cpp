@@ -515,7 +515,9 @@ std::unique_ptr<Connection> SqliteConnection::readerOfItsOwn() {
     if (!files)
         return nullptr;
     std::unique_ptr<SqliteConnection> reader = openedBeside(*files, attached_);
-    reader->lockWait_ = lockWait_;
+    // A lock that is not to be had at once is one that a writer waits for, perhaps for this connection's own reading,
+    // which may be waiting for the reader: its reading fails at once, and the caller reads on its own.
+    sqlite3_busy_handler(reader->handle(), nullptr, nullptr);
     return reader;
 }
 
