@@ -571,7 +571,8 @@ public:
             part = stream_->read(from);
         if (inOrder) {
             frontier_ = part->next;
-            if (!part->isLast && !tried_)
+            // The first parts, which a first page needs, are read here: a reader of its own takes longer to open.
+            if (!part->isLast && !tried_ && ++inOrder_ > firstPartsReadHere)
                 begin(part->next);
         }
         return std::move(*part);
@@ -692,6 +693,8 @@ private:
     std::shared_ptr<RowStream> stream_;
     int ahead_;
     std::optional<Start> frontier_; // where the part after the last read in order begins
+    static constexpr int firstPartsReadHere = 2;
+    int inOrder_ = 0; // parts read in order
     bool tried_ = false;
     std::thread worker_;
     std::mutex mutex_;

@@ -215,6 +215,8 @@ TEST_F(ReadAhead, WhatATransactionWroteIsReadThoughTheReaderDoesNotSeeIt) {
     const auto stream = readAhead(streamOf(store, slips, 10));
     RowStream::Part part = stream->read({});
     QStringList found = {listed(part.rows, slip::no)};
+    for (int read = 1; read < 4; ++read)
+        found << listed((part = stream->read(part.next)).rows, slip::no);
     Transaction writing(store);
     fill(store, slip::table, {{"T", "", "A", Date(2024, 12, 31)}});
     while (!part.isLast)
@@ -224,7 +226,7 @@ TEST_F(ReadAhead, WhatATransactionWroteIsReadThoughTheReaderDoesNotSeeIt) {
 }
 
 TEST_F(ReadAhead, DroppedWhileItReadsAheadItEndsAndHoldsNoLock) {
-    for (const int partsRead : {1, 2, 5}) {
+    for (const int partsRead : {1, 3, 4, 6}) {
         auto stream = readAhead(streamOf(store, slips, 5), 3);
         RowStream::Part part = stream->read({});
         for (int read = 1; read < partsRead; ++read)
@@ -236,7 +238,7 @@ TEST_F(ReadAhead, DroppedWhileItReadsAheadItEndsAndHoldsNoLock) {
         fill(store, slip::table, {{QString("U%1").arg(partsRead), "", "A", Date(2024, 1, 2)}});
         writing.commit();
     }
-    EXPECT_EQ(store.count(from(slip::table)), 123);
+    EXPECT_EQ(store.count(from(slip::table)), 124);
 }
 
 } // namespace
