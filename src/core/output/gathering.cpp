@@ -38,7 +38,7 @@ WorkTable gatherRows(Store& store, bool history, const Query& live, const Query&
     const auto read = [&](const Query& query, const RowStream::Complete& completing) {
         WorkTable rows = store.fetch(keys.empty() ? query : query.orderBy(keys));
         if (completing && !rows.empty())
-            completing(rows);
+            completing(store, rows);
         return rows;
     };
     Transaction reading(store, Transaction::Mode::read);

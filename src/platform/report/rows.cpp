@@ -22,7 +22,9 @@ struct Rows::Streamed {
         RowStream::Start start;
     };
 
-    explicit Streamed(std::shared_ptr<RowStream> stream) : stream(std::move(stream)), blank(this->stream->shape()) {}
+    /// The parts that follow those laid out are read meanwhile, so that laying them out seldom waits for the store.
+    explicit Streamed(std::shared_ptr<RowStream> stream)
+        : stream(readAhead(std::move(stream))), blank(this->stream->shape()) {}
     const WorkTable& held(size_t part);
     /// Lets the part last asked for longest ago go, before another is read, so that no more than are held are ever in
     /// memory at once.
@@ -111,7 +113,10 @@ const WorkTable& Rows::Streamed::held(size_t part) {
 void Rows::Streamed::makeRoom() {
     last = nullptr;
     while (recent.size() >= partsHeld) {
-        held_.erase(recent.front());
+        if (const auto part = held_.find(recent.front()); part != held_.end()) {
+            stream->letGo(std::move(part->second));
+            held_.erase(part);
+        }
         recent.erase(recent.begin());
     }
 }

@@ -55,6 +55,9 @@ public:
     using ReadBeside = std::function<bool(const Sql& sql, const CellVisitor& visit)>;
     /// Empty where the engine cannot promise the same view, outside a transaction, and in one that has written.
     virtual ReadBeside readerBeside() { return {}; }
+    /// A connection of its own to the same databases, for reading on another thread, each reading at a moment of its
+    /// own; none where the engine cannot open one, as for a store in memory.
+    virtual std::unique_ptr<Connection> readerOfItsOwn() { return nullptr; }
 };
 
 /// The tags that need an index: those that do not repeat an earlier one.

@@ -1,6 +1,10 @@
 #include "platform/store/row_stream.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 
 namespace qnvex {
 namespace {
@@ -23,13 +27,20 @@ struct Block {
 class Reader {
 public:
     Reader(Store& store, Query query, int partRows, std::vector<ColumnDef> wholeBy, RowStream::Complete complete)
-        : store_(store), query_(std::move(query)), partRows_(std::max(partRows, 1)), wholeBy_(std::move(wholeBy)),
+        : store_(&store), query_(std::move(query)), partRows_(std::max(partRows, 1)), wholeBy_(std::move(wholeBy)),
           complete_(std::move(complete)) {}
+
+    /// The same through another store.
+    Reader on(Store& store) const {
+        Reader other = *this;
+        other.store_ = &store;
+        return other;
+    }
 
     const Query& query() const { return query_; }
     int partRows() const { return partRows_; }
     bool keepsRuns() const { return !wholeBy_.empty(); }
-    int count() { return int(store_.count(query_.withoutLookups())); }
+    int count() { return int(store_->count(query_.withoutLookups())); }
 
     /// Whether its rows can be counted by the first key of its order: a column of the first table in rising order.
     bool countsByKey() const {
@@ -48,7 +59,7 @@ public:
             counted = counted.whereFirst(Term(key) > *after);
         counted = counted.select({key, {rows, sql::count()}}).groupBy({key}).orderBy({}).limit(most);
         std::vector<Block> found;
-        store_.forEach(counted, [&](const Row& row) {
+        store_->forEach(counted, [&](const Row& row) {
             found.push_back({row.at(0), int(row.at(1).toDecimal().toInt())});
         });
         return found;
@@ -71,7 +82,7 @@ public:
     /// block's rows mostly as they were stored, already in order, which takes a look at each to see, where the
     /// store's sort compares Big5 texts.
     WorkTable rowsOf(const Value* from, const Value* before) const {
-        WorkTable rows = store_.fetch(query_.whereFirst(between(from, before)).sortedWhenRead());
+        WorkTable rows = store_->fetch(query_.whereFirst(between(from, before)).sortedWhenRead());
         completed(rows);
         return rows;
     }
@@ -79,7 +90,7 @@ public:
     /// The rows as the query's reader completes them.
     void completed(WorkTable& rows) const {
         if (complete_ && !rows.empty())
-            complete_(rows);
+            complete_(*store_, rows);
     }
 
     /// Whether the rows from the key `from` on hold a row of the run that `last` is in: a quick question, which a run
@@ -88,12 +99,12 @@ public:
         Condition same = Term(query_.order().front().column) >= from;
         for (const ColumnDef& column : wholeBy_)
             same &= Term(column) == last.value(column.name);
-        return store_.any(query_.whereFirst(same));
+        return store_->any(query_.whereFirst(same));
     }
 
     /// The first row of the block from `from` to before `before`, in the query's order.
     std::optional<Row> firstOf(const Value& from, const Value* before) const {
-        return store_.first(query_.whereFirst(between(&from, before)));
+        return store_->first(query_.whereFirst(between(&from, before)));
     }
 
     bool sameRun(const Row& a, const Row& b) const {
@@ -116,7 +127,7 @@ public:
             part.rows.push_back(row);
             part.positions.push_back(position);
         };
-        store_.forEachPlaced(from.empty() ? query.limit(rows) : query.after(from).limit(rows), take);
+        store_->forEachPlaced(from.empty() ? query.limit(rows) : query.after(from).limit(rows), take);
         part.isLast = std::ssize(part.rows) < rows;
         if (part.isLast || wholeBy_.empty())
             return part;
@@ -132,19 +143,19 @@ public:
             const Row end = part.rows.back();
             const size_t before = part.rows.size();
             bool differs = false;
-            store_.forEachPlaced(query.after(part.positions.back()).limit(runRows),
-                                 [&](const Row& row, const Position& position) {
-                                     differs = differs || !sameRun(row, end);
-                                     if (!differs)
-                                         take(row, position);
-                                 });
+            store_->forEachPlaced(query.after(part.positions.back()).limit(runRows),
+                                  [&](const Row& row, const Position& position) {
+                                      differs = differs || !sameRun(row, end);
+                                      if (!differs)
+                                          take(row, position);
+                                  });
             goesOn = !differs && part.rows.size() - before == size_t(runRows);
         }
         return part;
     }
 
 private:
-    Store& store_;
+    Store* store_;
     Query query_;
     int partRows_;
     std::vector<ColumnDef> wholeBy_;
@@ -174,29 +185,39 @@ private:
 class QueryStream : public RowStream {
 public:
     QueryStream(Store& store, Reader first, std::optional<Reader> second, std::vector<SortKey> keys, Finish finish)
-        : store_(store), first_(std::move(first)), second_(std::move(second)), keys_(std::move(keys)),
-          finish_(std::move(finish)) {
+        : store_(&store), first_(std::move(first)), second_(std::move(second)), keys_(std::move(keys)),
+          finish_(std::move(finish)), learnt_(std::make_shared<Learnt>()) {
         // A part is then a run of whole blocks of equal first keys, read by the range of those keys, which an index on
         // that key gives without reading a row twice.
         if (first_.countsByKey() && (!second_ || second_->countsByKey()))
-            blocks_.emplace();
+            learnt_->blocks.emplace();
     }
 
+    /// The same through another store, sharing what the other learns.
+    QueryStream(const QueryStream& other, Store& reader)
+        : store_(&reader), first_(other.first_.on(reader)),
+          second_(other.second_ ? std::optional(other.second_->on(reader)) : std::nullopt), keys_(other.keys_),
+          finish_(other.finish_), learnt_(other.learnt_) {}
+
     ShapePtr shape() const override { return first_.query().shape(); }
+    Store* store() const override { return store_; }
+    std::shared_ptr<RowStream> through(Store& reader) override { return std::make_shared<QueryStream>(*this, reader); }
 
     int count() override {
-        if (!count_) {
-            OneMoment reading(store_);
-            count_ = first_.count() + (second_ ? second_->count() : 0);
+        const std::scoped_lock learning(learnt_->mutex);
+        if (!learnt_->count) {
+            OneMoment reading(*store_);
+            learnt_->count = first_.count() + (second_ ? second_->count() : 0);
             reading.commit();
         }
-        return *count_;
+        return *learnt_->count;
     }
 
     Part read(const Start& from) override {
-        Part part = from.empty() && fitsFirstPart() ? readWhole()
-                    : blocks_ && from.size() < 3    ? readBlocks(from)
-                                                    : readPlaced(from);
+        const std::scoped_lock learning(learnt_->mutex);
+        Part part = from.empty() && fitsFirstPart()      ? readWhole()
+                    : learnt_->blocks && from.size() < 3 ? readBlocks(from)
+                                                         : readPlaced(from);
         if (finish_)
             finish_(part.rows);
         return part;
@@ -208,16 +229,23 @@ private:
         std::vector<Block> known;
         bool complete = false; // no key follows the last known
     };
+    /// What it has learnt of its rows, shared with the same stream through other readers: each reads a part, or
+    /// counts, under its lock.
+    struct Learnt {
+        std::mutex mutex;
+        std::optional<int> count;
+        std::optional<Blocks> blocks; // none where the parts go by where their rows stand
+    };
 
     /// Whether there is a block at that index, learning the blocks up to it: twice as many keys at each question as
     /// were known before it, so that a first part soon needs one question and all the blocks few.
     bool has(size_t index) {
-        Blocks& blocks = *blocks_;
+        Blocks& blocks = *learnt_->blocks;
         while (blocks.known.size() <= index && !blocks.complete) {
             const int most = std::max(int(blocks.known.size()), 1);
             const std::optional<Value> after =
                 blocks.known.empty() ? std::nullopt : std::optional<Value>(blocks.known.back().key);
-            OneMoment reading(store_);
+            OneMoment reading(*store_);
             std::vector<Block> found = first_.blocksAfter(after, most);
             bool complete = std::ssize(found) < most;
             if (second_) {
@@ -242,11 +270,11 @@ private:
 
     /// Whether the count, where it is known already, as it is once a layout has its rows, leaves them all to the first
     /// part: they are then read at once, with no question of where the part ends.
-    bool fitsFirstPart() const { return count_ && *count_ <= firstPartRows(first_.partRows()); }
+    bool fitsFirstPart() const { return learnt_->count && *learnt_->count <= firstPartRows(first_.partRows()); }
 
     /// Every row, those saved since the count too.
     Part readWhole() {
-        OneMoment reading(store_);
+        OneMoment reading(*store_);
         Part part{withSecond(first_.rowsOf(nullptr, nullptr), nullptr, nullptr)};
         reading.commit();
         part.isLast = true;
@@ -291,15 +319,15 @@ private:
     Part readBlocks(const Start& from) {
         const size_t first = from.empty() ? 0 : size_t(from.front().front().toDecimal().toInt());
         const int wanted = first == 0 ? firstPartRows(first_.partRows()) : first_.partRows();
-        const auto tooBig = [&](size_t block) { return blocks_->known[block].rows > 4 * first_.partRows(); };
-        OneMoment reading(store_);
+        const auto tooBig = [&](size_t block) { return learnt_->blocks->known[block].rows > 4 * first_.partRows(); };
+        OneMoment reading(*store_);
         if (has(first) && tooBig(first)) {
             reading.commit();
             return readPlaced({{}, {}, {false, !second_}, {Value(int(first))}});
         }
         size_t end = first;
         for (int rows = 0; has(end) && (end == first || (rows < wanted && !tooBig(end))); ++end)
-            rows += blocks_->known[end].rows;
+            rows += learnt_->blocks->known[end].rows;
         Part part{rowsOf(first, end)};
         while (has(end) && !part.rows.empty() && continues(end, part.rows[part.rows.size() - 1])) {
             part.rows.append(rowsOf(end, end + 1));
@@ -315,17 +343,17 @@ private:
     /// one, so that rows saved since the blocks were counted stand in a part too.
     WorkTable rowsOf(size_t first, size_t end) {
         // Learning a block may move those known.
-        const Value* before = has(end) ? &blocks_->known[end].key : nullptr;
-        const Value* from = first > 0 ? &blocks_->known[first].key : nullptr;
+        const Value* before = has(end) ? &learnt_->blocks->known[end].key : nullptr;
+        const Value* from = first > 0 ? &learnt_->blocks->known[first].key : nullptr;
         return withSecond(first_.rowsOf(from, before), from, before);
     }
 
     /// Whether the run that `last` ends goes on at the first row of that block.
     bool continues(size_t block, const Row& last) {
-        const Value from = blocks_->known[block].key; // learning the next block may move it
+        const Value from = learnt_->blocks->known[block].key; // learning the next block may move it
         if (!first_.keepsRuns() || !(first_.mayContinue(from, last) || (second_ && second_->mayContinue(from, last))))
             return false;
-        const Value* before = has(block + 1) ? &blocks_->known[block + 1].key : nullptr;
+        const Value* before = has(block + 1) ? &learnt_->blocks->known[block + 1].key : nullptr;
         std::optional<Row> next = first_.firstOf(from, before);
         if (const std::optional<Row> carried = second_ ? second_->firstOf(from, before) : std::nullopt) {
             // In the shape of the first query's rows, which come first of equal keys.
@@ -344,11 +372,11 @@ private:
         const Value* lowest = nullptr; // the first key of the block that the parts go by where their rows stand from
         if (next.size() > 3)
             if (const size_t block = size_t(next[3].front().toDecimal().toInt()); block > 0 && has(block))
-                lowest = &blocks_->known[block].key;
+                lowest = &learnt_->blocks->known[block].key;
         Reader::Placed placed[2];
         WorkTable rows[2] = {WorkTable(shape()), WorkTable(shape())};
         {
-            OneMoment reading(store_);
+            OneMoment reading(*store_);
             for (int side = 0; side < 2; ++side) {
                 if (next[2][side].toBool()) {
                     placed[side].isLast = true;
@@ -422,13 +450,12 @@ private:
         return part;
     }
 
-    Store& store_;
+    Store* store_;
     Reader first_;
     std::optional<Reader> second_;
     std::vector<SortKey> keys_;
     Finish finish_;
-    std::optional<int> count_;
-    std::optional<Blocks> blocks_; // none where the parts go by where their rows stand
+    std::shared_ptr<Learnt> learnt_;
 };
 
 class FinishedStream : public RowStream {
@@ -443,6 +470,11 @@ public:
         finish_(part.rows);
         return part;
     }
+    Store* store() const override { return stream_->store(); }
+    std::shared_ptr<RowStream> through(Store& reader) override {
+        std::shared_ptr<RowStream> other = stream_->through(reader);
+        return other ? std::make_shared<FinishedStream>(std::move(other), finish_) : nullptr;
+    }
 
 private:
     std::shared_ptr<RowStream> stream_;
@@ -455,6 +487,23 @@ public:
         : streams_(std::move(streams)), counted_(std::move(count)) {}
 
     ShapePtr shape() const override { return streams_.front()->shape(); }
+
+    Store* store() const override {
+        Store* const store = streams_.front()->store();
+        return std::ranges::all_of(streams_, [&](const auto& stream) { return stream->store() == store; }) ? store
+                                                                                                           : nullptr;
+    }
+
+    /// Its count, where it is known, goes with it; otherwise the other counts its streams through its reader.
+    std::shared_ptr<RowStream> through(Store& reader) override {
+        std::vector<std::shared_ptr<RowStream>> others;
+        for (const auto& stream : streams_)
+            if (others.push_back(stream->through(reader)); !others.back())
+                return nullptr;
+        auto other = std::make_shared<ChainedStream>(std::move(others), std::function<int()>());
+        other->count_ = count_;
+        return other;
+    }
 
     int count() override {
         if (!count_ && counted_)
@@ -492,6 +541,171 @@ private:
     std::optional<int> count_;
 };
 
+/// Reads the parts that follow those asked for in order on a thread of its own, through a store of its own, a bounded
+/// few ahead of the last given, so that they are ready when asked for.
+class AheadStream : public RowStream {
+public:
+    AheadStream(std::shared_ptr<RowStream> stream, int ahead) : stream_(std::move(stream)), ahead_(ahead) {}
+    ~AheadStream() override { stop(); }
+
+    ShapePtr shape() const override { return stream_->shape(); }
+    int count() override { return stream_->count(); }
+    Store* store() const override { return stream_->store(); }
+    std::shared_ptr<RowStream> through(Store& reader) override { return stream_->through(reader); }
+
+    /// On the reader's thread while it is there: thousands of rows take a while to free.
+    void letGo(WorkTable rows) override {
+        {
+            const std::scoped_lock lock(mutex_);
+            if (!working_)
+                return;
+            dropped_.push_back(std::move(rows));
+        }
+        changed_.notify_all();
+    }
+
+    Part read(const Start& from) override {
+        const bool inOrder = from.empty() || (frontier_ && from == *frontier_);
+        std::optional<Part> part = inOrder ? readAhead(from) : std::nullopt;
+        if (!part)
+            part = stream_->read(from);
+        if (inOrder) {
+            frontier_ = part->next;
+            // The first parts, which a first page needs, are read here: a reader of its own takes longer to open.
+            if (!part->isLast && !tried_ && ++inOrder_ > firstPartsReadHere)
+                begin(part->next);
+        }
+        return std::move(*part);
+    }
+
+private:
+    struct Read {
+        Start start;
+        Part part;
+    };
+
+    /// The part at the frontier, read meanwhile; none where it is to be read here.
+    std::optional<Part> readAhead(const Start& from) {
+        if (!worker_.joinable())
+            return std::nullopt;
+        // What a transaction of this store's has written, the reader does not see.
+        if (Store* const store = stream_->store(); !store || store->mayHaveWritten()) {
+            stop();
+            return std::nullopt;
+        }
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return !read_.empty() || ended_; });
+        if (read_.empty() || read_.front().start != from) {
+            lock.unlock();
+            stop();
+            return std::nullopt;
+        }
+        Part part = std::move(read_.front().part);
+        read_.pop_front();
+        lock.unlock();
+        changed_.notify_all();
+        return part;
+    }
+
+    /// Reads from `next` on, where a reader can be had.
+    void begin(const Start& next) {
+        tried_ = true;
+        Store* const store = stream_->store();
+        if (!store || store->mayHaveWritten())
+            return;
+        std::shared_ptr<Store> reader;
+        std::shared_ptr<RowStream> beside;
+        try {
+            reader = store->readerOfItsOwn();
+            if (reader)
+                beside = stream_->through(*reader);
+        } catch (const StoreError&) {
+            return; // read here, which says what is wrong where it is
+        }
+        if (!beside)
+            return;
+        working_ = true;
+        worker_ = std::thread([this, next, reader = std::move(reader), beside = std::move(beside)]() mutable {
+            work(*beside, std::move(next));
+            // Closed on the thread that used it last.
+            beside.reset();
+            reader.reset();
+        });
+    }
+
+    /// Reads the parts in order while there is room for them, and lets go what the caller is done with, until stopped.
+    void work(RowStream& beside, Start from) {
+        bool reading = true;
+        try {
+            for (;;) {
+                std::vector<WorkTable> dropped;
+                bool roomy = false;
+                {
+                    std::unique_lock lock(mutex_);
+                    changed_.wait(lock, [&] {
+                        return stopping_ || !dropped_.empty() || (reading && std::ssize(read_) < ahead_);
+                    });
+                    if (stopping_)
+                        break;
+                    std::swap(dropped, dropped_);
+                    roomy = reading && std::ssize(read_) < ahead_;
+                }
+                dropped.clear();
+                if (!roomy)
+                    continue;
+                Part part = beside.read(from);
+                reading = !part.isLast;
+                Start next = part.next;
+                {
+                    const std::scoped_lock lock(mutex_);
+                    read_.push_back({std::move(from), std::move(part)});
+                    ended_ = !reading;
+                }
+                changed_.notify_all();
+                from = std::move(next);
+            }
+        } catch (...) {
+            // The part is read here again, and fails here where it still fails.
+        }
+        std::vector<WorkTable> dropped;
+        {
+            const std::scoped_lock lock(mutex_);
+            ended_ = true;
+            working_ = false;
+            std::swap(dropped, dropped_);
+        }
+        changed_.notify_all();
+    }
+
+    /// Waits for the part being read, and lets what was read go: the parts are read here from now on.
+    void stop() {
+        if (!worker_.joinable())
+            return;
+        {
+            const std::scoped_lock lock(mutex_);
+            stopping_ = true;
+        }
+        changed_.notify_all();
+        worker_.join();
+        read_.clear();
+    }
+
+    std::shared_ptr<RowStream> stream_;
+    int ahead_;
+    std::optional<Start> frontier_; // where the part after the last read in order begins
+    static constexpr int firstPartsReadHere = 2;
+    int inOrder_ = 0; // parts read in order
+    bool tried_ = false;
+    std::thread worker_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<Read> read_;          // in order from the frontier
+    std::vector<WorkTable> dropped_; // for the reader's thread to let go
+    bool working_ = false;           // the reader's thread is there to let them go
+    bool stopping_ = false;
+    bool ended_ = false; // no more parts will be read ahead
+};
+
 } // namespace
 
 WorkTable RowStream::all() {
@@ -517,6 +731,12 @@ std::shared_ptr<RowStream> merged(Store& store, Query first, Query second, std::
     return std::make_shared<QueryStream>(store, Reader(store, std::move(first), partRows, wholeBy, complete.first),
                                          Reader(store, std::move(second), partRows, wholeBy, complete.second),
                                          std::move(keys), std::move(finish));
+}
+
+std::shared_ptr<RowStream> readAhead(std::shared_ptr<RowStream> stream, int ahead) {
+    if (!stream->store())
+        return stream;
+    return std::make_shared<AheadStream>(std::move(stream), std::max(ahead, 1));
 }
 
 std::shared_ptr<RowStream> finished(std::shared_ptr<RowStream> stream, RowStream::Finish finish) {

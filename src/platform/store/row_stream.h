@@ -23,9 +23,9 @@ public:
     };
     /// What is done to each part as it is read.
     using Finish = std::function<void(WorkTable& rows)>;
-    /// What is done to one query's rows as they are read, at the moment of the part and before the other query's rows
-    /// go among them: such as filling in the columns of what they name.
-    using Complete = Finish;
+    /// What is done to one query's rows as they are read, through the store that read them, at the moment of the part
+    /// and before the other query's rows go among them: such as filling in the columns of what they name.
+    using Complete = std::function<void(Store& store, WorkTable& rows)>;
 
     virtual ~RowStream() = default;
 
@@ -36,6 +36,19 @@ public:
 
     /// Every row at once, for what needs them all.
     WorkTable all();
+
+    /// A part that its caller is done with, let go where that costs the caller least.
+    virtual void letGo(WorkTable rows) { (void)rows; }
+
+    /// The store that it reads, where it reads one alone.
+    virtual Store* store() const { return nullptr; }
+    /// The same rows read through `reader`, a store of its own over the same file, on a thread of its own: the two
+    /// share what they learn of where the parts begin, so that a start that either gave reads the same part from both,
+    /// and read one part at a time between them. None where the stream cannot be read so.
+    virtual std::shared_ptr<RowStream> through(Store& reader) {
+        (void)reader;
+        return nullptr;
+    }
 };
 
 /// The rows of a query, in its order, `partRows` or so at a time, the first part a fifth as many. A part never ends
@@ -51,6 +64,13 @@ std::shared_ptr<RowStream> streamOf(Store& store, Query query, int partRows, std
 std::shared_ptr<RowStream> merged(Store& store, Query first, Query second, std::vector<SortKey> keys, int partRows,
                                   std::vector<ColumnDef> wholeBy = {}, RowStream::Finish finish = {},
                                   std::pair<RowStream::Complete, RowStream::Complete> complete = {});
+
+/// The same rows, the parts after the first that are asked for in order read meanwhile on a thread of its own through a
+/// reader of its own, up to `ahead` parts beyond the one last given: the caller lays out a part while the next is read.
+/// The stream as it is where it cannot be read so (a store in memory or on a server), and a part is read here where
+/// the store is in a transaction that writes, which no other reader sees, or the reading beside it failed. Dropping it
+/// waits for a part that is being read, and lets the rest go.
+std::shared_ptr<RowStream> readAhead(std::shared_ptr<RowStream> stream, int ahead = 2);
 
 /// The same rows, each part finished by `finish` after what the stream does to it.
 std::shared_ptr<RowStream> finished(std::shared_ptr<RowStream> stream, RowStream::Finish finish);

@@ -466,6 +466,15 @@ bool Store::inTransaction() const {
     return !guards_.empty();
 }
 
+bool Store::mayHaveWritten() const {
+    return std::ranges::any_of(guards_, &Level::writes);
+}
+
+std::unique_ptr<Store> Store::readerOfItsOwn() {
+    std::unique_ptr<Connection> reader = connection_->readerOfItsOwn();
+    return reader ? std::make_unique<Store>(std::move(reader)) : nullptr;
+}
+
 void Store::requireTransaction(const char* what) const {
     if (!inTransaction())
         throw Error(QString("%1必須在交易中寫入").arg(QString::fromUtf8(what)));

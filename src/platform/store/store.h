@@ -100,6 +100,11 @@ public:
     qint64 remove(const TableDef& table, const Condition& where);
 
     bool inTransaction() const;
+    /// Whether a transaction is open to write: what it writes, no other connection sees until it commits.
+    bool mayHaveWritten() const;
+    /// A store of its own over the same file, for reading on another thread, each reading at a moment of its own; none
+    /// where the engine cannot open one.
+    std::unique_ptr<Store> readerOfItsOwn();
     /// For a write that is whole only together with others: a fault of the program where no transaction is open, and
     /// nothing is written.
     void requireTransaction(const char* what) const;

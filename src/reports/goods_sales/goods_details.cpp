@@ -152,28 +152,28 @@ Glance glanceAt(Session& session, const Criteria& criteria) {
 /// line that is.
 class TaxOnLastLine {
 public:
-    TaxOnLastLine(Store& store, Condition wanted, bool history)
-        : store_(store), wanted_(std::move(wanted) && openingsLeftOut(opitem::hmark)), history_(history) {}
+    TaxOnLastLine(Condition wanted, bool history)
+        : wanted_(std::move(wanted) && openingsLeftOut(opitem::hmark)), history_(history) {}
 
     std::pair<RowStream::Complete, RowStream::Complete> completions() const {
-        return {[self = *this](WorkTable& lines) { self.keep(lines, false); },
-                [self = *this](WorkTable& lines) { self.keep(lines, true); }};
+        return {[self = *this](Store& store, WorkTable& lines) { self.keep(store, lines, false); },
+                [self = *this](Store& store, WorkTable& lines) { self.keep(store, lines, true); }};
     }
 
 private:
     /// The id of the last listed line of each of the slips, of the live lines or those carried forward.
-    std::map<QString, RowId> lastLines(const QStringList& slips, bool carried) const {
+    std::map<QString, RowId> lastLines(Store& store, const QStringList& slips, bool carried) const {
         constexpr auto last = numberColumn("lastline", 20, 0);
         const Query lines = from(carried ? hopitem::table : opitem::table, opitem::table.name);
         std::map<QString, RowId> found;
-        store_.forEach(lines.select({{opitem::tradeno}, {last, sql::max(lines.idColumn())}})
-                           .where(wanted_ && oneOf(opitem::tradeno, slips))
-                           .groupBy({opitem::tradeno}, Grouping::byBytes),
-                       [&](const Row& slip) { found.emplace(slip[opitem::tradeno], RowId(slip[last].toInt())); });
+        store.forEach(lines.select({{opitem::tradeno}, {last, sql::max(lines.idColumn())}})
+                          .where(wanted_ && oneOf(opitem::tradeno, slips))
+                          .groupBy({opitem::tradeno}, Grouping::byBytes),
+                      [&](const Row& slip) { found.emplace(slip[opitem::tradeno], RowId(slip[last].toInt())); });
         return found;
     }
 
-    void keep(WorkTable& lines, bool carried) const {
+    void keep(Store& store, WorkTable& lines, bool carried) const {
         if (lines.empty() || lines.shape()->find(outp::tax.name) < 0)
             return;
         QSet<QString> seen;
@@ -183,10 +183,10 @@ private:
                 seen.insert(slip);
                 slips << slip;
             }
-        const std::map<QString, RowId> last = lastLines(slips, carried);
+        const std::map<QString, RowId> last = lastLines(store, slips, carried);
         // A live slip whose lines were also carried forward keeps its tax on the last of those.
         const std::map<QString, RowId> later =
-            history_ && !carried ? lastLines(slips, true) : std::map<QString, RowId>{};
+            history_ && !carried ? lastLines(store, slips, true) : std::map<QString, RowId>{};
         for (Row& line : lines) {
             const QString slip = line[opitem::tradeno];
             const auto found = last.find(slip);
@@ -195,7 +195,6 @@ private:
         }
     }
 
-    Store& store_;
     Condition wanted_;
     bool history_;
 };
@@ -208,7 +207,7 @@ Report goodsDetails(Session& session, const Criteria& criteria) {
     const std::vector<ColumnDef> order =
         byGoods(criteria) ? std::vector<ColumnDef>{opitem::goodno, opitem::tradedate, opitem::tradeno}
                           : std::vector<ColumnDef>{opitem::tradedate, opitem::tradeno};
-    const TaxOnLastLine tax(session.store, wanted, criteria.history());
+    const TaxOnLastLine tax(wanted, criteria.history());
     const std::shared_ptr<RowStream> lines = soldLineStream(
         session, criteria,
         {.wanted = wanted,

@@ -239,7 +239,7 @@ struct LinesApart {
 
 /// None where a condition or the order reads the slip, or what a condition reads is not known: the lines are then
 /// joined to their slips.
-std::optional<LinesApart> linesApart(Session& session, const Side& side, const LineQuery& query) {
+std::optional<LinesApart> linesApart(const Side& side, const LineQuery& query) {
     const Name& lineAlias = side.lineNumber.table;
     const Reads reads = query.wanted.reads();
     if (!reads.known ||
@@ -259,8 +259,8 @@ std::optional<LinesApart> linesApart(Session& session, const Side& side, const L
     };
     const auto slipsOf = [&](bool carried) {
         const TableDef& slips = carried ? side.carriedSlips : side.slips;
-        return SlipsOfLines(session.store, carried ? side.carriedLines : side.lines, slips, side.slipNumber,
-                            side.slipDate, side.lineNumber, side.lineDate, taken(query.slip, slips));
+        return SlipsOfLines(carried ? side.carriedLines : side.lines, slips, side.slipNumber, side.slipDate,
+                            side.lineNumber, side.lineDate, taken(query.slip, slips));
     };
     const SlipsOfLines live = slipsOf(false), carried = slipsOf(true);
     return LinesApart{linesAlone(false, live), linesAlone(true, carried), live, carried};
@@ -268,7 +268,7 @@ std::optional<LinesApart> linesApart(Session& session, const Side& side, const L
 
 WorkTable linesFor(Session& session, const Criteria& criteria, const Side& side, const LineQuery& query) {
     const CarriedForward placed = query.carriedLast ? CarriedForward::after : CarriedForward::among;
-    const std::optional<LinesApart> apart = linesApart(session, side, query);
+    const std::optional<LinesApart> apart = linesApart(side, query);
     const Query live = apart ? apart->live : linesOf(side, false, query);
     const Query carried = apart ? apart->carried : linesOf(side, true, query);
     std::pair<RowStream::Complete, RowStream::Complete> complete;
@@ -292,9 +292,9 @@ WorkTable linesFor(Session& session, const Criteria& criteria, const Side& side,
 RowStream::Complete andThen(RowStream::Complete first, RowStream::Complete then) {
     if (!then)
         return first;
-    return [first = std::move(first), then = std::move(then)](WorkTable& rows) {
-        first(rows);
-        then(rows);
+    return [first = std::move(first), then = std::move(then)](Store& store, WorkTable& rows) {
+        first(store, rows);
+        then(store, rows);
     };
 }
 
@@ -302,7 +302,7 @@ RowStream::Complete andThen(RowStream::Complete first, RowStream::Complete then)
 std::shared_ptr<RowStream> lineStream(Session& session, const Criteria& criteria, const Side& side,
                                       const LineQuery& query, const RowStream::Finish& finish,
                                       const std::pair<RowStream::Complete, RowStream::Complete>& complete) {
-    if (const std::optional<LinesApart> apart = linesApart(session, side, query))
+    if (const std::optional<LinesApart> apart = linesApart(side, query))
         return streamRows(session.store, criteria, apart->live, apart->carried, query.order, query.needs,
                           {side.lineNumber}, finish,
                           {andThen(apart->liveSlips, complete.first), andThen(apart->carriedSlips, complete.second)});
@@ -351,7 +351,7 @@ std::shared_ptr<RowStream> soldLineStream(Session& session, const Criteria& crit
 }
 
 bool anySoldLine(Session& session, const Criteria& criteria, const LineQuery& query) {
-    const std::optional<LinesApart> apart = linesApart(session, sales, query);
+    const std::optional<LinesApart> apart = linesApart(sales, query);
     Transaction reading(session.store, Transaction::Mode::read);
     const bool found = session.store.any(apart ? apart->live : linesOf(sales, false, query)) ||
                        (criteria.history() && session.store.any(apart ? apart->carried : linesOf(sales, true, query)));

@@ -5,10 +5,10 @@
 
 namespace qnvex::reports {
 
-SlipsOfLines::SlipsOfLines(Store& store, const TableDef& lines, const TableDef& slips, const ColumnDef& slipNumber,
+SlipsOfLines::SlipsOfLines(const TableDef& lines, const TableDef& slips, const ColumnDef& slipNumber,
                            const ColumnDef& slipDate, const ColumnDef& lineNumber, const ColumnDef& lineDate,
                            std::vector<Selected> taken)
-    : store_(store), slips_(slips), alias_(slipNumber.table), slipNumber_(slipNumber), slipDate_(slipDate),
+    : slips_(slips), alias_(slipNumber.table), slipNumber_(slipNumber), slipDate_(slipDate),
       lineNumber_(lineNumber.name), lineDate_(lineDate.name) {
     for (Selected& one : taken)
         if (!lines.column(one.column.name))
@@ -26,7 +26,7 @@ bool SlipsOfLines::fills(const Shape& shape) const {
     return std::ranges::any_of(columns_, [&](const Selected& one) { return shape.find(one.column.name) >= 0; });
 }
 
-void SlipsOfLines::operator()(WorkTable& lines) const {
+void SlipsOfLines::operator()(Store& store, WorkTable& lines) const {
     const Shape& shape = *lines.shape();
     std::vector<int> places;
     std::vector<Selected> read{Selected(slipNumber_)};
@@ -76,8 +76,8 @@ void SlipsOfLines::operator()(WorkTable& lines) const {
         if (first) {
             const Query dated = slips.where(between(slipDate_, *first, *last));
             // In the index's own order, which spares sorting them: each number is one slip's.
-            if (qint64(numbers.size()) * 4 >= store_.count(dated))
-                store_.forEach(dated.orderBy({slipDate_}), keep);
+            if (qint64(numbers.size()) * 4 >= store.count(dated))
+                store.forEach(dated.orderBy({slipDate_}), keep);
         }
     }
     std::erase_if(numbers, [&](const Value& one) { return found.contains(one.toText()); });
@@ -86,7 +86,7 @@ void SlipsOfLines::operator()(WorkTable& lines) const {
     for (size_t at = 0; at < numbers.size(); at += asking) {
         const std::vector<Value> some(numbers.begin() + qsizetype(at),
                                       numbers.begin() + qsizetype(std::min(numbers.size(), at + asking)));
-        store_.forEach(slips.where(oneOf(Term(slipNumber_), some)), keep);
+        store.forEach(slips.where(oneOf(Term(slipNumber_), some)), keep);
     }
     std::vector<Value> blanks;
     for (const int place : places)

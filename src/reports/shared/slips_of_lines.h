@@ -143,19 +143,18 @@ class SlipsOfLines {
 public:
     /// Of `slips`, under the alias of `slipNumber`, the columns `taken` that the `lines` do not have of their own: a
     /// column that the line has stays the line's, as in the join.
-    SlipsOfLines(Store& store, const TableDef& lines, const TableDef& slips, const ColumnDef& slipNumber,
-                 const ColumnDef& slipDate, const ColumnDef& lineNumber, const ColumnDef& lineDate,
-                 std::vector<Selected> taken);
+    SlipsOfLines(const TableDef& lines, const TableDef& slips, const ColumnDef& slipNumber, const ColumnDef& slipDate,
+                 const ColumnDef& lineNumber, const ColumnDef& lineDate, std::vector<Selected> taken);
 
     /// What the lines' query selects in place of the slips' columns, for the shape of its rows.
     std::vector<Selected> placeholders() const;
     /// Whether rows of that shape hold a column to fill in.
     bool fills(const Shape& shape) const;
 
-    void operator()(WorkTable& lines) const;
+    /// Reads the slips through `store`, the one that the lines were read through.
+    void operator()(Store& store, WorkTable& lines) const;
 
 private:
-    Store& store_;
     const TableDef& slips_;
     Name alias_;
     ColumnDef slipNumber_;

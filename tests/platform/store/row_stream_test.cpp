@@ -1,6 +1,9 @@
 #include "platform/store/row_stream.h"
 
 #include "platform/store/sample_tables.h"
+#include "platform/store/sqlite/sqlite_connection.h"
+
+#include <QTemporaryDir>
 
 namespace qnvex::sample {
 namespace {
@@ -86,7 +89,7 @@ TEST_P(Streams, RowsThatTheirCountLeavesToTheFirstPartComeInItWithThoseSavedSinc
 
 TEST_P(Streams, EachQuerysRowsAreCompletedByItsOwnBeforeTheyGoAmongTheOthers) {
     const auto marking = [](const QString& mark) {
-        return [mark](WorkTable& rows) {
+        return [mark](Store&, WorkTable& rows) {
             for (Row& row : rows)
                 row.set(slip::name, mark);
         };
@@ -152,6 +155,90 @@ TEST_P(Streams, EachPartIsFinishedAsItIsRead) {
             row.set(slip::name, "seen");
     });
     EXPECT_EQ(listed(stream->all(), slip::name), "seen seen seen seen");
+}
+
+/// Slips in a file, whose streams are read ahead on a reader of their own: three a day over forty days.
+struct ReadAhead : testing::Test {
+    QTemporaryDir folder;
+    Store store = withTables(Store::create(folder.filePath("firm.sqlite")));
+    const Query slips = from(slip::table).orderBy({slip::day, slip::no});
+
+    void SetUp() override {
+        Transaction writing(store);
+        for (int at = 0; at < 120; ++at)
+            fill(store, slip::table,
+                 {{QString("S%1").arg(at, 3, 10, QChar('0')), "", at % 2 ? "A" : "B",
+                   Date(2024, 1, 1).addDays(at % 40)}});
+        writing.commit();
+    }
+
+    /// Every part in order, and the third read again from where it began between them.
+    static QStringList parts(RowStream& stream) {
+        QStringList found;
+        RowStream::Start third;
+        for (RowStream::Part part{.next = {}}; !part.isLast;) {
+            if (found.size() == 3)
+                third = part.next;
+            part = stream.read(part.next);
+            found << listed(part.rows, slip::no);
+            if (found.size() == 5) {
+                EXPECT_EQ(listed(stream.read(third).rows, slip::no), found[3]);
+            }
+        }
+        return found;
+    }
+};
+
+TEST_F(ReadAhead, ThePartsReadAheadAreThoseReadInOrder) {
+    // By whole days, by where the rows stand, and from a day too long for a part on.
+    for (const int partRows : {1, 4, 10, 50}) {
+        const QStringList inOrder = parts(*streamOf(store, slips, partRows));
+        EXPECT_EQ(parts(*readAhead(streamOf(store, slips, partRows))), inOrder) << partRows;
+        EXPECT_EQ(inOrder.join(' ').simplified(), listed(store.fetch(slips), slip::no));
+    }
+    // Each query's rows completed through the store that read them, beside the reader's thread as well.
+    const auto counting = [](Store& store, WorkTable& rows) {
+        const QString count = QString::number(store.count(from(slip::table)));
+        for (Row& row : rows)
+            row.set(slip::name, count);
+    };
+    const Query group = from(slip::table).where(slip::group == "A").orderBy({slip::day});
+    const auto stream = readAhead(merged(store, group, from(slip::table).where(slip::group == "B").orderBy({slip::day}),
+                                         {slip::day}, 10, {}, {}, {counting, counting}));
+    const WorkTable all = stream->all();
+    EXPECT_EQ(all.size(), 120);
+    for (const Row& row : all)
+        EXPECT_EQ(row[slip::name], "120");
+}
+
+TEST_F(ReadAhead, WhatATransactionWroteIsReadThoughTheReaderDoesNotSeeIt) {
+    const auto stream = readAhead(streamOf(store, slips, 10));
+    RowStream::Part part = stream->read({});
+    QStringList found = {listed(part.rows, slip::no)};
+    for (int read = 1; read < 4; ++read)
+        found << listed((part = stream->read(part.next)).rows, slip::no);
+    Transaction writing(store);
+    fill(store, slip::table, {{"T", "", "A", Date(2024, 12, 31)}});
+    while (!part.isLast)
+        found << listed((part = stream->read(part.next)).rows, slip::no);
+    EXPECT_EQ(found.join(' ').simplified(), listed(store.fetch(slips), slip::no));
+    writing.commit();
+}
+
+TEST_F(ReadAhead, DroppedWhileItReadsAheadItEndsAndHoldsNoLock) {
+    for (const int partsRead : {1, 3, 4, 6}) {
+        auto stream = readAhead(streamOf(store, slips, 5), 3);
+        RowStream::Part part = stream->read({});
+        for (int read = 1; read < partsRead; ++read)
+            part = stream->read(part.next);
+        stream.reset();
+        // The reader is closed: a save takes the file's lock at once.
+        dynamic_cast<SqliteConnection&>(store.connection()).setLockWait(std::chrono::milliseconds(0));
+        Transaction writing(store);
+        fill(store, slip::table, {{QString("U%1").arg(partsRead), "", "A", Date(2024, 1, 2)}});
+        writing.commit();
+    }
+    EXPECT_EQ(store.count(from(slip::table)), 124);
 }
 
 } // namespace

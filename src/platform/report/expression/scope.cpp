@@ -211,7 +211,15 @@ Formula Scope::bindLookUp(const Expression& lookUp) {
     if (std::ranges::none_of(columns, [&](const ColumnDef& column) { return column.name == wanted.name; }))
         columns.push_back(wanted);
     auto& found = foundRows_[signature];
-    const auto identityOf = [](const Value& value) { return value.toText() + '\t'; };
+    // A single key is its own identity, which its text holds without a copy; several are each ended by a tab.
+    const auto identityOf = [](std::span<const Value> values) {
+        if (values.size() == 1)
+            return values.front().toText();
+        QString identity;
+        for (const Value& value : values)
+            identity += value.toText() + '\t';
+        return identity;
+    };
     // A key that is a column of the rows is looked up for every row read with the one asked for, in one go: a
     // query for each would cost more than the rows themselves.
     const Expression& onlyKey = keyExpressions.front();
@@ -225,7 +233,7 @@ Formula Scope::bindLookUp(const Expression& lookUp) {
         QSet<QString> asked;
         for (int index = first; index < end; ++index) {
             const Value& value = rows_[index].at(keyIndex);
-            const QString identity = identityOf(value);
+            const QString identity = identityOf(std::span(&value, 1));
             if (!found.rows.contains(identity) && !asked.contains(identity)) {
                 asked.insert(identity);
                 values.push_back(value);
@@ -234,25 +242,41 @@ Formula Scope::bindLookUp(const Expression& lookUp) {
         const std::vector<std::optional<Row>> rows = environment_.findRows(*table, key, values, columns);
         found.last = nullptr;
         for (size_t index = 0; index < values.size() && index < rows.size(); ++index)
-            found.rows.insert(identityOf(values[index]), rows[index]);
+            found.rows.insert(identityOf(std::span(&values[index], 1)), rows[index]);
     };
-    return [this, table, keys, &wanted, &columns, &found, identityOf, keyIndex, lookUpStretch](const Place& place) {
-        std::vector<Value> keyValues;
-        keyValues.reserve(keys.size());
+    // What one look-up keeps between lines: its keys' values, and where the column stands in the rows found, which
+    // share a shape until a look-up bound later asks for more columns.
+    struct Kept {
+        std::vector<Value> keys;
+        ShapePtr shape;
+        int place = -1;
+    };
+    return [this, table, keys, &wanted, &columns, &found, identityOf, keyIndex, lookUpStretch,
+            kept = Kept()](const Place& place) mutable {
+        const auto placeIn = [&](const Row& row) {
+            if (row.shape() != kept.shape) {
+                kept.shape = row.shape();
+                kept.place = kept.shape->find(wanted.name);
+            }
+            return kept.place;
+        };
+        const auto valueOf = [&](const std::optional<Row>& row) {
+            return row ? row->at(placeIn(*row)) : wanted.blank();
+        };
+        std::vector<Value>& keyValues = kept.keys;
+        keyValues.clear();
         for (const auto& [column, formula] : keys)
             keyValues.push_back(formula(place));
-        if (found.last && keyValues == found.lastKeys && (!*found.last || (*found.last)->has(wanted.name)))
-            return *found.last ? (*found.last)->value(wanted.name) : wanted.blank();
-        QString identity;
-        for (const Value& value : keyValues)
-            identity += identityOf(value);
+        if (found.last && keyValues == found.lastKeys && (!*found.last || placeIn(**found.last) >= 0))
+            return valueOf(*found.last);
+        const QString identity = identityOf(keyValues);
         auto row = found.rows.find(identity);
         if (row == found.rows.end() && keyIndex >= 0 && place.row >= 0 && place.row < rows_.size()) {
             lookUpStretch(place.row);
             row = found.rows.find(identity);
         }
         // A look-up bound after the row was read asks for a column that it lacks.
-        if (row == found.rows.end() || (*row && !(*row)->has(wanted.name))) {
+        if (row == found.rows.end() || (*row && placeIn(**row) < 0)) {
             Environment::Keys values;
             for (size_t index = 0; index < keys.size(); ++index)
                 values.emplace_back(keys[index].first, keyValues[index]);
@@ -260,8 +284,8 @@ Formula Scope::bindLookUp(const Expression& lookUp) {
             row = found.rows.insert(identity, environment_.findRow(*table, values, columns));
         }
         found.last = &*row;
-        found.lastKeys = std::move(keyValues);
-        return *row ? (*row)->value(wanted.name) : wanted.blank();
+        std::swap(found.lastKeys, keyValues);
+        return valueOf(*row);
     };
 }
 

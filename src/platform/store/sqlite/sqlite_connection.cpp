@@ -489,25 +489,55 @@ struct SqliteConnection::Readers {
     std::vector<std::unique_ptr<SqliteConnection>> idle;
 };
 
-Connection::ReadBeside SqliteConnection::readerBeside() {
-    // What this transaction has written, no other connection sees.
-    if (!inTransaction_ || sqlite3_txn_state(handle(), nullptr) == SQLITE_TXN_WRITE)
-        return {};
+std::optional<std::vector<std::pair<Name, QString>>> SqliteConnection::openFiles() const {
     std::vector<std::pair<Name, QString>> files;
     for (const Name& name : fileNames()) {
         const QByteArray schema = name.toString().toUtf8();
         const char* const file = sqlite3_db_filename(handle(), schema.constData());
         if (!file || !*file)
-            return {};
+            return std::nullopt;
+        files.emplace_back(name, QString::fromUtf8(file));
+    }
+    return files;
+}
+
+std::unique_ptr<SqliteConnection> SqliteConnection::openedBeside(const std::vector<std::pair<Name, QString>>& files,
+                                                                 const std::vector<std::pair<Name, Name>>& attached) {
+    std::unique_ptr<SqliteConnection> reader(new SqliteConnection(files.front().second));
+    for (const auto& [name, path] : files | std::views::drop(1))
+        reader->attachFile(path, name);
+    reader->attached_ = attached;
+    return reader;
+}
+
+std::unique_ptr<Connection> SqliteConnection::readerOfItsOwn() {
+    const auto files = openFiles();
+    if (!files)
+        return nullptr;
+    std::unique_ptr<SqliteConnection> reader = openedBeside(*files, attached_);
+    // A lock that is not to be had at once is one that a writer waits for, perhaps for this connection's own reading,
+    // which may be waiting for the reader: its reading fails at once, and the caller reads on its own.
+    sqlite3_busy_handler(reader->handle(), nullptr, nullptr);
+    return reader;
+}
+
+Connection::ReadBeside SqliteConnection::readerBeside() {
+    // What this transaction has written, no other connection sees.
+    if (!inTransaction_ || sqlite3_txn_state(handle(), nullptr) == SQLITE_TXN_WRITE)
+        return {};
+    const auto files = openFiles();
+    if (!files)
+        return {};
+    for (const auto& [name, path] : *files) {
+        const QByteArray schema = name.toString().toUtf8();
         // Holding each file's shared lock from here on, this transaction lets no one commit until it ends; a reader
         // that takes its own lock meanwhile sees the same rows.
         if (sqlite3_txn_state(handle(), schema.constData()) == SQLITE_TXN_NONE)
             execute(sharedLockOf(name));
-        files.emplace_back(name, QString::fromUtf8(file));
     }
     if (!readers_)
         readers_ = std::make_shared<Readers>();
-    return [files, attached = attached_, readers = readers_](const Sql& sql, const CellVisitor& visit) {
+    return [files = *files, attached = attached_, readers = readers_](const Sql& sql, const CellVisitor& visit) {
         std::unique_ptr<SqliteConnection> reader;
         {
             const std::scoped_lock taking(readers->mutex);
@@ -518,10 +548,7 @@ Connection::ReadBeside SqliteConnection::readerBeside() {
         }
         try {
             if (!reader) {
-                reader.reset(new SqliteConnection(files.front().second));
-                for (const auto& [name, path] : files | std::views::drop(1))
-                    reader->attachFile(path, name);
-                reader->attached_ = attached;
+                reader = openedBeside(files, attached);
                 // A lock that is not to be had at once is one that a writer waits for: the caller reads on its own.
                 sqlite3_busy_handler(reader->handle(), nullptr, nullptr);
                 // It reads a stretch of a table once: a cache as large as the store's would only add to what the

@@ -50,6 +50,7 @@ public:
     Sql fitted(const ColumnDef& column, const Term& term) const override;
     bool ordersTextsInBig5() const override { return true; }
     ReadBeside readerBeside() override;
+    std::unique_ptr<Connection> readerOfItsOwn() override;
 
 private:
     struct Statement;
@@ -66,6 +67,11 @@ private:
     void attachFile(const QString& path, const Name& database);
     bool waitForLock(int attempts);
     std::optional<quint32> storedCommits();
+    /// Its files by the names under which they are open, main's first; none where one is not a file.
+    std::optional<std::vector<std::pair<Name, QString>>> openFiles() const;
+    /// A connection to those files, attached as this one has them.
+    static std::unique_ptr<SqliteConnection> openedBeside(const std::vector<std::pair<Name, QString>>& files,
+                                                          const std::vector<std::pair<Name, Name>>& attached);
     bool stoodDespiteFailure(quint32 commitsBefore);
 
     QString path_; // for messages: the file or files that a failure may lie in
