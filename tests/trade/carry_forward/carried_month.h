@@ -35,6 +35,7 @@
 #include "trade/document/kinds.h"
 #include "trade/document/save.h"
 #include "trade/movements/movements.h"
+#include "trade/recheck/balances_check.h"
 #include "trade/recheck/lots.h"
 #include "trade/recheck/recheck.h"
 #include "trade/settlement/ledger.h"
@@ -63,7 +64,7 @@ inline std::vector<QString> figuresOf(Session& books_) {
     add("lots", lotTotals(books_, MovementProfile::retotal, {}, false),
         {moved::stno, moved::goodno, moved::lotno, moved::tradeqty});
     add("credit", books_.store.fetch(from(ctm::table).orderBy({ctm::ctmno})),
-        {ctm::ctmno, ctm::usecredit, ctm::prepay});
+        {ctm::ctmno, ctm::usecredit, ctm::prepay, ctm::pointqty});
     add("counters",
         books_.store.fetch(from(cgoods::table).where(cgoods::tradeqty != 0).orderBy({cgoods::ctmno, cgoods::goodno})),
         {cgoods::ctmno, cgoods::goodno, cgoods::tradeqty});
@@ -85,6 +86,7 @@ inline void retotalAll(Session& books_) {
     retotalLots(books_);
     retotalConsignedStock(books_);
     recheckCredit(books_, {});
+    recheckPoints(books_, {});
     recheckReceipts(books_, {}, {});
     recheckPayments(books_, {}, {});
 }

@@ -105,6 +105,56 @@ TEST_F(CarryingForward, EveryReTotalGivesAfterwardsWhatItGaveBefore) {
     EXPECT_EQ(month.figures(), before);
 }
 
+// Goods G earns a point a unit: the slip and its return move, and what they left of the customer's points stays live
+// on an opening slip of the day.
+TEST(CarryingForwardPoints, SlipsWithPointsMoveAndAnOpeningSlipKeepsWhatTheyLeftOfTheBalance) {
+    TestFirm firm;
+    Store& store = firm.store;
+    firm.settings.set(setting::pointsModule, true);
+    Month month(firm.session);
+    store.update(goods::table, {{goods::pointtype, 2}, {goods::pointqty, Decimal(1)}}, goods::goodno == "G");
+    month.make();
+    EXPECT_EQ(store.value(ctm::pointqty, from(ctm::table).where(ctm::ctmno == "C1")), Decimal(5)) << "4 - 1 + 2";
+    const std::vector<QString> before = month.figures();
+
+    const auto said = Month::listed(previewCarryForward(firm.session, month.everything()));
+    EXPECT_EQ(said.at(month.s1), "moves");
+    const CarriedForward done = carryForward(firm.session, month.everything(),
+                                             previewCarryForward(firm.session, month.everything()), "outptran");
+    EXPECT_EQ(done.documents, 6);
+    EXPECT_TRUE(month.carried(houtp::table, outp::tradeno, month.s1));
+    EXPECT_TRUE(month.carried(houtback::table, outback::tradeno, month.b1));
+    const WorkTable openings = store.fetch(from(outp::table).where(outp::hmark == 1));
+    ASSERT_EQ(openings.size(), 1u);
+    const Row& opening = openings[0];
+    EXPECT_TRUE(done.openings.contains(opening[outp::tradeno]));
+    EXPECT_EQ(opening[outp::ctmno], "C1");
+    EXPECT_EQ(opening[outp::tradedate], month.day);
+    EXPECT_EQ(opening[outp::addpoint] - opening[outp::usepoint], Decimal(3));
+    EXPECT_EQ(opening[outp::tamount], Decimal(0));
+    EXPECT_FALSE(store.any(from(opitem::table).where(opitem::tradeno == opening[outp::tradeno])));
+
+    EXPECT_EQ(month.figures(), before);
+    month.retotal();
+    EXPECT_EQ(month.figures(), before) << "the points, the credit and the balances as they were";
+
+    // A later carry-forward moves the opening with the slips, and the new opening holds both.
+    const Decimal s2Paid = store.value(outp::unpay, from(outp::table).where(outp::tradeno == month.s2));
+    store.update(outp::table, {{outp::unpay, Decimal()}, {outp::moneypay, outp::moneypay + s2Paid}},
+                 outp::tradeno == month.s2);
+    store.update(outp::table, {{outp::tradedate, month.day.addDays(1)}}, outp::tradeno == month.s2);
+    store.update(opitem::table, {{opitem::tradedate, month.day.addDays(1)}}, opitem::tradeno == month.s2);
+    CarryForwardCriteria later = month.everything();
+    later.until = month.day.addDays(1);
+    carryForward(firm.session, later, previewCarryForward(firm.session, later), "outptran");
+    EXPECT_TRUE(month.carried(houtp::table, outp::tradeno, opening[outp::tradeno]));
+    const Row moved = store.firstOrBlank(from(outp::table).where(outp::hmark == 1 && outp::ctmno == "C1"));
+    EXPECT_EQ(moved[outp::tradedate], later.until);
+    EXPECT_EQ(moved[outp::addpoint] - moved[outp::usepoint], Decimal(5));
+    recheckPoints(firm.session, {});
+    EXPECT_EQ(store.value(ctm::pointqty, from(ctm::table).where(ctm::ctmno == "C1")), Decimal(5));
+}
+
 TEST_F(CarryingForward, AMovedNumberIsNotGivenAgain) {
     carryForward(session, month.everything(), previewCarryForward(session, month.everything()), "outptran");
     // Typed numbers, as a firm may switch to them.
