@@ -15,6 +15,10 @@
 #include "schema/tables/ipitem.h"
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
+#include "schema/tables/pitem.h"
+#include "schema/tables/po.h"
+#include "schema/tables/salc.h"
+#include "schema/tables/sitem.h"
 #include "schema/tables/smop.h"
 #include "schema/tables/tran.h"
 #include "trade/amounts/cost.h"
@@ -170,6 +174,23 @@ QString blockedOf(Store& store, const DocumentKind& kind, const Row& header) {
     return {};
 }
 
+/// An order has no twin and stays live. Once it is closed, or every line of it has shipped all that it ordered, nothing
+/// more moves on it, so a document whose lines moved it moves without it: the order's re-checks count the moved lines
+/// from the twins, and its holds refuse to delete or change it under them as under live ones.
+bool orderDone(Store& store, const TableDef& order, const QString& number) {
+    if (&order == &salc::table)
+        return store.any(from(salc::table).where(salc::salcno == number && salc::clsmark == "Y")) ||
+               !store.any(
+                   from(sitem::table)
+                       .where(sitem::salcno == number && sitem::shipqty < sitem::tradeqty && sitem::clsmark != "Y"));
+    if (&order == &po::table)
+        return store.any(from(po::table).where(po::pono == number && po::clsmark == 1)) ||
+               !store.any(
+                   from(pitem::table)
+                       .where(pitem::pono == number && pitem::shipqty < pitem::tradeqty && pitem::clsmark != "Y"));
+    return false;
+}
+
 Condition holdersOf(const Hold& hold, const Row& held) {
     return (hold.holdersOf ? hold.holdersOf(held) : hold.names == held[hold.heldNumber]) && hold.only;
 }
@@ -219,6 +240,8 @@ void link(Store& store, Graph& graph, const std::map<Key, Row>& examined) {
                     for (const Row& row : store.fetch(from(*part).where(naming))) {
                         const QString number = row[hold->names];
                         const Key heldKey{held->table->name.toString(), number};
+                        if (!graph.nodes.contains(heldKey) && orderDone(store, *held->table, number))
+                            continue;
                         if (!graph.nodes.contains(heldKey))
                             graph.nodes[heldKey] = {.caption = hold->heldCaption,
                                                     .number = number,

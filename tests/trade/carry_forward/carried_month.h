@@ -28,6 +28,8 @@
 #include "schema/tables/opitem.h"
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
+#include "schema/tables/pitem.h"
+#include "schema/tables/po.h"
 #include "schema/tables/sup.h"
 #include "schema/tables/tran.h"
 #include "schema/tables/tritem.h"
@@ -151,7 +153,6 @@ public:
     const Date day{2025, 3, 10};
     QString r1, r2, s1, b1, s2, s3, t1, e1, e2, p1, later;
 
-private:
     struct Line {
         const char* goods;
         const char* lot;
@@ -199,6 +200,7 @@ private:
         return save(books_, writeOffKind(ledger), draft).header[cashin::cashino];
     }
 
+private:
     Session& books_;
 };
 

@@ -155,6 +155,54 @@ TEST(CarryingForwardPoints, SlipsWithPointsMoveAndAnOpeningSlipKeepsWhatTheyLeft
     EXPECT_EQ(store.value(ctm::pointqty, from(ctm::table).where(ctm::ctmno == "C1")), Decimal(5));
 }
 
+// Order P1 of 3 G, received whole on the day and paid; order P2 of 5 G, of which 2 came, paid too.
+TEST_F(CarryingForward, AReceivingSlipOfAWhollyReceivedOrderMovesAndTheOrderStaysHeldByIt) {
+    settings.set(setting::closingDate, Date());
+    const auto order = [&](int quantity) {
+        Document draft{Row(po::table).set(po::supno, "S1").set(po::datadate, month.day)};
+        draft.lines = {Row(pitem::table).set(pitem::goodno, "G").set(pitem::tradeqty, quantity)};
+        return save(session, kinds::purchaseOrder(), draft).header[po::pono];
+    };
+    const QString p1 = order(3), p2 = order(5);
+    const auto received = [&](const QString& ordered, int quantity) {
+        const QString number = month.slip(kinds::receiving(), {{inp::supno, "S1"}}, {{"G", "L1", quantity, 50}});
+        // As the order's lines are brought in: the line names its order.
+        Document slip = *load(store, kinds::receiving(), number);
+        slip.lines[0].set(ipitem::pono, ordered);
+        save(session, kinds::receiving(), slip);
+        const Decimal total = store.value(inp::tamount, from(inp::table).where(inp::tradeno == number));
+        month.writeOff(payables(), "S1", {{number, total}}, {}, total);
+        return number;
+    };
+    const QString whole = received(p1, 3), part = received(p2, 2);
+    settings.set(setting::closingDate, month.day.addDays(20));
+    EXPECT_EQ(store.value(pitem::shipqty, from(pitem::table).where(pitem::pono == p1)), Decimal(3));
+    const std::vector<QString> before = month.figures();
+
+    const auto said = Month::listed(previewCarryForward(session, month.everything()));
+    EXPECT_EQ(said.at(whole), "moves");
+    EXPECT_EQ(said.at(part), "與採購單 " + p2 + " 相關,其無歷史資料表");
+    carryForward(session, month.everything(), previewCarryForward(session, month.everything()), "outptran");
+    EXPECT_TRUE(month.carried(hipitem::table, ipitem::tradeno, whole));
+    EXPECT_TRUE(store.any(from(po::table).where(po::pono == p1)));
+    month.retotal();
+    EXPECT_EQ(month.figures(), before);
+
+    // The re-check counts what came on the lines carried forward.
+    recheckPurchaseOrders(session, {});
+    EXPECT_EQ(store.value(pitem::shipqty, from(pitem::table).where(pitem::pono == p1)), Decimal(3));
+    EXPECT_EQ(store.value(pitem::shipqty, from(pitem::table).where(pitem::pono == p2)), Decimal(2));
+
+    // The order is held by what it received, carried forward or not.
+    EXPECT_EQ(refusalOf([&] { erase(session, kinds::purchaseOrder(), p1); }),
+              "此採購單已由進貨單 " + whole + " 進貨,無法刪除");
+    Document changed = *load(store, kinds::purchaseOrder(), p1);
+    changed.lines[0].set(pitem::goodno, "H");
+    EXPECT_TRUE(refusalOf([&] {
+                    save(session, kinds::purchaseOrder(), changed);
+                }).startsWith("此採購單已由進貨單 " + whole + " 進貨,"));
+}
+
 TEST_F(CarryingForward, AMovedNumberIsNotGivenAgain) {
     carryForward(session, month.everything(), previewCarryForward(session, month.everything()), "outptran");
     // Typed numbers, as a firm may switch to them.
