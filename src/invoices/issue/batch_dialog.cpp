@@ -1,5 +1,6 @@
 #include "invoices/issue/batch_dialog.h"
 
+#include "core/output/gathering.h"
 #include "framework/grid/grid.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/outp.h"
@@ -41,7 +42,8 @@ void BatchDialog::opened() {
                                           outp::taxmark,
                                           outp::tamount,
                                           {ticked, false}})
-                                 .where(outp::recpno == QString() && session.user.groups.admitting(outp::dtgno))
+                                 .where(outp::recpno == QString() && openingsLeftOut(outp::hmark) &&
+                                        session.user.groups.admitting(outp::dtgno))
                                  .orderBy({outp::tradeno});
     slips_ = store.fetch(unnumbered);
     moveTo(Grid::of(*this));

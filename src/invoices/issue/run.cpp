@@ -1,5 +1,6 @@
 #include "invoices/issue/run.h"
 
+#include "core/output/gathering.h"
 #include "core/output/layout_run.h"
 #include "invoices/refusals.h"
 
@@ -480,7 +481,7 @@ bool isListed(const QString& batch, const QString& slip) {
 std::vector<std::pair<QString, Date>> gatherDatedSlips(Session& session, const IssueRequest& request) {
     Condition wanted = between(outp::tradeno, request.firstSlip.trimmed(), request.lastSlip.trimmed()) &&
                        within(outp::tradedate, request.firstDate, request.lastDate) &&
-                       session.user.groups.admitting(outp::dtgno);
+                       session.user.groups.admitting(outp::dtgno) && openingsLeftOut(outp::hmark);
     if (!request.department.trimmed().isEmpty())
         wanted &= outp::deptno == request.department.trimmed();
     if (!request.warehouse.trimmed().isEmpty())

@@ -1,5 +1,6 @@
 // The sales slips of a period that have no invoice number yet: what the invoice run has still to issue.
 
+#include "core/output/gathering.h"
 #include "framework/forms.h"
 #include "invoices/period_list/period_list.h"
 #include "masterdata/references.h"
@@ -13,7 +14,8 @@ namespace {
 Report uninvoicedSlips(Session& session, const Criteria& criteria) {
     const Condition wanted = criteria.between(outp::tradedate) && criteria.range(outp::ctmno) &&
                              criteria.range(outp::tradeno) && criteria.range(outp::salesno) && outp::recpno == "" &&
-                             criteria.listed(outp::ctmno) && session.user.groups.admitting(outp::dtgno);
+                             openingsLeftOut(outp::hmark) && criteria.listed(outp::ctmno) &&
+                             session.user.groups.admitting(outp::dtgno);
     const Query query = from(outp::table)
                             .leftJoin(ctm::table, ctm::ctmno == outp::ctmno)
                             .alsoSelect({ctm::ctmname})

@@ -46,10 +46,13 @@ Report pointMovements(Session& session, const Criteria& criteria) {
     const Date first = criteria[outp::tradedate], last = criteria.end(outp::tradedate);
     Transaction reading(session.store, Transaction::Mode::read);
     const std::set<QString> holders = holdersChosen(session, criteria);
-    // Up to the period's end, for the balance before it; the carry-forward's opening slips are left out.
-    std::vector<trade::PointsEntry> entries =
-        trade::pointsEntries(session.store, within(outp::tradedate, Date(), last) && openingsLeftOut(outp::hmark),
-                             within(outback::tradedate, Date(), last));
+    // Up to the period's end, for the balance before it. The carry-forward's opening slips hold what the slips carried
+    // forward left of the balances: they count toward the balance before the period, and are no movement of it.
+    std::vector<trade::PointsEntry> entries = trade::pointsEntries(session.store, within(outp::tradedate, Date(), last),
+                                                                   within(outback::tradedate, Date(), last));
+    std::set<QString> carried;
+    session.store.forEach(from(outp::table).select({outp::tradeno}).where(!openingsLeftOut(outp::hmark)),
+                          [&](const Row& row) { carried.insert(row[outp::tradeno]); });
     reading.commit();
 
     std::erase_if(entries, [&](const trade::PointsEntry& entry) { return !holders.contains(entry.holder); });
@@ -60,10 +63,14 @@ Report pointMovements(Session& session, const Criteria& criteria) {
     WorkTable rows({ctmno, tradedate, tradeno, kind, customer, addpoint, usepoint, opening, balance});
     std::map<QString, Decimal> balances;
     std::map<QString, Decimal> openings;
+    std::set<QString> listed;
     for (const trade::PointsEntry& entry : entries) {
         Decimal& held = balances[entry.holder];
         held += entry.points.net();
-        if (entry.date < first) {
+        const bool carriedForward = !entry.returned && carried.contains(entry.number);
+        if (entry.date < first || carriedForward) {
+            if (listed.contains(entry.holder))
+                continue;
             openings[entry.holder] = held;
             continue;
         }
@@ -76,6 +83,7 @@ Report pointMovements(Session& session, const Criteria& criteria) {
             .set(addpoint, entry.points.earned)
             .set(usepoint, entry.points.spent)
             .set(balance, held);
+        listed.insert(entry.holder);
     }
     for (Row& row : rows)
         row.set(opening, openings[row[ctmno]]);

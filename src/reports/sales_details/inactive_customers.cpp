@@ -1,5 +1,6 @@
 // 未交易客戶明細表: the customers who bought nothing in a period, each with the day of their latest sale.
 
+#include "core/output/gathering.h"
 #include "masterdata/partners/boxes.h"
 #include "masterdata/references.h"
 #include "reports/sales_details/kinds.h"
@@ -19,10 +20,11 @@ void latestSlips(Store& store, const TableDef& slips, const std::optional<Date>&
                  std::map<QString, Date>& latest) {
     const auto customer = in(slips.name, outp::ctmno);
     const auto date = in(slips.name, outp::tradedate);
-    const Query query = from(slips)
-                            .select({{outp::ctmno, customer}, {lastSale, sql::max(date)}})
-                            .where(until ? Term(date) <= *until : Condition())
-                            .groupBy({outp::ctmno});
+    const Query query =
+        from(slips)
+            .select({{outp::ctmno, customer}, {lastSale, sql::max(date)}})
+            .where((until ? Term(date) <= *until : Condition()) && openingsLeftOut(in(slips.name, outp::hmark)))
+            .groupBy({outp::ctmno});
     store.forEach(query, [&](const Row& row) {
         Date& kept = latest[row[outp::ctmno]];
         kept = std::max(kept, row[lastSale]);

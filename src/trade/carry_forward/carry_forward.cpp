@@ -15,6 +15,10 @@
 #include "schema/tables/ipitem.h"
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
+#include "schema/tables/pitem.h"
+#include "schema/tables/po.h"
+#include "schema/tables/salc.h"
+#include "schema/tables/sitem.h"
 #include "schema/tables/smop.h"
 #include "schema/tables/tran.h"
 #include "trade/amounts/cost.h"
@@ -24,6 +28,7 @@
 #include "trade/posting/policies.h"
 #include "trade/posting/posting.h"
 #include "trade/settlement/ledger.h"
+#include "trade/settlement/points.h"
 
 #include <deque>
 #include <map>
@@ -163,12 +168,27 @@ QString blockedOf(Store& store, const DocumentKind& kind, const Row& header) {
     if (kind.table == &outp::table) {
         if (header[outp::stmark] == 1 && (!header[outp::upno].isEmpty() || !header[outp::ctmgkno].isEmpty()))
             return "寄售單據產生之銷貨單,隨其原單據";
-        if (header[outp::addpoint] != 0 || header[outp::usepoint] != 0)
-            return "有點數,歷史資料表無點數欄位";
         if (header[outp::totcomm] != 0)
             return "有佣金分攤,歷史資料表無佣金欄位";
     }
     return {};
+}
+
+/// An order has no twin and stays live. Once it is closed, or every line of it has shipped all that it ordered, nothing
+/// more moves on it, so a document whose lines moved it moves without it: the order's re-checks count the moved lines
+/// from the twins, and its holds refuse to delete or change it under them as under live ones.
+bool orderDone(Store& store, const TableDef& order, const QString& number) {
+    if (&order == &salc::table)
+        return store.any(from(salc::table).where(salc::salcno == number && salc::clsmark == "Y")) ||
+               !store.any(
+                   from(sitem::table)
+                       .where(sitem::salcno == number && sitem::shipqty < sitem::tradeqty && sitem::clsmark != "Y"));
+    if (&order == &po::table)
+        return store.any(from(po::table).where(po::pono == number && po::clsmark == 1)) ||
+               !store.any(
+                   from(pitem::table)
+                       .where(pitem::pono == number && pitem::shipqty < pitem::tradeqty && pitem::clsmark != "Y"));
+    return false;
 }
 
 Condition holdersOf(const Hold& hold, const Row& held) {
@@ -220,6 +240,8 @@ void link(Store& store, Graph& graph, const std::map<Key, Row>& examined) {
                     for (const Row& row : store.fetch(from(*part).where(naming))) {
                         const QString number = row[hold->names];
                         const Key heldKey{held->table->name.toString(), number};
+                        if (!graph.nodes.contains(heldKey) && orderDone(store, *held->table, number))
+                            continue;
                         if (!graph.nodes.contains(heldKey))
                             graph.nodes[heldKey] = {.caption = hold->heldCaption,
                                                     .number = number,
@@ -423,6 +445,54 @@ void writeOpenings(Session& session, Date until, const Left& left, QStringList& 
     }
 }
 
+/// What the moved sales slips and returns did to each points customer's balance, as the points re-total counts them.
+std::map<QString, Decimal> pointsLeft(Store& store, const std::map<QString, QStringList>& numbers) {
+    const auto moved = [&](const TableDef& table, const Column<QString>& number) {
+        const auto found = numbers.find(table.name.toString());
+        return found == numbers.end() ? Condition::never() : oneOf(number, found->second);
+    };
+    std::map<QString, Decimal> left;
+    if (!numbers.contains(outp::table.name.toString()) && !numbers.contains(outback::table.name.toString()))
+        return left;
+    for (const PointsEntry& entry :
+         pointsEntries(store, moved(outp::table, outp::tradeno), moved(outback::table, outback::tradeno)))
+        left[entry.holder] += entry.points.net();
+    return left;
+}
+
+/// Adds what was left of each customer's points to its opening sales slip of the day, which has no lines and no
+/// amounts and earns, or spends, only what the moved slips and returns left; writes one where there is none. The
+/// history twin has no points columns, so the points stay on the live slips.
+void writePointsOpenings(Session& session, Date until, const std::map<QString, Decimal>& left, QStringList& openings) {
+    Store& store = session.store;
+    for (const auto& [holder, net] : left) {
+        if (net.isZero())
+            continue;
+        Row header = store.firstOrBlank(
+            from(outp::table).where(outp::hmark == 1 && outp::ctmno == holder && outp::tradedate == until));
+        const bool written = !header[outp::tradeno].isEmpty();
+        if (!written)
+            header = Row(outp::table)
+                         .set(outp::tradeno, Numbering(session, Numbered::salesSlip).take(until))
+                         .set(outp::tradedate, until)
+                         .set(outp::ctmno, holder)
+                         .set(outp::hmark, 1)
+                         .set(outp::clsmark, "Y")
+                         .set(outp::remark, "單據結轉期初點數");
+        const Decimal points = header[outp::addpoint] - header[outp::usepoint] + net;
+        Row changed = header;
+        changed.set(outp::rctmno1, holder)
+            .set(outp::addpoint, points > 0 ? points : Decimal())
+            .set(outp::usepoint, points < 0 ? -points : Decimal());
+        if (written)
+            store.update(outp::table, header, changed);
+        else
+            store.insert(outp::table, changed);
+        if (!openings.contains(changed[outp::tradeno]))
+            openings << changed[outp::tradeno];
+    }
+}
+
 /// Copies each row into the twin by column name, the few that the twin names otherwise among them, and removes it.
 void move(Store& store, const DocumentKind& kind, const QString& number) {
     for (const TableDef* table : tablesOf(kind)) {
@@ -518,10 +588,12 @@ CarriedForward carryForward(Session& session, const CarryForwardCriteria& criter
                 numbers[key.first] << key.second;
         Left left;
         addLeft(session, numbers, left);
+        const std::map<QString, Decimal> points = pointsLeft(store, numbers);
         for (const auto& group : moving)
             for (const Key& key : group)
                 move(store, *kindOf(*findTable(key.first)), key.second);
         writeOpenings(session, criteria.until, left, done.openings);
+        writePointsOpenings(session, criteria.until, points, done.openings);
         transaction.commit();
         int moved = 0;
         for (const auto& group : moving)

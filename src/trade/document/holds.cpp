@@ -601,6 +601,8 @@ void addOrders(std::vector<Hold>& holds) {
                       .how = how,
                       .alsoOnFile = {lines}};
             if (move) {
+                // A document that moved an order's lines is carried forward without the order once it is done.
+                hold.carriedHolder = findTable(QString("h") + holder.name.toString());
                 hold.misfit = [=](Store&, const Row& holding, const Document& draft, const Document& stored) {
                     QString why = partnerMisfit(partner, partnerCaption, draft.header, stored.header);
                     if (why.isEmpty())
@@ -1069,9 +1071,28 @@ Condition holdersOf(const Hold& hold, const Row& stored) {
     return (hold.holdersOf ? hold.holdersOf(stored) : hold.names == stored[hold.heldNumber]) && hold.only;
 }
 
+/// The rows carried forward that hold the stored document, as rows of the live holder.
+std::vector<Row> carriedHolding(Store& store, const Hold& hold, const Row& stored, bool first) {
+    std::vector<Row> rows;
+    if (!hold.carriedHolder)
+        return rows;
+    const TableDef& twin = *hold.carriedHolder;
+    const Query naming = from(twin).where(in(twin.name, hold.names) == stored[hold.heldNumber]);
+    for (const Row& row : store.fetch(first ? naming.limit(1) : naming)) {
+        Row live(*hold.holder);
+        live.copyFrom(row);
+        rows.push_back(std::move(live));
+    }
+    return rows;
+}
+
 /// The first row that holds the stored document, if any.
 std::optional<Row> holding(Store& store, const Hold& hold, const Row& stored) {
-    return store.first(from(*hold.holder).where(holdersOf(hold, stored)));
+    if (auto live = store.first(from(*hold.holder).where(holdersOf(hold, stored))))
+        return live;
+    if (std::vector<Row> carried = carriedHolding(store, hold, stored, true); !carried.empty())
+        return carried.front();
+    return std::nullopt;
 }
 
 /// Each marker in its place, whichever of them the hold's words use.
@@ -1098,7 +1119,10 @@ void refuseMisfitOf(Store& store, const TableDef& table, const Document& draft, 
     for (const Hold* hold : holdsOn(table)) {
         if (!hold->misfit)
             continue;
+        std::vector<Row> holders = carriedHolding(store, *hold, stored.header, false);
         for (const Row& holder : store.fetch(from(*hold->holder).where(holdersOf(*hold, stored.header))))
+            holders.push_back(holder);
+        for (const Row& holder : holders)
             if (const QString why = hold->misfit(store, holder, draft, stored); !why.isEmpty())
                 throw Refusal(opening(*hold, holder) + "," + why);
     }

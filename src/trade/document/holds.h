@@ -63,6 +63,9 @@ struct Hold {
     std::vector<Column<QString>> alsoOnFile = {};
     /// The held document's twin carried forward to the history tables, which is on file too.
     const TableDef* carriedForward = nullptr;
+    /// The holder's twin in the history tables, whose rows hold as the live ones do: the lines carried forward that
+    /// moved an order, which stays live.
+    const TableDef* carriedHolder = nullptr;
     /// Where the holder takes back what went out on the held document, as a return its goods: why the draft takes back
     /// more than is still out of the held number, with what the other holders took back and without the draft's own
     /// stored version, or an empty text where it does not.

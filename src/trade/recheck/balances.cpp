@@ -8,7 +8,9 @@
 #include "schema/tables/ctm.h"
 #include "schema/tables/doitem.h"
 #include "schema/tables/doitemg.h"
+#include "schema/tables/hipitem.h"
 #include "schema/tables/hopitem.h"
+#include "schema/tables/hsmpitemp.h"
 #include "schema/tables/inp.h"
 #include "schema/tables/inpback.h"
 #include "schema/tables/ipitem.h"
@@ -166,16 +168,19 @@ void recheckCustomerOrders(Session& session, const CodeRange& orders) {
     rebuild(session, refusals::stepNotSaved, {[&] { recheckDistributed(session, orders); }});
 }
 
+/// The lines carried forward count as the live ones, where the order they name stayed live.
 void recheckPurchaseOrders(Session& session, const CodeRange& orders) {
-    if (!session.store.any(rowsWithin(ipitem::table, pitem::pono, orders)))
+    if (!session.store.any(rowsWithin(ipitem::table, pitem::pono, orders)) &&
+        !session.store.any(rowsWithin(hipitem::table, pitem::pono, orders)))
         throw Refusal("此範圍內無進貨資料");
-    recheckDelivered(session, pitem::pono, orders, {&ipitem::table});
+    recheckDelivered(session, pitem::pono, orders, {&ipitem::table, &hipitem::table});
 }
 
 void recheckPurchaseOrderIssues(Session& session, const CodeRange& orders) {
-    if (!session.store.any(rowsWithin(smpitemp::table, pitem::pono, orders)))
+    if (!session.store.any(rowsWithin(smpitemp::table, pitem::pono, orders)) &&
+        !session.store.any(rowsWithin(hsmpitemp::table, pitem::pono, orders)))
         throw Refusal("此範圍內無領料資料");
-    recheckDelivered(session, pitem::pono, orders, {&smpitemp::table}, pitem::smopqty);
+    recheckDelivered(session, pitem::pono, orders, {&smpitemp::table, &hsmpitemp::table}, pitem::smopqty);
 }
 
 } // namespace qnvex::trade

@@ -22,7 +22,8 @@ inline constexpr auto counted = numberColumn("counted");
 } // namespace balancecheck
 
 /// Each customer of the range whose points are not what the sales slips earned and spent for it, less what the returns
-/// took back. Carried-forward slips keep no points, and count none.
+/// took back. Carried-forward slips keep no points: the carry-forward's opening slip of each customer holds what they
+/// left.
 WorkTable pointDifferences(Session& session, const CodeRange& customers);
 /// Writes each customer's points as the documents give them, and returns how many changed.
 int recheckPoints(Session& session, const CodeRange& customers);

@@ -1,3 +1,4 @@
+#include "core/settings/system.h"
 #include "reports/forms.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/goods.h"
@@ -8,6 +9,7 @@
 #include "support/report_clerk.h"
 #include "support/server_session.h"
 #include "support/test_server.h"
+#include "trade/carry_forward/carry_forward.h"
 #include "trade/document/kinds.h"
 #include "trade/document/save.h"
 
@@ -89,6 +91,25 @@ TEST_F(CustomerPoints, BalancesAreThoseHeldAndTheirTotal) {
     EXPECT_TRUE(shows("rpctmpoint", "18.50"));
     choose("ptype", "{Right}");
     EXPECT_THAT(previewed("rpctmpoint", {"ctmno", "rctmno1", "pointqty"}), ElementsAre("C1  15.5", "C2 C1 0", "C3  3"));
+}
+
+TEST_F(CustomerPoints, AfterACarryForwardTheBalancesAreAsTheyWere) {
+    fill(firm.session);
+    const QStringList before = march();
+    clerk.open("pctmpoint");
+    const QStringList held = previewed("rpctmpoint", {"ctmno", "pointqty"});
+    // The first slip, paid at the counter, moves with the day; its points stay live on an opening slip.
+    store.update(outp::table, {{outp::moneypay, outp::tamount}, {outp::unpay, Decimal()}},
+                 outp::tradedate == Date(2025, 3, 1));
+    firm.settings.set(setting::closingDate, Date(2025, 3, 5));
+    const trade::CarryForwardCriteria criteria{.until = Date(2025, 3, 5), .kinds = {&outp::table}};
+    EXPECT_EQ(
+        trade::carryForward(firm.session, criteria, trade::previewCarryForward(firm.session, criteria), "outptran")
+            .documents,
+        1);
+    EXPECT_EQ(march(), before);
+    clerk.open("pctmpoint");
+    EXPECT_EQ(previewed("rpctmpoint", {"ctmno", "pointqty"}), held);
 }
 
 TEST_F(CustomerPoints, OnTheServerRouteTheyAreReadFromTheServersBooks) {

@@ -138,6 +138,8 @@ TEST_F(CustomerSales, TheSalesByRegionAndTheSalespeoplesReturnsOpenOnThisMonth) 
 // A1 bought on 2/1 and 6/1 of 2024, and on 3/1 by a slip carried forward; A10 on 1/5 of 2025; A2 never.
 TEST_F(CustomerSales, CustomersWithoutSalesInAPeriodShowTheirLatestSaleBeforeIt) {
     add(ctm::table, {{"ctmno", "A2"}, {"ctmname", "客戶A2"}});
+    // A carry-forward's opening slip, which holds only A2's points, is no sale.
+    add(outp::table, {{"tradeno", "P1"}, {"ctmno", "A2"}, {"tradedate", Date(2024, 6, 30)}, {"hmark", 1}});
     const auto inactive = [&](const QString& from, const QString& to) {
         clerk.fill("tradedate", from).fill("tradedate_to", to);
         return previewed("rpunctm", {"ctmno", "lastdate"});

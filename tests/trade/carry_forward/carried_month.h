@@ -28,6 +28,8 @@
 #include "schema/tables/opitem.h"
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
+#include "schema/tables/pitem.h"
+#include "schema/tables/po.h"
 #include "schema/tables/sup.h"
 #include "schema/tables/tran.h"
 #include "schema/tables/tritem.h"
@@ -35,6 +37,7 @@
 #include "trade/document/kinds.h"
 #include "trade/document/save.h"
 #include "trade/movements/movements.h"
+#include "trade/recheck/balances_check.h"
 #include "trade/recheck/lots.h"
 #include "trade/recheck/recheck.h"
 #include "trade/settlement/ledger.h"
@@ -63,7 +66,7 @@ inline std::vector<QString> figuresOf(Session& books_) {
     add("lots", lotTotals(books_, MovementProfile::retotal, {}, false),
         {moved::stno, moved::goodno, moved::lotno, moved::tradeqty});
     add("credit", books_.store.fetch(from(ctm::table).orderBy({ctm::ctmno})),
-        {ctm::ctmno, ctm::usecredit, ctm::prepay});
+        {ctm::ctmno, ctm::usecredit, ctm::prepay, ctm::pointqty});
     add("counters",
         books_.store.fetch(from(cgoods::table).where(cgoods::tradeqty != 0).orderBy({cgoods::ctmno, cgoods::goodno})),
         {cgoods::ctmno, cgoods::goodno, cgoods::tradeqty});
@@ -85,6 +88,7 @@ inline void retotalAll(Session& books_) {
     retotalLots(books_);
     retotalConsignedStock(books_);
     recheckCredit(books_, {});
+    recheckPoints(books_, {});
     recheckReceipts(books_, {}, {});
     recheckPayments(books_, {}, {});
 }
@@ -149,7 +153,6 @@ public:
     const Date day{2025, 3, 10};
     QString r1, r2, s1, b1, s2, s3, t1, e1, e2, p1, later;
 
-private:
     struct Line {
         const char* goods;
         const char* lot;
@@ -197,6 +200,7 @@ private:
         return save(books_, writeOffKind(ledger), draft).header[cashin::cashino];
     }
 
+private:
     Session& books_;
 };
 

@@ -105,6 +105,104 @@ TEST_F(CarryingForward, EveryReTotalGivesAfterwardsWhatItGaveBefore) {
     EXPECT_EQ(month.figures(), before);
 }
 
+// Goods G earns a point a unit: the slip and its return move, and what they left of the customer's points stays live
+// on an opening slip of the day.
+TEST(CarryingForwardPoints, SlipsWithPointsMoveAndAnOpeningSlipKeepsWhatTheyLeftOfTheBalance) {
+    TestFirm firm;
+    Store& store = firm.store;
+    firm.settings.set(setting::pointsModule, true);
+    Month month(firm.session);
+    store.update(goods::table, {{goods::pointtype, 2}, {goods::pointqty, Decimal(1)}}, goods::goodno == "G");
+    month.make();
+    EXPECT_EQ(store.value(ctm::pointqty, from(ctm::table).where(ctm::ctmno == "C1")), Decimal(5)) << "4 - 1 + 2";
+    const std::vector<QString> before = month.figures();
+
+    const auto said = Month::listed(previewCarryForward(firm.session, month.everything()));
+    EXPECT_EQ(said.at(month.s1), "moves");
+    const CarriedForward done = carryForward(firm.session, month.everything(),
+                                             previewCarryForward(firm.session, month.everything()), "outptran");
+    EXPECT_EQ(done.documents, 6);
+    EXPECT_TRUE(month.carried(houtp::table, outp::tradeno, month.s1));
+    EXPECT_TRUE(month.carried(houtback::table, outback::tradeno, month.b1));
+    const WorkTable openings = store.fetch(from(outp::table).where(outp::hmark == 1));
+    ASSERT_EQ(openings.size(), 1u);
+    const Row& opening = openings[0];
+    EXPECT_TRUE(done.openings.contains(opening[outp::tradeno]));
+    EXPECT_EQ(opening[outp::ctmno], "C1");
+    EXPECT_EQ(opening[outp::tradedate], month.day);
+    EXPECT_EQ(opening[outp::addpoint] - opening[outp::usepoint], Decimal(3));
+    EXPECT_EQ(opening[outp::tamount], Decimal(0));
+    EXPECT_FALSE(store.any(from(opitem::table).where(opitem::tradeno == opening[outp::tradeno])));
+
+    EXPECT_EQ(month.figures(), before);
+    month.retotal();
+    EXPECT_EQ(month.figures(), before) << "the points, the credit and the balances as they were";
+
+    // A later carry-forward moves the opening with the slips, and the new opening holds both.
+    const Decimal s2Paid = store.value(outp::unpay, from(outp::table).where(outp::tradeno == month.s2));
+    store.update(outp::table, {{outp::unpay, Decimal()}, {outp::moneypay, outp::moneypay + s2Paid}},
+                 outp::tradeno == month.s2);
+    store.update(outp::table, {{outp::tradedate, month.day.addDays(1)}}, outp::tradeno == month.s2);
+    store.update(opitem::table, {{opitem::tradedate, month.day.addDays(1)}}, opitem::tradeno == month.s2);
+    CarryForwardCriteria later = month.everything();
+    later.until = month.day.addDays(1);
+    carryForward(firm.session, later, previewCarryForward(firm.session, later), "outptran");
+    EXPECT_TRUE(month.carried(houtp::table, outp::tradeno, opening[outp::tradeno]));
+    const Row moved = store.firstOrBlank(from(outp::table).where(outp::hmark == 1 && outp::ctmno == "C1"));
+    EXPECT_EQ(moved[outp::tradedate], later.until);
+    EXPECT_EQ(moved[outp::addpoint] - moved[outp::usepoint], Decimal(5));
+    recheckPoints(firm.session, {});
+    EXPECT_EQ(store.value(ctm::pointqty, from(ctm::table).where(ctm::ctmno == "C1")), Decimal(5));
+}
+
+// Order P1 of 3 G, received whole on the day and paid; order P2 of 5 G, of which 2 came, paid too.
+TEST_F(CarryingForward, AReceivingSlipOfAWhollyReceivedOrderMovesAndTheOrderStaysHeldByIt) {
+    settings.set(setting::closingDate, Date());
+    const auto order = [&](int quantity) {
+        Document draft{Row(po::table).set(po::supno, "S1").set(po::datadate, month.day)};
+        draft.lines = {Row(pitem::table).set(pitem::goodno, "G").set(pitem::tradeqty, quantity)};
+        return save(session, kinds::purchaseOrder(), draft).header[po::pono];
+    };
+    const QString p1 = order(3), p2 = order(5);
+    const auto received = [&](const QString& ordered, int quantity) {
+        const QString number = month.slip(kinds::receiving(), {{inp::supno, "S1"}}, {{"G", "L1", quantity, 50}});
+        // As the order's lines are brought in: the line names its order.
+        Document slip = *load(store, kinds::receiving(), number);
+        slip.lines[0].set(ipitem::pono, ordered);
+        save(session, kinds::receiving(), slip);
+        const Decimal total = store.value(inp::tamount, from(inp::table).where(inp::tradeno == number));
+        month.writeOff(payables(), "S1", {{number, total}}, {}, total);
+        return number;
+    };
+    const QString whole = received(p1, 3), part = received(p2, 2);
+    settings.set(setting::closingDate, month.day.addDays(20));
+    EXPECT_EQ(store.value(pitem::shipqty, from(pitem::table).where(pitem::pono == p1)), Decimal(3));
+    const std::vector<QString> before = month.figures();
+
+    const auto said = Month::listed(previewCarryForward(session, month.everything()));
+    EXPECT_EQ(said.at(whole), "moves");
+    EXPECT_EQ(said.at(part), "與採購單 " + p2 + " 相關,其無歷史資料表");
+    carryForward(session, month.everything(), previewCarryForward(session, month.everything()), "outptran");
+    EXPECT_TRUE(month.carried(hipitem::table, ipitem::tradeno, whole));
+    EXPECT_TRUE(store.any(from(po::table).where(po::pono == p1)));
+    month.retotal();
+    EXPECT_EQ(month.figures(), before);
+
+    // The re-check counts what came on the lines carried forward.
+    recheckPurchaseOrders(session, {});
+    EXPECT_EQ(store.value(pitem::shipqty, from(pitem::table).where(pitem::pono == p1)), Decimal(3));
+    EXPECT_EQ(store.value(pitem::shipqty, from(pitem::table).where(pitem::pono == p2)), Decimal(2));
+
+    // The order is held by what it received, carried forward or not.
+    EXPECT_EQ(refusalOf([&] { erase(session, kinds::purchaseOrder(), p1); }),
+              "此採購單已由進貨單 " + whole + " 進貨,無法刪除");
+    Document changed = *load(store, kinds::purchaseOrder(), p1);
+    changed.lines[0].set(pitem::goodno, "H");
+    EXPECT_TRUE(refusalOf([&] {
+                    save(session, kinds::purchaseOrder(), changed);
+                }).startsWith("此採購單已由進貨單 " + whole + " 進貨,"));
+}
+
 TEST_F(CarryingForward, AMovedNumberIsNotGivenAgain) {
     carryForward(session, month.everything(), previewCarryForward(session, month.everything()), "outptran");
     // Typed numbers, as a firm may switch to them.
