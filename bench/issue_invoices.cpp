@@ -31,6 +31,8 @@ constexpr Book dayBook{"BENCH", "BN"}, monthBook{"BENCHM", "BM"};
 /// The slips of some days of the sample firm's sales.
 struct Period {
     QString firstSlip, lastSlip;
+    /// The slips' numbers need not follow their dates: the first and last of a day may enclose the next day's.
+    Date firstDate, lastDate;
     /// Those that take a number: all but the zero-rate ones.
     QStringList numbered;
 };
@@ -68,7 +70,7 @@ Period prepare(Session& session, const Book& book, Date first, Date last) {
                                          .set(recpseq::init3, "00000001")
                                          .set(recpseq::final3, "99999999"));
     }
-    Period slips;
+    Period slips{.firstDate = first, .lastDate = last};
     for (const Row& slip : store.fetch(from(outp::table)
                                            .select({outp::tradeno, outp::taxmark})
                                            .where(between(outp::tradedate, first, last))
@@ -110,7 +112,11 @@ QString numberOf(const Book& book, int serial) {
 /// The period's slips by the program's run in the session's books.
 void issuing(benchmark::State& state, Session& session, const Book& book, const Period& day) {
     Store& store = session.store;
-    const invoices::IssueRequest request{.book = book.code, .firstSlip = day.firstSlip, .lastSlip = day.lastSlip};
+    const invoices::IssueRequest request{.book = book.code,
+                                         .firstSlip = day.firstSlip,
+                                         .lastSlip = day.lastSlip,
+                                         .firstDate = day.firstDate,
+                                         .lastDate = day.lastDate};
     for (auto _ : state) {
         untimed(state, [&] {
             Transaction transaction(store);
