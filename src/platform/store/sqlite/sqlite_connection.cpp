@@ -518,6 +518,9 @@ std::unique_ptr<Connection> SqliteConnection::readerOfItsOwn() {
     // A lock that is not to be had at once is one that a writer waits for, perhaps for this connection's own reading,
     // which may be waiting for the reader: its reading fails at once, and the caller reads on its own.
     sqlite3_busy_handler(reader->handle(), nullptr, nullptr);
+    // It reads a stream's parts in order, each page about once: a cache as large as this connection's only holds
+    // memory.
+    reader->execute(Sql{"PRAGMA cache_size = "} << std::to_string(readerCacheSize));
     return reader;
 }
 
