@@ -26,6 +26,10 @@ const TableDef* findTable(const Name& name) {
     return find(&Database::tables, name);
 }
 
+const TableDef* historyTwin(const TableDef& live) {
+    return findTable(QString("h") + live.name.toString());
+}
+
 const TableDef& tableOf(const ColumnDef& column) {
     if (const TableDef* table = findTable(column.table))
         return *table;

@@ -16,6 +16,9 @@ std::span<const Database> databases();
 const Database* findDatabase(const Name& name);
 const TableDef* findTable(const Name& name);
 
+/// The history table that the live table's rows are carried forward to (`houtp` of `outp`); null where it has none.
+const TableDef* historyTwin(const TableDef& live);
+
 /// The table that a schema column belongs to.
 const TableDef& tableOf(const ColumnDef& column);
 

@@ -42,7 +42,7 @@ struct Numbering::Draw {
 };
 
 const ColumnDef* carriedForwardTwin(const ColumnDef& number) {
-    const TableDef* twin = findTable(QString("h") + tableOf(number).name.toString());
+    const TableDef* twin = historyTwin(tableOf(number));
     return twin ? twin->column(number.name) : nullptr;
 }
 

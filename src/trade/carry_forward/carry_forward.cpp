@@ -76,10 +76,6 @@ const DocumentKind* kindOf(const TableDef& table) {
     return nullptr;
 }
 
-const TableDef* twinOf(const TableDef& live) {
-    return findTable(QString("h") + live.name.toString());
-}
-
 const CarriedKind* carriedKindOf(const TableDef& header) {
     for (const CarriedKind& kind : carriedKinds())
         if (kind.header == &header)
@@ -148,7 +144,7 @@ QString captionOf(const TableDef& header) {
 QString blockedOf(Store& store, const DocumentKind& kind, const Row& header) {
     const QString number = header[kind.number];
     for (const TableDef* table : tablesOf(kind)) {
-        if (twinOf(*table))
+        if (historyTwin(*table))
             continue;
         const Condition own = numberIn(*table, kind) == number;
         // The register keeps a write-off's cheques, which stay there once cashed; one still to be cashed keeps its
@@ -497,9 +493,9 @@ void writePointsOpenings(Session& session, Date until, const std::map<QString, D
 void move(Store& store, const DocumentKind& kind, const QString& number) {
     for (const TableDef* table : tablesOf(kind)) {
         // What has no twin stays where it is: the cashed cheques, in their register.
-        if (!twinOf(*table))
+        if (!historyTwin(*table))
             continue;
-        const TableDef& twin = *twinOf(*table);
+        const TableDef& twin = *historyTwin(*table);
         const Condition own = numberIn(*table, kind) == number;
         for (const Row& row : store.fetch(from(*table).where(own))) {
             Row carried(twin);

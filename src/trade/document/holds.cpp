@@ -602,7 +602,7 @@ void addOrders(std::vector<Hold>& holds) {
                       .alsoOnFile = {lines}};
             if (move) {
                 // A document that moved an order's lines is carried forward without the order once it is done.
-                hold.carriedHolder = findTable(QString("h") + holder.name.toString());
+                hold.carriedHolder = historyTwin(holder);
                 hold.misfit = [=](Store&, const Row& holding, const Document& draft, const Document& stored) {
                     QString why = partnerMisfit(partner, partnerCaption, draft.header, stored.header);
                     if (why.isEmpty())
