@@ -21,7 +21,10 @@ if [[ ! -d data ]]; then
     ((EUID != 0)) || chown -R nobody .
     "${as_owner[@]}" "$bin/initdb" -D data -U tester --pwfile password -A scram-sha-256 -E UTF8 --no-locale --no-sync >/dev/null
 fi
-"${as_owner[@]}" "$bin/pg_ctl" -D data -l log -s -o "-h 127.0.0.1 -p $(<port) -k '' -c fsync=off" start || {
+# Each test sets up a database of a firm's whole schema, and the locks on its tables share one room on the server: with
+# a test on every core, the default room runs out ("out of shared memory").
+"${as_owner[@]}" "$bin/pg_ctl" -D data -l log -s \
+    -o "-h 127.0.0.1 -p $(<port) -k '' -c fsync=off -c max_locks_per_transaction=1024" start || {
     cat log >&2
     exit 1
 }
