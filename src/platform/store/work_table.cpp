@@ -491,16 +491,19 @@ void RunningTotals::add(const Row& row) {
         totals[index] = (totals[index] + row.at(sumIndexes_[index]).toDecimal()).rounded(totalDecimals_[index]);
 }
 
-void RunningTotals::add(int group, const std::function<Row()>& first, std::span<const Decimal> sums) {
+bool RunningTotals::addToGroup(int group, std::span<const Decimal> sums) {
     if (group >= std::ssize(numbered_))
         numbered_.resize(size_t(group) + 1, -1);
-    if (const int row = numbered_[size_t(group)]; row >= 0) {
-        Decimal* const totals = totals_.data() + size_t(row) * sums_.size();
-        for (size_t index = 0; index < sums_.size(); ++index)
-            totals[index] = (totals[index] + sums[index]).rounded(totalDecimals_[index]);
-        return;
-    }
-    const Row row = first();
+    const int row = numbered_[size_t(group)];
+    if (row < 0)
+        return false;
+    Decimal* const totals = totals_.data() + size_t(row) * sums_.size();
+    for (size_t index = 0; index < sums_.size(); ++index)
+        totals[index] = (totals[index] + sums[index]).rounded(totalDecimals_[index]);
+    return true;
+}
+
+void RunningTotals::addFirst(int group, const Row& row) {
     if (!rows_)
         start(row.shape());
     numbered_[size_t(group)] = rows_->size();

@@ -78,7 +78,11 @@ public:
     /// The same for a row whose group the caller numbers, by a small number of its own for each key, as a CodeIndex
     /// of the key's bytes does: `first` makes the row only for the first of its group, and `sums` are the summed
     /// columns' values. Rows are added one way or the other, not both.
-    void add(int group, const std::function<Row()>& first, std::span<const Decimal> sums);
+    template <class First>
+    void add(int group, const First& first, std::span<const Decimal> sums) {
+        if (!addToGroup(group, sums))
+            addFirst(group, first());
+    }
     /// Adds the groups of `later`, totals of rows that come one part after another after those added here, each
     /// numbered by its caller: `keyOf(part, group)` gives the bytes that tell a group of the part, by its number there,
     /// from others, and of this one as part 0. The groups are matched on threads, each taking the keys of one share of
@@ -88,6 +92,10 @@ public:
     WorkTable result() &&;
 
 private:
+    /// Adds `sums` to a group that has its row; false where the group is new.
+    bool addToGroup(int group, std::span<const Decimal> sums);
+    /// Makes the row of a new group.
+    void addFirst(int group, const Row& first);
     void start(const ShapePtr& shape);
     /// Makes the group of `other`'s row `row` one of these, its first row moved from there and its sums as given.
     void take(RunningTotals& other, int row, std::span<const Decimal> sums);

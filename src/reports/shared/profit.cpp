@@ -124,8 +124,10 @@ public:
             values.append(row_.at(place));
         return Row(kept, std::move(values), row_.id());
     }
-    /// A row was not read beside its goods.
+    /// A row was not read beside its goods, nor its slip.
     int goodsNumber() const { return -1; }
+    const void* slip() const { return nullptr; }
+    bool ofSlip(int) const { return false; }
 
 private:
     const Row& row_;
@@ -328,8 +330,11 @@ public:
     template <class Line>
     void add(const Line& line, bool returned) {
         const ShapePtr& shape = line.shape();
-        if (seen_ != shape)
+        if (seen_ != shape) {
             see(shape);
+            bySlip_ = !keyPlaces_.empty() &&
+                      std::ranges::all_of(keyPlaces_, [&](const auto& key) { return line.ofSlip(key.first); });
+        }
         GoodsItem* const item = goodsItemOf(line);
         Figures figures =
             Costing::figuresOf(line, *places_, shape->columns()[size_t(places_->cost)], goodsFiguresOf(line, item));
@@ -400,6 +405,10 @@ private:
         int* known = byGoods_ && item ? &item->group : nullptr;
         if (known && *known >= 0)
             return *known;
+        // Lines keyed by their slip's columns alone are in the group of their slip's line before.
+        const void* const slip = bySlip_ ? line.slip() : nullptr;
+        if (slip && slip == lastSlip_)
+            return lastGroup_;
         key_.clear();
         for (const auto& [place, decimals] : keyPlaces_) {
             if (decimals >= 0) {
@@ -417,6 +426,7 @@ private:
         }
         if (known)
             *known = lastGroup_;
+        lastSlip_ = slip;
         return lastGroup_;
     }
 
@@ -474,6 +484,8 @@ private:
     std::string lastKey_;
     int lastGroup_ = -1;
     bool byGoods_ = false;
+    bool bySlip_ = false;
+    const void* lastSlip_ = nullptr;
     /// By the goods item's number.
     std::vector<GoodsItem> goodsItems_;
     GoodsFigures unnumbered_;

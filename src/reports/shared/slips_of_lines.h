@@ -39,6 +39,10 @@ public:
     /// The goods item's number among those read beside the lines, the same for one code on every line; -1 where the
     /// goods are not read or the item is not on file.
     int goodsNumber() const { return goodsNumber_; }
+    /// The same for every line of one slip, and for no other slip's; none where the slip is not read beside.
+    const void* slip() const { return slip_ ? slip_->data() : nullptr; }
+    /// Whether the column at `place` is the slip's.
+    bool ofSlip(int place) const { return sources_[size_t(place)].from == From::slip; }
 
 private:
     const Value& taken(const Source& source) const {
