@@ -30,6 +30,18 @@ Condition openingsLeftOut(const ColumnDef& hmark) {
     return Term(hmark) != 1;
 }
 
+Condition openingsLeftOut(Store& store, const TableDef& lines, const Name& alias, const ColumnDef& date,
+                          const ColumnDef& hmark) {
+    // More than these are rather left out by their mark.
+    constexpr int most = 1000;
+    const std::optional<std::vector<qint64>> ids = store.idsThroughIndex(lines, date, hmark, 1, most);
+    if (!ids)
+        return openingsLeftOut(hmark);
+    if (ids->empty())
+        return {};
+    return !oneOf(Term(in(alias, numberColumn("_id", 20, 0))), std::vector<Value>(ids->begin(), ids->end()));
+}
+
 WorkTable gatherRows(Store& store, bool history, const Query& live, const Query& carriedForward,
                      const std::vector<ColumnDef>& order, CarriedForward placed,
                      const std::pair<RowStream::Complete, RowStream::Complete>& complete) {

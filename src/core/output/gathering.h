@@ -10,6 +10,11 @@ namespace qnvex {
 /// Leaves out the opening documents that the carry-forward writes among the sales and receiving slips and their lines
 /// (`hmark` 1): no period report counts them, live or carried forward, whether or not the history tables are in use.
 Condition openingsLeftOut(const ColumnDef& hmark);
+/// The same for a reading of every line of `lines`, under `alias`, in the file's order: the few openings are found
+/// through the index of the lines' `date` and their mark, and left out by their ids, so that the reading need not read
+/// the mark that stands far along each line. As openingsLeftOut() where the store cannot find them so.
+Condition openingsLeftOut(Store& store, const TableDef& lines, const Name& alias, const ColumnDef& date,
+                          const ColumnDef& hmark);
 
 /// Whether the period from `begins` to `ends`, a blank end open, covers more than a quarter of the days over which the
 /// lines stand by `date`: so many lines are read quicker in the file's order than through the index of their dates,

@@ -58,6 +58,8 @@ public:
     /// A connection of its own to the same databases, for reading on another thread, each reading at a moment of its
     /// own; none where the engine cannot open one, as for a store in memory.
     virtual std::unique_ptr<Connection> readerOfItsOwn() { return nullptr; }
+    /// Whether a query may be recursive in the words of SQLite (`WITH RECURSIVE`).
+    virtual bool queriesRecursively() const { return false; }
 };
 
 /// The tags that need an index: those that do not repeat an earlier one.

@@ -354,6 +354,27 @@ std::vector<Query> Store::inStretches(const Query& query, int most) {
     return parts;
 }
 
+std::optional<std::vector<qint64>> Store::idsThroughIndex(const TableDef& table, const ColumnDef& by,
+                                                          const ColumnDef& column, const Value& value, int most) {
+    const bool indexed = std::ranges::any_of(table.tags, [&](const TagDef& tag) {
+        return tag.columns.size() >= 2 && tag.columns[0] == by.name && tag.columns[1] == column.name;
+    });
+    if (!indexed || !connection_->queriesRecursively())
+        return std::nullopt;
+    // Each step finds the next value of `by` in the index, and the join seeks the rows of each value with `value`.
+    Sql sql{"WITH RECURSIVE steps(step) AS (SELECT min("};
+    sql << by.name << ") FROM " << table << " UNION ALL SELECT (SELECT min(" << by.name << ") FROM " << table
+        << " WHERE " << by.name << " > steps.step) FROM steps WHERE steps.step IS NOT NULL) SELECT " << table.name
+        << ".\"_id\" FROM steps JOIN " << table << " ON " << table.name << "." << by.name << " = steps.step AND "
+        << table.name << "." << column.name << " = ";
+    sql.bind(value) << " LIMIT " << std::to_string(most + 1);
+    std::vector<qint64> ids;
+    connection_->queryCells(sql, [&](const Cells& cells) { ids.push_back(cells.number(0).toInt()); });
+    if (std::ssize(ids) > most)
+        return std::nullopt;
+    return ids;
+}
+
 void Store::forEachOwned(const Query& query, const std::function<void(Row&)>& visit) {
     scan(query, Query::Output::rows, query.shape(), [&](Row row, auto) { visit(row); });
 }

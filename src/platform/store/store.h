@@ -62,6 +62,12 @@ public:
     /// The query, over its first table alone, in up to `most` stretches of that table's ids, one after another in the
     /// file's order, each of `rowsPerStretch` ids or more: a whole table to read at once.
     std::vector<Query> inStretches(const Query& query, int most);
+    /// The ids of the rows of `table` whose `column` is `value`, found through an index that leads with `by` and then
+    /// `column`, one value of `by` after another: a seek for each day of a table of lines, where reading `column` in
+    /// every row would read each row as far as it. None where the engine cannot seek so, there is no such index, or
+    /// more than `most` rows are found.
+    std::optional<std::vector<qint64>> idsThroughIndex(const TableDef& table, const ColumnDef& by,
+                                                       const ColumnDef& column, const Value& value, int most);
     /// The same, each row the visitor's to change or keep: nothing is copied to do so.
     void forEachOwned(const Query& query, const std::function<void(Row&)>& visit);
     /// The same with where each row stands in the query's order, from which `Query::after` goes on.

@@ -159,7 +159,12 @@ bool eachLineInPlace(Session& session, const Criteria& criteria, const Side& sid
             placeholders.emplace_back(one.column, Term(Sql{"NULL"}));
         // What the query works out of the line's own columns is read with them.
         placeholders.insert(placeholders.end(), query.also.begin(), query.also.end());
-        Query read = bare.alsoSelect(placeholders).where(parts->line && openingLeftOut(side.lineOpening));
+        // A reading of the whole file leaves out the few openings by their ids.
+        const Condition openings =
+            side.lineOpening && query.wholeFile
+                ? openingsLeftOut(session.store, lines, side.lineNumber.table, side.lineDate, *side.lineOpening)
+                : openingLeftOut(side.lineOpening);
+        Query read = bare.alsoSelect(placeholders).where(parts->line && openings);
         if (!query.whole)
             read = criteria.narrowed(read, wanted);
         const ShapePtr shape = read.shape();

@@ -82,5 +82,53 @@ TEST_F(LinesInAnyOrder, TakeTheirSlipsAndGoodsAsTheJoinDoesWhereverTheirConditio
     }
 }
 
+/// A whole file of lines over three days, read at once in the file's order, with the openings among them left out
+/// however they are found.
+TEST(LinesOfTheWholeFile, LeaveOutTheOpeningsOfEveryDay) {
+    TestFirm firm;
+    int number = 0;
+    QStringList expected;
+    for (const int day : {1, 2, 3})
+        for (const int opening : {0, 1, 0, 1}) {
+            const QString slip = QString("S%1").arg(++number);
+            firm.add(opitem::table, {{opitem::tradeno, slip},
+                                     {opitem::tradedate, Date(2024, 3, day)},
+                                     {opitem::hmark, opening},
+                                     {opitem::pkno, number}});
+            if (opening == 0)
+                expected << slip;
+        }
+    const Criteria criteria{Row(WorkTable({withHistory}).shape())};
+    const auto read = [&] {
+        std::vector<QStringList> parts(2);
+        EXPECT_TRUE(forEachSoldLineInPlace(firm.session, criteria,
+                                           {.needs = {opitem::tradeno}, .anyOrder = true, .wholeFile = true}, 2,
+                                           [&](int part, const LineCells& line) {
+                                               const QByteArrayView text = line.text(0);
+                                               parts[size_t(part)] << QString::fromUtf8(text.data(), text.size());
+                                           }));
+        QStringList all = parts[0] + parts[1];
+        all.sort();
+        return all;
+    };
+    expected.sort();
+    EXPECT_EQ(read(), expected);
+
+    // Found through the index of the days and the marks, and not where they are more than asked for.
+    const auto found = firm.session.store.idsThroughIndex(opitem::table, opitem::tradedate, opitem::hmark, 1, 6);
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(found->size(), 6U);
+    EXPECT_FALSE(firm.session.store.idsThroughIndex(opitem::table, opitem::tradedate, opitem::hmark, 1, 5));
+    EXPECT_FALSE(firm.session.store.idsThroughIndex(opitem::table, opitem::goodno, opitem::hmark, 1, 6));
+
+    // Past what is left out by id, by the mark itself.
+    for (int more = 0; more < 1001; ++more)
+        firm.add(opitem::table, {{opitem::tradeno, "H"},
+                                 {opitem::tradedate, Date(2024, 3, 4)},
+                                 {opitem::hmark, 1},
+                                 {opitem::pkno, ++number}});
+    EXPECT_EQ(read(), expected);
+}
+
 } // namespace
 } // namespace qnvex::reports

@@ -49,6 +49,7 @@ public:
     void attach(const QString& path, const Name& database) override;
     Sql fitted(const ColumnDef& column, const Term& term) const override;
     bool ordersTextsInBig5() const override { return true; }
+    bool queriesRecursively() const override { return true; }
     ReadBeside readerBeside() override;
     std::unique_ptr<Connection> readerOfItsOwn() override;
 
