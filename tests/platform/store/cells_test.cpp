@@ -137,5 +137,20 @@ TEST(ReadRows, TextsThatComeBackAmongOthersReadAsTheirOwn) {
         EXPECT_EQ(row[slip::day], Date());
 }
 
+TEST_P(ReadInPlace, TextsBoundAsConstantsReadBackWhole) {
+    // Blank, plain, and in the file with a zero byte inside, which binding up to the terminator would cut: a server's
+    // texts hold none.
+    QStringList constants{QString(), QString("箱")};
+    if (!onServer())
+        constants << QString("A") + QChar(0) + "B";
+    for (const QString& constant : constants) {
+        const Query query =
+            from(slip::table).select({slip::no}).alsoSelect({{slip::name, Term(constant)}}).orderBy({slip::no});
+        QStringList read;
+        store.forEachCells(query, [&](const Cells& cells) { read << QString::fromUtf8(cells.text(1).toByteArray()); });
+        EXPECT_EQ(read, QStringList(3, constant)) << constant.size();
+    }
+}
+
 } // namespace
 } // namespace qnvex::sample

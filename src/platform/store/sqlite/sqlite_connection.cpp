@@ -64,9 +64,13 @@ int bind(sqlite3_stmt* statement, int index, const Value& value) {
             return sqlite3_bind_int64(statement, index, *whole);
         return sqlite3_bind_double(statement, index, number.toDouble());
     }
+    // Bound up to its terminator, a text is known to the engine to have one: a row that reads it back, as a constant
+    // column of every row of a year of lines, then gets it as it is, where otherwise each row would copy it to end it.
     if (value.isBlank())
-        return sqlite3_bind_text(statement, index, "", 0, SQLITE_STATIC);
+        return sqlite3_bind_text(statement, index, "", -1, SQLITE_STATIC);
     const QByteArray text = value.toText().toUtf8();
+    if (!text.contains('\0'))
+        return sqlite3_bind_text(statement, index, text.constData(), -1, SQLITE_TRANSIENT);
     return sqlite3_bind_text64(statement, index, text.constData(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
 }
 
