@@ -101,23 +101,37 @@ void cost(Sums& line, double price, double cost, double rate, bool costInHome, i
 
 /// The lines of one table and the slips that they are costed by.
 struct Source {
-    const char* slips; // tradeno, taxmark of a stretch of ids
-    const char* lines; // tradeno, goodno, key, tradeqty, saleprice, cost, exrate of a stretch of ids in the period
-    const char* ends;  // the least and the greatest id of the lines
+    const char* slips;  // tradeno, taxmark of a stretch of ids
+    const char* lines;  // tradeno, goodno, key, tradeqty, saleprice, cost, exrate of a stretch of ids in the period
+    const char* ends;   // the least and the greatest id of the lines
+    const char* period; // the ids of the first line of the period's first day and the last of its last
     bool returned;
 };
 
-/// The same stretches of ids as the program reads at once.
-std::vector<std::pair<sqlite3_int64, sqlite3_int64>> stretchesOf(Reader& reader, const char* ends, int most) {
+/// The same stretches of ids as the program reads at once: the ids from those of the period's first and last lines,
+/// where `period` finds them, shared evenly, the first stretch reaching down to the table's first id and the last up
+/// to its last.
+std::vector<std::pair<sqlite3_int64, sqlite3_int64>> stretchesOf(Reader& reader, const char* ends, int most,
+                                                                 const char* period = nullptr,
+                                                                 const std::vector<const char*>& days = {}) {
     sqlite3_int64 first = 0, last = -1;
     reader.run(ends, {}, [&](sqlite3_stmt* row) {
         first = sqlite3_column_int64(row, 0);
         last = sqlite3_column_int64(row, 1);
     });
+    sqlite3_int64 low = first, high = last;
+    if (period)
+        reader.run(period, {days.begin(), days.end()}, [&](sqlite3_stmt* row) {
+            if (sqlite3_column_type(row, 0) != SQLITE_NULL && sqlite3_column_type(row, 1) != SQLITE_NULL &&
+                sqlite3_column_int64(row, 0) < sqlite3_column_int64(row, 1)) {
+                low = sqlite3_column_int64(row, 0);
+                high = sqlite3_column_int64(row, 1);
+            }
+        });
     std::vector<std::pair<sqlite3_int64, sqlite3_int64>> stretches;
-    const sqlite3_int64 each = (last - first) / most + 1;
-    for (sqlite3_int64 from = first; from <= last; from += each)
-        stretches.emplace_back(from, std::min(from + each - 1, last));
+    for (int part = 0; part < most; ++part)
+        stretches.emplace_back(part == 0 ? first : low + (high - low + 1) * part / most,
+                               part == most - 1 ? last : low - 1 + (high - low + 1) * (part + 1) / most);
     return stretches;
 }
 
@@ -164,9 +178,15 @@ void costLinesBarely(benchmark::State& state, const Keyed& keyed) {
     const QByteArray returns = QString(sales).replace("opitem", "obitem").toUtf8();
     const Source sources[] = {
         {"SELECT tradeno, taxmark, salesno FROM outp WHERE rowid BETWEEN ?1 AND ?2", sales.constData(),
-         "SELECT (SELECT min(rowid) FROM opitem), (SELECT max(rowid) FROM opitem)", false},
+         "SELECT (SELECT min(rowid) FROM opitem), (SELECT max(rowid) FROM opitem)",
+         "SELECT (SELECT rowid FROM opitem WHERE tradedate >= ?1 ORDER BY tradedate LIMIT 1), "
+         "(SELECT rowid FROM opitem WHERE tradedate <= ?2 ORDER BY tradedate DESC LIMIT 1)",
+         false},
         {"SELECT tradeno, taxmark, salesno FROM outback WHERE rowid BETWEEN ?1 AND ?2", returns.constData(),
-         "SELECT (SELECT min(rowid) FROM obitem), (SELECT max(rowid) FROM obitem)", true},
+         "SELECT (SELECT min(rowid) FROM obitem), (SELECT max(rowid) FROM obitem)",
+         "SELECT (SELECT rowid FROM obitem WHERE tradedate >= ?1 ORDER BY tradedate LIMIT 1), "
+         "(SELECT rowid FROM obitem WHERE tradedate <= ?2 ORDER BY tradedate DESC LIMIT 1)",
+         true},
     };
     const char* slipEnds[] = {"SELECT (SELECT min(rowid) FROM outp), (SELECT max(rowid) FROM outp)",
                               "SELECT (SELECT min(rowid) FROM outback), (SELECT max(rowid) FROM outback)"};
@@ -193,7 +213,8 @@ void costLinesBarely(benchmark::State& state, const Keyed& keyed) {
             std::unordered_map<std::string, Slip> slips = std::move(slipParts.front());
             for (size_t part = 1; part < slipParts.size(); ++part)
                 slips.merge(slipParts[part]);
-            const auto lineStretches = stretchesOf(readers[0], s.ends, threads);
+            const auto lineStretches =
+                stretchesOf(readers[0], s.ends, threads, s.period, {from.constData(), to.constData()});
             atOnce(
                 readers,
                 [&](Reader& reader, int stretch) {

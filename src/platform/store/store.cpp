@@ -330,7 +330,7 @@ int stretchesAtOnce() {
     return int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
 }
 
-std::vector<Query> Store::inStretches(const Query& query, int most) {
+std::vector<Query> Store::inStretches(const Query& query, int most, std::optional<std::pair<qint64, qint64>> densest) {
     // Of the whole table, which the ids' index answers at once for each end asked alone: asked for both in one
     // query, the engine reads the whole index.
     const Column<Decimal> id = query.idColumn();
@@ -344,11 +344,17 @@ std::vector<Query> Store::inStretches(const Query& query, int most) {
     const qint64 count = std::clamp<qint64>((to - from + 1) / rowsPerStretch, 1, std::max(most, 1));
     if (count == 1)
         return {query};
+    const auto [low, high] =
+        densest && from <= densest->first && densest->first < densest->second && densest->second <= to
+            ? *densest
+            : std::pair(from, to);
+    // Up to the end of a stretch's share of the ids from `low` to `high`; the last one's reaches the table's end.
+    const auto shareEnd = [&](qint64 part) { return part == count ? to : low - 1 + (high - low + 1) * part / count; };
     std::vector<Query> parts;
     for (qint64 part = 0; part < count; ++part) {
         // After the ids of the stretch before, up to its own last one.
-        const qint64 after = from - 1 + (to - from + 1) * part / count;
-        const qint64 upTo = from - 1 + (to - from + 1) * (part + 1) / count;
+        const qint64 after = part == 0 ? from - 1 : shareEnd(part);
+        const qint64 upTo = shareEnd(part + 1);
         parts.push_back(query.where(Term(id) > Decimal(after) && Term(id) <= Decimal(upTo)));
     }
     return parts;

@@ -60,8 +60,11 @@ public:
     /// transaction that has not written.
     void forEachCellsAtOnce(std::span<const Query> queries, const std::function<void(int, const Cells&)>& visit);
     /// The query, over its first table alone, in up to `most` stretches of that table's ids, one after another in the
-    /// file's order, each of `rowsPerStretch` ids or more: a whole table to read at once.
-    std::vector<Query> inStretches(const Query& query, int most);
+    /// file's order, each of `rowsPerStretch` ids or more: a whole table to read at once. Where most of the rows that
+    /// the query wants lie from one id to another (`densest`), the stretches share those ids evenly, the first reaching
+    /// down to the table's first id and the last up to its last.
+    std::vector<Query> inStretches(const Query& query, int most,
+                                   std::optional<std::pair<qint64, qint64>> densest = std::nullopt);
     /// The ids of the rows of `table` whose `column` is `value`, found through an index that leads with `by` and then
     /// `column`, one value of `by` after another: a seek for each day of a table of lines, where reading `column` in
     /// every row would read each row as far as it. None where the engine cannot seek so, there is no such index, or

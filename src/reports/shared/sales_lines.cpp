@@ -127,6 +127,29 @@ std::optional<Parted> parted(const Condition& wanted, const Side& side) {
 /// reads the whole file of lines, they are read in up to `stretches` stretches at once. False, with nothing read,
 /// when the conditions cannot be taken apart, or the lines are fewer than the goods on file, as returns mostly are:
 /// those find their slips and goods through the indexes quicker than by reading every goods item once.
+/// Where the live lines of the criteria's period mostly lie: from the id of the first line of its first day to that of
+/// the last line of its last day, as the lines' index of days finds them. The lines are mostly stored in the order of
+/// their days; a line stored out of it is still read, in a stretch that takes a little more than its share.
+std::optional<std::pair<qint64, qint64>> densestOf(Store& store, const Side& side, const Criteria& criteria) {
+    const Row& entries = criteria.entries();
+    if (!entries.has(outp::tradedate.name) || !entries.has(rangeEnd(outp::tradedate).name))
+        return std::nullopt;
+    const Date begins = criteria[outp::tradedate], ends = criteria.end(outp::tradedate);
+    if (begins.isEmpty() && ends.isEmpty())
+        return std::nullopt;
+    const Column<Decimal> id = rowId(side.lines);
+    const auto idOf = [&](bool last, const Condition& within) {
+        const Query days = from(side.lines).select({id}).where(within).orderBy({side.lineDate}).limit(1);
+        const std::optional<Row> found = store.first(last ? days.reversed() : days);
+        return found ? std::optional((*found)[id].toInt()) : std::nullopt;
+    };
+    const auto first = idOf(false, begins.isEmpty() ? Condition() : Term(side.lineDate) >= begins);
+    const auto last = idOf(true, ends.isEmpty() ? Condition() : Term(side.lineDate) <= ends);
+    if (!first || !last)
+        return std::nullopt;
+    return std::pair(*first, *last);
+}
+
 bool eachLineInPlace(Session& session, const Criteria& criteria, const Side& side, const LineQuery& query,
                      int stretches, const StretchVisitor& visit) {
     const std::optional<Parted> parts = parted(query.wanted, side);
@@ -187,7 +210,9 @@ bool eachLineInPlace(Session& session, const Criteria& criteria, const Side& sid
                                                                  : std::vector<Query>{*slipsChosen})
                 reads.push_back(read.where(ofSlips(side, some)).inAnyOrder());
         else
-            reads = query.wholeFile && !carried ? session.store.inStretches(read, stretches) : std::vector<Query>{read};
+            reads = query.wholeFile && !carried
+                        ? session.store.inStretches(read, stretches, densestOf(session.store, side, criteria))
+                        : std::vector<Query>{read};
         const int firstStretch = carried ? stretches - 1 : 0;
         // Each reading's own, on a cache line of its own: the readings write theirs at nearly every line.
         struct alignas(std::hardware_destructive_interference_size) Found {

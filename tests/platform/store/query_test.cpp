@@ -340,5 +340,24 @@ TEST_P(Queries, ViewsReadTheirArguments) {
     EXPECT_FALSE(store.any(from(lines)));
 }
 
+TEST(Stretches, ShareTheDensestIdsEvenlyAndCoverTheWholeTable) {
+    Store store = withTables();
+    store.execute(Sql{"WITH RECURSIVE numbers(value) AS (SELECT 1 UNION ALL SELECT value + 1 FROM numbers WHERE "
+                      "value < 100000) INSERT INTO "}
+                  << slip::table << " (" << slip::no.name << ") SELECT printf('S%06d', value) FROM numbers");
+    const auto counted = [&](std::optional<std::pair<qint64, qint64>> densest) {
+        std::vector<qint64> counts;
+        for (const Query& part : store.inStretches(from(slip::table), 4, densest))
+            counts.push_back(store.count(part));
+        return counts;
+    };
+    EXPECT_EQ(counted({}), (std::vector<qint64>{25'000, 25'000, 25'000, 25'000}));
+    EXPECT_EQ(counted(std::pair(60'001, 100'000)), (std::vector<qint64>{70'000, 10'000, 10'000, 10'000}));
+    EXPECT_EQ(counted(std::pair(20'001, 60'000)), (std::vector<qint64>{30'000, 10'000, 10'000, 50'000}));
+    // Ids that the table does not have, or none between them, are no guide.
+    for (const auto& wrong : {std::pair<qint64, qint64>(0, 50'000), {90'000, 200'000}, {5'000, 5'000}})
+        EXPECT_EQ(counted(wrong), (std::vector<qint64>{25'000, 25'000, 25'000, 25'000}));
+}
+
 } // namespace
 } // namespace qnvex::sample
