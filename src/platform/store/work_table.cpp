@@ -114,6 +114,15 @@ public:
         }
     }
 
+    /// The first sixteen bytes of a row's key as a number, which order as its whole key does unless they are equal.
+    unsigned __int128 headOf(size_t row) const {
+        const std::string_view key = of(row);
+        unsigned __int128 head = 0;
+        for (size_t at = 0; at < sizeof head; ++at)
+            head = head << 8 | (at < key.size() ? quint8(key[at]) : 0);
+        return head;
+    }
+
     /// Of the rows at these places.
     std::strong_ordering compare(const std::vector<Row>& rows, size_t a, size_t b) const {
         if (const int order = of(a).compare(of(b)); order != 0)
@@ -197,14 +206,14 @@ private:
 
 /// Sorts many places in parts at once, each on a thread of its own, and merges the parts: a year's totals are some
 /// million rows. `precedes` orders every two places, so the order is the one a single sort gives.
-template <class Precedes>
-void sortPlaces(std::vector<size_t>& places, const Precedes& precedes) {
+template <class Place, class Precedes>
+void sortPlaces(std::vector<Place>& places, const Precedes& precedes) {
     const size_t parts = partsAtOnce(places.size());
     if (parts == 1) {
         std::ranges::sort(places, precedes);
         return;
     }
-    std::vector<std::vector<size_t>::iterator> bounds;
+    std::vector<typename std::vector<Place>::iterator> bounds;
     for (size_t part = 0; part <= parts; ++part)
         bounds.push_back(places.begin() + std::ptrdiff_t(places.size() * part / parts));
     {
@@ -226,16 +235,27 @@ void sortPlaces(std::vector<size_t>& places, const Precedes& precedes) {
 void sortRows(std::vector<Row>& rows, const Shape& shape, const std::vector<SortKey>& keys,
               const std::function<bool(size_t, size_t)>& tie) {
     const SortBytes bytes(rows, shape, keys);
-    std::vector<size_t> places(rows.size());
-    std::iota(places.begin(), places.end(), size_t(0));
-    sortPlaces(places, [&](size_t a, size_t b) {
-        const auto order = bytes.compare(rows, a, b);
-        return order != 0 ? order < 0 : tie(a, b);
+    // Each place beside the head of its key: most comparisons end there, without reaching for the key's bytes, which
+    // over a million rows lie each far from the others.
+    struct Place {
+        unsigned __int128 head;
+        size_t row;
+    };
+    std::vector<Place> places(rows.size());
+    inPartsAtOnce(rows.size(), [&](size_t, size_t begin, size_t end) {
+        for (size_t row = begin; row < end; ++row)
+            places[row] = {bytes.headOf(row), row};
+    });
+    sortPlaces(places, [&](const Place& a, const Place& b) {
+        if (a.head != b.head)
+            return a.head < b.head;
+        const auto order = bytes.compare(rows, a.row, b.row);
+        return order != 0 ? order < 0 : tie(a.row, b.row);
     });
     std::vector<Row> sorted;
     sorted.reserve(rows.size());
-    for (const size_t place : places)
-        sorted.push_back(std::move(rows[place]));
+    for (const Place& place : places)
+        sorted.push_back(std::move(rows[place.row]));
     rows = std::move(sorted);
 }
 
