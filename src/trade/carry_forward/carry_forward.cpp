@@ -36,17 +36,6 @@
 
 namespace qnvex::trade {
 
-const std::vector<CarriedKind>& carriedKinds() {
-    static const std::vector<CarriedKind> kinds{
-        {&outp::table, "銷貨", "銷貨單"},        {&outback::table, "銷退", "銷退單"},
-        {&inp::table, "進貨", "進貨單"},         {&inpback::table, "進退", "進退單"},
-        {&smop::table, "領料", "領料單"},        {&instock::table, "入庫", "入庫單"},
-        {&tran::table, "調撥", "調撥單"},        {&cashin::table, "應收沖帳", "收款單"},
-        {&cashout::table, "應付沖帳", "付款單"},
-    };
-    return kinds;
-}
-
 void refuseCarryDay(Session& session, Date until) {
     if (until.isEmpty())
         throw Refusal("請輸入結轉日期");
@@ -76,13 +65,6 @@ const DocumentKind* kindOf(const TableDef& table) {
     return nullptr;
 }
 
-const CarriedKind* carriedKindOf(const TableDef& header) {
-    for (const CarriedKind& kind : carriedKinds())
-        if (kind.header == &header)
-            return &kind;
-    return nullptr;
-}
-
 /// The tables of a document: its header, then its line tables.
 std::vector<const TableDef*> tablesOf(const DocumentKind& kind) {
     std::vector<const TableDef*> tables{kind.table};
@@ -90,6 +72,47 @@ std::vector<const TableDef*> tablesOf(const DocumentKind& kind) {
         if (std::ranges::find(tables, part.table.table) == tables.end())
             tables.push_back(part.table.table);
     return tables;
+}
+
+/// The tables of a document that move into their twins, the header first: all but the cheques, which stay in their
+/// register.
+std::vector<const TableDef*> movedTables(const DocumentKind& kind) {
+    std::vector<const TableDef*> tables = tablesOf(kind);
+    std::erase_if(tables, [](const TableDef* table) { return !historyTwin(*table); });
+    return tables;
+}
+
+} // namespace
+
+const std::vector<CarriedKind>& carriedKinds() {
+    static const std::vector<CarriedKind> kinds = [] {
+        std::vector<CarriedKind> all{
+            {&outp::table, "銷貨", "銷貨單"},        {&outback::table, "銷退", "銷退單"},
+            {&inp::table, "進貨", "進貨單"},         {&inpback::table, "進退", "進退單"},
+            {&smop::table, "領料", "領料單"},        {&instock::table, "入庫", "入庫單"},
+            {&tran::table, "調撥", "調撥單"},        {&cashin::table, "應收沖帳", "收款單"},
+            {&cashout::table, "應付沖帳", "付款單"},
+        };
+        for (CarriedKind& kind : all) {
+            const DocumentKind& document = *kindOf(*kind.header);
+            kind.number = document.number;
+            kind.date = document.date;
+            for (const TableDef* table : movedTables(document))
+                if (table != kind.header)
+                    kind.lines.push_back(table);
+        }
+        return all;
+    }();
+    return kinds;
+}
+
+namespace {
+
+const CarriedKind* carriedKindOf(const TableDef& header) {
+    for (const CarriedKind& kind : carriedKinds())
+        if (kind.header == &header)
+            return &kind;
+    return nullptr;
 }
 
 /// A column of the lines that names the header's number: the same name.
@@ -491,10 +514,7 @@ void writePointsOpenings(Session& session, Date until, const std::map<QString, D
 
 /// Copies each row into the twin by column name, the few that the twin names otherwise among them, and removes it.
 void move(Store& store, const DocumentKind& kind, const QString& number) {
-    for (const TableDef* table : tablesOf(kind)) {
-        // What has no twin stays where it is: the cashed cheques, in their register.
-        if (!historyTwin(*table))
-            continue;
+    for (const TableDef* table : movedTables(kind)) {
         const TableDef& twin = *historyTwin(*table);
         const Condition own = numberIn(*table, kind) == number;
         for (const Row& row : store.fetch(from(*table).where(own))) {

@@ -13,13 +13,19 @@
 
 namespace qnvex::trade {
 
-/// A kind of document that can be carried forward: its header table, which has a history twin, and its captions.
+/// A kind of document that can be carried forward: its header table, which has a history twin, its captions, and, as
+/// the document's kind declares them, its number, its date and the tables of its lines that move into their twins
+/// with it, all of them live. The deletion of history finds their twins through `historyTwin`.
 struct CarriedKind {
     const TableDef* header;
-    /// In the criteria ("銷貨") and in the preview ("銷貨單").
+    /// In the criteria ("銷貨"), the history deletion's too, and in the preview ("銷貨單").
     QString choice;
     QString caption;
+    Column<QString> number = {};
+    Column<Date> date = {};
+    std::vector<const TableDef*> lines = {};
 };
+/// The nine kinds, in the order of the criteria and of the history query bars.
 const std::vector<CarriedKind>& carriedKinds();
 
 struct CarryForwardCriteria {

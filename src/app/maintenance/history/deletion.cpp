@@ -3,106 +3,22 @@
 #include "app/maintenance/backup/backup.h"
 #include "core/output/waiting.h"
 #include "core/session/refusal.h"
-#include "schema/tables/cashin.h"
-#include "schema/tables/cashotra.h"
-#include "schema/tables/cashotrb.h"
-#include "schema/tables/cashout.h"
-#include "schema/tables/cashtra.h"
-#include "schema/tables/cashtrb.h"
+#include "schema/catalogue.h"
 #include "schema/tables/hcashin.h"
-#include "schema/tables/hcashotra.h"
-#include "schema/tables/hcashotrb.h"
 #include "schema/tables/hcashout.h"
-#include "schema/tables/hcashtra.h"
-#include "schema/tables/hcashtrb.h"
-#include "schema/tables/hibitem.h"
-#include "schema/tables/hinp.h"
-#include "schema/tables/hinpback.h"
-#include "schema/tables/hinsitem.h"
-#include "schema/tables/hinstock.h"
-#include "schema/tables/hipitem.h"
-#include "schema/tables/hobitem.h"
-#include "schema/tables/hopitem.h"
-#include "schema/tables/hopitembl.h"
-#include "schema/tables/houtback.h"
-#include "schema/tables/houtp.h"
-#include "schema/tables/hsmop.h"
-#include "schema/tables/hsmpitemg.h"
-#include "schema/tables/hsmpitemp.h"
-#include "schema/tables/htran.h"
-#include "schema/tables/htritem.h"
-#include "schema/tables/ibitem.h"
-#include "schema/tables/inp.h"
-#include "schema/tables/inpback.h"
-#include "schema/tables/insitem.h"
-#include "schema/tables/instock.h"
-#include "schema/tables/ipitem.h"
-#include "schema/tables/obitem.h"
-#include "schema/tables/opitem.h"
-#include "schema/tables/opitembl.h"
-#include "schema/tables/outback.h"
-#include "schema/tables/outp.h"
-#include "schema/tables/smop.h"
-#include "schema/tables/smpitemg.h"
-#include "schema/tables/smpitemp.h"
-#include "schema/tables/tran.h"
-#include "schema/tables/tritem.h"
+#include "trade/carry_forward/carry_forward.h"
 #include "trade/document/every_kind.h"
 #include "trade/document/holds.h"
 
 namespace qnvex::app {
 
-const std::vector<HistoryKind>& historyKinds() {
-    static const std::vector<HistoryKind> kinds{
-        {"銷貨",
-         outp::table,
-         houtp::table,
-         houtp::tradeno,
-         houtp::tradedate,
-         {{&opitem::table, &hopitem::table}, {&opitembl::table, &hopitembl::table}}},
-        {"銷退",
-         outback::table,
-         houtback::table,
-         houtback::tradeno,
-         houtback::tradedate,
-         {{&obitem::table, &hobitem::table}}},
-        {"進貨", inp::table, hinp::table, hinp::tradeno, hinp::tradedate, {{&ipitem::table, &hipitem::table}}},
-        {"進退",
-         inpback::table,
-         hinpback::table,
-         hinpback::tradeno,
-         hinpback::tradedate,
-         {{&ibitem::table, &hibitem::table}}},
-        {"領料",
-         smop::table,
-         hsmop::table,
-         hsmop::smopno,
-         hsmop::datadate,
-         {{&smpitemg::table, &hsmpitemg::table}, {&smpitemp::table, &hsmpitemp::table}}},
-        {"入庫",
-         instock::table,
-         hinstock::table,
-         hinstock::itradeno,
-         hinstock::datadate,
-         {{&insitem::table, &hinsitem::table}}},
-        {"調撥", tran::table, htran::table, htran::tradeno, htran::tradedate, {{&tritem::table, &htritem::table}}},
-        {"應收沖帳",
-         cashin::table,
-         hcashin::table,
-         hcashin::cashino,
-         hcashin::datadate,
-         {{&cashtra::table, &hcashtra::table}, {&cashtrb::table, &hcashtrb::table}}},
-        {"應付沖帳",
-         cashout::table,
-         hcashout::table,
-         hcashout::cashino,
-         hcashout::datadate,
-         {{&cashotra::table, &hcashotra::table}, {&cashotrb::table, &hcashotrb::table}}},
-    };
-    return kinds;
-}
-
 namespace {
+
+/// The twin's column of the live column's name.
+template <class T>
+Column<T> twinColumn(const TableDef& twin, const Column<T>& live) {
+    return {*twin.column(live.name)};
+}
 
 /// The numbers of the kind's twin documents dated on or before the day.
 Query dueNumbers(const HistoryKind& kind, const Date& last) {
@@ -205,6 +121,21 @@ void inParts(const QStringList& numbers, Visit visit) {
 }
 
 } // namespace
+
+const std::vector<HistoryKind>& historyKinds() {
+    static const std::vector<HistoryKind> kinds = [] {
+        std::vector<HistoryKind> all;
+        for (const trade::CarriedKind& carried : trade::carriedKinds()) {
+            const TableDef& twin = *historyTwin(*carried.header);
+            HistoryKind& kind = all.emplace_back(carried.choice, *carried.header, twin,
+                                                 twinColumn(twin, carried.number), twinColumn(twin, carried.date));
+            for (const TableDef* lines : carried.lines)
+                kind.lines.emplace_back(lines, historyTwin(*lines));
+        }
+        return all;
+    }();
+    return kinds;
+}
 
 HistoryDeletion previewDeletion(Store& store, const HistoryKind& kind, const Date& last) {
     Transaction reading(store, Transaction::Mode::read);

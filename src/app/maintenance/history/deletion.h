@@ -10,8 +10,9 @@
 
 namespace qnvex::app {
 
-/// A kind of document that the carry-forward keeps: the live header it twins, the twin of the header with its number
-/// and date, and the twins of its lines beside the live tables they twin, linked by a column of the number's name.
+/// A kind of document that the carry-forward keeps (`trade::carriedKinds()`): the live header it twins, the twin of the
+/// header with its number and date, and the twins of its lines beside the live tables they twin, linked by a column of
+/// the number's name.
 struct HistoryKind {
     QString caption;
     const TableDef& live;
@@ -21,7 +22,7 @@ struct HistoryKind {
     std::vector<std::pair<const TableDef*, const TableDef*>> lines;
 };
 
-/// The nine kinds, in the order of the history query bars.
+/// The carried kinds with their twins, in their order.
 const std::vector<HistoryKind>& historyKinds();
 
 /// What a deletion of a kind would do: the documents that go with the count of their lines, and those that stay with
