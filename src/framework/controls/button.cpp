@@ -117,6 +117,27 @@ Command subWindowButton(const QString& caption, const QString& formName) {
         .needsForm(formName);
 }
 
+PreviewRows previewRows(PreviewedChange change) {
+    const auto mayApply = [previewed = std::move(change.previewed), needs = change.needs](Entry& at) {
+        return previewed(at) && at.form.rights.allows(needs);
+    };
+    return {
+        .previewRow = beside({
+            button("螢幕預視", std::move(change.preview)).named("previewbtn").hotKey('V').icon(Icon::preview),
+            gap(),
+        }),
+        .applyRow = beside({
+            button(change.applyCaption, std::move(change.apply))
+                .named("okbtn")
+                .hotKey('S')
+                .icon(Icon::save)
+                .enabledIf(mayApply),
+            gap(),
+            leaveButton([](Entry& at) { at.form.cancel(); }),
+        }),
+    };
+}
+
 Item toolbar(std::vector<Command> left, std::vector<Command> right) {
     return Item([left = std::move(left), right = std::move(right)](Form& form) {
         auto* bar = new QFrame(&form);

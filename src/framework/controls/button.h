@@ -65,6 +65,25 @@ Command leaveButton(Handler action);
 /// Opens a sub-window that edits the form's record.
 Command subWindowButton(const QString& caption, const QString& formName);
 
+/// A tool that lists on screen what it would change before it changes anything.
+struct PreviewedChange {
+    /// Lists the changes.
+    Handler preview;
+    /// The button that carries out what the list shows, as 執行調整.
+    QString applyCaption;
+    Handler apply;
+    /// Whether the list holds something to carry out.
+    Handler previewed;
+    Right needs = Right::edit;
+};
+/// Its two rows of buttons: 螢幕預視, to stand above the list, and under it the button that carries the list out,
+/// enabled while the list holds something and the user has the right, with 結束離開.
+struct PreviewRows {
+    Item previewRow;
+    Item applyRow;
+};
+PreviewRows previewRows(PreviewedChange change);
+
 /// A row of large buttons, in two groups at its two ends.
 Item toolbar(std::vector<Command> left, std::vector<Command> right = {});
 

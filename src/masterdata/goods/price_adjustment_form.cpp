@@ -45,6 +45,10 @@ public:
         for (const PriceColumn& price : columns_)
             ticks.push_back(check(tickOf(price), price.caption).initially(&price == &columns_.front()));
         const int decimals = session.decimals().price;
+        const PreviewRows buttons = previewRows({.preview = [this] { showPreview(); },
+                                                 .applyCaption = "執行調整",
+                                                 .apply = [this] { apply(); },
+                                                 .previewed = [this] { return !preview_.empty(); }});
         arrange(stack({
             rows({
                 {goodsRange(goods::goodno)},
@@ -59,22 +63,13 @@ public:
                  options(roundedTo, "進位至", {QString("小數%1位").arg(decimals), "元", "十元", "百元"}).initially(2)},
                 {label("*單價為零者不調整")},
             }),
-            beside({
-                button("螢幕預視", [this] { showPreview(); }).named("previewbtn").hotKey('V').icon(Icon::preview),
-                gap(),
-            }),
+            buttons.previewRow,
             grid(preview_, {.columns = {field(goods::goodno, "貨品代號"), field(goods::goodname, "貨品名稱").wide(),
                                         field(preview::caption, "調整欄位"), field(preview::before, "原單價").price(),
                                         field(preview::after, "新單價").price()},
                             .use = GridSpec::Use::list,
                             .shownLines = 12}),
-            beside({
-                button("執行調整", [this] { apply(); }).named("okbtn").hotKey('S').icon(Icon::save).enabledIf([this] {
-                    return !preview_.empty() && rights.allows(Right::edit);
-                }),
-                gap(),
-                leaveButton([this] { cancel(); }),
-            }),
+            buttons.applyRow,
         }));
     }
 

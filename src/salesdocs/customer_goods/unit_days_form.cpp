@@ -18,6 +18,10 @@ class UnitDaysForm : public Form {
 public:
     explicit UnitDaysForm(FormContext context) : Form(std::move(context), "產品單位天數計算") {
         using namespace unit_days;
+        const PreviewRows buttons = previewRows({.preview = [this] { showPreview(); },
+                                                 .applyCaption = "執行計算",
+                                                 .apply = [this] { apply(); },
+                                                 .previewed = [this] { return !preview_.empty(); }});
         arrange(stack({
             rows({
                 {range(cgitem::ctmno, "客戶代號 從", refer::customer, Prefill::nothing)},
@@ -26,10 +30,7 @@ public:
                 {historyBox("參考歷史銷貨")},
                 {label("*單位天數=首次至末次購買之天數÷末次以前各次購買數量;購買不足兩天者不計算")},
             }),
-            beside({
-                button("螢幕預視", [this] { showPreview(); }).named("previewbtn").hotKey('V').icon(Icon::preview),
-                gap(),
-            }),
+            buttons.previewRow,
             grid(preview_,
                  {.columns = {field(cgitem::ctmno, "客戶代號").width(10), field(ctm::ctmname, "客戶名稱").width(14),
                               field(cgitem::goodno, "貨品代號").width(12), field(goods::goodname, "貨品名稱").width(16),
@@ -37,13 +38,7 @@ public:
                               field(before, "原單位天數").decimals(2), field(after, "新單位天數").decimals(2)},
                   .use = GridSpec::Use::list,
                   .shownLines = 12}),
-            beside({
-                button("執行計算", [this] { apply(); }).named("okbtn").hotKey('S').icon(Icon::save).enabledIf([this] {
-                    return !preview_.empty() && rights.allows(Right::edit);
-                }),
-                gap(),
-                leaveButton([this] { cancel(); }),
-            }),
+            buttons.applyRow,
         }));
     }
 

@@ -31,6 +31,10 @@ public:
         Items ticks;
         for (size_t index = 0; index < trade::carriedKinds().size(); ++index)
             ticks.push_back(check(chosen(index), trade::carriedKinds()[index].choice).initially(true));
+        const PreviewRows buttons = previewRows({.preview = [this] { showPreview(); },
+                                                 .applyCaption = "執行結轉",
+                                                 .apply = [this] { apply(); },
+                                                 .previewed = [this] { return moving() > 0; }});
         arrange(stack({
             rows({
                 {field(until, "結轉日期").initially([](Session& session) {
@@ -41,10 +45,7 @@ public:
             beside(std::move(ticks)),
             label("結轉日期以前(含)之單據移至歷史資料;單據連同沖帳、退貨等相關單據一併結轉,未沖帳者保留。"),
             label("各庫別依結轉單據之庫存淨額產生期初進貨單(期初註記),庫存、批號及帳款檢核結果不變。"),
-            beside({
-                button("螢幕預視", [this] { showPreview(); }).named("previewbtn").hotKey('V').icon(Icon::preview),
-                gap(),
-            }),
+            buttons.previewRow,
             grid(preview_,
                  {.columns = {field(trade::carried::caption, "單據").width(6),
                               field(trade::carried::number, "單號").width(11), field(trade::carried::date, "日期"),
@@ -53,13 +54,7 @@ public:
                               field(trade::carried::why, "保留原因").width(44)},
                   .use = GridSpec::Use::list,
                   .shownLines = 12}),
-            beside({
-                button("執行結轉", [this] { apply(); }).named("okbtn").hotKey('S').icon(Icon::save).enabledIf([this] {
-                    return moving() > 0 && rights.allows(Right::edit);
-                }),
-                gap(),
-                leaveButton([this] { cancel(); }),
-            }),
+            buttons.applyRow,
         }));
     }
 

@@ -21,6 +21,10 @@ class CodeChangeForm : public Form {
 public:
     explicit CodeChangeForm(FormContext context) : Form(std::move(context), "代號更改調整") {
         const auto shownFor = [this](CodeKind kind) { return [this, kind] { return chosenKind() == kind; }; };
+        const PreviewRows buttons = previewRows({.preview = [this] { showPreview(); },
+                                                 .applyCaption = "執行更改",
+                                                 .apply = [this] { apply(); },
+                                                 .previewed = [this] { return !preview_.empty(); }});
         arrange(stack({
             rows({
                 {options(kindChosen, "更改類別", {"客戶", "廠商", "貨品", "庫別"}).initially(1).onChange(forgetting())},
@@ -47,22 +51,13 @@ public:
                 {label("*合併:原代號之單據與餘額併入新代號,原代號刪除;僅客戶與廠商可合併")},
                 {label("*執行前自動備份資料;更改記錄於代號更改單及異動記錄")},
             }),
-            beside({
-                button("螢幕預視", [this] { showPreview(); }).named("previewbtn").hotKey('V').icon(Icon::preview),
-                gap(),
-            }),
+            buttons.previewRow,
             grid(preview_,
                  {.columns = {field(codepreview::table, "資料表").width(14),
                               field(codepreview::column, "欄位").width(14), field(codepreview::rows, "筆數").width(10)},
                   .use = GridSpec::Use::list,
                   .shownLines = 10}),
-            beside({
-                button("執行更改", [this] { apply(); }).named("okbtn").hotKey('S').icon(Icon::save).enabledIf([this] {
-                    return !preview_.empty() && rights.allows(Right::edit);
-                }),
-                gap(),
-                leaveButton([this] { cancel(); }),
-            }),
+            buttons.applyRow,
         }));
     }
 

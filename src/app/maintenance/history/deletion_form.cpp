@@ -27,14 +27,16 @@ public:
         Items ticks;
         for (const HistoryKind& kind : historyKinds())
             ticks.push_back(check(tickOf(kind), kind.caption).initially(true));
+        const PreviewRows buttons = previewRows({.preview = [this] { showPreview(); },
+                                                 .applyCaption = "執行刪除",
+                                                 .apply = [this] { apply(); },
+                                                 .previewed = [this] { return !previews_.empty(); },
+                                                 .needs = Right::remove});
         arrange(stack({
             rows({{field(lastDay, "刪除截止日期"), label("(含當日,此日以前的結轉資料將刪除)")}}),
             framed("刪除單據種類", flow(9, ticks)),
             rows({{field(backupAt, "最近一次備份").width(30).readOnly().initially(backupNote())}}),
-            beside({
-                button("螢幕預視", [this] { showPreview(); }).named("previewbtn").hotKey('V').icon(Icon::preview),
-                gap(),
-            }),
+            buttons.previewRow,
             grid(summary_, {.columns = {field(kindCaption, "單據種類"), field(documents, "刪除單據筆數"),
                                         field(lines, "刪除明細筆數"), field(keptCount, "保留單據筆數")},
                             .use = GridSpec::Use::list,
@@ -44,13 +46,7 @@ public:
                   .name = "xbrowse2",
                   .use = GridSpec::Use::list,
                   .shownLines = 6}),
-            beside({
-                button("執行刪除", [this] { apply(); }).named("okbtn").hotKey('S').icon(Icon::save).enabledIf([this] {
-                    return !previews_.empty() && rights.allows(Right::remove);
-                }),
-                gap(),
-                leaveButton([this] { cancel(); }),
-            }),
+            buttons.applyRow,
         }));
     }
 
