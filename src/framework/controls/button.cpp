@@ -130,7 +130,7 @@ PreviewRows previewRows(PreviewedChange change) {
             button(change.applyCaption, std::move(change.apply))
                 .named("okbtn")
                 .hotKey('S')
-                .icon(Icon::save)
+                .icon(change.applyIcon)
                 .enabledIf(mayApply),
             gap(),
             leaveButton([](Entry& at) { at.form.cancel(); }),

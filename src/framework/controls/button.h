@@ -75,6 +75,7 @@ struct PreviewedChange {
     /// Whether the list holds something to carry out.
     Handler previewed;
     Right needs = Right::edit;
+    Icon applyIcon = Icon::save;
 };
 /// Its two rows of buttons: 螢幕預視, to stand above the list, and under it the button that carries the list out,
 /// enabled while the list holds something and the user has the right, with 結束離開.

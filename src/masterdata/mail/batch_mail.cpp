@@ -108,24 +108,20 @@ public:
                  {field(attachment, "附      件").wide().tip("按滑鼠二下可選擇檔案").onDoubleClick(chooseAttachment)}});
         else
             lines.push_back({field(message, "簡訊內容").lines(3).wide()});
+        const PreviewRows buttons = previewRows({.preview = [this] { showRecipients(); },
+                                                 .applyCaption = "開始傳送",
+                                                 .apply = [this] { send(); },
+                                                 .previewed = [this] { return !recipients_.empty(); },
+                                                 .applyIcon = Icon::mail});
         arrange(stack({
             rows(lines),
-            beside({
-                button("螢幕預視", [this] { showRecipients(); }).named("previewbtn").hotKey('V').icon(Icon::preview),
-                gap(),
-            }),
+            buttons.previewRow,
             grid(recipients_, {.columns = {field(partners.code, noun + "代號"), field(partners.name, noun + "名稱"),
                                            field(address_, byMail_ ? "電子郵件" : "手機號碼").wide(),
                                            field(outcome, "傳送結果").wide()},
                                .use = GridSpec::Use::list,
                                .shownLines = 10}),
-            beside({
-                button("開始傳送", [this] { send(); }).named("okbtn").hotKey('S').icon(Icon::mail).enabledIf([this] {
-                    return !recipients_.empty() && rights.allows(Right::edit);
-                }),
-                gap(),
-                leaveButton([this] { cancel(); }),
-            }),
+            buttons.applyRow,
         }));
     }
 
