@@ -39,7 +39,7 @@ Condition openingsLeftOut(Store& store, const TableDef& lines, const Name& alias
         return openingsLeftOut(hmark);
     if (ids->empty())
         return {};
-    return !oneOf(Term(in(alias, numberColumn("_id", 20, 0))), std::vector<Value>(ids->begin(), ids->end()));
+    return !oneOf(rowId(alias), std::vector<Value>(ids->begin(), ids->end()));
 }
 
 WorkTable gatherRows(Store& store, bool history, const Query& live, const Query& carriedForward,

@@ -371,8 +371,8 @@ std::optional<std::vector<qint64>> Store::idsThroughIndex(const TableDef& table,
     Sql sql{"WITH RECURSIVE steps(step) AS (SELECT min("};
     sql << by.name << ") FROM " << table << " UNION ALL SELECT (SELECT min(" << by.name << ") FROM " << table
         << " WHERE " << by.name << " > steps.step) FROM steps WHERE steps.step IS NOT NULL) SELECT " << table.name
-        << ".\"_id\" FROM steps JOIN " << table << " ON " << table.name << "." << by.name << " = steps.step AND "
-        << table.name << "." << column.name << " = ";
+        << "." << rowId(table).name << " FROM steps JOIN " << table << " ON " << table.name << "." << by.name
+        << " = steps.step AND " << table.name << "." << column.name << " = ";
     sql.bind(value) << " LIMIT " << std::to_string(most + 1);
     std::vector<qint64> ids;
     connection_->queryCells(sql, [&](const Cells& cells) { ids.push_back(cells.number(0).toInt()); });
@@ -515,7 +515,11 @@ void Store::whenSettled(std::function<void(bool)> listener) {
 }
 
 Column<Decimal> rowId(const TableDef& table) {
-    return in(table.name, numberColumn("_id", 20, 0));
+    return rowId(table.name);
+}
+
+Column<Decimal> rowId(const Name& alias) {
+    return in(alias, numberColumn("_id", 20, 0));
 }
 
 } // namespace qnvex

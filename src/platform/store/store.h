@@ -146,8 +146,9 @@ private:
     qint64 writes_ = 0;         // statements that wrote, for a part of a transaction to tell whether it has
 };
 
-/// The hidden id of a table's rows, for conditions and orders.
+/// The hidden id of a table's rows, for conditions and orders; of a table under another name, by that name.
 Column<Decimal> rowId(const TableDef& table);
+Column<Decimal> rowId(const Name& alias);
 
 /// Rolls back unless committed. It takes the write lock at once, waiting a bounded time for other workstations, so
 /// what is read inside it stays true until the commit. An inner guard joins the outer one: its work is stored by the
