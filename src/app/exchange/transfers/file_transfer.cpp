@@ -57,11 +57,14 @@ QString memoOf(const QString& file) {
     return file.left(file.size() - 3) + (file.endsWith(".dbf") ? "fpt" : "FPT");
 }
 
-/// Runs each file's transfer: one that fails stops only itself, unless another would fail as well.
+/// Runs each file's transfer: one that fails, or whose name is no plain file name, stops only itself, unless another
+/// would fail as well.
 std::vector<Transferred> eachFile(const QStringList& names, const std::function<void(const QString&)>& transfer) {
     std::vector<Transferred> outcomes;
     for (const QString& name : names) {
         try {
+            if (!isPlainFileName(name))
+                throw Error("檔案名稱不正確: " + name);
             transfer(name);
             outcomes.push_back({name, {}});
         } catch (const FtpError& failure) {
@@ -82,11 +85,7 @@ std::vector<Transferred> sendFiles(Session& session, const FtpAccount& account, 
     const QString remote = remoteTransferFolder(session);
     session.prompter.progress("檔案上傳中,請稍後!....");
     const auto done = qScopeGuard([&] { session.prompter.progress({}); });
-    return eachFile(files, [&](const QString& name) {
-        if (!isPlainFileName(name))
-            throw Error("檔案名稱不正確: " + name);
-        uploadFile(account, files::inside(local, name), remote, name);
-    });
+    return eachFile(files, [&](const QString& name) { uploadFile(account, files::inside(local, name), remote, name); });
 }
 
 std::vector<Transferred> fetchFiles(Session& session, const FtpAccount& account, const QStringList& names) {
@@ -94,11 +93,8 @@ std::vector<Transferred> fetchFiles(Session& session, const FtpAccount& account,
     const QString remote = remoteTransferFolder(session);
     session.prompter.progress("檔案下載中,請稍後!....");
     const auto done = qScopeGuard([&] { session.prompter.progress({}); });
-    return eachFile(names, [&](const QString& name) {
-        if (!isPlainFileName(name))
-            throw Error("檔案名稱不正確: " + name);
-        downloadFile(account, remote, name, files::inside(local, name));
-    });
+    return eachFile(names,
+                    [&](const QString& name) { downloadFile(account, remote, name, files::inside(local, name)); });
 }
 
 QStringList localFiles(Session& session) {
