@@ -13,7 +13,6 @@
 #include <atomic>
 #include <exception>
 #include <limits>
-#include <numeric>
 #include <thread>
 
 namespace qnvex {
