@@ -167,6 +167,7 @@ struct Totals {
 };
 
 void writingXlsxBarely(benchmark::State& state) {
+    Firm::large().bare(); // copied before it is timed
     const QTemporaryDir folder;
     const QByteArray path = QFile::encodeName(folder.filePath("bare.xlsx")), scratch = QFile::encodeName(folder.path());
     for (auto _ : state) {
@@ -301,6 +302,7 @@ private:
 const int textWidths[] = {10, 14, 30, 8, 10, 16, 40, 12, 6, 12, 14, 12};
 
 void writingTextBarely(benchmark::State& state) {
+    Firm::large().bare(); // copied before it is timed
     const QTemporaryDir folder;
     const QByteArray path = QFile::encodeName(folder.filePath("bare.txt"));
     for (auto _ : state) {
@@ -377,6 +379,7 @@ void appendEscaped(std::string& out, std::string_view text) {
 }
 
 void writingHtmlBarely(benchmark::State& state) {
+    Firm::large().bare(); // copied before it is timed
     const QTemporaryDir folder;
     const QByteArray path = QFile::encodeName(folder.filePath("bare.html"));
     for (auto _ : state) {

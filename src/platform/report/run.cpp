@@ -138,9 +138,10 @@ Shown Run::masked(const Cell& cell, const Value& held, const Place& place) {
         QString text = plainText(held, job.environment.dateStyle);
         if (held.is<Date>() || held.is<DateTime>())
             return {text, held};
-        // A carriage return alone ends a line, as it does in memos written by older programs.
-        return {std::move(
-            text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n').replace(u'\t', u' '))};
+        // A carriage return alone ends a line, as it does in memos written by older programs. Most texts hold neither.
+        if (std::ranges::any_of(text, [](QChar unit) { return unit == u'\r' || unit == u'\t'; }))
+            text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n').replace(u'\t', u' ');
+        return {std::move(text)};
     }
     const auto& decimals = cell.mask.decimals;
     Shown shown{.decimals = decimals ? decimalsOf(value(cell, *decimals, place)) : 6};

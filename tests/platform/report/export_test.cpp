@@ -68,6 +68,16 @@ TEST_F(Export, TextIsAlignedAndKeepsAHeaderThatChanges) {
                             "                       6,003.00", ""));
 }
 
+// A text of several lines puts each of them in its own column, on a line of the file of its own; a blank one between
+// them and a number in the next column keep their places.
+TEST_F(Export, TextOfSeveralLinesKeepsItsColumn) {
+    pages.pages[0].texts[5].text = "螺絲\n\n長 3 公分";
+    const QStringList text = written(writeText).remove(QChar::ByteOrderMark).split("\r\n");
+    EXPECT_THAT(text.mid(2, 3), ElementsAre("螺絲        113.03.05  1,000.50", //
+                                            "",                                //
+                                            "長 3 公分"));
+}
+
 /// Pages as a long report hands them out: the count is known only once the page after the last has been asked for.
 class Uncounted : public PagesInMemory {
 public:

@@ -1,10 +1,9 @@
-#include "platform/values/text.h"
 #include "platform/report/export/export.h"
 #include "platform/report/export/files.h"
 #include "platform/report/export/table.h"
 #include "platform/values/big5.h"
 
-#include <QTextStream>
+#include <QStringEncoder>
 
 namespace qnvex::report {
 namespace {
@@ -27,28 +26,67 @@ std::vector<int> columnStarts(const PagedTable& table) {
 }
 
 int widest(const TextItem& item) {
+    if (!item.text.contains(u'\n'))
+        return big5::width(item.text);
     int width = 0;
-    for (const QString& piece : item.text.split(u'\n'))
+    for (const QStringView piece : QStringView(item.text).split(u'\n'))
         width = std::max(width, big5::width(piece));
     return width;
 }
 
-QStringList textOf(const PagedTable::Row& row, const std::vector<int>& starts) {
-    QStringList lines;
-    for (const auto& [item, first, last] : row) {
-        const QStringList pieces = item->text.split(u'\n');
-        lines.resize(std::max(lines.size(), pieces.size()));
-        for (int i = 0; i < pieces.size(); ++i) {
-            const int spare = std::max(0, starts[last + 1] - gap - starts[first] - big5::width(pieces[i]));
-            const int indent = item->alignment & Qt::AlignRight     ? spare
-                               : item->alignment & Qt::AlignHCenter ? spare / 2
-                                                                    : 0;
-            const int blanks = starts[first] + indent - big5::width(lines[i]);
-            lines[i] += QString(std::max(blanks, lines[i].isEmpty() ? 0 : 1), u' ') + pieces[i];
+/// The lines of a row as they are written, each without its trailing blanks and ended by a carriage return and a line
+/// feed. Most rows are one line, whose width is kept as it grows rather than measured again for each text.
+class RowText {
+public:
+    explicit RowText(const std::vector<int>& starts) : starts_(starts) {}
+
+    void write(const PagedTable::Row& row, QString& out) {
+        used_ = 0;
+        for (const auto& [item, first, last] : row) {
+            const QStringView text = item->text;
+            if (!text.contains(u'\n')) {
+                place(0, text, *item, first, last);
+                continue;
+            }
+            for (size_t i = 0; const QStringView piece : text.split(u'\n'))
+                place(i++, piece, *item, first, last);
+        }
+        for (size_t i = 0; i < used_; ++i) {
+            QStringView line = lines_[i].text;
+            while (line.endsWith(u' '))
+                line.chop(1);
+            out += line;
+            out += u"\r\n";
         }
     }
-    return lines;
-}
+
+private:
+    struct Line {
+        QString text;
+        int width;
+    };
+
+    void place(size_t index, QStringView piece, const TextItem& item, int first, int last) {
+        for (; used_ <= index; ++used_) {
+            if (lines_.size() == used_)
+                lines_.emplace_back();
+            lines_[used_].text.truncate(0);
+            lines_[used_].width = 0;
+        }
+        auto& [line, width] = lines_[index];
+        const int pieceWidth = big5::width(piece);
+        const int spare = std::max(0, starts_[last + 1] - gap - starts_[first] - pieceWidth);
+        const int indent = item.alignment & Qt::AlignRight ? spare : item.alignment & Qt::AlignHCenter ? spare / 2 : 0;
+        const int blanks = std::max(starts_[first] + indent - width, line.isEmpty() ? 0 : 1);
+        line.resize(line.size() + blanks, u' ');
+        line.append(piece);
+        width += blanks + pieceWidth;
+    }
+
+    const std::vector<int>& starts_;
+    std::vector<Line> lines_;
+    size_t used_ = 0;
+};
 
 } // namespace
 
@@ -61,13 +99,24 @@ void writeText(PageSource& pages, PageRange range, const QString& path) {
     PagedTable table(pages, range, widest);
     const std::vector<int> starts = columnStarts(table);
     StreamedFile file(path);
-    QTextStream out(&file);
-    out << QChar(QChar::ByteOrderMark);
+    // Written in pieces of about a megabyte, encoded as they are written.
+    constexpr qsizetype piece = 1 << 20;
+    QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::WriteBom);
+    QString text;
+    QByteArray bytes;
+    const auto writeOut = [&] {
+        bytes.resize(encoder.requiredSpace(text.size()));
+        bytes.truncate(encoder.appendToBuffer(bytes.data(), text) - bytes.data());
+        file.write(bytes);
+        text.truncate(0);
+    };
+    RowText lines(starts);
     table.eachRow([&](const PagedTable::Row& row) {
-        for (const QString& line : textOf(row, starts))
-            out << withoutTrailingBlanks(line) << "\r\n";
+        lines.write(row, text);
+        if (text.size() >= piece)
+            writeOut();
     });
-    out << Qt::flush;
+    writeOut();
     file.commit();
 }
 
