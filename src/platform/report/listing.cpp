@@ -276,11 +276,12 @@ std::optional<Line> Lines::detail(const Place& place) {
             continue;
         }
         const bool isLeftOut = isRepeat(*column, place);
-        if (isLeftOut && measures_) {
+        const bool mayShowAgain = isLeftOut && turns_;
+        if (mayShowAgain && measures_) {
             // Worked out only for a line that begins a page.
             line.leftOut.emplace_back(line.cells.size(), Shown());
             line.leftOutAt = place;
-        } else if (isLeftOut) {
+        } else if (mayShowAgain) {
             // A number shown again would seem to count twice.
             if (Shown whole = run_.show(*column, place); !whole.value.is<Decimal>())
                 line.leftOut.emplace_back(line.cells.size(), std::move(whole));

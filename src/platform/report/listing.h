@@ -53,6 +53,9 @@ public:
     /// From now on, lines are made for their heights alone: what keeps to one line is neither worked out nor written
     /// out, but for the figures that are added up.
     void measure(bool measures) { measures_ = measures; }
+    /// No line will begin a page but the first, as on a page that nothing turns: what `once` leaves out of a line is
+    /// then never shown, and not worked out.
+    void neverTurn() { turns_ = false; }
     /// The line of that step, or null when it gives none. The pointer lasts until the next call.
     const Line* line(size_t step);
     /// The line as it begins a page, with what `once` left out.
@@ -110,6 +113,7 @@ private:
     Run& run_;
     bool showsDetails_;
     bool measures_ = false;
+    bool turns_ = true;
     std::vector<char> oneLine_; // by column: a figure or a number or date column, whose height never varies
     std::vector<const Cell*> columns_;
     std::vector<size_t> sumAt_; // by column: where its sums are, if it is added up

@@ -15,6 +15,7 @@ Run::Run(const Layout& layout, Rows rows, const Job& job) : layout(layout), job(
 
 void Run::bindTo(Rows rows) {
     formulas_.clear();
+    recent_.fill({});
     rows_ = rows;
     scope_.emplace(job.environment, rows);
     for (const Cell& field : layout.fields) {
@@ -76,9 +77,14 @@ void Run::checkAll() {
 }
 
 const Formula& Run::formula(const Cell& cell, const Expression& expression) {
+    auto& [known, found] = recent_[(reinterpret_cast<uintptr_t>(&expression) / alignof(Expression)) % recent_.size()];
+    if (known == &expression)
+        return *found;
     Formula& bound = formulas_[&expression];
     if (!bound)
         bound = blaming(cell.origin, [&] { return scope_->bind(expression); });
+    known = &expression;
+    found = &bound;
     return bound;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/report/block.h"
 #include "platform/report/writer.h"
 
+#include <array>
 #include <unordered_map>
 
 namespace qnvex::report {
@@ -69,6 +70,8 @@ private:
     WorkTable chosen_;
     std::optional<Scope> scope_;
     std::unordered_map<const Expression*, Formula> formulas_;
+    /// The formulas last found, by where their expressions lie: a line's cells ask for the same few over and over.
+    std::array<std::pair<const Expression*, const Formula*>, 256> recent_{};
     QHash<QString, QImage> pictures_;
     TextHeights heights_;
 };

@@ -62,6 +62,8 @@ public:
           isEndless_(pages == Pages::endless) {
         if (bottom_ - top_ - headings_.height < 8)
             throw Error("紙張太小,表頭之下已無空間");
+        if (isEndless_)
+            lines_.neverTurn();
     }
 
     bool isDone() const { return last_ && state_.step > *last_; }
