@@ -461,15 +461,16 @@ double peakExporting(const char* code) {
     return peakMemory();
 }
 
-constexpr int once = 1;
+// Long enough that a few repetitions do, with a median that no one busy moment of the machine decides.
+constexpr int few = 3;
 
 const Measure measures[] = {
     {"export a year of the period sales details to XLSX against a bare writer of the same cells", 3,
-     [](auto& state) { exporting(state, "XLSX"); }, writingXlsxBarely, once},
+     [](auto& state) { exporting(state, "XLSX"); }, writingXlsxBarely, few},
     {"export a year of the period sales details to TXT against a bare writer of the same cells", 3,
-     [](auto& state) { exporting(state, "TXT"); }, writingTextBarely, once},
+     [](auto& state) { exporting(state, "TXT"); }, writingTextBarely, few},
     {"export a year of the period sales details to HTML against a bare writer of the same cells", 3,
-     [](auto& state) { exporting(state, "HTML"); }, writingHtmlBarely, once},
+     [](auto& state) { exporting(state, "HTML"); }, writingHtmlBarely, few},
 };
 
 } // namespace

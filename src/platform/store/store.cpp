@@ -276,7 +276,7 @@ void Store::forEachCellsAtOnce(std::span<const Query> queries, const std::functi
     for (const Query& query : queries)
         statements.push_back(query.sql(Query::Output::rows));
     const Connection::ReadBeside beside = queries.size() > 1 ? connection_->readerBeside() : Connection::ReadBeside();
-    // Once one part fails, the others stop at their next row.
+    // Once one query fails, the others stop at their next row.
     struct Stopped {};
     std::atomic<bool> failed = false;
     const auto part = [&](int index) {
@@ -286,43 +286,52 @@ void Store::forEachCellsAtOnce(std::span<const Query> queries, const std::functi
             visit(index, cells);
         };
     };
+    // Each thread begins with a query of its own, this one with the first, and then takes the next that none has
+    // begun; one that finds no reader leaves its query to be read here once the others are done, and takes no more.
+    std::vector<char> unread(statements.size(), false);
     struct Beside {
         std::thread thread;
-        bool read = false;
         std::exception_ptr failure;
     };
-    std::vector<Beside> parts(statements.size());
+    const size_t threads = beside ? std::min(statements.size(), size_t(stretchesAtOnce())) : 1;
+    std::atomic<size_t> next = threads;
+    std::vector<Beside> others(threads - 1);
     const auto joinAll = [&] {
-        for (Beside& one : parts)
+        for (Beside& one : others)
             if (one.thread.joinable())
                 one.thread.join();
     };
     const auto joined = qScopeGuard(joinAll);
-    if (beside)
-        for (size_t index = 1; index < statements.size(); ++index)
-            parts[index].thread = std::thread([&, index] {
-                try {
-                    parts[index].read = beside(statements[index], part(int(index)));
-                } catch (const Stopped&) {
-                } catch (...) {
-                    parts[index].failure = std::current_exception();
-                    failed = true;
+    for (size_t own = 1; own < threads; ++own)
+        others[own - 1].thread = std::thread([&, own, &one = others[own - 1]] {
+            try {
+                for (size_t index = own; index < statements.size(); index = next++) {
+                    if (!beside(statements[index], part(int(index)))) {
+                        unread[index] = true;
+                        break;
+                    }
                 }
-            });
+            } catch (const Stopped&) {
+            } catch (...) {
+                one.failure = std::current_exception();
+                failed = true;
+            }
+        });
     try {
-        connection_->queryCells(statements.front(), part(0));
+        for (size_t index = 0; index < statements.size(); index = next++)
+            connection_->queryCells(statements[index], part(int(index)));
     } catch (const Stopped&) {
-        // By a part beside, whose failure is thrown below.
+        // By a query beside, whose failure is thrown below.
     } catch (...) {
         failed = true;
         throw;
     }
     joinAll();
-    for (const Beside& one : parts)
+    for (const Beside& one : others)
         if (one.failure)
             std::rethrow_exception(one.failure);
-    for (size_t index = 1; index < statements.size(); ++index)
-        if (!parts[index].read)
+    for (size_t index = 0; index < statements.size(); ++index)
+        if (unread[index])
             connection_->queryCells(statements[index], part(int(index)));
 }
 

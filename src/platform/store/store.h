@@ -54,10 +54,11 @@ public:
     /// The same with each row read where the engine holds it, its cells in the order of the query's shape: for a
     /// reading that finds rows by their codes' bytes and adds up a few numbers.
     void forEachCells(const Query& query, const std::function<void(const Cells& cells)>& visit);
-    /// The rows of each query at once, each on a thread of its own with a reader that sees what this transaction sees,
-    /// where the engine can open one; the rest are read here, one query after another. `visit` is given the query's
-    /// place among them, and is called on several threads at once, each query's rows in their order. Only inside a
-    /// transaction that has not written.
+    /// The rows of the queries at once, on as many threads as `stretchesAtOnce` and no more than the queries, each
+    /// thread taking the next query not yet begun, the others with a reader that sees what this transaction sees where
+    /// the engine can open one; what no reader took is read here, one query after another. `visit` is given the
+    /// query's place among them, and is called on several threads at once, each query's rows in their order. Only
+    /// inside a transaction that has not written.
     void forEachCellsAtOnce(std::span<const Query> queries, const std::function<void(int, const Cells&)>& visit);
     /// The query, over its first table alone, in up to `most` stretches of that table's ids, one after another in the
     /// file's order, each of `rowsPerStretch` ids or more: a whole table to read at once. Where most of the rows that

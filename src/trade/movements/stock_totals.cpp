@@ -205,15 +205,24 @@ public:
         const auto madeOf = [&](std::span<const Placed> stretch) {
             std::vector<Row> rows;
             rows.reserve(stretch.size());
+            // The few warehouses and labels are in nearly every row: copies of a stretch's own, as the stretches are
+            // made at once, spare the threads counting their uses of the same texts.
+            const auto ownCopies = [](const std::vector<QString>& texts) {
+                std::vector<Value> copies;
+                for (const QString& text : texts)
+                    copies.emplace_back(QString(text.constData(), text.size()));
+                return copies;
+            };
+            const std::vector<Value> ownWarehouses = ownCopies(warehouses.texts), ownLabels = ownCopies(keys.labels);
             for (const Placed& one : stretch) {
                 const size_t number = size_t(one.number);
                 QList<Value> values;
                 values.reserve(quantity + 1);
-                values << warehouses.texts[size_t(warehouseOf[number])] << goods.texts[size_t(goodsOf[number])];
+                values << ownWarehouses[size_t(warehouseOf[number])] << goods.texts[size_t(goodsOf[number])];
                 if (byLot)
                     values << lots.texts[size_t(lotOf[number])];
                 if (keys.byPeriod())
-                    values << keys.labels[size_t(partOf[number])];
+                    values << ownLabels[size_t(partOf[number])];
                 // The codes are fitted already.
                 rows.emplace_back(shape, std::move(values << columns[size_t(quantity)].fit(*sums[number])), 0);
             }
@@ -291,46 +300,53 @@ void addGrouped(Store& store, const MovementQuery& query, PairTotals& totals, Ke
 /// The lines in the file's order, each finding its header among those read once, as the join would pair them: for
 /// many goods, whose lines a join would fetch line by line, each with its header, from all over the file. A line is
 /// read where the engine holds it: its codes are found by their bytes, and only its quantity is made a number.
-void addApart(Store& store, const MovementQuery& query, std::vector<PairTotals>& apart, Keys& keys) {
-    const MovementSource& source = query.source;
-    const Query lines = from(source.lines).where(query.ofLine);
-    // Nor are the headers read of a kind that the firm does not use.
-    if (!store.any(lines))
-        return;
-    const bool isOnHeader = source.warehouse.table == source.header.name;
-    // A period's lines are told from those before it by their date, on the line or on its header.
-    const bool isDatedOnHeader = keys.byPeriod() && query.date.table == source.header.name;
-    std::optional<RowsByKey> headers;
-    if (query.header != HeaderJoin::none) {
-        std::vector<Selected> taken;
-        if (isOnHeader)
-            taken.emplace_back(moved::stno, source.warehouse);
-        if (isDatedOnHeader)
-            taken.emplace_back(moved::tradedate, query.date);
-        const auto missing =
-            query.header == HeaderJoin::inner ? RowsByKey::Missing::leftOut : RowsByKey::Missing::blank;
-        headers.emplace(store, from(source.lines), source.header, source.header.name, source.number, taken,
-                        query.ofHeader, missing);
-    }
+/// Every source's headers are read at once, and then every source's lines, each table in stretches, each stretch
+/// added up apart into totals of its own: sums come to the same in any order. The sources have lines, and their
+/// labels are numbered already.
+std::vector<PairTotals> addedApart(Store& store, std::span<const MovementQuery> queries, Keys& keys) {
     constexpr int goods = 0, quantity = 1, warehouse = 2, number = 3, lot = 4, date = 5;
-    const bool isDatedOnLine = keys.byPeriod() && !isDatedOnHeader;
-    const Query read = lines.select({{moved::goodno, source.goods()},
-                                     {moved::tradeqty, source.quantity},
-                                     {moved::stno, isOnHeader ? Term("") : Term(source.warehouse)},
-                                     {moved::tradeno, headers ? Term(in(source.lines.name, source.number)) : Term("")},
-                                     {moved::lotno, keys.byLot ? lotOf(source) : Term("")},
-                                     {moved::tradedate, isDatedOnLine ? Term(query.date) : Term(Date())}});
-    const char label = keys.byPeriod() ? keys.partOf(source.label) : char(0);
-    const auto partAt = [&](Date day) { return keys.byPeriod() ? int(keys.partOf(label, day)) : PairTotals::noPart; };
+    struct Source {
+        const MovementQuery& query;
+        Query lines;
+        bool isOnHeader;
+        // A period's lines are told from those before it by their date, on the line or on its header.
+        bool isDatedOnHeader;
+        bool isDatedOnLine;
+        char label;
+        int headers = -1; // among those read
+    };
+    std::vector<Source> sources;
+    // The requests name their sources' queries, which must not move.
+    sources.reserve(queries.size());
+    std::vector<RowsByKey::Request> requests;
+    for (const MovementQuery& query : queries) {
+        const MovementSource& source = query.source;
+        Source& one = sources.emplace_back(Source{query, from(source.lines).where(query.ofLine),
+                                                  source.warehouse.table == source.header.name,
+                                                  keys.byPeriod() && query.date.table == source.header.name, false,
+                                                  keys.byPeriod() ? keys.partOf(source.label) : char(0)});
+        one.isDatedOnLine = keys.byPeriod() && !one.isDatedOnHeader;
+        if (query.header == HeaderJoin::none)
+            continue;
+        std::vector<Selected> taken;
+        if (one.isOnHeader)
+            taken.emplace_back(moved::stno, source.warehouse);
+        if (one.isDatedOnHeader)
+            taken.emplace_back(moved::tradedate, query.date);
+        one.headers = int(requests.size());
+        requests.push_back(
+            {one.lines, source.header, source.header.name, source.number, std::move(taken), query.ofHeader,
+             query.header == HeaderJoin::inner ? RowsByKey::Missing::leftOut : RowsByKey::Missing::blank});
+    }
+    const std::vector<RowsByKey> headers = RowsByKey::together(store, requests);
 
-    // A whole table of lines is read in stretches at once, each added up apart, into the totals of its place among
-    // the stretches, which every table's stretch there adds to: sums come to the same in any order.
     struct Joined {
         std::optional<QByteArray> warehouse; // none where the line holds its own
         Date date;
     };
     struct Stretch {
-        PairTotals& totals;
+        const Source& source;
+        const RowsByKey* headers;
         // The headers' warehouses come as texts, one for each slip; those of a run of slips are mostly the same.
         QString lastOnHeader;
         QByteArray lastOnHeaderBytes;
@@ -348,21 +364,36 @@ void addApart(Store& store, const MovementQuery& query, std::vector<PairTotals>&
             return lastOnHeaderBytes;
         }
     };
-    const std::vector<Query> stretches = store.inStretches(read, int(apart.size()));
+    std::vector<Query> reads;
     std::vector<Stretch> parts;
-    parts.reserve(stretches.size());
-    for (size_t part = 0; part < stretches.size(); ++part)
-        parts.push_back({apart[part]});
-    store.forEachCellsAtOnce(stretches, [&](int part, const Cells& line) {
+    for (const Source& one : sources) {
+        const MovementSource& source = one.query.source;
+        const RowsByKey* joins = one.headers >= 0 ? &headers[size_t(one.headers)] : nullptr;
+        const Query read =
+            one.lines.select({{moved::goodno, source.goods()},
+                              {moved::tradeqty, source.quantity},
+                              {moved::stno, one.isOnHeader ? Term("") : Term(source.warehouse)},
+                              {moved::tradeno, joins ? Term(in(source.lines.name, source.number)) : Term("")},
+                              {moved::lotno, keys.byLot ? lotOf(source) : Term("")},
+                              {moved::tradedate, one.isDatedOnLine ? Term(one.query.date) : Term(Date())}});
+        for (Query& stretch : store.inStretches(read, stretchesAtOnce())) {
+            reads.push_back(std::move(stretch));
+            parts.push_back({one, joins});
+        }
+    }
+    std::vector<PairTotals> apart(parts.size());
+    store.forEachCellsAtOnce(reads, [&](int part, const Cells& line) {
         Stretch& at = parts[size_t(part)];
-        const Decimal counted = source.sign < 0 ? -line.number(quantity) : line.number(quantity);
+        PairTotals& totals = apart[size_t(part)];
+        const Source& source = at.source;
+        const Decimal counted = source.query.source.sign < 0 ? -line.number(quantity) : line.number(quantity);
         const auto add = [&](QByteArrayView warehouseCode, Date day) {
-            at.totals.add(
-                PairTotals::keyOf(at.key, warehouseCode, line.text(goods), keys.lotOf(line.text(lot)), partAt(day)),
-                counted);
+            const int period = keys.byPeriod() ? int(keys.partOf(source.label, day)) : PairTotals::noPart;
+            totals.add(PairTotals::keyOf(at.key, warehouseCode, line.text(goods), keys.lotOf(line.text(lot)), period),
+                       counted);
         };
-        const Date lineDate = isDatedOnLine ? line.valueAs(moved::tradedate, date).toDate() : Date();
-        if (!headers)
+        const Date lineDate = source.isDatedOnLine ? line.valueAs(moved::tradedate, date).toDate() : Date();
+        if (!at.headers)
             return add(line.text(warehouse), lineDate);
         // The lines of a slip lie together.
         if (const QByteArrayView slip = line.text(number);
@@ -370,15 +401,16 @@ void addApart(Store& store, const MovementQuery& query, std::vector<PairTotals>&
             at.lastNumber.assign(slip.data(), size_t(slip.size()));
             at.hasLast = true;
             at.joined.clear();
-            headers->forEachJoined(slip, [&](RowsByKey::Values header) {
-                at.joined.push_back({isOnHeader ? std::optional(at.headerWarehouse(header[0])) : std::nullopt,
-                                     isDatedOnHeader ? header[isOnHeader ? 1 : 0].toDate() : Date()});
+            at.headers->forEachJoined(slip, [&](RowsByKey::Values header) {
+                at.joined.push_back({source.isOnHeader ? std::optional(at.headerWarehouse(header[0])) : std::nullopt,
+                                     source.isDatedOnHeader ? header[source.isOnHeader ? 1 : 0].toDate() : Date()});
             });
         }
         for (const Joined& joined : at.joined)
             add(joined.warehouse ? QByteArrayView(*joined.warehouse) : line.text(warehouse),
-                isDatedOnHeader ? joined.date : lineDate);
+                source.isDatedOnHeader ? joined.date : lineDate);
     });
+    return apart;
 }
 
 /// About how many rows a table holds: the span of its ids, which their index answers at once for each end asked alone.
@@ -455,13 +487,22 @@ WorkTable totalsOf(Session& session, MovementProfile profile, const MovementFilt
     // The range is tested on the totals, where it cannot lead the reading to the index.
     if (isWide)
         read.fromGoods = read.toGoods = QString();
-    std::vector<PairTotals> apart(static_cast<size_t>(stretchesAtOnce()));
-    for (const MovementQuery& query : movementQueries(session.settings, profile, read, isWide)) {
-        if (isWide && !joinsQuicker(session.store, query))
-            addApart(session.store, query, apart, keys);
-        else
+    const std::vector<MovementQuery> queries = movementQueries(session.settings, profile, read, isWide);
+    std::vector<MovementQuery> taken;
+    for (const MovementQuery& query : queries) {
+        if (!isWide || joinsQuicker(session.store, query)) {
             addGrouped(session.store, query, totals, keys);
+            continue;
+        }
+        // Nor are the headers read of a kind that the firm does not use. The labels are numbered in the order of the
+        // sources, which the rows of a period's parts follow.
+        if (!session.store.any(from(query.source.lines).where(query.ofLine)))
+            continue;
+        if (keys.byPeriod())
+            keys.partOf(query.source.label);
+        taken.push_back(query);
     }
+    std::vector<PairTotals> apart = addedApart(session.store, taken, keys);
     reading.commit();
     apart.push_back(std::move(totals));
     return PairTotals::rows(sharedOut(std::move(apart)), admitted(filter), keys, withZeros);

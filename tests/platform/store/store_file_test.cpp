@@ -136,6 +136,35 @@ TEST_F(StoreFile, ReadingsAtOnceSeeWhatTheirTransactionSeesAndLeaveNoLock) {
         EXPECT_GT(read.threads.size(), 1u);
         reading.commit();
     }
+    {
+        // More queries than threads are each read whole, in their order, on no more threads than read at once.
+        Transaction reading(store, Transaction::Mode::read);
+        std::vector<Query> many;
+        for (int tens = 1; tens <= 4; ++tens)
+            for (const auto& [first, last] : {std::pair(0, 4), {5, 9}})
+                many.push_back(from(slip::table)
+                                   .select({slip::no})
+                                   .where(slip::no >= QString("S%1%2").arg(tens).arg(first) &&
+                                          slip::no <= QString("S%1%2").arg(tens).arg(last))
+                                   .orderBy({slip::no}));
+        std::mutex mutex;
+        std::vector<QStringList> parts(many.size());
+        std::set<std::thread::id> threads;
+        store.forEachCellsAtOnce(many, [&](int part, const Cells& cells) {
+            const std::scoped_lock noting(mutex);
+            parts[size_t(part)] << QString::fromUtf8(cells.text(0).toByteArray());
+            threads.insert(std::this_thread::get_id());
+        });
+        for (size_t part = 0; part < many.size(); ++part) {
+            const int first = 10 + 5 * int(part);
+            EXPECT_EQ(parts[part].join(u','), QStringList({QString("S%1").arg(first), QString("S%1").arg(first + 1),
+                                                           QString("S%1").arg(first + 2), QString("S%1").arg(first + 3),
+                                                           QString("S%1").arg(first + 4)})
+                                                  .join(u','));
+        }
+        EXPECT_LE(threads.size(), size_t(stretchesAtOnce()));
+        reading.commit();
+    }
     // Another workstation can write once the reading transaction has ended.
     Store other = impatient();
     fill(other, slip::table, {{"S5"}});
