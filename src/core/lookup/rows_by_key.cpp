@@ -59,13 +59,22 @@ std::vector<RowsByKey> RowsByKey::together(Store& store, std::span<const Request
     std::vector<Query> queries;
     std::vector<Stretch> stretches;
     std::vector<std::vector<Part>> parts(requests.size());
+    std::vector<std::vector<Query>> owns;
     for (size_t index = 0; index < requests.size(); ++index) {
-        const std::vector<Query> own = made[index].prepare(store, requests[index]);
-        parts[index].resize(own.size());
-        for (size_t part = 0; part < own.size(); ++part)
-            stretches.push_back({&parts[index], part, own[part].shape()});
-        queries.insert(queries.end(), own.begin(), own.end());
+        owns.push_back(made[index].prepare(store, requests[index]));
+        parts[index].resize(owns.back().size());
     }
+    // The tables read in one stretch come first, so that the threads that take them go on to the stretches of the
+    // large ones rather than leave a small one to be read after them.
+    for (const bool isSmall : {true, false})
+        for (size_t index = 0; index < requests.size(); ++index) {
+            const std::vector<Query>& own = owns[index];
+            if ((own.size() <= 1) != isSmall)
+                continue;
+            for (size_t part = 0; part < own.size(); ++part)
+                stretches.push_back({&parts[index], part, own[part].shape()});
+            queries.insert(queries.end(), own.begin(), own.end());
+        }
     if (queries.empty())
         return made;
     store.forEachCellsAtOnce(queries, [&](int index, const Cells& row) {

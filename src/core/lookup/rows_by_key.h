@@ -36,8 +36,8 @@ public:
         Missing missing;
     };
     /// Several, as each is read alone, with the stretches of all of them read at once and each numbered on a thread of
-    /// its own: a small table, read in one stretch, neither waits for the stretches of a large one nor for their
-    /// numbering, as the goods beside a year's slips would.
+    /// its own: a small table, read in one stretch, is read first, and waits neither for the stretches of a large one
+    /// nor for their numbering, as the goods beside a year's slips would.
     static std::vector<RowsByKey> together(Store& store, std::span<const Request> requests);
 
     /// The taken values of the first row with the key (its UTF-8 bytes, as `Cells::text` gives them) in stored order,
