@@ -437,19 +437,29 @@ void RunningTotals::start(const ShapePtr& shape) {
     }
 }
 
+namespace {
+
+/// Whether the values of rows of the `given` shape are as rows of `mine` hold them, whose summed columns, at `sums`,
+/// are wider.
+bool asItIs(const Shape& mine, const Shape& given, const std::vector<int>& sums) {
+    if (mine.size() != given.size())
+        return false;
+    for (size_t index = 0; index < size_t(mine.size()); ++index) {
+        const ColumnDef &a = mine.columns()[index], &b = given.columns()[index];
+        const bool summed = std::ranges::find(sums, int(index)) != sums.end();
+        if (!(a.name == b.name && !a.isHidden() && a.decimals == b.decimals &&
+              (summed ? b.kind == Kind::number || b.kind == Kind::integer : a.kind == b.kind && a.width == b.width)))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 const Row& RunningTotals::keep(const Row& row) {
     if (kept_ != row.shape()) {
         kept_ = row.shape();
-        const std::vector<ColumnDef>& mine = rows_->shape()->columns();
-        const std::vector<ColumnDef>& given = kept_->columns();
-        keptAsItIs_ = mine.size() == given.size();
-        for (size_t index = 0; keptAsItIs_ && index < mine.size(); ++index) {
-            const ColumnDef &a = mine[index], &b = given[index];
-            const bool summed = std::ranges::find(totalIndexes_, int(index)) != totalIndexes_.end();
-            keptAsItIs_ =
-                a.name == b.name && !a.isHidden() && a.decimals == b.decimals &&
-                (summed ? b.kind == Kind::number || b.kind == Kind::integer : a.kind == b.kind && a.width == b.width);
-        }
+        keptAsItIs_ = asItIs(*rows_->shape(), *kept_, totalIndexes_);
     }
     if (!keptAsItIs_)
         return rows_->append(row);
@@ -532,14 +542,17 @@ void RunningTotals::addFirst(int group, const Row& row) {
 }
 
 void RunningTotals::take(RunningTotals& other, int row, std::span<const Decimal> sums) {
-    Row first = std::move((*other.rows_)[row]);
+    Row& first = (*other.rows_)[row];
     if (!rows_)
         start(first.shape());
-    keep(first);
-    const std::vector<ColumnDef>& columns = rows_->shape()->columns();
-    for (size_t index = 0; index < sums.size(); ++index)
-        // As the column would hold it, had the sums been put into the row.
-        totals_.push_back(columns[size_t(totalIndexes_[index])].fit(sums[index]).toDecimal());
+    // A row already of these rows' shape is moved as it stands, its values not looked at: over a year's groups each
+    // lies elsewhere in memory.
+    if (first.shape() == rows_->shape())
+        rows_->append() = std::move(first);
+    else
+        keep(first);
+    // Fitted to their columns as they are put into the rows.
+    totals_.insert(totals_.end(), sums.begin(), sums.end());
 }
 
 void RunningTotals::absorb(std::span<RunningTotals* const> later,
@@ -604,6 +617,33 @@ void RunningTotals::absorb(std::span<RunningTotals* const> later,
                 }
             });
     }
+    if (!rows_)
+        start((*first)->rows_->shape());
+    // The rows to be taken, each part's on a thread of its own, made rows of this shape where their columns are these
+    // but for the sums' widths.
+    {
+        std::vector<std::jthread> reshaping;
+        for (size_t part = 1; part < parts.size(); ++part)
+            if (RunningTotals& other = *parts[part]; other.rows_ && other.rows_->shape() != rows_->shape() &&
+                                                     asItIs(*rows_->shape(), *other.rows_->shape(), totalIndexes_))
+                reshaping.emplace_back([&, part] {
+                    const ShapePtr& shape = rows_->shape();
+                    for (size_t row = 0; row < firstMet[part].size(); ++row)
+                        if (firstMet[part][row]) {
+                            Row& taken = (*other.rows_)[int(row)];
+                            taken = Row(shape, taken.values(), taken.id());
+                        }
+                });
+    }
+    // Room for them, made at once: a table grown step by step to a million rows is copied to fresh memory at each step.
+    size_t taken = size_t(rows_->size());
+    for (size_t part = 1; part < parts.size(); ++part)
+        taken += size_t(std::ranges::count(firstMet[part], 1));
+    std::vector<Row> rows;
+    rows.reserve(taken);
+    std::ranges::move(*rows_, std::back_inserter(rows));
+    rows_.emplace(rows_->shape(), std::move(rows));
+    totals_.reserve(taken * count);
     // In the order first met, as the rows would have come had they been added here.
     for (size_t part = 1; part < parts.size(); ++part)
         for (size_t row = 0; row < firstMet[part].size(); ++row)

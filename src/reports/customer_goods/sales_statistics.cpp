@@ -57,7 +57,7 @@ LineQuery linesOf(Session& session, const Criteria& criteria, const LineSide& si
             .goods = {{goods::goodname}, {goods::unit, goodsUnit.name}},
             // The customer's name is put in after the lines are added up, one for each total.
             .also = {{mark, Term(QString(side.mark))}, {ctm::ctmname, Term(QString())}},
-            .needs = {opitem::ctmno, goods::goodname, goodsUnit, documentRate, mark, ctm::ctmname},
+            .needs = {opitem::ctmno, goods::goodname, goodsUnit, mark, ctm::ctmname},
             .anyOrder = true,
             .wholeFile = inFileOrder};
 }

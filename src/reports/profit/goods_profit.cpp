@@ -34,7 +34,8 @@ LineQuery linesOf(Session& session, const Criteria& criteria, const TableDef& li
                       inGroups(session, dtgno),
             .goods = {{goods::supno}, {goods::scost}},
             .order = {goodsCode, number},
-            .needs = {goodsCode, goods::supno, goods::scost},
+            // The totals' unit cost is worked out of them.
+            .needs = {goodsCode, goods::supno, goods::scost, opitem::cost},
             .anyOrder = true,
             .wholeFile = inFileOrder};
 }

@@ -22,7 +22,7 @@ constexpr auto ofCost = numberColumn("pqty2", 13, 3);
 constexpr auto ofProfit = numberColumn("pqty4", 13, 3);
 
 LineQuery withCosting(LineQuery query, const TableDef& lines, const ColumnDef& taxType,
-                      const std::optional<ColumnDef>& salesInto) {
+                      const std::optional<ColumnDef>& salesInto, const Name& rate) {
     query.slip.push_back({taxType});
     query.goods.push_back({goods::notaxmk});
     query.goods.push_back({goods::cost, goodsCost.name});
@@ -31,6 +31,8 @@ LineQuery withCosting(LineQuery query, const TableDef& lines, const ColumnDef& t
                                     ColumnDef(opitem::saleprice2), ColumnDef(opitem::exrate), taxType,
                                     ColumnDef(goods::notaxmk), ColumnDef(goodsCost), ColumnDef(goodsOnFile)})
         query.needs.push_back(column);
+    // The rate, where the report takes it under a name of its own.
+    query.needs.push_back(numberColumn(rate));
     if (salesInto) {
         if (!lines.column(salesInto->name))
             query.also.emplace_back(*salesInto, Term(Decimal()));
@@ -143,7 +145,7 @@ public:
           fillsZeroCosts_(query.fillsZeroCosts.value_or(session.settings[setting::zeroCostTakesAverage])) {}
 
     LineQuery sales() const {
-        LineQuery sales = withCosting(query_.sales, opitem::table, outp::taxmark, query_.salesInto);
+        LineQuery sales = withCosting(query_.sales, opitem::table, outp::taxmark, query_.salesInto, query_.rate);
         if (query_.salesOfSlip)
             for (const ColumnDef& column : {ColumnDef(outp::amount), ColumnDef(outp::tax)}) {
                 sales.slip.push_back({column});
@@ -152,7 +154,7 @@ public:
         return sales;
     }
     LineQuery returns() const {
-        return withCosting(*query_.returns, obitem::table, outback::taxmark, query_.salesInto);
+        return withCosting(*query_.returns, obitem::table, outback::taxmark, query_.salesInto, query_.rate);
     }
 
     const ProfitQuery& query() const { return query_; }
@@ -194,16 +196,21 @@ public:
         return figures;
     }
 
-    /// What costing worked out, into the row.
+    /// What costing worked out, into the row: into those of its columns that it has, as a total's first row keeps
+    /// only some.
     void put(Row& line, const Figures& figures) const {
-        line.set(opitem::tradeqty, figures.quantity);
-        line.set(opitem::cost, figures.cost);
+        const auto putInto = [&](const ColumnDef& column, const Decimal& figure) {
+            if (const int place = line.shape()->find(column.name); place >= 0)
+                line.setAt(place, figure);
+        };
+        putInto(opitem::tradeqty, figures.quantity);
+        putInto(opitem::cost, figures.cost);
         if (query_.salesInto) {
-            line.set(*query_.salesInto, figures.sales);
+            putInto(*query_.salesInto, figures.sales);
             return;
         }
-        line.set(opitem::saleprice, figures.sales);
-        line.set(opitem::saleprice2, figures.costAmount);
+        putInto(opitem::saleprice, figures.sales);
+        putInto(opitem::saleprice2, figures.costAmount);
     }
 
 private:
@@ -513,12 +520,6 @@ std::optional<Names> keptOfFirstLines(const Criteria& criteria, const ProfitQuer
     for (const std::vector<ColumnDef>* columns : {&keys, &sums})
         for (const ColumnDef& column : *columns)
             kept.emplace(column.name.view());
-    // What costing puts into the first row.
-    for (const ColumnDef& put : {ColumnDef(opitem::tradeqty), ColumnDef(opitem::cost)})
-        kept.emplace(put.name.view());
-    for (const Name& put : query.salesInto ? std::vector<Name>{query.salesInto->name}
-                                           : std::vector<Name>{opitem::saleprice.name, opitem::saleprice2.name})
-        kept.emplace(put.view());
     return kept;
 }
 

@@ -102,6 +102,14 @@ TEST_F(SalesStatistics, WithTheTaxATaxAddedLineGainsFivePercentOfTaxedGoodsOnly)
     EXPECT_THAT(previewed("rpdcgpro", columns), ElementsAre("G1 C1 O 12 1240", "G1 C2 O 2 110", "G2 C1 O 4 200"));
 }
 
+TEST_F(SalesStatistics, ALineOfASlipInAnotherCurrencyCountsAtItsSlipsRate) {
+    add(outp::table,
+        {{"tradeno", "S4"}, {"ctmno", "C2"}, {"tradedate", Date(2024, 3, 5)}, {"taxmark", 0}, {"exrate", 30}});
+    line(opitem::table, "S4", "C2", Date(2024, 3, 5), "G2", 1, 2);
+    EXPECT_THAT(previewed("rpdcgpro", columns),
+                ElementsAre("G1 C1 O 12 1180.952", "G1 C2 O 1 100", "G2 C1 O 4 200", "G2 C2 O 1 60"));
+}
+
 TEST_F(SalesStatistics, NothingToShowSaysSo) {
     clerk.fill("tradedate", "2025/01/01").fill("tradedate_to", "2025/12/31");
     clerk.expect("無資料").keys("{Alt+V}");

@@ -204,6 +204,15 @@ Sql savepoint(const char* verb, int depth) {
     return Sql{verb} << " level" << std::to_string(depth);
 }
 
+/// Before the engine's first connection: it then keeps no count of the memory that it takes, which nothing here reads
+/// and which it would keep under one lock for every connection at once. Readers opened beside each other, each reading
+/// the schema, had waited on each other for a tenth of a second at the start of a year's report.
+void configureEngine() {
+    static const int configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    // Where something in the program opened a connection first, the engine keeps its count.
+    (void)configured;
+}
+
 } // namespace
 
 struct SqliteConnection::Statement {
@@ -212,6 +221,7 @@ struct SqliteConnection::Statement {
 
 SqliteConnection::SqliteConnection(const QString& path)
     : path_(path), database_(nullptr, sqlite3_close_v2), statements_(cachedStatements) {
+    configureEngine();
     sqlite3* database = nullptr;
     // Never with SQLITE_OPEN_CREATE: a file that has gone must not come back empty.
     const int result = sqlite3_open_v2(path.toUtf8().constData(), &database,
