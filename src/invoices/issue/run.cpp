@@ -167,6 +167,7 @@ private:
             Transaction reading(store, Transaction::Mode::read);
             maker_->forget();
             QStringList slips;
+            slips.reserve(qsizetype(steps.size()));
             for (const Step& step : steps)
                 if (!step.slip.isEmpty())
                     slips << step.slip;

@@ -19,11 +19,15 @@
 namespace qnvex::trade::invoices {
 namespace {
 
+using namespace Qt::StringLiterals;
+
 constexpr auto goodname = textColumn("goodname", 40);
 constexpr auto rgoodno = textColumn("rgoodno", 20);
 constexpr auto rowtype = numberColumn("rowtype", 1, 0);
 constexpr auto accname = textColumn("accname", 2);
 constexpr auto lineAmount = numberColumn("saleprice2", 20, 4);
+/// What an invoice's rows hold beside its slip's lines.
+const std::vector<ColumnDef> invoiceColumns{rowtype, accname};
 
 const QString noMore = "     ----- 以下空白 -----";
 
@@ -102,7 +106,8 @@ QString dayText(int value) {
 
 InvoiceMaker::InvoiceMaker(Session& session, const Row& company, const Format& format, const PrintChoices& choices)
     : session_(session), company_(company), format_(format), choices_(choices),
-      header_(from(outp::table).select(headerColumns)), linesQuery_(linesOf(format)) {}
+      header_(from(outp::table).select(headerColumns)), linesQuery_(linesOf(format)),
+      rowsShape_(WorkTable(linesQuery_.shape()).widened(invoiceColumns).shape()) {}
 
 Report invoiceOf(Session& session, const QString& slip, const Row& company, const Format& format,
                  const PrintChoices& choices) {
@@ -129,13 +134,17 @@ void InvoiceMaker::readAhead(const QStringList& slips) {
     QStringList found;
     for (const auto& [number, header] : headers_)
         found << number;
-    const WorkTable lines = store.fetch(linesQuery_.where(oneOf(opitem::tradeno, found)));
-    for (const Row& line : lines) {
-        WorkTable& own = lines_.try_emplace(line[opitem::tradeno], lines.shape()).first->second;
+    // Each line is widened to the invoice's rows as it is read, and each invoice shares them.
+    const QList<Value> added = rowsShape_->blanks().sliced(linesQuery_.shape()->size());
+    std::map<QString, std::vector<Row>> bySlip;
+    store.forEach(linesQuery_.where(oneOf(opitem::tradeno, found)), [&](const Row& line) {
+        std::vector<Row>& own = bySlip[line[opitem::tradeno]];
         if (own.empty() && !line[opitem::salcno].isEmpty())
             orders << line[opitem::salcno];
-        own.append(line);
-    }
+        own.emplace_back(rowsShape_, line.values() + added, line.id());
+    });
+    for (auto& [slip, rows] : bySlip)
+        lines_.try_emplace(slip, rowsShape_, std::move(rows));
     const RowsWithKeys buyers(store, ctm::ctmno, buyerColumns, customers);
     for (const QString& code : customers)
         buyers_.try_emplace(code, buyers.contains(code) ? std::optional(buyers[code]) : std::nullopt);
@@ -159,16 +168,15 @@ Report InvoiceMaker::operator()(const QString& slip) {
     const auto customer = readBuyer != buyers_.end()
                               ? readBuyer->second
                               : store.first(rowsWith({{ctm::ctmno, header[outp::ctmno]}}).select(buyerColumns));
-    const Row buyer = customer.value_or(Row(ctm::table));
+    const Row buyer = customer ? *customer : Row(ctm::table);
     Decimals decimals = session.decimals();
     const auto readLines = lines_.find(header[outp::tradeno]);
     Report report{
         .layout = format.layout,
-        .rows =
-            readLines != lines_.end() ? readLines->second.widened({rowtype, accname})
-            : readHeader != headers_.end()
-                ? WorkTable(linesQuery_.shape()).widened({rowtype, accname})
-                : store.fetch(linesQuery_.where(opitem::tradeno == header[outp::tradeno])).widened({rowtype, accname})};
+        .rows = readLines != lines_.end() ? readLines->second
+                : readHeader != headers_.end()
+                    ? WorkTable(rowsShape_)
+                    : store.fetch(linesQuery_.where(opitem::tradeno == header[outp::tradeno])).widened(invoiceColumns)};
 
     const Decimal amount = header[outp::amount], tamount = amount + header[outp::tax];
     Decimal tax = header[outp::tax];
@@ -193,77 +201,84 @@ Report InvoiceMaker::operator()(const QString& slip) {
             salesNames_.emplace(salesno, getfldname(store, sales::salesname, sales::salesno, Value(salesno))).first;
     const QString firstOrder = report.rows.empty() ? QString() : report.rows[0][opitem::salcno];
 
-    auto& v = report.variables;
-    v = {{"cRecpno", recpno},
-         {"cChkrecpno", recpno.isEmpty() ? QString() : checkCode(session, company[company::chkrpno], recpno)},
-         {"cTradeno", header[outp::tradeno]},
-         {"lcTradeno", header[outp::tradeno]},
-         {"dTradedate", date},
-         {"lcTradedate", date.isEmpty()
-                             ? QString()
-                             : zeroFilled(date.year(), 4) + zeroFilled(date.month(), 2) + zeroFilled(date.day(), 2)},
-         {"lcTradetime", header[outp::tradetime]},
-         {"lcYear", date.isEmpty() ? QString() : dayText(year)},
-         {"lcMon", date.isEmpty() ? QString() : dayText(date.month())},
-         {"lcDay", date.isEmpty() ? QString() : dayText(date.day())},
-         {"cCtmno", header[outp::ctmno]},
-         {"lcCtmno", header[outp::ctmno]},
-         {"lcCtmname", buyer[ctm::ctmname]},
-         {"cCtmname", buyerName},
-         {"cIdno", idno},
-         {"lcIdno", header[outp::idno]},
-         {"cAreano", buyer[ctm::areano]},
-         {"cAddressr", buyer[ctm::addressr]},
-         {"cAddressc", buyer[ctm::addressc]},
-         {"cAttention", buyer[ctm::attention]},
-         {"cTel", buyer[ctm::tel1]},
-         {"cFax", buyer[ctm::fax1]},
-         {"cAddresss", header[outp::addresss]},
-         {"cSalesno", header[outp::salesno]},
-         {"lcSalesno", header[outp::salesno]},
-         {"cSalesname", salesName->second},
-         {"cStno", header[outp::stno]},
-         {"lcMno", header[outp::stno]},
-         {"nAmount", amount},
-         {"nTax", tax},
-         {"nTamount", tamount},
-         {"cCapprice", capprice(tamount)},
-         {"nTaxmark", header[outp::taxmark]},
-         {"lnTaxmark", header[outp::taxmark]},
-         {"cCurtype", header[outp::curtype]},
-         {"nExrate", header[outp::exrate]},
-         {"nMoneypay", header[outp::moneypay]},
-         {"cMonthsec", header[outp::monthsec]},
-         {"cSender", header[outp::sender]},
-         {"cPayment", header[outp::payment]},
-         {"cSendtype", header[outp::sendtype]},
-         {"cRemark", header[outp::remark]},
-         {"lnTamount", header[outp::tamount]},
-         {"lnCashpay", header[outp::cashpay]},
-         {"lnRetpay", header[outp::retcash]},
-         {"lnStaxamo", header[outp::staxamo]},
-         {"lnTaxamount", header[outp::taxamount]},
-         {"lnTaxamount0", header[outp::taxamount0]},
-         {"lcCrdno", header[outp::crdno].trimmed()},
-         {"cCtmpo", firstOrder.isEmpty()           ? QString()
-                    : orders_.contains(firstOrder) ? orders_[firstOrder]
-                                                   : getfldname(store, salc::ctmpo, salc::salcno, firstOrder)},
-         {"nTotpage", -1},
-         {"nRecLineno", format.rowsPerForm},
-         {"lnType", 1},
-         {"lnPh", 0},
-         {"cQtydec", decimals.quantity},
-         {"cPridec", decimals.price},
-         {"cAmodec", decimals.amount}};
     const std::array<QString, 8> capitals = capitalDigits(tamount);
-    for (int place = 0; place < 8; ++place)
-        v[QString("cGtamo%1").arg(place + 1)] = capitals[size_t(place)];
     const bool shows = choices.showsCompany;
-    v["cNowtitlename"] = shows ? company[company::titlename] : QString();
-    v["cNowidno"] = shows ? company[company::idno] : QString();
-    v["cNowtel1"] = shows ? company[company::tel1] : QString();
-    v["cNowFax1"] = shows ? company[company::fax1] : QString();
-    v["cNowaddresss"] = shows ? company[company::addresss] : QString();
+    // In the order of their names, which the map takes each at its end; the names are the layouts' own.
+    report.variables = {
+        {u"cAddressc"_s, buyer[ctm::addressc]},
+        {u"cAddressr"_s, buyer[ctm::addressr]},
+        {u"cAddresss"_s, header[outp::addresss]},
+        {u"cAmodec"_s, decimals.amount},
+        {u"cAreano"_s, buyer[ctm::areano]},
+        {u"cAttention"_s, buyer[ctm::attention]},
+        {u"cCapprice"_s, capprice(tamount)},
+        {u"cChkrecpno"_s, recpno.isEmpty() ? QString() : checkCode(session, company[company::chkrpno], recpno)},
+        {u"cCtmname"_s, buyerName},
+        {u"cCtmno"_s, header[outp::ctmno]},
+        {u"cCtmpo"_s, firstOrder.isEmpty()           ? QString()
+                      : orders_.contains(firstOrder) ? orders_[firstOrder]
+                                                     : getfldname(store, salc::ctmpo, salc::salcno, firstOrder)},
+        {u"cCurtype"_s, header[outp::curtype]},
+        {u"cFax"_s, buyer[ctm::fax1]},
+        {u"cGtamo1"_s, capitals[0]},
+        {u"cGtamo2"_s, capitals[1]},
+        {u"cGtamo3"_s, capitals[2]},
+        {u"cGtamo4"_s, capitals[3]},
+        {u"cGtamo5"_s, capitals[4]},
+        {u"cGtamo6"_s, capitals[5]},
+        {u"cGtamo7"_s, capitals[6]},
+        {u"cGtamo8"_s, capitals[7]},
+        {u"cIdno"_s, idno},
+        {u"cMonthsec"_s, header[outp::monthsec]},
+        {u"cNowFax1"_s, shows ? company[company::fax1] : QString()},
+        {u"cNowaddresss"_s, shows ? company[company::addresss] : QString()},
+        {u"cNowidno"_s, shows ? company[company::idno] : QString()},
+        {u"cNowtel1"_s, shows ? company[company::tel1] : QString()},
+        {u"cNowtitlename"_s, shows ? company[company::titlename] : QString()},
+        {u"cPayment"_s, header[outp::payment]},
+        {u"cPridec"_s, decimals.price},
+        {u"cQtydec"_s, decimals.quantity},
+        {u"cRecpno"_s, recpno},
+        {u"cRemark"_s, header[outp::remark]},
+        {u"cSalesname"_s, salesName->second},
+        {u"cSalesno"_s, header[outp::salesno]},
+        {u"cSender"_s, header[outp::sender]},
+        {u"cSendtype"_s, header[outp::sendtype]},
+        {u"cStno"_s, header[outp::stno]},
+        {u"cTel"_s, buyer[ctm::tel1]},
+        {u"cTradeno"_s, header[outp::tradeno]},
+        {u"dTradedate"_s, date},
+        {u"lcCrdno"_s, header[outp::crdno].trimmed()},
+        {u"lcCtmname"_s, buyer[ctm::ctmname]},
+        {u"lcCtmno"_s, header[outp::ctmno]},
+        {u"lcDay"_s, date.isEmpty() ? QString() : dayText(date.day())},
+        {u"lcIdno"_s, header[outp::idno]},
+        {u"lcMno"_s, header[outp::stno]},
+        {u"lcMon"_s, date.isEmpty() ? QString() : dayText(date.month())},
+        {u"lcSalesno"_s, header[outp::salesno]},
+        {u"lcTradedate"_s, date.isEmpty()
+                               ? QString()
+                               : zeroFilled(date.year(), 4) + zeroFilled(date.month(), 2) + zeroFilled(date.day(), 2)},
+        {u"lcTradeno"_s, header[outp::tradeno]},
+        {u"lcTradetime"_s, header[outp::tradetime]},
+        {u"lcYear"_s, date.isEmpty() ? QString() : dayText(year)},
+        {u"lnCashpay"_s, header[outp::cashpay]},
+        {u"lnPh"_s, 0},
+        {u"lnRetpay"_s, header[outp::retcash]},
+        {u"lnStaxamo"_s, header[outp::staxamo]},
+        {u"lnTamount"_s, header[outp::tamount]},
+        {u"lnTaxamount"_s, header[outp::taxamount]},
+        {u"lnTaxamount0"_s, header[outp::taxamount0]},
+        {u"lnTaxmark"_s, header[outp::taxmark]},
+        {u"lnType"_s, 1},
+        {u"nAmount"_s, amount},
+        {u"nExrate"_s, header[outp::exrate]},
+        {u"nMoneypay"_s, header[outp::moneypay]},
+        {u"nRecLineno"_s, format.rowsPerForm},
+        {u"nTamount"_s, tamount},
+        {u"nTax"_s, tax},
+        {u"nTaxmark"_s, header[outp::taxmark]},
+        {u"nTotpage"_s, -1}};
     return report;
 }
 

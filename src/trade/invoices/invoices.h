@@ -199,6 +199,8 @@ private:
     PrintChoices choices_;
     /// The slip's header and its lines, of any slip.
     Query header_, linesQuery_;
+    /// An invoice's rows: the lines with what the invoice adds to them.
+    ShapePtr rowsShape_;
     std::map<QString, QString> salesNames_; // by their codes
     /// What was read ahead: the headers and lines by their slips' numbers, the customers' rows and the orders' texts by
     /// their codes, with none for a code that was asked for and not found.

@@ -280,6 +280,32 @@ TEST_F(Books, TheInvoiceOfASlip) {
     EXPECT_EQ(formatOf(session, 2, 5)->rowsPerForm, 5);
 }
 
+TEST_F(Books, AnInvoiceMadeAmongOthersReadAheadIsTheOneMadeAlone) {
+    book("00000099", "00000100", "00000199");
+    add(goods::table, {{goods::goodno, "R"}, {goods::goodname, "總品"}});
+    store.update(goods::table, {{goods::rgoodno, "R"}}, {});
+    const QString first = enter(sale, 2, {{common::saleprice, 10}, {outp::taxmark, 1}}).header[outp::tradeno];
+    const QString second = enter(sale, 3, {{common::saleprice, 11}, {outp::taxmark, 1}}).header[outp::tradeno];
+    issueTo(first);
+    issueTo(second);
+    const Row firm = add(company::table, {{company::titleno, "T"}, {company::chkrpno, 1}});
+    for (const bool summed : {false, true}) {
+        const PrintChoices choices{.sumByInvoiceGoods = summed};
+        InvoiceMaker maker(session, firm, *formatOf(session, 1), choices);
+        maker.readAhead({first, second});
+        // The second invoice of a slip is made from the same rows read, which the first left as they were.
+        for (const QString& slip : {second, first, second}) {
+            const Report ahead = maker(slip);
+            const Report alone = invoiceOf(session, slip, firm, *formatOf(session, 1), choices);
+            EXPECT_EQ(ahead.variables, alone.variables) << summed;
+            ASSERT_EQ(ahead.rows.size(), alone.rows.size()) << summed;
+            EXPECT_EQ(ahead.rows.shape()->columns().size(), alone.rows.shape()->columns().size());
+            for (int row = 0; row < alone.rows.size(); ++row)
+                EXPECT_EQ(ahead.rows[row].values(), alone.rows[row].values()) << summed << " " << row;
+        }
+    }
+}
+
 TEST_F(Books, SummedByInvoiceGoodsTheTaxTakesTheRounding) {
     add(goods::table, {{goods::goodno, "R"}, {goods::goodname, "總品"}});
     store.update(goods::table, {{goods::rgoodno, "R"}}, {});
