@@ -264,9 +264,9 @@ const Measure measures[] = {
      [](auto& state) { previewingSales(state, monthsBefore(1)); },
      [](auto& state) { firstPageBarely(state, monthsBefore(1)); }, few},
     {"show the last page of a year of the period sales details against laying out every page of it", 0.8,
-     lastPageOfAYear, everyPageOfAYear, 3},
+     lastPageOfAYear, everyPageOfAYear, few},
     {"show the last page of a year of the period sales details against bare SQLite reading the year's lines apart", 3,
-     lastPageOfAYear, [](auto& state) { readingApartBarely(state, monthsBefore(12)); }, 3},
+     lastPageOfAYear, [](auto& state) { readingApartBarely(state, monthsBefore(12)); }, few},
     {"preview the period sales details of a month to the first page on the server against bare statements over the "
      "same connection doing what it needs",
      3, previewingOnServer, firstPageOnServerBarely, few},
