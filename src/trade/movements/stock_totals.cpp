@@ -321,11 +321,11 @@ std::vector<PairTotals> addedApart(Store& store, std::span<const MovementQuery> 
     std::vector<RowsByKey::Request> requests;
     for (const MovementQuery& query : queries) {
         const MovementSource& source = query.source;
+        const bool isDatedOnHeader = keys.byPeriod() && query.date.table == source.header.name;
         Source& one = sources.emplace_back(Source{query, from(source.lines).where(query.ofLine),
-                                                  source.warehouse.table == source.header.name,
-                                                  keys.byPeriod() && query.date.table == source.header.name, false,
+                                                  source.warehouse.table == source.header.name, isDatedOnHeader,
+                                                  keys.byPeriod() && !isDatedOnHeader,
                                                   keys.byPeriod() ? keys.partOf(source.label) : char(0)});
-        one.isDatedOnLine = keys.byPeriod() && !one.isDatedOnHeader;
         if (query.header == HeaderJoin::none)
             continue;
         std::vector<Selected> taken;

@@ -25,17 +25,26 @@ std::vector<int> columnStarts(const PagedTable& table) {
     return starts;
 }
 
+/// Each line of a text, with no list made of them: most texts are one line.
+template <class Use>
+void eachLineOf(QStringView text, Use&& use) {
+    for (qsizetype from = 0;;) {
+        const qsizetype end = text.indexOf(u'\n', from);
+        use(text.sliced(from, (end < 0 ? text.size() : end) - from));
+        if (end < 0)
+            return;
+        from = end + 1;
+    }
+}
+
 int widest(const TextItem& item) {
-    if (!item.text.contains(u'\n'))
-        return big5::width(item.text);
     int width = 0;
-    for (const QStringView piece : QStringView(item.text).split(u'\n'))
-        width = std::max(width, big5::width(piece));
+    eachLineOf(item.text, [&](QStringView piece) { width = std::max(width, big5::width(piece)); });
     return width;
 }
 
 /// The lines of a row as they are written, each without its trailing blanks and ended by a carriage return and a line
-/// feed. Most rows are one line, whose width is kept as it grows rather than measured again for each text.
+/// feed. Each line's width is kept as it grows rather than measured again for each text.
 class RowText {
 public:
     explicit RowText(const std::vector<int>& starts) : starts_(starts) {}
@@ -43,13 +52,8 @@ public:
     void write(const PagedTable::Row& row, QString& out) {
         used_ = 0;
         for (const auto& [item, first, last] : row) {
-            const QStringView text = item->text;
-            if (!text.contains(u'\n')) {
-                place(0, text, *item, first, last);
-                continue;
-            }
-            for (size_t i = 0; const QStringView piece : text.split(u'\n'))
-                place(i++, piece, *item, first, last);
+            size_t index = 0;
+            eachLineOf(item->text, [&](QStringView piece) { place(index++, piece, *item, first, last); });
         }
         for (size_t i = 0; i < used_; ++i) {
             QStringView line = lines_[i].text;
