@@ -5,6 +5,7 @@
 #include "app/forms.h"
 #include "app/menu/commands.h"
 #include "core/output/layout_run.h"
+#include "core/session/refusals.h"
 #include "core/settings/accessories.h"
 #include "core/settings/operation.h"
 #include "framework/kinds/dialog.h"
@@ -43,6 +44,16 @@ namespace {
 
 /// What the main window leaves to a form on a screen of 1366 × 768.
 constexpr QSize room(1350, 670);
+
+/// What finds nothing in the first two days of a month, even from the month before, and what it says then. The purchase
+/// forecast is of the year of the last delivery, which is last year's until the new year's first; a year's collected
+/// profit has nothing on its first day; on the first of a month the invoice run finds yesterday's slips, which the
+/// book of this month's period does not take.
+const std::map<QString, const char*> emptyInAMonthsFirstDays{
+    {"pdaysgold", refusals::noSuchData},
+    {"pyscash", refusals::noSuchData},
+    {"poutrecp1", "不在發票設定序號"},
+};
 
 /// What some reports insist on, besides their default criteria.
 const std::map<QString, std::pair<const char*, const char*>> requiredCriteria{
@@ -274,6 +285,16 @@ protected:
         }
     }
 
+    /// In the first days of a month, this month holds only a day or two of the sample firm's business: a report that
+    /// finds nothing in it looks again from the first of the month before.
+    void lookBackAMonth() {
+        const Date first = firm.session.today().firstOfMonth();
+        Form& form = clerk.form();
+        for (const ColumnDef& column : form.entries().shape()->columns())
+            if (column.kind == Kind::date && form.entries().value(column.name) == Value(first))
+                clerk.run([&] { form.set(column, first.addMonths(-1)); });
+    }
+
     /// Runs the form on top with its default criteria, when it is a report that has not run yet.
     void previewOnce() {
         const QString name = clerk.formName();
@@ -282,9 +303,29 @@ protected:
         firm.outputs.clear();
         if (const auto required = requiredCriteria.find(name); required != requiredCriteria.end())
             clerk.fill(required->second.first, required->second.second);
-        clerk.keys("{Alt+V}");
-        if (clerk.formName() != name) // labels ask how many of each
-            clerk.keys("{F3}");
+        const auto preview = [&] {
+            clerk.keys("{Alt+V}");
+            if (clerk.formName() != name) // labels ask how many of each
+                clerk.keys("{F3}");
+        };
+        const int day = firm.session.today().day();
+        const bool monthJustBegun = day <= 7;
+        const auto excused = emptyInAMonthsFirstDays.find(name);
+        const bool mayFindNothing = day <= 2 && excused != emptyInAMonthsFirstDays.end();
+        if (monthJustBegun)
+            firm.prompter.excused = {refusals::noSuchData, refusals::noData};
+        if (mayFindNothing)
+            firm.prompter.excused << excused->second;
+        preview();
+        if (firm.outputs.empty() && monthJustBegun) {
+            lookBackAMonth();
+            if (!mayFindNothing)
+                firm.prompter.excused.clear();
+            preview();
+        }
+        firm.prompter.excused.clear();
+        if (firm.outputs.empty() && mayFindNothing)
+            return;
         ASSERT_FALSE(firm.outputs.empty()) << qPrintable(name) << " had nothing to preview";
         expectPrint(firm.outputs.front().pages, "page-" + name, firm.session.dateStyle());
         // A layout's sample shows the names of its fields, which are no measure of the room that values need.

@@ -27,6 +27,8 @@ public:
     void meanwhile(const QString& text, std::function<void()> action) { meanwhile_.emplace_back(text, action); }
     /// The next file dialog is answered with this path, or cancelled.
     void expectFile(const std::optional<QString>& path) { files_.push_back(path); }
+    /// Boxes that hold one of these texts are answered with OK while it is set, and none need come.
+    QStringList excused;
 
     Answer show(const Box& box) override {
         boxes.push_back(box);
@@ -36,6 +38,8 @@ public:
         for (const auto& [text, answer] : standing_)
             if (box.text.contains(text))
                 return answer;
+        if (std::ranges::any_of(excused, [&](const QString& text) { return box.text.contains(text); }))
+            return Answer::ok;
         if (expected_.empty() || !box.text.contains(expected_.front().first)) {
             ADD_FAILURE() << "unexpected box: " << box.text.toStdString();
             return Answer::cancel;

@@ -123,7 +123,7 @@ void fillFirm(Session& session, const Size& size) {
     addSalesScreenGoods(session);
     addLiteFront(session);
     addCommissionAgreements(session);
-    doBusiness(session, size, masters, dice);
+    Closings closings = doBusiness(session, size, masters, dice);
     // Two forms spoilt before the till's sales of yesterday were invoiced, which the book's numbers then pass over.
     spoilForms(session, 2);
     addTillShifts(session);
@@ -143,6 +143,8 @@ void fillFirm(Session& session, const Size& size) {
     addCounterDistributions(session);
     addExportShipment(session);
     addSalesBatch(session);
+    // Once all that is dated in the last week is in.
+    closings.closeBefore(session.today());
 }
 
 void ensureFirm(const QDir& folder, const Size& size) {

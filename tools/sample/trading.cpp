@@ -532,40 +532,33 @@ private:
     int planned_ = 0, received_ = 0, sold_ = 0, swing_ = 0, ordered_ = 0, quoted_ = 0, shipped_ = 0, ahead_ = 0;
 };
 
-/// Closes each month once its last day is over, on top of the month before, as the firm's books go.
-class Closings {
-public:
-    Closings(Session& session, Date firstDay) : session_(session), month_(firstDay.firstOfMonth()) {}
-
-    /// Nothing is dated before `next` any more.
-    void closeBefore(Date next) {
-        for (const Date until = std::min(next, session_.today()); month_.lastOfMonth() < until;
-             month_ = month_.addMonths(1)) {
-            const QString code = stockdocs::closingMonthCode(session_, month_);
-            stockdocs::closeMonth(session_, {previous_, code, month_, month_.lastOfMonth()});
-            previous_ = code;
-        }
-    }
-
-private:
-    Session& session_;
-    Date month_;
-    QString previous_;
-};
-
 } // namespace
 
-void doBusiness(Session& session, const Size& size, const Masters& masters, Dice& dice) {
+Closings::Closings(Session& session, Date firstDay) : session_(session), month_(firstDay.firstOfMonth()) {}
+
+void Closings::closeBefore(Date next) {
+    for (const Date until = std::min(next, session_.today()); month_.lastOfMonth() < until;
+         month_ = month_.addMonths(1)) {
+        const QString code = stockdocs::closingMonthCode(session_, month_);
+        stockdocs::closeMonth(session_, {previous_, code, month_, month_.lastOfMonth()});
+        previous_ = code;
+    }
+}
+
+Closings doBusiness(Session& session, const Size& size, const Masters& masters, Dice& dice) {
     Trader trader(session, size, masters, dice);
     Closings closings(session, trader.dateOf(0));
+    // The firm's last week is left open, for what is dated in it after the business of the weeks.
+    const Date lastWeek = session.today().addDays(-daysPerWeek);
     for (int day = 0; day < size.days; day += daysPerWeek) {
         trader.runWeek(day);
-        closings.closeBefore(trader.dateOf(day + daysPerWeek));
+        closings.closeBefore(std::min(trader.dateOf(day + daysPerWeek), lastWeek));
     }
     trader.placePurchaseOrders();
     trader.planRequisitions();
     trader.countStock(session.today(), 0, false);
     lendAndTakeBack(session, masters);
+    return closings;
 }
 
 } // namespace qnvex::sample

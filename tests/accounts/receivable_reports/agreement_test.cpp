@@ -80,14 +80,35 @@ TEST_F(Agreement, TheSalespeopleOweWhatTheirSlipsDoAndAllTogetherWhatTheCustomer
     clerk.open("ptctmde");
     EXPECT_EQ(sum(previewed("subtot")), sum(salespeople));
 
-    // Last month alone, settled ones kept: what was brought forward, the month's sales, returns and receipts, and the
-    // balance add up alike by salesperson and by customer.
-    const QString month = accountsMonth(firm.session, firm.session.today().addMonths(-1));
+    // One past month alone, settled ones kept: what was brought forward, the month's sales, returns and receipts, and
+    // the balance add up alike by salesperson and by customer. It is the last month that has both an open return and a
+    // slip paid for: in the first days of a month the one before may have neither yet. Every customer is asked for,
+    // since the till's sales of a day go to a customer not on file.
+    const QString thisMonth = accountsMonth(firm.session, firm.session.today());
+    const auto monthsOf = [&](const TableDef& table, const Column<QString>& monthsec, const Condition& wanted) {
+        std::set<QString> months;
+        for (const Row& document : firm.store.fetch(from(table).select({monthsec}).where(wanted)))
+            months.insert(document[monthsec]);
+        return months;
+    };
+    const std::set<QString> paid =
+        monthsOf(outp::table, outp::monthsec, outp::moneypay > 0 && outp::monthsec < thisMonth);
+    QString month;
+    for (const QString& returned :
+         monthsOf(outback::table, outback::monthsec, outback::paymark == 1 && outback::monthsec < thisMonth))
+        if (paid.contains(returned))
+            month = std::max(month, returned);
+    ASSERT_FALSE(month.isEmpty());
     clerk.open("psalede2").fill("monthsec", month).fill("monthsec_to", month).click("chkbox2");
     firm.outputs.clear();
     clerk.keys("{Alt+V}");
     const WorkTable bySalesperson = firm.outputs.at(0).report.rows;
-    clerk.open("ptctmde").fill("monthsec", month).click("chkbox1").click("chkbox2");
+    clerk.open("ptctmde")
+        .fill("monthsec", month)
+        .fill("ctmno", "")
+        .fill("ctmno_to", "")
+        .click("chkbox1")
+        .click("chkbox2");
     firm.outputs.clear();
     clerk.keys("{Alt+V}");
     const WorkTable byCustomer = firm.outputs.at(0).report.rows;
