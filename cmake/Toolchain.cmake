@@ -3,7 +3,8 @@ set(CMAKE_CXX_STANDARD_REQUIRED ON)
 set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
 
-# Forms spend their time inside Qt, so they are optimised lightly and compile fast; the platform layer asks for more.
+# Forms spend their time inside Qt, so they are optimised lightly and compile fast; the platform layer asks for more,
+# and so do the few files that go over every line of a year.
 # Declarations name only the members they need, hence no warning about the others.
 add_compile_options(-O1 -fPIC -Wall -Wextra -Werror -Wno-missing-field-initializers)
 add_compile_definitions(QT_NO_KEYWORDS QT_NO_DEBUG)

@@ -112,15 +112,6 @@ Value LineCells::value(int place) const {
     return taken(source);
 }
 
-Decimal LineCells::number(int place) const {
-    const Source& source = sources_[size_t(place)];
-    if (source.from != From::line)
-        return taken(source).toDecimal();
-    const ColumnDef& column = shape_->columns()[size_t(place)];
-    return column.kind == Kind::number || column.kind == Kind::integer ? cells_.number(place).rounded(column.decimals)
-                                                                       : value(place).toDecimal();
-}
-
 bool LineCells::isBlank(int place) const {
     const Source& source = sources_[size_t(place)];
     return source.from == From::line ? value(place).isBlank() : taken(source).isBlank();

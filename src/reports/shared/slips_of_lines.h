@@ -29,7 +29,16 @@ public:
     const ShapePtr& shape() const { return shape_; }
     /// As the line's row holds it.
     Value value(int place) const;
-    Decimal number(int place) const;
+    /// Read for every line that a year's totals add up, so written here where the totals can take it in.
+    Decimal number(int place) const {
+        const Source& source = sources_[size_t(place)];
+        if (source.from != From::line)
+            return taken(source).toDecimal();
+        const ColumnDef& column = shape_->columns()[size_t(place)];
+        return column.kind == Kind::number || column.kind == Kind::integer
+                   ? cells_.number(place).rounded(column.decimals)
+                   : value(place).toDecimal();
+    }
     bool isBlank(int place) const;
     /// The bytes of a text, without the blanks that end it; valid until the next call.
     QByteArrayView text(int place) const;

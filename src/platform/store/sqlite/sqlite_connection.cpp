@@ -96,6 +96,8 @@ public:
         switch (sqlite3_value_type(value)) {
         case SQLITE_INTEGER:
             return qint64(sqlite3_value_int64(value));
+        case SQLITE_FLOAT:
+            return Decimal::fromDouble(sqlite3_value_double(value));
         case SQLITE_NULL:
             return {};
         default:
