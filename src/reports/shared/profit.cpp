@@ -32,7 +32,8 @@ LineQuery withCosting(LineQuery query, const TableDef& lines, const ColumnDef& t
                                     ColumnDef(goods::notaxmk), ColumnDef(goodsCost), ColumnDef(goodsOnFile)})
         query.needs.push_back(column);
     // The rate, where the report takes it under a name of its own.
-    query.needs.push_back(numberColumn(rate));
+    if (rate != opitem::exrate.name)
+        query.needs.push_back(numberColumn(rate));
     if (salesInto) {
         if (!lines.column(salesInto->name))
             query.also.emplace_back(*salesInto, Term(Decimal()));
