@@ -541,6 +541,53 @@ private:
     std::optional<int> count_;
 };
 
+/// The rows of parts each made whole as they are asked for. A part's start is its number.
+class PartsStream : public RowStream {
+public:
+    PartsStream(size_t parts, int count, std::function<WorkTable(size_t)> rowsOf, Finish finish)
+        : parts_(parts), count_(count), rowsOf_(std::move(rowsOf)), finish_(std::move(finish)) {}
+
+    ShapePtr shape() const override {
+        if (!shape_)
+            first_ = const_cast<PartsStream*>(this)->read({});
+        return shape_;
+    }
+
+    int count() override { return count_; }
+
+    Part read(const Start& from) override {
+        if (from.empty() && first_)
+            return *std::exchange(first_, std::nullopt);
+        const size_t part = from.empty() ? 0 : size_t(from.front().front().toDecimal().toInt());
+        WorkTable rows = rowsOf_(part);
+        if (finish_)
+            finish_(rows);
+        if (!shape_) {
+            shape_ = rows.shape();
+        } else if (rows.shape() != shape_ && !std::ranges::equal(rows.shape()->columns(), shape_->columns(),
+                                                                 [](const ColumnDef& a, const ColumnDef& b) {
+                                                                     return a.name == b.name && a.kind == b.kind;
+                                                                 })) {
+            // In the shape of the first part's rows, by column name.
+            WorkTable placed(shape_);
+            placed.append(rows);
+            rows = std::move(placed);
+        }
+        const bool isLast = part + 1 >= parts_;
+        return {.rows = std::move(rows),
+                .next = isLast ? Start() : Start{Position{Value(int(part + 1))}},
+                .isLast = isLast};
+    }
+
+private:
+    size_t parts_;
+    int count_;
+    std::function<WorkTable(size_t)> rowsOf_;
+    Finish finish_;
+    mutable ShapePtr shape_;
+    mutable std::optional<Part> first_;
+};
+
 /// Reads the parts that follow those asked for in order on a thread of its own, through a store of its own, a bounded
 /// few ahead of the last given, so that they are ready when asked for.
 class AheadStream : public RowStream {
@@ -741,6 +788,11 @@ std::shared_ptr<RowStream> readAhead(std::shared_ptr<RowStream> stream, int ahea
 
 std::shared_ptr<RowStream> finished(std::shared_ptr<RowStream> stream, RowStream::Finish finish) {
     return std::make_shared<FinishedStream>(std::move(stream), std::move(finish));
+}
+
+std::shared_ptr<RowStream> inParts(size_t parts, int count, std::function<WorkTable(size_t part)> rowsOf,
+                                   RowStream::Finish finish) {
+    return std::make_shared<PartsStream>(std::max(parts, size_t(1)), count, std::move(rowsOf), std::move(finish));
 }
 
 std::shared_ptr<RowStream> chained(std::vector<std::shared_ptr<RowStream>> streams, std::function<int()> count) {

@@ -75,6 +75,13 @@ std::shared_ptr<RowStream> readAhead(std::shared_ptr<RowStream> stream, int ahea
 /// The same rows, each part finished by `finish` after what the stream does to it.
 std::shared_ptr<RowStream> finished(std::shared_ptr<RowStream> stream, RowStream::Finish finish);
 
+/// `count` rows in `parts` parts, each made whole by `rowsOf` as it is asked for, at a moment of its own, and finished
+/// by `finish`: a list whose every part must be gathered in memory, such as the totals of a run of codes. The shape is
+/// that of the first part, which is kept for its first reading; the rows of another part are placed in it by column
+/// name. At least one part.
+std::shared_ptr<RowStream> inParts(size_t parts, int count, std::function<WorkTable(size_t part)> rowsOf,
+                                   RowStream::Finish finish = {});
+
 /// The rows of each stream after those of the one before it, all in the shape of the first: a list whose order begins
 /// with what no one query can give in order, such as the customers' regions, as one stream for each of its values.
 /// Each part is one of a stream's, read at its own moment. At least one stream. `count`, where it is given, counts them

@@ -506,6 +506,10 @@ bool Store::mayHaveWritten() const {
     return std::ranges::any_of(guards_, &Level::writes);
 }
 
+bool Store::ordersTextsInBig5() const {
+    return connection_->ordersTextsInBig5();
+}
+
 std::unique_ptr<Store> Store::readerOfItsOwn() {
     std::unique_ptr<Connection> reader = connection_->readerOfItsOwn();
     return reader ? std::make_unique<Store>(std::move(reader)) : nullptr;

@@ -112,6 +112,8 @@ public:
     bool inTransaction() const;
     /// Whether a transaction is open to write: what it writes, no other connection sees until it commits.
     bool mayHaveWritten() const;
+    /// Whether its conditions and order compare texts in Big5, as values do: the file does, the server in Unicode.
+    bool ordersTextsInBig5() const;
     /// A store of its own over the same file, for reading on another thread, each reading at a moment of its own; none
     /// where the engine cannot open one.
     std::unique_ptr<Store> readerOfItsOwn();

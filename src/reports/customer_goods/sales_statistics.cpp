@@ -44,15 +44,31 @@ const LineSide sales{opitem::table, opitem::tradedate, opitem::goodno, opitem::c
 const LineSide returns{
     obitem::table, obitem::tradedate, obitem::goodno, obitem::ctmno, obitem::dtgno, outback::exrate, "B"};
 
+/// A part of the totals: the lines whose first key, the customer or the goods item, lies from `from` up to `before`;
+/// a blank end is open.
+struct Run {
+    bool byCustomer;
+    QString from, before;
+};
+
 /// A period that covers much of the lines' days is read in the file's order, in stretches at once, as the profit
-/// reports read it. Each line is marked as a sale or a return.
-LineQuery linesOf(Session& session, const Criteria& criteria, const LineSide& side) {
-    const bool inFileOrder = coversMuchOf(session, criteria, outp::tradedate, side.lines, side.date);
+/// reports read it; a part's lines are found through the index of its first key. Each line is marked as a sale or a
+/// return.
+LineQuery linesOf(Session& session, const Criteria& criteria, const LineSide& side, const Run* run = nullptr) {
+    const bool inFileOrder = run || coversMuchOf(session, criteria, outp::tradedate, side.lines, side.date);
     const Term goods = reached(side.goodno, inFileOrder), customer = reached(side.ctmno, inFileOrder);
-    return {.wanted = criteria.between(outp::tradedate, reached(side.date, inFileOrder)) &&
-                      criteria.range(opitem::goodno, goods) && criteria.listed(opitem::goodno, goods) &&
-                      criteria.range(opitem::ctmno, customer) && criteria.listed(opitem::ctmno, customer) &&
-                      inGroups(session, side.dtgno),
+    Condition wanted = criteria.between(outp::tradedate, reached(side.date, inFileOrder)) &&
+                       criteria.range(opitem::goodno, goods) && criteria.listed(opitem::goodno, goods) &&
+                       criteria.range(opitem::ctmno, customer) && criteria.listed(opitem::ctmno, customer) &&
+                       inGroups(session, side.dtgno);
+    if (run) {
+        const Term first(run->byCustomer ? side.ctmno : side.goodno);
+        if (!run->from.isEmpty())
+            wanted = first >= Value(run->from) && wanted;
+        if (!run->before.isEmpty())
+            wanted = first < Value(run->before) && wanted;
+    }
+    return {.wanted = wanted,
             .slip = {{side.rate, documentRate.name}},
             .goods = {{goods::goodname}, {goods::unit, goodsUnit.name}},
             // The customer's name is put in after the lines are added up, one for each total.
@@ -82,44 +98,61 @@ void inPriceTextOrder(WorkTable& totals, const std::vector<ColumnDef>& keys) {
 
 /// Each goods item's, or customer's, lines in their goods and customer order, a return apart from the sales of its
 /// key on request and each price apart on request: the line's amount in home currency rounded before the tax comes
-/// off or goes on, a return's quantity and amount negative and its cost the goods item's.
+/// off or goes on, a return's quantity and amount negative and its cost the goods item's. A year's totals are nearly
+/// as many as its lines, so they come to the pages a run of goods items, or customers, at a time.
 Report salesStatistics(Session& session, const Criteria& criteria) {
-    ProfitQuery query{.sales = linesOf(session, criteria, sales),
-                      .returnCosting = {.atGoodsCost = true},
-                      .fillsZeroCosts = false,
-                      .salesAmount = trade::SalesAmountRule::lineFirst,
-                      .salesInto = amount,
-                      .rate = documentRate.name,
-                      .totalsAsPrinted = true};
-    if (criteria[withReturns])
-        query.returns = linesOf(session, criteria, returns);
-    std::vector<ColumnDef> keys = criteria[byCustomer] ? std::vector<ColumnDef>{opitem::ctmno, opitem::goodno}
-                                                       : std::vector<ColumnDef>{opitem::goodno, opitem::ctmno};
+    const auto queryOf = [&session, criteria](const Run* run) {
+        ProfitQuery query{.sales = linesOf(session, criteria, sales, run),
+                          .returnCosting = {.atGoodsCost = true},
+                          .fillsZeroCosts = false,
+                          .salesAmount = trade::SalesAmountRule::lineFirst,
+                          .salesInto = amount,
+                          .rate = documentRate.name,
+                          .totalsAsPrinted = true};
+        if (criteria[withReturns])
+            query.returns = linesOf(session, criteria, returns, run);
+        return query;
+    };
+    const bool customerFirst = criteria[byCustomer];
+    std::vector<ColumnDef> keys = customerFirst ? std::vector<ColumnDef>{opitem::ctmno, opitem::goodno}
+                                                : std::vector<ColumnDef>{opitem::goodno, opitem::ctmno};
     if (criteria[returnsApart])
         keys.push_back(mark);
     if (criteria[byPrice])
         keys.push_back(opitem::saleprice);
-    WorkTable totals = profitTotals(session, criteria, query, keys, {opitem::tradeqty, amount});
-    if (totals.shape()->find(ctm::ctmname.name) < 0)
-        totals = std::move(totals).widened({ctm::ctmname}); // of no lines
-    if (criteria[byPrice])
-        inPriceTextOrder(totals, keys);
-    // Each name fitted to its column once, and put beside the totals of its customer in parts at once: a year's totals
-    // are nearly as many as its lines.
-    const int customer = totals.shape()->indexOf(opitem::ctmno.name);
-    const int named = totals.shape()->indexOf(ctm::ctmname.name);
-    const ColumnDef& nameColumn = totals.shape()->columns()[size_t(named)];
-    QHash<QString, Value> names;
+    const std::vector<ColumnDef> sums{opitem::tradeqty, amount};
+    // Each name fitted to its column once, and put beside the totals of its customer in parts at once.
+    auto names = std::make_shared<QHash<QString, Value>>();
     for (auto& [code, name] : customerNames(session, criteria, opitem::ctmno))
-        names.emplace(code, nameColumn.fit(name));
-    inPartsAtOnce(size_t(totals.size()), [&](size_t, size_t begin, size_t end) {
-        for (size_t place = begin; place < end; ++place) {
-            Row& row = totals[int(place)];
-            if (const auto found = std::as_const(names).constFind(row.at(customer).toText());
-                found != names.cend() && *found != row.at(named))
-                row.putAt(named, *found);
-        }
-    });
+        names->emplace(code, ColumnDef(ctm::ctmname).fit(name));
+    const bool apartByPrice = criteria[byPrice];
+    const auto finish = [keys, names, apartByPrice](WorkTable& totals) {
+        if (totals.shape()->find(ctm::ctmname.name) < 0)
+            totals = std::move(totals).widened({ctm::ctmname}); // of no lines
+        if (apartByPrice)
+            inPriceTextOrder(totals, keys);
+        const int customer = totals.shape()->indexOf(opitem::ctmno.name);
+        const int named = totals.shape()->indexOf(ctm::ctmname.name);
+        inPartsAtOnce(size_t(totals.size()), [&](size_t, size_t begin, size_t end) {
+            for (size_t place = begin; place < end; ++place) {
+                Row& row = totals[int(place)];
+                if (const auto found = std::as_const(*names).constFind(row.at(customer).toText());
+                    found != names->cend() && *found != row.at(named))
+                    row.putAt(named, *found);
+            }
+        });
+    };
+    const ProfitQuery whole = queryOf(nullptr);
+    if (auto stream = profitTotalStream(
+            session, criteria, whole, keys, sums,
+            [queryOf, customerFirst](const QString& from, const QString& before) {
+                const Run run{customerFirst, from, before};
+                return queryOf(&run);
+            },
+            finish))
+        return {.stream = std::move(stream)};
+    WorkTable totals = profitTotals(session, criteria, whole, keys, sums);
+    finish(totals);
     return {.rows = std::move(totals)};
 }
 

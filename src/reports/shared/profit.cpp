@@ -1,6 +1,7 @@
 #include "reports/shared/profit.h"
 
 #include "core/settings/printing.h"
+#include "platform/values/big5.h"
 #include "platform/values/code_index.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/obitem.h"
@@ -10,6 +11,8 @@
 #include "trade/amounts/analysis.h"
 
 #include <algorithm>
+#include <limits>
+#include <numeric>
 #include <set>
 #include <string>
 #include <thread>
@@ -325,6 +328,35 @@ namespace {
 /// Column names, as their views.
 using Names = std::set<std::string, std::less<>>;
 
+/// Where the keys stand among a shape's columns, and a number's decimals; -1 for a text or a day.
+using KeyPlaces = std::vector<std::pair<int, int>>;
+
+KeyPlaces keyPlacesOf(const Shape& shape, const std::vector<ColumnDef>& keys) {
+    KeyPlaces places;
+    for (const ColumnDef& key : keys) {
+        const int place = shape.indexOf(key.name);
+        const ColumnDef& column = shape.columns()[size_t(place)];
+        places.emplace_back(place, column.kind == Kind::number ? column.decimals : -1);
+    }
+    return places;
+}
+
+/// The bytes that tell a line's group by its keys, each ended by a 0: a number by its digits at its column's decimals,
+/// alike however the line came, a text without the blanks that end it.
+template <class Line>
+void keyOf(const Line& line, const KeyPlaces& places, std::string& key) {
+    key.clear();
+    for (const auto& [place, decimals] : places) {
+        if (decimals >= 0) {
+            key.append(line.number(place).toFixed(decimals).toStdString());
+        } else {
+            const auto text = line.text(place);
+            key.append(text.data(), size_t(text.size()));
+        }
+        key.push_back('\0');
+    }
+}
+
 /// Adds up lines by keys that are texts, each group numbered by the bytes of its key: a row is made only of the
 /// first line of a group, and of the others only the figures summed are read.
 class TotalsByBytes {
@@ -417,17 +449,7 @@ private:
         const void* const slip = bySlip_ ? line.slip() : nullptr;
         if (slip && slip == lastSlip_)
             return lastGroup_;
-        key_.clear();
-        for (const auto& [place, decimals] : keyPlaces_) {
-            if (decimals >= 0) {
-                // A number by its digits at its column's decimals, alike however the line came.
-                key_.append(line.number(place).toFixed(decimals).toStdString());
-            } else {
-                const auto text = line.text(place);
-                key_.append(text.data(), size_t(text.size()));
-            }
-            key_.push_back('\0');
-        }
+        keyOf(line, keyPlaces_, key_);
         if (lastGroup_ < 0 || key_ != lastKey_) {
             lastGroup_ = groups_.insert(QByteArrayView(key_)).first;
             lastKey_ = key_;
@@ -453,12 +475,7 @@ private:
             if (std::ssize(columns) < shape->size())
                 keptShape_ = Shape::of(std::move(columns));
         }
-        keyPlaces_.clear();
-        for (const ColumnDef& key : keys_) {
-            const int place = shape->indexOf(key.name);
-            const ColumnDef& column = shape->columns()[size_t(place)];
-            keyPlaces_.emplace_back(place, column.kind == Kind::number ? column.decimals : -1);
-        }
+        keyPlaces_ = keyPlacesOf(*shape, keys_);
         // The goods code of the line, which the goods item was found by. Each reading numbers its goods anew.
         byGoods_ = keys_.size() == 1 && keys_.front().name == opitem::goodno.name;
         goodsItems_.clear();
@@ -500,8 +517,7 @@ private:
     std::vector<Decimal> figures_;
     ShapePtr seen_;
     std::optional<FigurePlaces> places_;
-    /// Each key's place, and a number's decimals; -1 for a text or a day.
-    std::vector<std::pair<int, int>> keyPlaces_;
+    KeyPlaces keyPlaces_;
     std::vector<std::pair<int, Decimal Figures::*>> sumPlaces_;
 };
 
@@ -569,7 +585,188 @@ WorkTable totalsOf(Session& session, const Criteria& criteria, const ProfitQuery
     return std::move(first).result();
 }
 
+/// Counts the groups of lines by the bytes of their keys, each key in one of several lanes by its hash, so that the
+/// lanes of every stretch can be matched on threads at once.
+class GroupCounter {
+public:
+    explicit GroupCounter(const std::vector<ColumnDef>& keys) : keys_(keys), lanes_(size_t(stretchesAtOnce())) {}
+
+    template <class Line>
+    void add(const Line& line) {
+        if (seen_ != line.shape()) {
+            seen_ = line.shape();
+            places_ = keyPlacesOf(*seen_, keys_);
+            last_.clear();
+        }
+        keyOf(line, places_, key_);
+        // The lines of a slip by customer mostly share their key.
+        if (key_ == last_)
+            return;
+        lanes_[qHash(QByteArrayView(key_)) % lanes_.size()].insert(QByteArrayView(key_));
+        last_ = key_;
+    }
+
+    /// The groups of every counter, and how many of them each value of the first key has, in the order of those values.
+    static GroupCount together(std::span<GroupCounter> counters) {
+        const size_t lanes = counters.empty() ? 0 : counters.front().lanes_.size();
+        struct Lane {
+            qint64 groups = 0;
+            CodeIndex firsts;
+            std::vector<qint64> ofFirst;
+        };
+        std::vector<Lane> merged(lanes);
+        {
+            std::vector<std::jthread> matching;
+            for (size_t lane = 0; lane < lanes; ++lane)
+                matching.emplace_back([&, lane] {
+                    Lane& mine = merged[lane];
+                    CodeIndex groups;
+                    for (GroupCounter& counter : counters) {
+                        const CodeIndex& keys = counter.lanes_[lane];
+                        for (int number = 0; number < keys.size(); ++number) {
+                            const QByteArrayView key = keys.at(number);
+                            if (!groups.insert(key).second)
+                                continue;
+                            ++mine.groups;
+                            const auto [first, isNew] = mine.firsts.insert(key.first(key.indexOf('\0')));
+                            if (isNew)
+                                mine.ofFirst.push_back(0);
+                            ++mine.ofFirst[size_t(first)];
+                        }
+                        counter.lanes_[lane] = CodeIndex();
+                    }
+                });
+        }
+        GroupCount count;
+        CodeIndex firsts;
+        std::vector<qint64> ofFirst;
+        for (const Lane& lane : merged) {
+            count.total += lane.groups;
+            for (int number = 0; number < lane.firsts.size(); ++number) {
+                const auto [first, isNew] = firsts.insert(lane.firsts.at(number));
+                if (isNew)
+                    ofFirst.push_back(0);
+                ofFirst[size_t(first)] += lane.ofFirst[size_t(number)];
+            }
+        }
+        std::vector<int> order(size_t(firsts.size()));
+        std::iota(order.begin(), order.end(), 0);
+        const auto bytes = [&](int number) {
+            const QByteArrayView code = firsts.at(number);
+            return std::string_view(code.data(), size_t(code.size()));
+        };
+        std::ranges::sort(order, [&](int a, int b) { return big5::compareUtf8(bytes(a), bytes(b)) < 0; });
+        for (const int number : order)
+            count.ofFirst.emplace_back(QString::fromUtf8(firsts.at(number)), ofFirst[size_t(number)]);
+        return count;
+    }
+
+private:
+    const std::vector<ColumnDef>& keys_;
+    std::vector<CodeIndex> lanes_;
+    ShapePtr seen_;
+    KeyPlaces places_;
+    std::string key_;
+    std::string last_;
+};
+
+/// The line query as counting its groups reads it: only the keys, and of the slip and the goods only what a key is.
+LineQuery keysOnly(LineQuery lines, const std::vector<ColumnDef>& keys) {
+    const auto isKey = [&](const Taken& taken) {
+        const Name& name = taken.as.isEmpty() ? taken.column.name : taken.as;
+        return std::ranges::any_of(keys, [&](const ColumnDef& key) { return key.name == name; });
+    };
+    std::erase_if(lines.slip, std::not_fn(isKey));
+    std::erase_if(lines.goods, std::not_fn(isKey));
+    lines.needs = keys;
+    return lines;
+}
+
+/// The lines of a part of the totals: those of its run of the first key's values, through the index of that key, in
+/// the order of their ids within each value, as the file gives them.
+LineQuery partLines(LineQuery lines, const TableDef& table, const ColumnDef& firstKey) {
+    lines.anyOrder = false;
+    lines.wholeFile = false;
+    lines.order = {firstKey, ColumnDef(rowId(table))};
+    return lines;
+}
+
 } // namespace
+
+std::optional<GroupCount> countProfitTotals(Session& session, const Criteria& criteria, const ProfitQuery& query,
+                                            const std::vector<ColumnDef>& keys) {
+    const int stretches = query.sales.wholeFile ? stretchesAtOnce() : 1;
+    std::vector<GroupCounter> counters;
+    for (int part = 0; part < stretches; ++part)
+        counters.emplace_back(keys);
+    Transaction reading(session.store, Transaction::Mode::read);
+    if (!forEachSoldLineInPlace(session, criteria, keysOnly(query.sales, keys), stretches,
+                                [&](int part, const LineCells& line) { counters[size_t(part)].add(line); }))
+        return std::nullopt;
+    if (query.returns) {
+        GroupCounter& last = counters.back();
+        const LineQuery returned = keysOnly(*query.returns, keys);
+        if (!forEachReturnedLineInPlace(session, criteria, returned, 1,
+                                        [&](int, const LineCells& line) { last.add(line); }))
+            forEachReturnedLine(session, criteria, returned, [&](Row& line) { last.add(RowLine(line)); });
+    }
+    reading.commit();
+    return GroupCounter::together(counters);
+}
+
+std::shared_ptr<RowStream> profitTotalStream(Session& session, const Criteria& criteria, const ProfitQuery& query,
+                                             const std::vector<ColumnDef>& keys, const std::vector<ColumnDef>& sums,
+                                             const PartOfTotals& linesOfPart, RowStream::Finish finish) {
+    // The parts' runs are told apart by the texts' order here, which the store's conditions must share.
+    if (!session.store.ordersTextsInBig5())
+        return nullptr;
+    const std::optional<GroupCount> counted = countProfitTotals(session, criteria, query, keys);
+    if (!counted || counted->total == 0 || counted->total > std::numeric_limits<int>::max())
+        return nullptr;
+    // The first part is a fifth of the others, for a first page soon; a value of the first key is never split.
+    constexpr qint64 partTotals = 2000;
+    std::vector<QString> firsts;
+    qint64 inPart = 0;
+    for (const auto& [code, groups] : counted->ofFirst) {
+        if (firsts.empty() || inPart >= (firsts.size() == 1 ? partTotals / 5 : partTotals)) {
+            firsts.push_back(firsts.empty() ? QString() : code);
+            inPart = 0;
+        }
+        inPart += groups;
+    }
+    // The first parts are each read through the index of the first key, for the first pages soon. The pages after them
+    // are mostly all asked for, to the last or to the printer: what follows is added up at once, in the file's order,
+    // as profitTotals() adds it up, and handed out a part at a time.
+    constexpr size_t throughIndex = 4;
+    struct Rest {
+        std::optional<WorkTable> totals;
+    };
+    auto rest = std::make_shared<Rest>();
+    const ColumnDef firstKey = keys.front();
+    return inParts(
+        firsts.size(), int(counted->total),
+        [&session, criteria, query, keys, sums, firsts, firstKey, linesOfPart, rest](size_t part) {
+            const QString before = part + 1 < firsts.size() ? firsts[part + 1] : QString();
+            if (part >= throughIndex) {
+                if (!rest->totals)
+                    rest->totals = totalsOf(session, criteria, query, keys, sums, true);
+                const WorkTable& all = *rest->totals;
+                const int at = all.shape()->indexOf(firstKey.name);
+                const auto below = [&](const QString& code) {
+                    return [&, code](const Row& row) { return row.at(at) < Value(code); };
+                };
+                const auto begin = std::partition_point(all.begin(), all.end(), below(firsts[part]));
+                const auto end = before.isEmpty() ? all.end() : std::partition_point(begin, all.end(), below(before));
+                return WorkTable(all.shape(), std::vector<Row>(begin, end));
+            }
+            ProfitQuery of = linesOfPart(firsts[part], before);
+            of.sales = partLines(std::move(of.sales), opitem::table, firstKey);
+            if (of.returns)
+                of.returns = partLines(std::move(*of.returns), obitem::table, firstKey);
+            return totalsOf(session, criteria, of, keys, sums, true);
+        },
+        std::move(finish));
+}
 
 WorkTable profitTotals(Session& session, const Criteria& criteria, const ProfitQuery& query,
                        const std::vector<ColumnDef>& keys, const std::vector<ColumnDef>& sums) {

@@ -71,6 +71,29 @@ void forEachProfitLine(Session& session, const Criteria& criteria, const ProfitQ
 WorkTable profitTotals(Session& session, const Criteria& criteria, const ProfitQuery& query,
                        const std::vector<ColumnDef>& keys, const std::vector<ColumnDef>& sums = {});
 
+/// How many totals profitTotals() makes, and how many of them each value of the first key has, in the order of those
+/// values. The lines are read as the totals read them, without costing them. None where they cannot be read in place.
+struct GroupCount {
+    qint64 total = 0;
+    std::vector<std::pair<QString, qint64>> ofFirst;
+};
+std::optional<GroupCount> countProfitTotals(Session& session, const Criteria& criteria, const ProfitQuery& query,
+                                            const std::vector<ColumnDef>& keys);
+
+/// The query of the lines whose first key lies from `from` up to `before`, through that key's index: blank ends are
+/// open. Its other ranges keep out of the indexes' reach.
+using PartOfTotals = std::function<ProfitQuery(const QString& from, const QString& before)>;
+
+/// The totals of profitTotals() a part at a time as the pages are laid out, for totals that may be nearly as many as a
+/// year's lines: their number, and where each part's run of the first key's values begins, are counted first from the
+/// query's lines, and each part is then added up of the lines that `linesOfPart` gives for its run, each value's in
+/// the order of their ids, as the file holds them. The first key is a text of the lines. Each part is finished by
+/// `finish`. None where the lines cannot be counted so, or there are none, and on a store that orders texts otherwise
+/// than values do.
+std::shared_ptr<RowStream> profitTotalStream(Session& session, const Criteria& criteria, const ProfitQuery& query,
+                                             const std::vector<ColumnDef>& keys, const std::vector<ColumnDef>& sums,
+                                             const PartOfTotals& linesOfPart, RowStream::Finish finish);
+
 /// The return lines alone, added up by `keys` as profitTotals() adds them up among the sales: what netting them in
 /// takes off. No rows where the query nets no returns in.
 WorkTable returnTotals(Session& session, const Criteria& criteria, const ProfitQuery& query,

@@ -113,56 +113,6 @@ trade::MovementFilter earlierThan(const trade::MovementFilter& filter) {
     return earlier;
 }
 
-/// The rows of the goods from one code up to the next part's first, each part's read by `rowsOf`. A part's start is its
-/// first code, where the part before it did not end the range.
-class GoodsPartsStream : public RowStream {
-public:
-    GoodsPartsStream(trade::MovementFilter filter, std::vector<QString> firsts, int count, RowsOfGoods rowsOf,
-                     Finish finish)
-        : filter_(std::move(filter)), firsts_(std::move(firsts)), count_(count), rowsOf_(std::move(rowsOf)),
-          finish_(std::move(finish)) {}
-
-    /// That of the first part, which is kept for the first reading.
-    ShapePtr shape() const override {
-        if (!shape_)
-            first_ = const_cast<GoodsPartsStream*>(this)->read({});
-        return shape_;
-    }
-
-    int count() override { return count_; }
-
-    Part read(const Start& from) override {
-        if (from.empty() && first_)
-            return *std::exchange(first_, std::nullopt);
-        const size_t part = from.empty() ? 0 : size_t(from.front().front().toDecimal().toInt());
-        trade::MovementFilter ofPart = filter_;
-        if (part > 0)
-            ofPart.fromGoods = firsts_[part];
-        const bool isLast = part + 1 >= firsts_.size();
-        if (!isLast)
-            ofPart.toGoods = firsts_[part + 1];
-        WorkTable rows = rowsOf_(ofPart, part);
-        if (!isLast)
-            rows.removeIf([&](const Row& row) { return row[trade::moved::goodno] == firsts_[part + 1]; });
-        if (finish_)
-            finish_(rows);
-        shape_ = rows.shape();
-        return {.rows = std::move(rows),
-                .next = isLast ? Start() : Start{Position{Value(int(part + 1))}},
-                .isLast = isLast};
-    }
-
-private:
-    trade::MovementFilter filter_;
-    /// The first code of each part; the first part's is the range's own.
-    std::vector<QString> firsts_;
-    int count_;
-    RowsOfGoods rowsOf_;
-    Finish finish_;
-    mutable ShapePtr shape_;
-    mutable std::optional<Part> first_;
-};
-
 } // namespace
 
 WorkTable movementsWithOpenings(Session& session, const trade::MovementFilter& filter) {
@@ -272,7 +222,23 @@ std::optional<qint64> movingLineCount(Session& session, const trade::MovementFil
 
 std::shared_ptr<RowStream> byGoodsParts(const trade::MovementFilter& filter, std::vector<QString> firsts, int count,
                                         RowsOfGoods rowsOf, RowStream::Finish finish) {
-    return std::make_shared<GoodsPartsStream>(filter, std::move(firsts), count, std::move(rowsOf), std::move(finish));
+    // A part's goods run from its first code up to the next part's first, which the filter's range takes in.
+    const size_t parts = firsts.size();
+    return inParts(
+        parts, count,
+        [filter, firsts = std::move(firsts), rowsOf = std::move(rowsOf)](size_t part) {
+            trade::MovementFilter ofPart = filter;
+            if (part > 0)
+                ofPart.fromGoods = firsts[part];
+            const bool isLast = part + 1 >= firsts.size();
+            if (!isLast)
+                ofPart.toGoods = firsts[part + 1];
+            WorkTable rows = rowsOf(ofPart, part);
+            if (!isLast)
+                rows.removeIf([&](const Row& row) { return row[trade::moved::goodno] == firsts[part + 1]; });
+            return rows;
+        },
+        std::move(finish));
 }
 
 std::shared_ptr<RowStream> movementsWithOpeningsStream(Session& session, const trade::MovementFilter& filter,

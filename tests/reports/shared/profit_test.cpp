@@ -74,6 +74,39 @@ struct ProfitLines : testing::Test {
         return all;
     }
 
+    /// A file, which other connections can read beside the firm's own, of 120,000 lines on 60,000 slips: most
+    /// customers' lines in every stretch, one customer's only in the first and one's only in the last; some goods and
+    /// slips not on file.
+    void onAWholeFile() {
+        const QString path = firm.folder.filePath("firm.sqlite");
+        ASSERT_TRUE(QFile::copy(QCoreApplication::applicationDirPath() + "/empty.sqlite", path));
+        firm.store = Store::open(path);
+        firm.settings.set(setting::zeroCostTakesAverage, true);
+        const char* const rows[] = {
+            "INSERT INTO goods (goodno, cost, notaxmk) SELECT printf('G%02d', value), value, value % 2 FROM numbers "
+            "WHERE value < 50",
+            "INSERT INTO outp (tradeno, taxmark) SELECT printf('S%05d', value), 1 + value % 3 FROM numbers "
+            "WHERE value < 59500",
+            "INSERT INTO opitem (tradeno, pkno, goodno, ctmno, tradeqty, saleprice, cost, exrate, tradedate) "
+            "SELECT printf('S%05d', value / 2), value % 2 + 1, printf('G%02d', value * 7 % 53), "
+            "CASE WHEN value < 30 THEN 'CFIRST' WHEN value >= 119990 THEN 'CLAST' "
+            "ELSE printf('C%02d', value / 2 % 37) END, 1 + value % 5, value % 97 + 0.5, value % 13, 1, "
+            "printf('2026-%02d-15', 1 + value * 9 / 120000) FROM numbers",
+            "INSERT INTO outback (tradeno, taxmark) VALUES ('R1', 1)",
+            "INSERT INTO obitem (tradeno, pkno, goodno, ctmno, tradeqty, saleprice, cost, exrate) VALUES "
+            "('R1', 1, 'G01', 'CLAST', 2, 10, 0, 1), ('R1', 2, 'G99', 'C05', 1, 20, 3, 1)",
+        };
+        {
+            Transaction writing(firm.store);
+            for (const char* sql : rows)
+                firm.store.execute(
+                    Sql{"WITH RECURSIVE numbers(value) AS (SELECT 0 UNION ALL SELECT value + 1 FROM numbers "
+                        "WHERE value < 119999) "}
+                    << sql);
+            writing.commit();
+        }
+    }
+
     TestFirm firm;
     int lines = 0;
 };
@@ -114,35 +147,7 @@ TEST_F(ProfitLines, TotalsOfLinesReadInTheFilesOrderAreThoseOfLinesJoinedInOrder
 }
 
 TEST_F(ProfitLines, TotalsOfAWholeFileReadInStretchesAtOnceAreThoseOfLinesJoinedInOrder) {
-    // A file, which other connections can read beside the firm's own, of 120,000 lines on 60,000 slips: most customers'
-    // lines in every stretch, one customer's only in the first and one's only in the last; some goods and slips not on
-    // file.
-    const QString path = firm.folder.filePath("firm.sqlite");
-    ASSERT_TRUE(QFile::copy(QCoreApplication::applicationDirPath() + "/empty.sqlite", path));
-    firm.store = Store::open(path);
-    firm.settings.set(setting::zeroCostTakesAverage, true);
-    const char* const rows[] = {
-        "INSERT INTO goods (goodno, cost, notaxmk) SELECT printf('G%02d', value), value, value % 2 FROM numbers "
-        "WHERE value < 50",
-        "INSERT INTO outp (tradeno, taxmark) SELECT printf('S%05d', value), 1 + value % 3 FROM numbers "
-        "WHERE value < 59500",
-        "INSERT INTO opitem (tradeno, pkno, goodno, ctmno, tradeqty, saleprice, cost, exrate, tradedate) "
-        "SELECT printf('S%05d', value / 2), value % 2 + 1, printf('G%02d', value * 7 % 53), "
-        "CASE WHEN value < 30 THEN 'CFIRST' WHEN value >= 119990 THEN 'CLAST' "
-        "ELSE printf('C%02d', value / 2 % 37) END, 1 + value % 5, value % 97 + 0.5, value % 13, 1, "
-        "printf('2026-%02d-15', 1 + value * 9 / 120000) FROM numbers",
-        "INSERT INTO outback (tradeno, taxmark) VALUES ('R1', 1)",
-        "INSERT INTO obitem (tradeno, pkno, goodno, ctmno, tradeqty, saleprice, cost, exrate) VALUES "
-        "('R1', 1, 'G01', 'CLAST', 2, 10, 0, 1), ('R1', 2, 'G99', 'C05', 1, 20, 3, 1)",
-    };
-    {
-        Transaction writing(firm.store);
-        for (const char* sql : rows)
-            firm.store.execute(Sql{"WITH RECURSIVE numbers(value) AS (SELECT 0 UNION ALL SELECT value + 1 FROM numbers "
-                                   "WHERE value < 119999) "}
-                               << sql);
-        writing.commit();
-    }
+    onAWholeFile();
     const Criteria criteria{Row(WorkTable({withHistory}).shape())};
     std::set<int> stretches;
     std::mutex noting;
@@ -177,6 +182,70 @@ TEST_F(ProfitLines, TotalsOfAWholeFileReadInStretchesAtOnceAreThoseOfLinesJoined
         EXPECT_EQ(joined.size(), key.name == opitem::ctmno.name ? 39 : key.name == opitem::goodno.name ? 54 : 10);
         EXPECT_EQ(totals(key, true, false), joined) << key.name.view();
         EXPECT_EQ(totals(key, true, true), joined) << key.name.view();
+    }
+}
+
+TEST_F(ProfitLines, TotalsStreamedByRunsOfTheirFirstKeyAreThoseAddedUpAtOnce) {
+    onAWholeFile();
+    // Stored last but dated first, at a price of its own: the first line of its group is still the one stored first.
+    firm.store.execute(Sql{"INSERT INTO opitem (tradeno, pkno, goodno, ctmno, tradeqty, saleprice, exrate, tradedate) "
+                           "VALUES ('S00050', 3, 'G11', 'C13', 1, 999.5, 1, '2025-12-01')"});
+    const Criteria criteria{Row(WorkTable({withHistory}).shape())};
+    const auto amount = numberColumn("gamount", 13, 3);
+    const ProfitQuery query{
+        .sales = {.needs = {opitem::goodno, opitem::ctmno, opitem::pkno, opitem::saleprice},
+                  .anyOrder = true,
+                  .wholeFile = true},
+        .returns =
+            LineQuery{.needs = {obitem::goodno, obitem::ctmno, obitem::pkno, obitem::saleprice}, .anyOrder = true},
+        .returnCosting = {.atGoodsCost = true},
+        .salesInto = amount};
+    const std::vector<ColumnDef> sums{opitem::tradeqty, amount};
+    const auto shown = [&](const WorkTable& rows) {
+        QStringList all;
+        for (const Row& row : rows)
+            all << QString("%1 %2 %3 %4 %5 %6")
+                       .arg(row[opitem::goodno], row[opitem::ctmno], QString::number(row[opitem::pkno]),
+                            row[opitem::saleprice].toString(), row[opitem::tradeqty].toString(),
+                            row[amount].toString());
+        return all;
+    };
+    const struct {
+        std::vector<ColumnDef> keys;
+        std::pair<ColumnDef, ColumnDef> first; // of the sales lines and of the returns
+    } cases[] = {
+        {{opitem::goodno, opitem::ctmno}, {opitem::goodno, obitem::goodno}},
+        {{opitem::ctmno, opitem::goodno, opitem::pkno}, {opitem::ctmno, obitem::ctmno}},
+        // Of more parts than those read through the index.
+        {{opitem::goodno, opitem::tradeno}, {opitem::goodno, obitem::goodno}},
+    };
+    for (const auto& [keys, first] : cases) {
+        const auto linesOfPart = [&](const QString& from, const QString& before) {
+            const auto run = [&](const ColumnDef& key, const Condition& wanted) {
+                Condition of = wanted;
+                if (!from.isEmpty())
+                    of = Term(key) >= Value(from) && of;
+                if (!before.isEmpty())
+                    of = Term(key) < Value(before) && of;
+                return of;
+            };
+            ProfitQuery part = query;
+            part.sales.wanted = run(first.first, part.sales.wanted);
+            part.returns->wanted = run(first.second, part.returns->wanted);
+            return part;
+        };
+        const QStringList held = shown(profitTotals(firm.session, criteria, query, keys, sums));
+        const std::shared_ptr<RowStream> stream =
+            profitTotalStream(firm.session, criteria, query, keys, sums, linesOfPart, {});
+        ASSERT_TRUE(stream);
+        EXPECT_EQ(stream->count(), held.size());
+        EXPECT_FALSE(stream->read({}).isLast);
+        EXPECT_EQ(shown(stream->all()), held) << keys.front().name.view();
+        if (keys.size() == 2 && keys.back().name == opitem::ctmno.name) {
+            const QStringList group = held.filter("G11 C13 ");
+            ASSERT_EQ(group.size(), 1);
+            EXPECT_FALSE(group.front().contains(" 999.5 ")) << group.front().toStdString();
+        }
     }
 }
 
