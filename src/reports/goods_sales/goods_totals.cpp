@@ -32,36 +32,43 @@ constexpr auto priceText = textColumn("pricetext", 15);
 constexpr auto customerName = textColumn("ctmname", 50);
 constexpr auto customerCategory = textColumn("ctmkname", 20);
 
-/// The totals with the name and category of each customer beside its code; blank for a customer not on file. Totals
-/// that have the two columns already are filled in where they are.
-WorkTable withCustomers(Session& session, WorkTable totals) {
-    QHash<QString, std::pair<QString, QString>> customers;
-    for (const Row& customer : session.store.fetch(from(ctm::table).select({ctm::ctmno, ctm::ctmname, ctm::ctmkname})))
-        if (const QString code = customer[ctm::ctmno]; !customers.contains(code))
-            customers.emplace(code, customer[ctm::ctmname], customer[ctm::ctmkname]);
-    WorkTable named = totals.shape()->find(customerName.name) >= 0
-                          ? std::move(totals)
-                          : std::move(totals).widened({customerName, customerCategory});
-    const int code = named.shape()->indexOf(opitem::ctmno.name), name = named.shape()->indexOf(customerName.name),
-              category = named.shape()->indexOf(customerCategory.name);
-    // Each customer's name and category fitted to their columns once, and put beside its totals in parts at once.
-    QHash<QString, std::pair<Value, Value>> fitted;
-    for (auto customer = customers.cbegin(); customer != customers.cend(); ++customer)
-        fitted.emplace(customer.key(), named.shape()->columns()[size_t(name)].fit(customer->first),
-                       named.shape()->columns()[size_t(category)].fit(customer->second));
-    inPartsAtOnce(size_t(named.size()), [&](size_t, size_t begin, size_t end) {
-        for (size_t place = begin; place < end; ++place) {
-            Row& row = named[int(place)];
-            if (const auto found = std::as_const(fitted).constFind(row.at(code).toText()); found != fitted.cend()) {
-                if (found->first != row.at(name))
-                    row.putAt(name, found->first);
-                if (found->second != row.at(category))
-                    row.putAt(category, found->second);
+/// The name and category of every customer on file, each fitted to its column, read once for all the totals that are
+/// put beside them.
+class Customers {
+public:
+    explicit Customers(Session& session) {
+        for (const Row& customer :
+             session.store.fetch(from(ctm::table).select({ctm::ctmno, ctm::ctmname, ctm::ctmkname})))
+            if (const QString code = customer[ctm::ctmno]; !fitted_.contains(code))
+                fitted_.emplace(code, ColumnDef(customerName).fit(customer[ctm::ctmname]),
+                                ColumnDef(customerCategory).fit(customer[ctm::ctmkname]));
+    }
+
+    /// The totals with the name and category of each customer beside its code; blank for a customer not on file.
+    /// Totals that have the two columns already are filled in where they are, in parts at once.
+    WorkTable besideTheirs(WorkTable totals) const {
+        WorkTable named = totals.shape()->find(customerName.name) >= 0
+                              ? std::move(totals)
+                              : std::move(totals).widened({customerName, customerCategory});
+        const int code = named.shape()->indexOf(opitem::ctmno.name), name = named.shape()->indexOf(customerName.name),
+                  category = named.shape()->indexOf(customerCategory.name);
+        inPartsAtOnce(size_t(named.size()), [&](size_t, size_t begin, size_t end) {
+            for (size_t place = begin; place < end; ++place) {
+                Row& row = named[int(place)];
+                if (const auto found = fitted_.constFind(row.at(code).toText()); found != fitted_.cend()) {
+                    if (found->first != row.at(name))
+                        row.putAt(name, found->first);
+                    if (found->second != row.at(category))
+                        row.putAt(category, found->second);
+                }
             }
-        }
-    });
-    return named;
-}
+        });
+        return named;
+    }
+
+private:
+    QHash<QString, std::pair<Value, Value>> fitted_;
+};
 
 Decimal homeAmount(const Row& line, int decimals) {
     return trade::lineAmount(line, decimals, opitem::saleprice, trade::rateOf(line));
@@ -84,7 +91,7 @@ Report oneGoodsSales(Session& session, const Criteria& criteria) {
     WorkTable totals =
         lines.totals({opitem::ctmno, opitem::goodno, opitem::tradedate}, {opitem::tradeqty, opitem::saleprice});
     totals.sort({descending(opitem::ctmno), descending(opitem::goodno), descending(opitem::tradedate)});
-    return {.rows = withCustomers(session, std::move(totals))};
+    return {.rows = Customers(session).besideTheirs(std::move(totals))};
 }
 
 ReportKind oneGoodsReport() {
@@ -111,57 +118,74 @@ Condition ofCategory(const Criteria& criteria) {
     return oneOf(opitem::ctmno, Query(customers).where(ctm::ctmkname == category)) || !oneOf(opitem::ctmno, customers);
 }
 
+/// A part of the totals by customer: the lines of the customers from `from` up to `before`; a blank end is open.
+struct Run {
+    QString from, before;
+};
+
 /// The sales of a period by customer and goods item, or also by price: each line's amount in home currency, whatever
-/// its slip's tax. A long period is read in the file's order, in stretches at once, as the profit reports read it.
-WorkTable totalsByCustomer(Session& session, const Criteria& criteria, const Condition& onSlip, bool byPrice) {
-    const bool inFileOrder = coversMuchOf(session, criteria, outp::tradedate, opitem::table, opitem::tradedate);
+/// its slip's tax. A long period is read in the file's order, in stretches at once, as the profit reports read it; a
+/// part's lines through the index of their customers.
+ProfitQuery byCustomerQuery(Session& session, const Criteria& criteria, const Condition& onSlip, const Run* run) {
+    const bool inFileOrder = run || coversMuchOf(session, criteria, outp::tradedate, opitem::table, opitem::tradedate);
     const Term goodsCode = reached(opitem::goodno, inFileOrder), customer = reached(opitem::ctmno, inFileOrder);
-    const ProfitQuery query{
-        .sales = {.wanted = criteria.between(outp::tradedate, reached(opitem::tradedate, inFileOrder)) &&
-                            criteria.range(opitem::goodno, goodsCode) && criteria.listed(opitem::goodno, goodsCode) &&
-                            criteria.range(opitem::ctmno, customer) && criteria.listed(opitem::ctmno, customer) &&
-                            onSlip && ofCategory(criteria) && inGroups(session, opitem::dtgno),
-                  .slip = {{outp::salesno}},
-                  .goods = {{goods::cost, goodsCost.name}, {goods::unit, goodsUnit.name}},
-                  // Put in once for each total.
-                  .also = {{priceText, Term(QString())},
-                           {customerName, Term(QString())},
-                           {customerCategory, Term(QString())}},
-                  .needs = {opitem::goodno, opitem::tradedate, opitem::unit, opitem::saleprice, opitem::cost, goodsCost,
-                            goodsUnit, priceText, customerName, customerCategory},
-                  .anyOrder = true,
-                  .wholeFile = inFileOrder},
-        .fillsZeroCosts = false,
-        .salesAmount = trade::SalesAmountRule::lineAlone,
-        .salesInto = opitem::saleprice2,
-        .totalsAsPrinted = true};
-    std::vector<ColumnDef> keys{opitem::ctmno, opitem::goodno};
-    if (byPrice)
-        keys.push_back(opitem::saleprice);
-    WorkTable totals = profitTotals(session, criteria, query, keys, {opitem::tradeqty, opitem::saleprice2});
-    if (totals.size() == 0)
-        return std::move(totals).widened({priceText});
-    const Shape& shape = *totals.shape();
-    const int cost = shape.indexOf(opitem::cost.name), itemCost = shape.indexOf(goodsCost.name),
-              price = shape.indexOf(opitem::saleprice.name), text = shape.indexOf(priceText.name);
-    inPartsAtOnce(size_t(totals.size()), [&](size_t, size_t begin, size_t end) {
-        for (size_t place = begin; place < end; ++place) {
-            Row& row = totals[int(place)];
-            // The item's cost as it stands today, not the line's.
-            row.setAt(cost, row.at(itemCost).toDecimal());
-            row.setAt(text, row.at(price).toDecimal().toFixed(5));
-        }
-    });
-    if (byPrice)
-        // A customer's prices of an item in the order of their texts, as 10 before 9.5.
-        for (auto run = totals.begin(); run != totals.end();) {
-            const auto end = std::find_if(run + 1, totals.end(), [&](const Row& row) {
-                return row[opitem::ctmno] != (*run)[opitem::ctmno] || row[opitem::goodno] != (*run)[opitem::goodno];
-            });
-            std::stable_sort(run, end, [](const Row& a, const Row& b) { return a[priceText] < b[priceText]; });
-            run = end;
-        }
-    return totals;
+    Condition wanted = criteria.between(outp::tradedate, reached(opitem::tradedate, inFileOrder)) &&
+                       criteria.range(opitem::goodno, goodsCode) && criteria.listed(opitem::goodno, goodsCode) &&
+                       criteria.range(opitem::ctmno, customer) && criteria.listed(opitem::ctmno, customer) && onSlip &&
+                       ofCategory(criteria) && inGroups(session, opitem::dtgno);
+    if (run) {
+        if (!run->from.isEmpty())
+            wanted = Term(opitem::ctmno) >= Value(run->from) && wanted;
+        if (!run->before.isEmpty())
+            wanted = Term(opitem::ctmno) < Value(run->before) && wanted;
+    }
+    return {.sales = {.wanted = wanted,
+                      .slip = {{outp::salesno}},
+                      .goods = {{goods::cost, goodsCost.name}, {goods::unit, goodsUnit.name}},
+                      // Put in once for each total.
+                      .also = {{priceText, Term(QString())},
+                               {customerName, Term(QString())},
+                               {customerCategory, Term(QString())}},
+                      .needs = {opitem::goodno, opitem::tradedate, opitem::unit, opitem::saleprice, opitem::cost,
+                                goodsCost, goodsUnit, priceText, customerName, customerCategory},
+                      .anyOrder = true,
+                      .wholeFile = inFileOrder},
+            .fillsZeroCosts = false,
+            .salesAmount = trade::SalesAmountRule::lineAlone,
+            .salesInto = opitem::saleprice2,
+            .totalsAsPrinted = true};
+}
+
+/// The totals by customer made ready to print: the goods item's cost of today, the price's text, a customer's prices
+/// of an item in the order of their texts, the goods' units and the customers' names.
+void finishByCustomer(WorkTable& totals, bool byPrice, const Customers& customers) {
+    if (totals.size() == 0) {
+        if (totals.shape()->find(priceText.name) < 0)
+            totals = std::move(totals).widened({priceText});
+    } else {
+        const Shape& shape = *totals.shape();
+        const int cost = shape.indexOf(opitem::cost.name), itemCost = shape.indexOf(goodsCost.name),
+                  price = shape.indexOf(opitem::saleprice.name), text = shape.indexOf(priceText.name);
+        inPartsAtOnce(size_t(totals.size()), [&](size_t, size_t begin, size_t end) {
+            for (size_t place = begin; place < end; ++place) {
+                Row& row = totals[int(place)];
+                // The item's cost as it stands today, not the line's.
+                row.setAt(cost, row.at(itemCost).toDecimal());
+                row.setAt(text, row.at(price).toDecimal().toFixed(5));
+            }
+        });
+        if (byPrice)
+            // A customer's prices of an item in the order of their texts, as 10 before 9.5.
+            for (auto run = totals.begin(); run != totals.end();) {
+                const auto end = std::find_if(run + 1, totals.end(), [&](const Row& row) {
+                    return row[opitem::ctmno] != (*run)[opitem::ctmno] || row[opitem::goodno] != (*run)[opitem::goodno];
+                });
+                std::stable_sort(run, end, [](const Row& a, const Row& b) { return a[priceText] < b[priceText]; });
+                run = end;
+            }
+    }
+    takeGoodsUnits(totals);
+    totals = customers.besideTheirs(std::move(totals));
 }
 
 /// Each price's first sale, by goods item and price.
@@ -192,14 +216,51 @@ Report customerGoodsTotals(Session& session, const Criteria& criteria) {
     // A line whose slip is missing has no salesperson, and no range takes it.
     const Condition onSlip = criteria.range(outp::salesno) && outp::tradeno != "";
     const int form = criteria[reportForm];
-    WorkTable totals =
-        form == 3 ? totalsByPrice(session, criteria, onSlip) : totalsByCustomer(session, criteria, onSlip, form == 2);
-    takeGoodsUnits(totals);
-    const QString summary = unitTotals(totals, session.decimals().quantity);
-    Report report{.rows = withCustomers(session, std::move(totals)), .variables = {{"lcUnitrem", summary}}};
+    const int quantityDecimals = session.decimals().quantity;
+    std::map<QString, Value> variables;
     if (form != 3)
-        report.variables["lcSaleprice"] = form == 2 ? "單        價" : "平均單價";
-    return report;
+        variables["lcSaleprice"] = form == 2 ? "單        價" : "平均單價";
+    const auto customers = std::make_shared<const Customers>(session);
+    if (form == 3) {
+        WorkTable totals = totalsByPrice(session, criteria, onSlip);
+        takeGoodsUnits(totals);
+        variables["lcUnitrem"] = unitTotals(totals, quantityDecimals);
+        return {.rows = customers->besideTheirs(std::move(totals)), .variables = variables};
+    }
+    // A year's totals are nearly as many as its lines: they come to the pages a run of customers at a time, and the
+    // quantities by unit that the last page prints are added up as the lines are counted, by the goods' units, as the
+    // totals take them.
+    const bool byPrice = form == 2;
+    std::vector<ColumnDef> keys{opitem::ctmno, opitem::goodno};
+    if (byPrice)
+        keys.push_back(opitem::saleprice);
+    const std::vector<ColumnDef> sums{opitem::tradeqty, opitem::saleprice2};
+    const auto finish = [byPrice, customers](WorkTable& totals) { finishByCustomer(totals, byPrice, *customers); };
+    std::vector<std::map<QString, Decimal>> byUnit(static_cast<size_t>(stretchesAtOnce()));
+    const LinesGlance glance{.reads = {opitem::tradeqty, goodsUnit}, .visit = [&](int part, const LineCells& line) {
+                                 const Shape& shape = *line.shape();
+                                 byUnit[size_t(part)][line.value(shape.indexOf(goodsUnit.name)).toText()] +=
+                                     line.number(shape.indexOf(opitem::tradeqty.name));
+                             }};
+    const ProfitQuery whole = byCustomerQuery(session, criteria, onSlip, nullptr);
+    if (auto stream = profitTotalStream(
+            session, criteria, whole, keys, sums,
+            [&session, criteria, onSlip](const QString& from, const QString& before) {
+                const Run run{from, before};
+                return byCustomerQuery(session, criteria, onSlip, &run);
+            },
+            finish, glance)) {
+        std::map<QString, Decimal> units;
+        for (const std::map<QString, Decimal>& part : byUnit)
+            for (const auto& [unit, quantity] : part)
+                units[unit] += quantity;
+        variables["lcUnitrem"] = unitTotals(units, quantityDecimals);
+        return {.variables = variables, .stream = std::move(stream)};
+    }
+    WorkTable totals = profitTotals(session, criteria, whole, keys, sums);
+    finish(totals);
+    variables["lcUnitrem"] = unitTotals(totals, quantityDecimals);
+    return {.rows = std::move(totals), .variables = variables};
 }
 
 ReportKind customerGoodsReport() {

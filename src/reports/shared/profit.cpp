@@ -670,15 +670,18 @@ private:
     std::string last_;
 };
 
-/// The line query as counting its groups reads it: only the keys, and of the slip and the goods only what a key is.
-LineQuery keysOnly(LineQuery lines, const std::vector<ColumnDef>& keys) {
-    const auto isKey = [&](const Taken& taken) {
+/// The line query as counting its groups reads it: only the keys and what is glanced at, and of the slip and the goods
+/// only what those are.
+LineQuery keysOnly(LineQuery lines, const std::vector<ColumnDef>& keys, const std::vector<ColumnDef>& glanced = {}) {
+    std::vector<ColumnDef> read = keys;
+    read.insert(read.end(), glanced.begin(), glanced.end());
+    const auto isRead = [&](const Taken& taken) {
         const Name& name = taken.as.isEmpty() ? taken.column.name : taken.as;
-        return std::ranges::any_of(keys, [&](const ColumnDef& key) { return key.name == name; });
+        return std::ranges::any_of(read, [&](const ColumnDef& column) { return column.name == name; });
     };
-    std::erase_if(lines.slip, std::not_fn(isKey));
-    std::erase_if(lines.goods, std::not_fn(isKey));
-    lines.needs = keys;
+    std::erase_if(lines.slip, std::not_fn(isRead));
+    std::erase_if(lines.goods, std::not_fn(isRead));
+    lines.needs = std::move(read);
     return lines;
 }
 
@@ -694,14 +697,18 @@ LineQuery partLines(LineQuery lines, const TableDef& table, const ColumnDef& fir
 } // namespace
 
 std::optional<GroupCount> countProfitTotals(Session& session, const Criteria& criteria, const ProfitQuery& query,
-                                            const std::vector<ColumnDef>& keys) {
+                                            const std::vector<ColumnDef>& keys, const LinesGlance& glance) {
     const int stretches = query.sales.wholeFile ? stretchesAtOnce() : 1;
     std::vector<GroupCounter> counters;
     for (int part = 0; part < stretches; ++part)
         counters.emplace_back(keys);
     Transaction reading(session.store, Transaction::Mode::read);
-    if (!forEachSoldLineInPlace(session, criteria, keysOnly(query.sales, keys), stretches,
-                                [&](int part, const LineCells& line) { counters[size_t(part)].add(line); }))
+    if (!forEachSoldLineInPlace(session, criteria, keysOnly(query.sales, keys, glance.reads), stretches,
+                                [&](int part, const LineCells& line) {
+                                    counters[size_t(part)].add(line);
+                                    if (glance.visit)
+                                        glance.visit(part, line);
+                                }))
         return std::nullopt;
     if (query.returns) {
         GroupCounter& last = counters.back();
@@ -716,11 +723,12 @@ std::optional<GroupCount> countProfitTotals(Session& session, const Criteria& cr
 
 std::shared_ptr<RowStream> profitTotalStream(Session& session, const Criteria& criteria, const ProfitQuery& query,
                                              const std::vector<ColumnDef>& keys, const std::vector<ColumnDef>& sums,
-                                             const PartOfTotals& linesOfPart, RowStream::Finish finish) {
+                                             const PartOfTotals& linesOfPart, RowStream::Finish finish,
+                                             const LinesGlance& glance) {
     // The parts' runs are told apart by the texts' order here, which the store's conditions must share.
     if (!session.store.ordersTextsInBig5())
         return nullptr;
-    const std::optional<GroupCount> counted = countProfitTotals(session, criteria, query, keys);
+    const std::optional<GroupCount> counted = countProfitTotals(session, criteria, query, keys, glance);
     if (!counted || counted->total == 0 || counted->total > std::numeric_limits<int>::max())
         return nullptr;
     // The first part is a fifth of the others, for a first page soon; a value of the first key is never split.

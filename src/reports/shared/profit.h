@@ -77,8 +77,14 @@ struct GroupCount {
     qint64 total = 0;
     std::vector<std::pair<QString, qint64>> ofFirst;
 };
+/// What a report needs of every sales line before its first page, beside the count of its totals: `visit` sees each
+/// line as the count reads it, on the thread of its stretch, with the columns of `reads` too.
+struct LinesGlance {
+    std::vector<ColumnDef> reads;
+    StretchVisitor visit;
+};
 std::optional<GroupCount> countProfitTotals(Session& session, const Criteria& criteria, const ProfitQuery& query,
-                                            const std::vector<ColumnDef>& keys);
+                                            const std::vector<ColumnDef>& keys, const LinesGlance& glance = {});
 
 /// The query of the lines whose first key lies from `from` up to `before`, through that key's index: blank ends are
 /// open. Its other ranges keep out of the indexes' reach.
@@ -88,11 +94,12 @@ using PartOfTotals = std::function<ProfitQuery(const QString& from, const QStrin
 /// year's lines: their number, and where each part's run of the first key's values begins, are counted first from the
 /// query's lines, and each part is then added up of the lines that `linesOfPart` gives for its run, each value's in
 /// the order of their ids, as the file holds them. The first key is a text of the lines. Each part is finished by
-/// `finish`. None where the lines cannot be counted so, or there are none, and on a store that orders texts otherwise
-/// than values do.
+/// `finish`; `glance` sees each sales line as they are counted. None where the lines cannot be counted so, or there
+/// are none, and on a store that orders texts otherwise than values do.
 std::shared_ptr<RowStream> profitTotalStream(Session& session, const Criteria& criteria, const ProfitQuery& query,
                                              const std::vector<ColumnDef>& keys, const std::vector<ColumnDef>& sums,
-                                             const PartOfTotals& linesOfPart, RowStream::Finish finish);
+                                             const PartOfTotals& linesOfPart, RowStream::Finish finish,
+                                             const LinesGlance& glance = {});
 
 /// The return lines alone, added up by `keys` as profitTotals() adds them up among the sales: what netting them in
 /// takes off. No rows where the query nets no returns in.
