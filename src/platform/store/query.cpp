@@ -50,6 +50,14 @@ Query Query::selectOnly(const std::function<bool(const ColumnDef&)>& keeps) cons
     return select(std::move(kept));
 }
 
+Query Query::blanked(const std::function<bool(const ColumnDef&)>& blanks) const {
+    std::vector<Selected> columns = *alsoSelect({}).selections_.back();
+    for (Selected& selected : columns)
+        if (blanks(selected.column))
+            selected.term = Term(Sql{"NULL"});
+    return select(std::move(columns));
+}
+
 Query Query::with(const Source& source) const {
     Query query = *this;
     query.sources_.push_back(source);

@@ -57,6 +57,8 @@ public:
     [[nodiscard]] Query alsoSelect(std::vector<Selected> columns) const;
     /// Of the columns that the result has, only those that `keeps` answers true for, in the same order.
     [[nodiscard]] Query selectOnly(const std::function<bool(const ColumnDef&)>& keeps) const;
+    /// The same columns, in their places, those that `blanks` takes selected blank: the store does not read them.
+    [[nodiscard]] Query blanked(const std::function<bool(const ColumnDef&)>& blanks) const;
     [[nodiscard]] Query join(const TableDef& table, const Condition& on, Name alias = {}) const;
     [[nodiscard]] Query leftJoin(const TableDef& table, const Condition& on, Name alias = {}) const;
     /// Adds to the conditions that are there.

@@ -40,6 +40,7 @@ Report customerProfits(Session& session, const Criteria& criteria) {
         .sales = customerLines(session, criteria, opitem::table, opitem::ctmno, opitem::tradedate, outp::deptno,
                                opitem::dtgno),
         .returnCosting = {.zeroAtGoodsCost = criteria.history(), .roundedToPrice = true},
+        .ownRows = true,
     };
     if (netsReturns(session.settings))
         query.returns = customerLines(session, criteria, obitem::table, obitem::ctmno, obitem::tradedate,

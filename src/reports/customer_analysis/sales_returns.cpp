@@ -45,10 +45,11 @@ Report salesAndReturns(Session& session, const Criteria& criteria) {
     const LineQuery returns = chosenLines(session, criteria, obitem::table, obitem::ctmno, obitem::goodno,
                                           obitem::tradedate, obitem::dtgno, returnKey);
     const std::vector<ColumnDef> sums{opitem::tradeqty, opitem::saleprice};
-    const WorkTable sold = profitTotals(session, criteria, {.sales = sales}, {key}, sums);
+    // The rows are the report's own, of each key's figures.
+    const WorkTable sold = profitTotals(session, criteria, {.sales = sales, .ownRows = true}, {key}, sums);
     // The returns alone, netted into no sales; their quantities and amounts come negated.
-    const WorkTable returned =
-        profitTotals(session, criteria, {.sales = {.wanted = Condition::never()}, .returns = returns}, {key}, sums);
+    const WorkTable returned = profitTotals(
+        session, criteria, {.sales = {.wanted = Condition::never()}, .returns = returns, .ownRows = true}, {key}, sums);
 
     WorkTable rows({key, soldQuantity, soldAmount, returnedQuantity, returnedAmount, netAmount, returnedShare});
     std::map<QString, int> places;

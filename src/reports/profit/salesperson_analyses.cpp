@@ -106,8 +106,10 @@ const auto netCost = asTotal(numberColumn("nprice2", 14, 4));
 /// netting takes off is the returns' own totals, which the net adds to the sales'.
 Report salesAgainstReturns(Session& session, const Criteria& criteria) {
     const std::vector<ColumnDef> keys{outp::salesno};
-    const WorkTable sold = profitTotals(session, criteria, salesOf(session, criteria, {}, false), keys);
-    const ProfitQuery netted = salesOf(session, criteria, {}, true);
+    // The rows are the report's own, of each salesperson's figures.
+    ProfitQuery sales = salesOf(session, criteria, {}, false), netted = salesOf(session, criteria, {}, true);
+    sales.ownRows = netted.ownRows = true;
+    const WorkTable sold = profitTotals(session, criteria, sales, keys);
     const WorkTable returned = returnTotals(session, criteria, netted, keys);
     // Each salesperson's sales and cost, and what the returns take off them.
     std::map<Value, std::pair<Decimal, Decimal>> ofSales, ofReturns;

@@ -42,6 +42,9 @@ LineQuery withCosting(LineQuery query, const TableDef& lines, const ColumnDef& t
             query.also.emplace_back(*salesInto, Term(Decimal()));
         query.needs.push_back(*salesInto);
     }
+    // What costing puts in place of the line's own.
+    if (const ColumnDef& put = salesInto ? *salesInto : ColumnDef(opitem::saleprice2); lines.column(put.name))
+        query.writtenOver.push_back(put);
     return query;
 }
 
@@ -540,9 +543,16 @@ std::optional<Names> keptOfFirstLines(const Criteria& criteria, const ProfitQuer
     return kept;
 }
 
+/// The criteria of a reading of lines whose columns no layout prints: only those that the report needs are read.
+Criteria readingOnlyNeeds(Criteria criteria) {
+    criteria.layoutReads = [] { return std::set<QString>(); };
+    return criteria;
+}
+
 /// The lines of the query, or only its returns, added up by `keys`.
-WorkTable totalsOf(Session& session, const Criteria& criteria, const ProfitQuery& query,
+WorkTable totalsOf(Session& session, const Criteria& asked, const ProfitQuery& query,
                    const std::vector<ColumnDef>& keys, const std::vector<ColumnDef>& sums, bool withSales) {
+    const Criteria criteria = query.ownRows ? readingOnlyNeeds(asked) : asked;
     const std::vector<ColumnDef> summed =
         sums.empty() ? std::vector<ColumnDef>{opitem::saleprice, opitem::saleprice2} : sums;
     const Costing costing(session, query);
@@ -696,8 +706,9 @@ LineQuery partLines(LineQuery lines, const TableDef& table, const ColumnDef& fir
 
 } // namespace
 
-std::optional<GroupCount> countProfitTotals(Session& session, const Criteria& criteria, const ProfitQuery& query,
+std::optional<GroupCount> countProfitTotals(Session& session, const Criteria& asked, const ProfitQuery& query,
                                             const std::vector<ColumnDef>& keys, const LinesGlance& glance) {
+    const Criteria criteria = readingOnlyNeeds(asked);
     const int stretches = query.sales.wholeFile ? stretchesAtOnce() : 1;
     std::vector<GroupCounter> counters;
     for (int part = 0; part < stretches; ++part)
@@ -809,6 +820,8 @@ ProfitQuery withRoomForPercentages(ProfitQuery query, const std::vector<ColumnDe
             // A column of the line's own under the same name is kept to be written over.
             if (!table.column(column.name))
                 lines.also.emplace_back(column, Term(Decimal()));
+            else
+                lines.writtenOver.push_back(column);
             lines.needs.push_back(column);
         }
     };

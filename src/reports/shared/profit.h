@@ -48,6 +48,9 @@ struct ProfitQuery {
     /// The totals of `profitTotals` keep of a group's first line only what the layout prints, what the report `needs`,
     /// the keys and the sums, not what costing read: a year's groups may be a million rows.
     bool totalsAsPrinted = false;
+    /// The report prints rows of its own, made of the totals, and none of the lines' columns: the lines are read with
+    /// only what costing and `needs` take, whatever the layout reads.
+    bool ownRows = false;
 };
 
 /// Whether the profit reports net the returns in (2:131).

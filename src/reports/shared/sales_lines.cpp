@@ -182,12 +182,18 @@ bool eachLineInPlace(Session& session, const Criteria& criteria, const Side& sid
             placeholders.emplace_back(one.column, Term(Sql{"NULL"}));
         // What the query works out of the line's own columns is read with them.
         placeholders.insert(placeholders.end(), query.also.begin(), query.also.end());
+        const auto isWrittenOver = [&](const ColumnDef& column) {
+            return std::ranges::any_of(query.writtenOver,
+                                       [&](const ColumnDef& written) { return written.name == column.name; });
+        };
         // A reading of the whole file leaves out the few openings by their ids.
         const Condition openings =
             side.lineOpening && query.wholeFile
                 ? openingsLeftOut(session.store, lines, side.lineNumber.table, side.lineDate, *side.lineOpening)
                 : openingLeftOut(side.lineOpening);
-        Query read = bare.alsoSelect(placeholders).where(parts->line && openings);
+        Query read = (query.writtenOver.empty() ? bare : bare.blanked(isWrittenOver))
+                         .alsoSelect(placeholders)
+                         .where(parts->line && openings);
         if (!query.whole)
             read = criteria.narrowed(read, wanted);
         const ShapePtr shape = read.shape();

@@ -46,6 +46,9 @@ struct LineQuery {
     /// lines' index of them, and a line whose slip is missing is left out. The line's own conditions then keep out of
     /// their indexes' reach (`reached`).
     bool throughSlips = false;
+    /// Columns of the line's own that the report writes before it reads them, as the figures that costing puts: lines
+    /// read in place take them blank, without reading them, since each column read costs every line.
+    std::vector<ColumnDef> writtenOver = {};
 };
 
 WorkTable soldLines(Session& session, const Criteria& criteria, const LineQuery& query);
