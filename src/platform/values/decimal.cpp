@@ -190,6 +190,18 @@ Decimal Decimal::fromDouble(double number) {
     if (!(std::abs(number) < 1e38))
         overflow();
     // Most stored numbers have few decimals. If 15 digits give the same double again, they are the nearest ones.
+    // Of six decimals at most, one product finds them, and the fewest of 0, 2, 4 or 6 that hold them are the scale,
+    // as the tries below find it.
+    if (std::abs(number) < 1e9) {
+        const double units = std::rint(number * 1e6);
+        if (units / 1e6 == number) {
+            qint64 whole = qint64(units);
+            int scale = 6;
+            for (; scale > 0 && whole % 100 == 0; scale -= 2)
+                whole /= 100;
+            return scaled(whole, scale);
+        }
+    }
     for (const int scale : {0, 2, 4, 6}) {
         const auto factor = double(qint64(powerOfTen[scale]));
         const double units = std::rint(number * factor);

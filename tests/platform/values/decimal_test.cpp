@@ -66,6 +66,11 @@ TEST(Decimal, FifteenDigitsSurviveADouble) {
     EXPECT_EQ(Decimal::fromDouble(0.1 + 0.2), 0.3_d);
     EXPECT_EQ(Decimal::fromDouble(1e20), 100000000000000000000_d);
     EXPECT_EQ(Decimal::fromDouble(1e-300), 0);
+    // The fewest of 0, 2, 4 or 6 decimals that hold a stored number are its scale, as it prints.
+    const std::pair<double, int> scales[] = {{5, 0},         {-97.5, 2},      {0.125, 4}, {1.000001, 6},
+                                             {1.0000001, 7}, {2e9 + 0.25, 2}, {0.1, 2}};
+    for (const auto& [number, scale] : scales)
+        EXPECT_EQ(Decimal::fromDouble(number).scale(), scale) << number;
 }
 
 Decimal randomNumber(QRandomGenerator& random) {

@@ -149,9 +149,17 @@ public:
 
     Decimal numberAs(const ColumnDef& column, int index) const override {
         sqlite3_value* const value = cell(index);
-        if (sqlite3_value_type(value) == SQLITE_INTEGER &&
-            (column.kind == Kind::number || column.kind == Kind::integer))
-            return Decimal(qint64(sqlite3_value_int64(value))).rounded(column.decimals);
+        // A stored number straight to a decimal, without a value in between: a statement reads several of each slip.
+        if (column.kind == Kind::number || column.kind == Kind::integer) {
+            switch (sqlite3_value_type(value)) {
+            case SQLITE_INTEGER:
+                return Decimal(qint64(sqlite3_value_int64(value))).rounded(column.decimals);
+            case SQLITE_FLOAT:
+                return Decimal::fromDouble(sqlite3_value_double(value)).rounded(column.decimals);
+            default:
+                break;
+            }
+        }
         return valueAs(column, index).toDecimal();
     }
 
