@@ -44,31 +44,16 @@ const LineSide sales{opitem::table, opitem::tradedate, opitem::goodno, opitem::c
 const LineSide returns{
     obitem::table, obitem::tradedate, obitem::goodno, obitem::ctmno, obitem::dtgno, outback::exrate, "B"};
 
-/// A part of the totals: the lines whose first key, the customer or the goods item, lies from `from` up to `before`;
-/// a blank end is open.
-struct Run {
-    bool byCustomer;
-    QString from, before;
-};
-
 /// A period that covers much of the lines' days is read in the file's order, in stretches at once, as the profit
-/// reports read it; a part's lines are found through the index of its first key. Each line is marked as a sale or a
-/// return.
-LineQuery linesOf(Session& session, const Criteria& criteria, const LineSide& side, const Run* run = nullptr) {
-    const bool inFileOrder = run || coversMuchOf(session, criteria, outp::tradedate, side.lines, side.date);
+/// reports read it, and so are the lines of the parts of the totals, which find them through the index of their first
+/// key. Each line is marked as a sale or a return.
+LineQuery linesOf(Session& session, const Criteria& criteria, const LineSide& side, bool ofParts = false) {
+    const bool inFileOrder = ofParts || coversMuchOf(session, criteria, outp::tradedate, side.lines, side.date);
     const Term goods = reached(side.goodno, inFileOrder), customer = reached(side.ctmno, inFileOrder);
-    Condition wanted = criteria.between(outp::tradedate, reached(side.date, inFileOrder)) &&
-                       criteria.range(opitem::goodno, goods) && criteria.listed(opitem::goodno, goods) &&
-                       criteria.range(opitem::ctmno, customer) && criteria.listed(opitem::ctmno, customer) &&
-                       inGroups(session, side.dtgno);
-    if (run) {
-        const Term first(run->byCustomer ? side.ctmno : side.goodno);
-        if (!run->from.isEmpty())
-            wanted = first >= Value(run->from) && wanted;
-        if (!run->before.isEmpty())
-            wanted = first < Value(run->before) && wanted;
-    }
-    return {.wanted = wanted,
+    return {.wanted = criteria.between(outp::tradedate, reached(side.date, inFileOrder)) &&
+                      criteria.range(opitem::goodno, goods) && criteria.listed(opitem::goodno, goods) &&
+                      criteria.range(opitem::ctmno, customer) && criteria.listed(opitem::ctmno, customer) &&
+                      inGroups(session, side.dtgno),
             .slip = {{side.rate, documentRate.name}},
             .goods = {{goods::goodname}, {goods::unit, goodsUnit.name}},
             // The customer's name is put in after the lines are added up, one for each total.
@@ -101,8 +86,8 @@ void inPriceTextOrder(WorkTable& totals, const std::vector<ColumnDef>& keys) {
 /// off or goes on, a return's quantity and amount negative and its cost the goods item's. A year's totals are nearly
 /// as many as its lines, so they come to the pages a run of goods items, or customers, at a time.
 Report salesStatistics(Session& session, const Criteria& criteria) {
-    const auto queryOf = [&session, criteria](const Run* run) {
-        ProfitQuery query{.sales = linesOf(session, criteria, sales, run),
+    const auto queryOf = [&](bool ofParts) {
+        ProfitQuery query{.sales = linesOf(session, criteria, sales, ofParts),
                           .returnCosting = {.atGoodsCost = true},
                           .fillsZeroCosts = false,
                           .salesAmount = trade::SalesAmountRule::lineFirst,
@@ -110,12 +95,11 @@ Report salesStatistics(Session& session, const Criteria& criteria) {
                           .rate = documentRate.name,
                           .totalsAsPrinted = true};
         if (criteria[withReturns])
-            query.returns = linesOf(session, criteria, returns, run);
+            query.returns = linesOf(session, criteria, returns, ofParts);
         return query;
     };
-    const bool customerFirst = criteria[byCustomer];
-    std::vector<ColumnDef> keys = customerFirst ? std::vector<ColumnDef>{opitem::ctmno, opitem::goodno}
-                                                : std::vector<ColumnDef>{opitem::goodno, opitem::ctmno};
+    std::vector<ColumnDef> keys = criteria[byCustomer] ? std::vector<ColumnDef>{opitem::ctmno, opitem::goodno}
+                                                       : std::vector<ColumnDef>{opitem::goodno, opitem::ctmno};
     if (criteria[returnsApart])
         keys.push_back(mark);
     if (criteria[byPrice])
@@ -142,14 +126,8 @@ Report salesStatistics(Session& session, const Criteria& criteria) {
             }
         });
     };
-    const ProfitQuery whole = queryOf(nullptr);
-    if (auto stream = profitTotalStream(
-            session, criteria, whole, keys, sums,
-            [queryOf, customerFirst](const QString& from, const QString& before) {
-                const Run run{customerFirst, from, before};
-                return queryOf(&run);
-            },
-            finish))
+    const ProfitQuery whole = queryOf(false);
+    if (auto stream = profitTotalStream(session, criteria, whole, keys, sums, queryOf(true), finish))
         return {.stream = std::move(stream)};
     WorkTable totals = profitTotals(session, criteria, whole, keys, sums);
     finish(totals);

@@ -118,28 +118,18 @@ Condition ofCategory(const Criteria& criteria) {
     return oneOf(opitem::ctmno, Query(customers).where(ctm::ctmkname == category)) || !oneOf(opitem::ctmno, customers);
 }
 
-/// A part of the totals by customer: the lines of the customers from `from` up to `before`; a blank end is open.
-struct Run {
-    QString from, before;
-};
-
 /// The sales of a period by customer and goods item, or also by price: each line's amount in home currency, whatever
-/// its slip's tax. A long period is read in the file's order, in stretches at once, as the profit reports read it; a
-/// part's lines through the index of their customers.
-ProfitQuery byCustomerQuery(Session& session, const Criteria& criteria, const Condition& onSlip, const Run* run) {
-    const bool inFileOrder = run || coversMuchOf(session, criteria, outp::tradedate, opitem::table, opitem::tradedate);
+/// its slip's tax. A long period is read in the file's order, in stretches at once, as the profit reports read it, and
+/// so are the lines of the parts of the totals, which find them through the index of their customers.
+ProfitQuery byCustomerQuery(Session& session, const Criteria& criteria, const Condition& onSlip, bool ofParts) {
+    const bool inFileOrder =
+        ofParts || coversMuchOf(session, criteria, outp::tradedate, opitem::table, opitem::tradedate);
     const Term goodsCode = reached(opitem::goodno, inFileOrder), customer = reached(opitem::ctmno, inFileOrder);
-    Condition wanted = criteria.between(outp::tradedate, reached(opitem::tradedate, inFileOrder)) &&
-                       criteria.range(opitem::goodno, goodsCode) && criteria.listed(opitem::goodno, goodsCode) &&
-                       criteria.range(opitem::ctmno, customer) && criteria.listed(opitem::ctmno, customer) && onSlip &&
-                       ofCategory(criteria) && inGroups(session, opitem::dtgno);
-    if (run) {
-        if (!run->from.isEmpty())
-            wanted = Term(opitem::ctmno) >= Value(run->from) && wanted;
-        if (!run->before.isEmpty())
-            wanted = Term(opitem::ctmno) < Value(run->before) && wanted;
-    }
-    return {.sales = {.wanted = wanted,
+    return {.sales = {.wanted = criteria.between(outp::tradedate, reached(opitem::tradedate, inFileOrder)) &&
+                                criteria.range(opitem::goodno, goodsCode) &&
+                                criteria.listed(opitem::goodno, goodsCode) && criteria.range(opitem::ctmno, customer) &&
+                                criteria.listed(opitem::ctmno, customer) && onSlip && ofCategory(criteria) &&
+                                inGroups(session, opitem::dtgno),
                       .slip = {{outp::salesno}},
                       .goods = {{goods::cost, goodsCost.name}, {goods::unit, goodsUnit.name}},
                       // Put in once for each total.
@@ -242,14 +232,9 @@ Report customerGoodsTotals(Session& session, const Criteria& criteria) {
                                  byUnit[size_t(part)][line.value(shape.indexOf(goodsUnit.name)).toText()] +=
                                      line.number(shape.indexOf(opitem::tradeqty.name));
                              }};
-    const ProfitQuery whole = byCustomerQuery(session, criteria, onSlip, nullptr);
-    if (auto stream = profitTotalStream(
-            session, criteria, whole, keys, sums,
-            [&session, criteria, onSlip](const QString& from, const QString& before) {
-                const Run run{from, before};
-                return byCustomerQuery(session, criteria, onSlip, &run);
-            },
-            finish, glance)) {
+    const ProfitQuery whole = byCustomerQuery(session, criteria, onSlip, false);
+    if (auto stream = profitTotalStream(session, criteria, whole, keys, sums,
+                                        byCustomerQuery(session, criteria, onSlip, true), finish, glance)) {
         std::map<QString, Decimal> units;
         for (const std::map<QString, Decimal>& part : byUnit)
             for (const auto& [unit, quantity] : part)

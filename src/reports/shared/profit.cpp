@@ -695,9 +695,15 @@ LineQuery keysOnly(LineQuery lines, const std::vector<ColumnDef>& keys, const st
     return lines;
 }
 
-/// The lines of a part of the totals: those of its run of the first key's values, through the index of that key, in
-/// the order of their ids within each value, as the file gives them.
-LineQuery partLines(LineQuery lines, const TableDef& table, const ColumnDef& firstKey) {
+/// The lines of a part of the totals: those of `table` whose first key lies from `from` up to `before`, a blank end
+/// open, found through the index of that key, in the order of their ids within each value, as the file gives them.
+LineQuery partLines(LineQuery lines, const TableDef& table, ColumnDef firstKey, const QString& from,
+                    const QString& before) {
+    firstKey.table = table.name;
+    if (!from.isEmpty())
+        lines.wanted = Term(firstKey) >= Value(from) && lines.wanted;
+    if (!before.isEmpty())
+        lines.wanted = Term(firstKey) < Value(before) && lines.wanted;
     lines.anyOrder = false;
     lines.wholeFile = false;
     lines.order = {firstKey, ColumnDef(rowId(table))};
@@ -734,7 +740,7 @@ std::optional<GroupCount> countProfitTotals(Session& session, const Criteria& as
 
 std::shared_ptr<RowStream> profitTotalStream(Session& session, const Criteria& criteria, const ProfitQuery& query,
                                              const std::vector<ColumnDef>& keys, const std::vector<ColumnDef>& sums,
-                                             const PartOfTotals& linesOfPart, RowStream::Finish finish,
+                                             const ProfitQuery& ofParts, RowStream::Finish finish,
                                              const LinesGlance& glance) {
     // The parts' runs are told apart by the texts' order here, which the store's conditions must share.
     if (!session.store.ordersTextsInBig5())
@@ -757,19 +763,16 @@ std::shared_ptr<RowStream> profitTotalStream(Session& session, const Criteria& c
     // are mostly all asked for, to the last or to the printer: what follows is added up at once, in the file's order,
     // as profitTotals() adds it up, and handed out a part at a time.
     constexpr size_t throughIndex = 4;
-    struct Rest {
-        std::optional<WorkTable> totals;
-    };
-    auto rest = std::make_shared<Rest>();
+    auto rest = std::make_shared<std::optional<WorkTable>>();
     const ColumnDef firstKey = keys.front();
     return inParts(
         firsts.size(), int(counted->total),
-        [&session, criteria, query, keys, sums, firsts, firstKey, linesOfPart, rest](size_t part) {
+        [&session, criteria, query, keys, sums, firsts, firstKey, ofParts, rest](size_t part) {
             const QString before = part + 1 < firsts.size() ? firsts[part + 1] : QString();
             if (part >= throughIndex) {
-                if (!rest->totals)
-                    rest->totals = totalsOf(session, criteria, query, keys, sums, true);
-                const WorkTable& all = *rest->totals;
+                if (!*rest)
+                    *rest = totalsOf(session, criteria, query, keys, sums, true);
+                const WorkTable& all = **rest;
                 const int at = all.shape()->indexOf(firstKey.name);
                 const auto below = [&](const QString& code) {
                     return [&, code](const Row& row) { return row.at(at) < Value(code); };
@@ -778,10 +781,10 @@ std::shared_ptr<RowStream> profitTotalStream(Session& session, const Criteria& c
                 const auto end = before.isEmpty() ? all.end() : std::partition_point(begin, all.end(), below(before));
                 return WorkTable(all.shape(), std::vector<Row>(begin, end));
             }
-            ProfitQuery of = linesOfPart(firsts[part], before);
-            of.sales = partLines(std::move(of.sales), opitem::table, firstKey);
+            ProfitQuery of = ofParts;
+            of.sales = partLines(std::move(of.sales), opitem::table, firstKey, firsts[part], before);
             if (of.returns)
-                of.returns = partLines(std::move(*of.returns), obitem::table, firstKey);
+                of.returns = partLines(std::move(*of.returns), obitem::table, firstKey, firsts[part], before);
             return totalsOf(session, criteria, of, keys, sums, true);
         },
         std::move(finish));

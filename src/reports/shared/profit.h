@@ -89,19 +89,16 @@ struct LinesGlance {
 std::optional<GroupCount> countProfitTotals(Session& session, const Criteria& criteria, const ProfitQuery& query,
                                             const std::vector<ColumnDef>& keys, const LinesGlance& glance = {});
 
-/// The query of the lines whose first key lies from `from` up to `before`, through that key's index: blank ends are
-/// open. Its other ranges keep out of the indexes' reach.
-using PartOfTotals = std::function<ProfitQuery(const QString& from, const QString& before)>;
-
 /// The totals of profitTotals() a part at a time as the pages are laid out, for totals that may be nearly as many as a
 /// year's lines: their number, and where each part's run of the first key's values begins, are counted first from the
-/// query's lines, and each part is then added up of the lines that `linesOfPart` gives for its run, each value's in
-/// the order of their ids, as the file holds them. The first key is a text of the lines. Each part is finished by
-/// `finish`; `glance` sees each sales line as they are counted. None where the lines cannot be counted so, or there
-/// are none, and on a store that orders texts otherwise than values do.
+/// query's lines, and each part is then added up of the lines of `ofParts`, the same query with its ranges out of the
+/// indexes' reach, of its run, which they find through the first key's index, each value's in the order of their ids,
+/// as the file holds them. The first key is a text of the lines. Each part is finished by `finish`; `glance` sees each
+/// sales line as they are counted. None where the lines cannot be counted so, or there are none, and on a store that
+/// orders texts otherwise than values do.
 std::shared_ptr<RowStream> profitTotalStream(Session& session, const Criteria& criteria, const ProfitQuery& query,
                                              const std::vector<ColumnDef>& keys, const std::vector<ColumnDef>& sums,
-                                             const PartOfTotals& linesOfPart, RowStream::Finish finish,
+                                             const ProfitQuery& ofParts, RowStream::Finish finish,
                                              const LinesGlance& glance = {});
 
 /// The return lines alone, added up by `keys` as profitTotals() adds them up among the sales: what netting them in

@@ -210,33 +210,16 @@ TEST_F(ProfitLines, TotalsStreamedByRunsOfTheirFirstKeyAreThoseAddedUpAtOnce) {
                             row[amount].toString());
         return all;
     };
-    const struct {
-        std::vector<ColumnDef> keys;
-        std::pair<ColumnDef, ColumnDef> first; // of the sales lines and of the returns
-    } cases[] = {
-        {{opitem::goodno, opitem::ctmno}, {opitem::goodno, obitem::goodno}},
-        {{opitem::ctmno, opitem::goodno, opitem::pkno}, {opitem::ctmno, obitem::ctmno}},
+    const std::vector<ColumnDef> cases[] = {
+        {opitem::goodno, opitem::ctmno},
+        {opitem::ctmno, opitem::goodno, opitem::pkno},
         // Of more parts than those read through the index.
-        {{opitem::goodno, opitem::tradeno}, {opitem::goodno, obitem::goodno}},
+        {opitem::goodno, opitem::tradeno},
     };
-    for (const auto& [keys, first] : cases) {
-        const auto linesOfPart = [&](const QString& from, const QString& before) {
-            const auto run = [&](const ColumnDef& key, const Condition& wanted) {
-                Condition of = wanted;
-                if (!from.isEmpty())
-                    of = Term(key) >= Value(from) && of;
-                if (!before.isEmpty())
-                    of = Term(key) < Value(before) && of;
-                return of;
-            };
-            ProfitQuery part = query;
-            part.sales.wanted = run(first.first, part.sales.wanted);
-            part.returns->wanted = run(first.second, part.returns->wanted);
-            return part;
-        };
+    for (const std::vector<ColumnDef>& keys : cases) {
         const QStringList held = shown(profitTotals(firm.session, criteria, query, keys, sums));
         const std::shared_ptr<RowStream> stream =
-            profitTotalStream(firm.session, criteria, query, keys, sums, linesOfPart, {});
+            profitTotalStream(firm.session, criteria, query, keys, sums, query, {});
         ASSERT_TRUE(stream);
         EXPECT_EQ(stream->count(), held.size());
         EXPECT_FALSE(stream->read({}).isLast);
