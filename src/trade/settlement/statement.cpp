@@ -103,25 +103,26 @@ public:
           decimalsOf_(documentAmountDecimals(side.ledger.decimals)), firstMonth_(of.firstMonth.toUtf8()),
           partnerValues_(partnerValues()) {}
 
-    /// The partner's slips up to the last month, of the kind and department asked for, with what the
-    /// statement reckons with of them. Most of a year's slips are paid and only add up: they are taken as the engine
-    /// holds them, in the order of the partner's index, and what the caller reads is read of those listed alone.
-    std::vector<Reckoned> reckonedSlips() const {
+    /// Each of the partner's slips up to the last month, of the kind and department asked for, with what the
+    /// statement reckons with of it. Most of a year's slips are paid and only add up: they are taken as the engine
+    /// holds them, in the order of the partner's index, one at a time, and what the caller reads is read of those
+    /// listed alone.
+    void forEachSlip(const std::function<void(const Reckoned&)>& visit) const {
         if (batch_) {
-            const auto held = batch_->slips.find(of_.partner);
-            return held == batch_->slips.end() ? std::vector<Reckoned>() : held->second;
+            if (const auto held = batch_->slips.find(of_.partner); held != batch_->slips.end())
+                std::ranges::for_each(held->second, visit);
+            return;
         }
-        const SlipsReading& reading = slipsReading();
-        std::vector<Reckoned> documents;
-        documents.reserve(reading.mostRead);
-        session_.store.forEachCells(
-            *reading.query, partnerValues_,
-            [&, reckon = slipReckoner()](const Cells& cells) mutable { documents.push_back(reckon(cells)); });
-        reading.mostRead = std::max(reading.mostRead, documents.size());
-        return documents;
+        Reckoned document;
+        session_.store.forEachCells(*slipsReading().query, partnerValues_,
+                                    [&, reckon = slipReckoner()](const Cells& cells) mutable {
+                                        document = Reckoned();
+                                        reckon(cells, document);
+                                        visit(document);
+                                    });
     }
 
-    /// The query of the slips that reckonedSlips() reads, asked of the partners of `partners` at once, or of every
+    /// The query of the slips that forEachSlip() reads, asked of the partners of `partners` at once, or of every
     /// partner in the file's order, with the partner's code after its columns, and then the id. Of the slips before
     /// the months only those that may be owed on are read, and most of a partner's history is paid in full.
     Query slipsOfPartners(const std::vector<Value>* partners) const {
@@ -167,55 +168,70 @@ public:
     /// The documents of `table` with what is listed of them, in the order listed.
     Query listingOf(const TableDef& table) const { return listing(table); }
 
-    /// What the statement reckons with of a slip read as reckonedSlips() reads it, or with its id at `idPlace`, the
+    /// What the statement reckons with of a slip read as forEachSlip() reads it, or with its id at `idPlace`, the
     /// decimals of a currency found once a run of its slips.
-    std::function<Reckoned(const Cells&)> slipReckoner(int idPlace = -1) const {
-        const SlipsReading& reading = slipsReading();
-        return [this, &reading, idPlace, lastCurrency = QByteArray(), lastDecimals = -1](const Cells& cells) mutable {
-            const std::vector<ColumnDef>& columns = reading.columns;
+    class SlipReckoner {
+    public:
+        SlipReckoner(const Reckoning& reckoning, int idPlace)
+            : reckoning_(reckoning), reading_(reckoning.slipsReading()),
+              id_(idPlace < 0 ? reading_.places.back() : idPlace) {}
+
+        /// Into a blank document.
+        void operator()(const Cells& cells, Reckoned& document) {
+            const Reckoning& of = reckoning_;
             const auto [month, date, currency, rate, taxmark, amount, tax, total, paid, discount, group, number,
-                        homeAmount, homeTax, homeTotal, readId] = reading.places;
-            const int id = idPlace < 0 ? readId : idPlace;
-            const auto valueAt = [&](int place) { return cells.valueAs(columns[size_t(place)], place); };
-            const auto numberAt = [&](int place) {
-                return place < 0 ? Decimal() : cells.numberAs(columns[size_t(place)], place);
-            };
-            Reckoned document;
+                        homeAmount, homeTax, homeTotal, readId] = reading_.places;
             // Months are compared as their texts are.
-            document.earlier =
-                of_.dates ? valueAt(date).toDate() < of_.dates->first : textBefore(cells.text(month), firstMonth_);
-            document.taxmark = int(numberAt(taxmark).toInt());
-            document.rate = rateOrOne(numberAt(rate));
-            document.amount = numberAt(amount);
-            document.tax = numberAt(tax);
-            document.total = numberAt(total);
-            document.paid = numberAt(paid);
-            document.discount = numberAt(discount);
+            document.earlier = of.of_.dates ? valueAt(cells, date).toDate() < of.of_.dates->first
+                                            : textBefore(cells.text(month), of.firstMonth_);
+            document.taxmark = int(numberAt(cells, taxmark).toInt());
+            document.rate = rateOrOne(numberAt(cells, rate));
+            document.amount = numberAt(cells, amount);
+            document.tax = numberAt(cells, tax);
+            document.total = numberAt(cells, total);
+            document.paid = numberAt(cells, paid);
+            document.discount = numberAt(cells, discount);
             // Only a slip of the months that the statement lists is found again by its id.
-            if (!document.earlier && (rules_.settledSlipsListed || !document.unpaid().isZero()))
-                document.id = cells.number(id).toInt();
-            if (rules_.homeFigures) {
-                document.homeAmount = numberAt(homeAmount);
-                document.homeTax = numberAt(homeTax);
-                document.homeTotal = numberAt(homeTotal);
+            if (!document.earlier && (of.rules_.settledSlipsListed || !document.unpaid().isZero())) {
+                const Cells::Stored id = cells.stored(id_);
+                document.id = id.type == Cells::Stored::Type::integer ? id.integer : cells.number(id_).toInt();
+            }
+            if (of.rules_.homeFigures) {
+                document.homeAmount = numberAt(cells, homeAmount);
+                document.homeTax = numberAt(cells, homeTax);
+                document.homeTotal = numberAt(cells, homeTotal);
             }
             if (group >= 0)
-                document.group = valueAt(group).toText();
+                document.group = valueAt(cells, group).toText();
             if (number >= 0)
-                document.number = valueAt(number).toText();
+                document.number = valueAt(cells, number).toText();
             // The decimals of a currency are found once a run of its documents.
             const QByteArrayView code = currency < 0 ? QByteArrayView() : cells.text(currency);
-            if (lastDecimals < 0 || code != lastCurrency) {
+            if (lastDecimals_ < 0 || code != lastCurrency_) {
                 Row named(currencyShape());
                 if (currency >= 0)
-                    named.set(outp::curtype, valueAt(currency));
-                lastDecimals = decimalsOf_(session_, named);
-                lastCurrency = code.toByteArray();
+                    named.set(outp::curtype, valueAt(cells, currency));
+                lastDecimals_ = of.decimalsOf_(of.session_, named);
+                lastCurrency_ = code.toByteArray();
             }
-            document.decimals = lastDecimals;
-            return document;
-        };
-    }
+            document.decimals = lastDecimals_;
+        }
+
+    private:
+        Value valueAt(const Cells& cells, int place) const {
+            return cells.valueAs(reading_.columns[size_t(place)], place);
+        }
+        Decimal numberAt(const Cells& cells, int place) const {
+            return place < 0 ? Decimal() : cells.numberAs(reading_.columns[size_t(place)], place);
+        }
+
+        const Reckoning& reckoning_;
+        const SlipsReading& reading_;
+        int id_;
+        QByteArray lastCurrency_;
+        int lastDecimals_ = -1;
+    };
+    SlipReckoner slipReckoner(int idPlace = -1) const { return {*this, idPlace}; }
 
     /// The same of a document read as a row, with its row.
     Reckoned reckoned(const Row& row) const {
@@ -312,13 +328,20 @@ public:
         return inHome(document.homeTotal);
     }
 
+    /// Whether a document of the months is in the totals as it is read, at its own rate.
+    bool totalsAsRead() const { return rules_.totalsFrom == TotalsFrom::documents; }
+    /// Such a document in the totals.
+    void totalAsRead(StatementFigures& figures, const MonthDocument& document, bool isReturn) const {
+        if (admitted(*document.document))
+            total(figures, document, document.document->rate, isReturn);
+    }
+
     /// The months' documents in the totals, each at the rate that counts.
     void totals(StatementFigures& figures, const std::vector<MonthDocument>& documents, const TableDef& lines,
                 bool isReturn) const {
-        if (rules_.totalsFrom == TotalsFrom::documents) {
+        if (totalsAsRead()) {
             for (const MonthDocument& document : documents)
-                if (admitted(*document.document))
-                    total(figures, document, document.document->rate, isReturn);
+                totalAsRead(figures, document, isReturn);
             return;
         }
         const auto first = firstLines(lines, documents);
@@ -536,31 +559,35 @@ Statement reckonedStatement(Session& session, const StatementSide& side, const S
     Statement statement;
     StatementFigures& figures = statement.figures;
 
-    const std::vector<Reckoned> slips = reckon.reckonedSlips();
-    const WorkTable returns = reckon.documents(ledger.returns);
-    std::vector<MonthDocument> monthSlips, monthReturnsTotalled;
-    monthSlips.reserve(slips.size());
+    // Where the totals come from the documents, a slip is in them as it is read; else they are added up after.
+    std::vector<std::pair<Reckoned, bool>> monthSlipsLater;
     std::vector<Value> listedSlips; // by row id
-    std::vector<Row> openReturns;
-
-    for (const Reckoned& slip : slips) {
+    reckon.forEachSlip([&](const Reckoned& slip) {
         const bool open = !slip.unpaid().isZero();
         if (slip.earlier) {
             if (open && reckon.admitted(slip))
                 figures.broughtForward += reckon.unpaidOn(slip);
-            continue;
+            return;
         }
         ++figures.slipCount;
         // A slip that is not listed still counts in the months' totals, as what the statement leaves out.
         const bool shown = open || rules.settledSlipsListed;
-        monthSlips.push_back({&slip, shown});
+        if (reckon.totalsAsRead())
+            reckon.totalAsRead(figures, {&slip, shown}, false);
+        else
+            monthSlipsLater.emplace_back(slip, shown);
         if (!shown)
-            continue;
+            return;
         if (reckon.admitted(slip))
             figures.unpaid += reckon.unpaidOn(slip);
         if (reckon.lists(slip))
             listedSlips.push_back(slip.id);
-    }
+    });
+    const WorkTable returns = reckon.documents(ledger.returns);
+    std::vector<MonthDocument> monthSlips, monthReturnsTotalled;
+    for (const auto& [slip, shown] : monthSlipsLater)
+        monthSlips.push_back({&slip, shown});
+    std::vector<Row> openReturns;
     std::vector<Reckoned> reckonedReturns;
     reckonedReturns.reserve(size_t(returns.size()));
     for (const Row& row : returns) {
@@ -714,7 +741,7 @@ StatementBatch::StatementBatch(Session& session, const StatementSide& side, cons
         auto reckonSlip = reckon.slipReckoner(partnerPlace + 1);
         session.store.forEachCells(slips, [&](const Cells& cells) {
             if (const auto held = slipsOf.find(cells.text(partnerPlace).toByteArray()); held != slipsOf.end())
-                held->second->push_back(reckonSlip(cells));
+                reckonSlip(cells, held->second->emplace_back());
         });
     };
     // Of many partners the whole file is read in its order, as their index would find nearly every slip one at a time.

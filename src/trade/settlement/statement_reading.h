@@ -62,8 +62,6 @@ struct SlipsReading {
     /// group, number, home amount, tax and total, or -1 where they are not read; then of the id.
     std::array<int, 16> places;
     std::shared_ptr<const RepeatedQuery> query;
-    /// The most slips read at once, which the next reading makes room for.
-    mutable size_t mostRead = 0;
     /// Where the caller says what it reads of the listed documents: that, the returns with it, and the slips listed
     /// by the ids of so many, up to `mostKeptIds`.
     std::optional<std::set<QString>> reads;

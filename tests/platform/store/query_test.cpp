@@ -246,6 +246,15 @@ TEST_P(Queries, AVisitorMayRunTheSameQuery) {
     int pairs = 0;
     store.forEach(slips, [&](const Row&) { store.forEach(slips, [&](const Row&) { ++pairs; }); });
     EXPECT_EQ(pairs, 16);
+
+    // Between two of its rows, more other queries than the store keeps prepared.
+    int rows = 0;
+    store.forEach(slips, [&](const Row&) {
+        ++rows;
+        for (int values = 1; values <= 300; ++values)
+            store.count(from(slip::table).where(oneOf(slip::no, std::vector<Value>(size_t(values), "x"))));
+    });
+    EXPECT_EQ(rows, 4);
 }
 
 TEST_P(Queries, ARepeatedQueryAnswersAsTheQueryMadeOfEachOfItsValues) {

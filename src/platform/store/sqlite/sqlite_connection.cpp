@@ -227,6 +227,8 @@ void configureEngine() {
 
 struct SqliteConnection::Statement {
     std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> handle;
+    /// While its rows are read: a visitor that asks for the same text again gets a statement of its own.
+    bool running = false;
 };
 
 SqliteConnection::SqliteConnection(const QString& path)
@@ -331,14 +333,19 @@ void SqliteConnection::step(const Sql& sql, const std::function<void(sqlite3_stm
     if (inTransaction_ && sqlite3_get_autocommit(handle()))
         throw StoreError(Reason::other, "存檔已因先前的錯誤而取消");
 
-    // Out of the cache while it runs, so that the visitor can run the same statement.
-    std::unique_ptr<Statement> statement(statements_.take(sql.text));
-    if (!statement)
+    // Held here as well while it runs, which the cache may let go of meanwhile.
+    std::shared_ptr<Statement> statement;
+    if (const std::shared_ptr<Statement>* kept = statements_.object(sql.text)) {
+        statement = (*kept)->running ? prepare(sql.text) : *kept;
+    } else {
         statement = prepare(sql.text);
+        statements_.insert(sql.text, new std::shared_ptr<Statement>(statement));
+    }
     sqlite3_stmt* const prepared = statement->handle.get();
+    statement->running = true;
     const auto putBack = qScopeGuard([&] {
         sqlite3_reset(prepared);
-        statements_.insert(sql.text, statement.release());
+        statement->running = false;
     });
 
     if (sqlite3_bind_parameter_count(prepared) != std::ssize(sql.parameters))

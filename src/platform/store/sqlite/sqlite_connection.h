@@ -77,7 +77,7 @@ private:
 
     QString path_; // for messages: the file or files that a failure may lie in
     std::unique_ptr<sqlite3, int (*)(sqlite3*)> database_;
-    QCache<std::string, Statement> statements_;
+    QCache<std::string, std::shared_ptr<Statement>> statements_;
     std::vector<std::pair<Name, Name>> attached_; // a database, and the name under which its file is open
     std::exception_ptr functionFailure_;
     std::chrono::milliseconds lockWait_ = std::chrono::seconds(15);
