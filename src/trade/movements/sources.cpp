@@ -190,7 +190,9 @@ Query testedAgainstHeaders(const MovementQuery& query) {
     if (query.header != HeaderJoin::inner || !isUniqueKey(source.header, source.number))
         return query.lines;
     const Query passing = from(source.header).select({source.number}).where(query.ofHeader);
-    return from(source.lines).where(query.ofLine && oneOf(in(source.lines.name, source.number), passing));
+    // The lines are reached by their own conditions, each number then looked up among those that pass: through the
+    // index of the numbers, every header that passes would fetch all its lines, of any day, to test them.
+    return from(source.lines).where(query.ofLine && oneOf(unindexed(in(source.lines.name, source.number)), passing));
 }
 
 const std::vector<MovementSource>& movementSources() {

@@ -131,6 +131,20 @@ TEST_F(Movements, WholeTablesCountWhatTheJoinToTheirHeadersCounts) {
     }
 }
 
+// The numbers of the slips that pass are many beside a month's lines: reached through them, a month would read the
+// lines of every slip that ever passed.
+TEST_F(Movements, AMonthsLinesTestedAgainstTheirSlipsAreReachedByTheirDates) {
+    const MovementFilter month{.from = day.firstOfMonth(), .until = day.lastOfMonth()};
+    for (const MovementQuery& query : movementQueries(settings, monthClosing, month)) {
+        if (query.source.kind != Movement::sale)
+            continue;
+        QStringList plan;
+        store.connection().query(Sql{"EXPLAIN QUERY PLAN "} << testedAgainstHeaders(query).sql(Query::Output::rows),
+                                 [&](std::span<const Value> row) { plan << row.back().toText(); });
+        EXPECT_TRUE(plan.value(0).contains("(tradedate>? AND tradedate<?)")) << plan.join(" / ").toStdString();
+    }
+}
+
 // A table of many lines is read in stretches at once, each counted apart; together they count what the join counts.
 TEST_F(Movements, WholeTablesReadInStretchesAtOnceCountWhatTheJoinCounts) {
     // A file, which other connections can read beside the firm's own; the goods and warehouses vary along it, and some
