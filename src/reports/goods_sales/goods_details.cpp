@@ -102,37 +102,12 @@ Glance glanceAt(Session& session, const Criteria& criteria) {
                           .goods = {{goods::unit, goodsUnit.name}},
                           .needs = {opitem::tradeqty, goodsUnit},
                           .wholeFile = inFileOrder};
-    /// Each stretch's quantities by the goods item's number among those read, unknown goods first.
-    struct Stretch {
-        std::vector<Decimal> byGoods;
-        std::vector<std::optional<QString>> units;
-        const Shape* placed = nullptr; // the shape of the lines that the places are in
-        int quantity = -1, unit = -1;
-    };
-    std::vector<Stretch> stretches{size_t(stretchesAtOnce())};
-    const auto visit = [&](int number, const LineCells& line) {
-        Stretch& mine = stretches[size_t(number)];
-        if (mine.placed != line.shape().get()) {
-            mine.placed = line.shape().get();
-            mine.quantity = mine.placed->find(opitem::tradeqty.name);
-            mine.unit = mine.placed->find(goodsUnit.name);
-        }
-        const size_t item = size_t(line.goodsNumber() + 1);
-        if (item >= mine.byGoods.size()) {
-            mine.byGoods.resize(item + 1);
-            mine.units.resize(item + 1);
-        }
-        if (!mine.units[item])
-            mine.units[item] = item == 0 ? QString() : line.value(mine.unit).toText();
-        mine.byGoods[item] += line.number(mine.quantity);
-    };
+    QuantitiesByUnit quantities(stretchesAtOnce());
     Glance glance;
-    if (const std::optional<LinesAtAGlance> seen = glanceAtSoldLines(session, criteria, lines, visit)) {
+    if (const std::optional<LinesAtAGlance> seen = glanceAtSoldLines(
+            session, criteria, lines, [&](int stretch, const LineCells& line) { quantities.add(stretch, line); })) {
         glance.lines = *seen;
-        for (const Stretch& stretch : stretches)
-            for (size_t item = 0; item < stretch.byGoods.size(); ++item)
-                if (stretch.units[item])
-                    glance.byUnit[*stretch.units[item]] += stretch.byGoods[item];
+        glance.byUnit = quantities.byUnit();
         return glance;
     }
     LineQuery apart = lines;

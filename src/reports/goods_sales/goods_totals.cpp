@@ -226,20 +226,13 @@ Report customerGoodsTotals(Session& session, const Criteria& criteria) {
         keys.push_back(opitem::saleprice);
     const std::vector<ColumnDef> sums{opitem::tradeqty, opitem::saleprice2};
     const auto finish = [byPrice, customers](WorkTable& totals) { finishByCustomer(totals, byPrice, *customers); };
-    std::vector<std::map<QString, Decimal>> byUnit(static_cast<size_t>(stretchesAtOnce()));
-    const LinesGlance glance{.reads = {opitem::tradeqty, goodsUnit}, .visit = [&](int part, const LineCells& line) {
-                                 const Shape& shape = *line.shape();
-                                 byUnit[size_t(part)][line.value(shape.indexOf(goodsUnit.name)).toText()] +=
-                                     line.number(shape.indexOf(opitem::tradeqty.name));
-                             }};
+    QuantitiesByUnit quantities(stretchesAtOnce());
+    const LinesGlance glance{.reads = {opitem::tradeqty, goodsUnit},
+                             .visit = [&](int stretch, const LineCells& line) { quantities.add(stretch, line); }};
     const ProfitQuery whole = byCustomerQuery(session, criteria, onSlip, false);
     if (auto stream = profitTotalStream(session, criteria, whole, keys, sums,
                                         byCustomerQuery(session, criteria, onSlip, true), finish, glance)) {
-        std::map<QString, Decimal> units;
-        for (const std::map<QString, Decimal>& part : byUnit)
-            for (const auto& [unit, quantity] : part)
-                units[unit] += quantity;
-        variables["lcUnitrem"] = unitTotals(units, quantityDecimals);
+        variables["lcUnitrem"] = unitTotals(quantities.byUnit(), quantityDecimals);
         return {.variables = variables, .stream = std::move(stream)};
     }
     WorkTable totals = profitTotals(session, criteria, whole, keys, sums);

@@ -63,4 +63,30 @@ QString unitTotals(const std::map<QString, Decimal>& byUnit, int quantityDecimal
     return written(inOrder, quantityDecimals);
 }
 
+void QuantitiesByUnit::add(int stretch, const LineCells& line) {
+    Stretch& mine = stretches_[size_t(stretch)];
+    if (mine.placed != line.shape().get()) {
+        mine.placed = line.shape().get();
+        mine.quantity = mine.placed->find(opitem::tradeqty.name);
+        mine.unit = mine.placed->find(goodsUnit.name);
+    }
+    const size_t item = size_t(line.goodsNumber() + 1);
+    if (item >= mine.byGoods.size()) {
+        mine.byGoods.resize(item + 1);
+        mine.units.resize(item + 1);
+    }
+    if (!mine.units[item])
+        mine.units[item] = item == 0 ? QString() : line.value(mine.unit).toText();
+    mine.byGoods[item] += line.number(mine.quantity);
+}
+
+std::map<QString, Decimal> QuantitiesByUnit::byUnit() const {
+    std::map<QString, Decimal> byUnit;
+    for (const Stretch& stretch : stretches_)
+        for (size_t item = 0; item < stretch.byGoods.size(); ++item)
+            if (stretch.units[item])
+                byUnit[*stretch.units[item]] += stretch.byGoods[item];
+    return byUnit;
+}
+
 } // namespace qnvex::reports
