@@ -131,39 +131,40 @@ public:
         switch (sqlite3_value_type(value)) {
         case SQLITE_NULL:
             return column.convert(Value());
-        case SQLITE_INTEGER:
-            if (column.kind == Kind::number || column.kind == Kind::integer)
-                return Decimal(qint64(sqlite3_value_int64(value))).rounded(column.decimals);
-            break;
-        case SQLITE_FLOAT:
-            if (column.kind == Kind::number || column.kind == Kind::integer)
-                return Decimal::fromDouble(sqlite3_value_double(value)).rounded(column.decimals);
-            break;
         case SQLITE_TEXT:
             if (std::optional<Value> held = textAs(column, textOf(value)))
                 return *std::move(held);
+            break;
+        default:
+            if (const std::optional<Decimal> number = storedNumber(column, value))
+                return *number;
             break;
         }
         return column.convert(valueOf(value));
     }
 
+    /// A stored number straight to a decimal, without a value in between: a statement reads several of each slip.
     Decimal numberAs(const ColumnDef& column, int index) const override {
-        sqlite3_value* const value = cell(index);
-        // A stored number straight to a decimal, without a value in between: a statement reads several of each slip.
-        if (column.kind == Kind::number || column.kind == Kind::integer) {
-            switch (sqlite3_value_type(value)) {
-            case SQLITE_INTEGER:
-                return Decimal(qint64(sqlite3_value_int64(value))).rounded(column.decimals);
-            case SQLITE_FLOAT:
-                return Decimal::fromDouble(sqlite3_value_double(value)).rounded(column.decimals);
-            default:
-                break;
-            }
-        }
+        if (const std::optional<Decimal> number = storedNumber(column, cell(index)))
+            return *number;
         return valueAs(column, index).toDecimal();
     }
 
 private:
+    /// A number that the engine holds as one, of a number column, at the column's decimals.
+    static std::optional<Decimal> storedNumber(const ColumnDef& column, sqlite3_value* value) {
+        if (column.kind != Kind::number && column.kind != Kind::integer)
+            return std::nullopt;
+        switch (sqlite3_value_type(value)) {
+        case SQLITE_INTEGER:
+            return Decimal(qint64(sqlite3_value_int64(value))).rounded(column.decimals);
+        case SQLITE_FLOAT:
+            return Decimal::fromDouble(sqlite3_value_double(value)).rounded(column.decimals);
+        default:
+            return std::nullopt;
+        }
+    }
+
     static QByteArrayView textOf(sqlite3_value* value) {
         const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
         return {text, sqlite3_value_bytes(value)};
