@@ -186,21 +186,35 @@ public:
                 .onFile = !line.isBlank(at.onFile),
                 .untaxed = line.number(at.untaxed) != 0};
     }
+    /// Of the line alone: what costing reads of its goods item is put by withGoods(), where readsGoods() says so.
     template <class Line>
-    static Figures figuresOf(const Line& line, const FigurePlaces& at, const ColumnDef& costColumn,
-                             const GoodsFigures& goods) {
+    static Figures figuresOf(const Line& line, const FigurePlaces& at, const ColumnDef& costColumn) {
         Figures figures{.quantity = line.number(at.quantity),
                         .price = line.number(at.price),
                         .cost = line.number(at.cost),
                         .rate = line.number(at.rate),
-                        .goodsCost = goods.cost,
                         .taxmark = int(line.number(at.taxmark).toInt()),
-                        .onFile = goods.onFile,
-                        .untaxedGoods = goods.untaxed,
                         .costColumn = &costColumn};
         if (at.amount >= 0 && at.tax >= 0)
             figures.slipAmountAndTax = std::pair(line.number(at.amount), line.number(at.tax));
         return figures;
+    }
+    static void withGoods(Figures& line, const GoodsFigures& goods) {
+        line.goodsCost = goods.cost;
+        line.onFile = goods.onFile;
+        line.untaxedGoods = goods.untaxed;
+    }
+
+    /// Whether costing the line reads anything of its goods item: its average cost in place of the line's, or whether
+    /// it is taxed, as sold() and returned() read them.
+    bool readsGoods(const Figures& line, bool returned) const {
+        if (tax_.byGoods)
+            return true;
+        if (!returned)
+            return fillsZeroCosts_ && line.cost.isZero();
+        const ReturnCosting& costing = query_.returnCosting;
+        const Decimal cost = costing.roundedToPrice ? line.cost.rounded(priceDecimals_) : line.cost;
+        return costing.atGoodsCost || cost.isZero() || line.costColumn->convert(cost).toDecimal().isZero();
     }
 
     /// What costing worked out, into the row: into those of its columns that it has, as a total's first row keeps
@@ -270,8 +284,8 @@ private:
             places_.emplace(*seen_, costing_.query());
         }
         const RowLine row(line);
-        Figures figures = Costing::figuresOf(row, *places_, seen_->columns()[size_t(places_->cost)],
-                                             Costing::goodsFiguresOf(row, *places_));
+        Figures figures = Costing::figuresOf(row, *places_, seen_->columns()[size_t(places_->cost)]);
+        Costing::withGoods(figures, Costing::goodsFiguresOf(row, *places_));
         returned ? costing_.returned(figures) : costing_.sold(figures);
         costing_.put(line, figures);
     }
@@ -378,9 +392,14 @@ public:
             bySlip_ = !keyPlaces_.empty() &&
                       std::ranges::all_of(keyPlaces_, [&](const auto& key) { return line.ofSlip(key.first); });
         }
-        GoodsItem* const item = goodsItemOf(line);
-        Figures figures =
-            Costing::figuresOf(line, *places_, shape->columns()[size_t(places_->cost)], goodsFiguresOf(line, item));
+        Figures figures = Costing::figuresOf(line, *places_, shape->columns()[size_t(places_->cost)]);
+        // The goods item is found only where costing or the grouping reads it: most lines are costed by their own
+        // columns, and each finding of a year's goods items waits on memory.
+        GoodsItem* item = nullptr;
+        if (byGoods_ || costing_.readsGoods(figures, returned)) {
+            item = goodsItemOf(line);
+            Costing::withGoods(figures, goodsFiguresOf(line, item));
+        }
         returned ? costing_.returned(figures) : costing_.sold(figures);
         const int group = groupOf(line, item);
         figures_.clear();
@@ -524,11 +543,11 @@ private:
     std::vector<std::pair<int, Decimal Figures::*>> sumPlaces_;
 };
 
-/// What the totals keep of a group's first line, where the query keeps only what is printed: every column that the
-/// line query would keep of it but for costing.
+/// What the totals keep of a group's first line, where the query keeps only what is printed, or prints rows of its
+/// own: every column that the line query would keep of it but for costing.
 std::optional<Names> keptOfFirstLines(const Criteria& criteria, const ProfitQuery& query,
                                       const std::vector<ColumnDef>& keys, const std::vector<ColumnDef>& sums) {
-    if (!query.totalsAsPrinted || !criteria.layoutReads)
+    if (!(query.totalsAsPrinted || query.ownRows) || !criteria.layoutReads)
         return std::nullopt;
     Names kept;
     for (const QString& read : criteria.layoutReads())

@@ -49,7 +49,8 @@ struct ProfitQuery {
     /// the keys and the sums, not what costing read: a year's groups may be a million rows.
     bool totalsAsPrinted = false;
     /// The report prints rows of its own, made of the totals, and none of the lines' columns: the lines are read with
-    /// only what costing and `needs` take, whatever the layout reads.
+    /// only what costing and `needs` take, whatever the layout reads, and the totals keep of a group's first line only
+    /// the keys, the sums and what the report `needs`.
     bool ownRows = false;
 };
 

@@ -225,11 +225,13 @@ bool eachLineInPlace(Session& session, const Criteria& criteria, const Side& sid
             LineLookup::Found slip, goods;
         };
         std::vector<Found> found(reads.size());
+        // A goods item that every line passes is found only by the lines that read it.
+        const bool goodsChoose = goodsItem.mayRefuse();
         session.store.forEachCellsAtOnce(reads, [&](int part, const Cells& cells) {
             Found& mine = found[size_t(part)];
-            if (slip.find(cells, mine.slip) && goodsItem.find(cells, mine.goods))
-                visit(firstStretch + part, LineCells(cells, shape, sources, slip.taken(mine.slip),
-                                                     goodsItem.taken(mine.goods), goodsItem.number(mine.goods)));
+            if (slip.find(cells, mine.slip) && (!goodsChoose || goodsItem.find(cells, mine.goods)))
+                visit(firstStretch + part,
+                      LineCells(cells, shape, sources, slip.taken(mine.slip), goodsItem, mine.goods));
         });
     };
     Transaction reading(session.store, Transaction::Mode::read);

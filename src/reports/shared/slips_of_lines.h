@@ -10,66 +10,11 @@
 
 namespace qnvex::reports {
 
-/// A line read in the file's order with the columns taken from its slip and goods item beside it, where the engine
-/// holds them: for a report that adds up a long period of lines and makes rows of few of them. Valid inside the visit.
-class LineCells {
-public:
-    enum class From : char { line, slip, goods };
-    /// Where a column of the shape comes from, and its place there.
-    struct Source {
-        From from;
-        int index;
-    };
-    using Taken = std::optional<std::span<const Value>>;
-
-    LineCells(const Cells& cells, const ShapePtr& shape, const std::vector<Source>& sources, Taken slip, Taken goods,
-              int goodsNumber)
-        : cells_(cells), shape_(shape), sources_(sources), slip_(slip), goods_(goods), goodsNumber_(goodsNumber) {}
-
-    const ShapePtr& shape() const { return shape_; }
-    /// As the line's row holds it.
-    Value value(int place) const;
-    /// Read for every line that a year's totals add up, so written here where the totals can take it in.
-    Decimal number(int place) const {
-        const Source& source = sources_[size_t(place)];
-        if (source.from != From::line)
-            return taken(source).toDecimal();
-        const ColumnDef& column = shape_->columns()[size_t(place)];
-        return column.kind == Kind::number || column.kind == Kind::integer
-                   ? cells_.number(place).rounded(column.decimals)
-                   : value(place).toDecimal();
-    }
-    bool isBlank(int place) const;
-    /// The bytes of a text, without the blanks that end it; valid until the next call.
-    QByteArrayView text(int place) const;
-    Row row() const;
-    /// The same of only the columns at `places`, which `kept` has in that order.
-    Row row(const ShapePtr& kept, std::span<const int> places) const;
-    /// The goods item's number among those read beside the lines, the same for one code on every line; -1 where the
-    /// goods are not read or the item is not on file.
-    int goodsNumber() const { return goodsNumber_; }
-    /// The same for every line of one slip, and for no other slip's; none where the slip is not read beside.
-    const void* slip() const { return slip_ ? slip_->data() : nullptr; }
-    /// Whether the column at `place` is the slip's.
-    bool ofSlip(int place) const { return sources_[size_t(place)].from == From::slip; }
-
-private:
-    const Value& taken(const Source& source) const {
-        return (source.from == From::slip ? *slip_ : *goods_)[size_t(source.index)];
-    }
-
-    const Cells& cells_;
-    const ShapePtr& shape_;
-    const std::vector<Source>& sources_;
-    Taken slip_;
-    Taken goods_;
-    int goodsNumber_;
-    mutable QByteArray text_;
-};
-
 /// The columns that lines take from the slips or the goods they name, each row read once and found by its number.
 class LineLookup {
 public:
+    /// The columns of the row found, in the order of places(); none where the row is not wanted.
+    using Taken = std::optional<std::span<const Value>>;
     /// What one reading of lines found last: the lines of a slip lie together.
     struct Found {
         std::string key;
@@ -128,8 +73,11 @@ public:
         return found.values.has_value();
     }
 
+    /// Whether find() may find a line's row not wanted: otherwise a line need find its row only where it reads it.
+    bool mayRefuse() const { return rows_ && !wanted_.isAlways(); }
+
     /// The columns of the row found, in the order of places().
-    LineCells::Taken taken(const Found& found) const { return rows_ ? found.values : std::nullopt; }
+    Taken taken(const Found& found) const { return rows_ ? found.values : std::nullopt; }
     /// The number of its key among the rows read, or -1.
     int number(const Found& found) const { return rows_ ? found.number : -1; }
     /// Where its columns stand in the lines' shape.
@@ -145,6 +93,83 @@ private:
     int lineKey_ = -1;
     std::vector<int> places_;
     std::optional<RowsByKey> rows_;
+};
+
+/// A line read in the file's order with the columns taken from its slip and goods item beside it, where the engine
+/// holds them: for a report that adds up a long period of lines and makes rows of few of them. Valid inside the visit.
+class LineCells {
+public:
+    enum class From : char { line, slip, goods };
+    /// Where a column of the shape comes from, and its place there.
+    struct Source {
+        From from;
+        int index;
+    };
+    using Taken = LineLookup::Taken;
+
+    /// The goods item is found by `goods`, into the reading's `found`, only once something of it is read: a year of
+    /// lines that are costed by their own columns need not look up each line's goods item in memory that the lines
+    /// have long pushed out of the cache.
+    LineCells(const Cells& cells, const ShapePtr& shape, const std::vector<Source>& sources, Taken slip,
+              const LineLookup& goods, LineLookup::Found& found)
+        : cells_(cells), shape_(shape), sources_(sources), slip_(slip), goodsLookup_(goods), goodsFound_(found) {}
+
+    const ShapePtr& shape() const { return shape_; }
+    /// As the line's row holds it.
+    Value value(int place) const;
+    /// Read for every line that a year's totals add up, so written here where the totals can take it in.
+    Decimal number(int place) const {
+        const Source& source = sources_[size_t(place)];
+        if (source.from != From::line)
+            return taken(source).toDecimal();
+        const ColumnDef& column = shape_->columns()[size_t(place)];
+        return column.kind == Kind::number || column.kind == Kind::integer
+                   ? cells_.number(place).rounded(column.decimals)
+                   : value(place).toDecimal();
+    }
+    bool isBlank(int place) const;
+    /// The bytes of a text, without the blanks that end it; valid until the next call.
+    QByteArrayView text(int place) const;
+    Row row() const;
+    /// The same of only the columns at `places`, which `kept` has in that order.
+    Row row(const ShapePtr& kept, std::span<const int> places) const;
+    /// The goods item's number among those read beside the lines, the same for one code on every line; -1 where the
+    /// goods are not read or the item is not on file.
+    int goodsNumber() const {
+        findGoods();
+        return goodsNumber_;
+    }
+    /// The same for every line of one slip, and for no other slip's; none where the slip is not read beside.
+    const void* slip() const { return slip_ ? slip_->data() : nullptr; }
+    /// Whether the column at `place` is the slip's.
+    bool ofSlip(int place) const { return sources_[size_t(place)].from == From::slip; }
+
+private:
+    const Value& taken(const Source& source) const {
+        if (source.from == From::slip)
+            return (*slip_)[size_t(source.index)];
+        findGoods();
+        return (*goods_)[size_t(source.index)];
+    }
+    void findGoods() const {
+        if (goodsLooked_)
+            return;
+        goodsLookup_.find(cells_, goodsFound_);
+        goods_ = goodsLookup_.taken(goodsFound_);
+        goodsNumber_ = goodsLookup_.number(goodsFound_);
+        goodsLooked_ = true;
+    }
+
+    const Cells& cells_;
+    const ShapePtr& shape_;
+    const std::vector<Source>& sources_;
+    Taken slip_;
+    const LineLookup& goodsLookup_;
+    LineLookup::Found& goodsFound_;
+    mutable bool goodsLooked_ = false;
+    mutable Taken goods_;
+    mutable int goodsNumber_ = -1;
+    mutable QByteArray text_;
 };
 
 /// The columns that lines take from their slips, filled in on each reading of lines from their slips, read once into a
