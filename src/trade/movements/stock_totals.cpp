@@ -170,13 +170,56 @@ public:
         // once, each stretch's rows after those before it.
         const quint64 minors = quint64(byLot ? warehouses.texts.size() : goods.texts.size());
         const quint64 pairs = quint64(warehouses.texts.size()) * quint64(goods.texts.size());
+        const auto ranksOf = [&](int warehouse, int item) {
+            const auto warehouseRank = quint64(warehouses.ranks[size_t(warehouse)]);
+            const auto goodsRank = quint64(goods.ranks[size_t(item)]);
+            return byLot ? std::pair(goodsRank, warehouseRank) : std::pair(warehouseRank, goodsRank);
+        };
+        const auto isListed = [&](const Decimal& sum, char period) {
+            // What a lot held before a period is listed only where it held something.
+            return !sum.isZero() || (withZeros && (!keys.byPeriod() || period != 0));
+        };
+        // The pairs of a stretch hold about as many rows as those of another, however the goods' lots crowd: each
+        // listed key's pair falls in one of many buckets in their order, whose keys are counted.
+        constexpr quint64 buckets = 4096;
+        constexpr quint16 unlisted = 0xFFFF;
+        std::vector<std::vector<quint16>> bucketOf(split.size());
+        std::vector<std::vector<size_t>> counted(split.size());
+        onThreads(int(split.size()), [&](int of) {
+            const Split& part = split[size_t(of)];
+            std::vector<quint16>& bucket = bucketOf[size_t(of)];
+            std::vector<size_t>& count = counted[size_t(of)];
+            bucket.assign(part.goodsOf.size(), unlisted);
+            count.assign(buckets, 0);
+            for (size_t number = 0; number < part.goodsOf.size(); ++number) {
+                const int item = part.goods.among[size_t(part.goodsOf[number])];
+                if (!admitted[size_t(item)] ||
+                    !isListed(apart[size_t(of)].sums_[number], keys.byPeriod() ? part.partOf[number] : char(0)))
+                    continue;
+                const auto [major, minor] = ranksOf(part.warehouses.among[size_t(part.warehouseOf[number])], item);
+                bucket[number] = quint16((major * minors + minor) * buckets / pairs);
+                ++count[bucket[number]];
+            }
+        });
         size_t count = 0;
-        for (const Split& part : split)
-            count += part.goodsOf.size();
+        std::vector<size_t> inBucket(buckets);
+        for (const std::vector<size_t>& part : counted)
+            for (quint64 bucket = 0; bucket < buckets; ++bucket) {
+                inBucket[bucket] += part[bucket];
+                count += part[bucket];
+            }
         constexpr size_t fewest = 10'000;
         const size_t stretches = std::clamp<size_t>(count / fewest, 1, size_t(stretchesAtOnce()));
+        // The first bucket of each stretch, and the end of the last.
+        std::vector<quint64> starts{0};
+        for (size_t bucket = 0, before = 0; bucket < buckets; ++bucket) {
+            before += inBucket[bucket];
+            while (starts.size() < stretches && before * stretches >= count * starts.size())
+                starts.push_back(bucket + 1);
+        }
+        starts.resize(stretches + 1, buckets);
         const auto madeOf = [&](size_t stretch) {
-            const quint64 first = pairs * stretch / stretches, end = pairs * (stretch + 1) / stretches;
+            const quint64 first = starts[stretch], end = starts[stretch + 1];
             struct Placed {
                 quint64 first;
                 quint64 second;
@@ -190,20 +233,14 @@ public:
             for (size_t of = 0; of < split.size(); ++of) {
                 const Split& part = split[of];
                 for (size_t number = 0; number < part.goodsOf.size(); ++number) {
+                    // The unlisted keys are past every bucket.
+                    if (const quint16 bucket = bucketOf[of][number]; bucket < first || bucket >= end)
+                        continue;
                     const int item = part.goods.among[size_t(part.goodsOf[number])];
-                    if (!admitted[size_t(item)])
-                        continue;
                     const int warehouse = part.warehouses.among[size_t(part.warehouseOf[number])];
-                    const auto warehouseRank = quint64(warehouses.ranks[size_t(warehouse)]);
-                    const auto goodsRank = quint64(goods.ranks[size_t(item)]);
-                    const quint64 major = byLot ? goodsRank : warehouseRank, minor = byLot ? warehouseRank : goodsRank;
-                    if (const quint64 at = major * minors + minor; at < first || at >= end)
-                        continue;
+                    const auto [major, minor] = ranksOf(warehouse, item);
                     const Decimal& sum = apart[of].sums_[number];
                     const char period = keys.byPeriod() ? part.partOf[number] : char(0);
-                    // What a lot held before a period is listed only where it held something.
-                    if (sum.isZero() && (!withZeros || (keys.byPeriod() && period == 0)))
-                        continue;
                     const int lot = byLot ? part.lots.among[size_t(part.lotOf[number])] : 0;
                     const auto lotRank = quint64(byLot ? lots.ranks[size_t(lot)] : 0);
                     placed.push_back(
