@@ -128,6 +128,18 @@ public:
                 add(key, other.sums_[size_t(number)]);
     }
 
+    /// Adds all the totals of the other.
+    void addAll(const PairTotals& other) {
+        for (int number = 0; number < other.keys_.size(); ++number)
+            add(other.keys_.at(number), other.sums_[size_t(number)]);
+    }
+
+    /// Of so many shares of the keys, which no two have a key in common, the one that holds the key.
+    static int shareOf(QByteArrayView key, int shares) {
+        // Of another hash than the index's, whose slots the keys of a share would otherwise crowd into.
+        return int(qHash(key, 1) % uint(shares));
+    }
+
     /// `stno`, `goodno` and `tradeqty` by warehouse and goods, of the goods that `admits` takes, from totals of which
     /// no two have a key in common. Where the keys have lots, `lotno` follows `goodno`, and the label of a period's
     /// part (`gmark2`, blank before the period) follows that; the rows are then by goods, warehouse, lot and part.
@@ -353,15 +365,13 @@ private:
         return split;
     }
 
-    static int shareOf(QByteArrayView key, int shares) {
-        // Of another hash than the index's, whose slots the keys of a share would otherwise crowd into.
-        return int(qHash(key, 1) % uint(shares));
-    }
-
     CodeIndex keys_;
     /// By the key's number.
     std::vector<Decimal> sums_;
 };
+
+/// Totals in shares of their keys.
+using Shares = std::vector<PairTotals>;
 
 /// The line's lot, blank where its table keeps none.
 Term lotOf(const MovementSource& source) {
@@ -402,9 +412,9 @@ void addGrouped(Store& store, const MovementQuery& query, PairTotals& totals, Ke
 /// many goods, whose lines a join would fetch line by line, each with its header, from all over the file. A line is
 /// read where the engine holds it: its codes are found by their bytes, and only its quantity is made a number.
 /// Every source's headers are read at once, and then every source's lines, each table in stretches, each stretch
-/// added up apart into totals of its own: sums come to the same in any order. The sources have lines, and their
-/// labels are numbered already.
-std::vector<PairTotals> addedApart(Store& store, std::span<const MovementQuery> queries, Keys& keys) {
+/// added up apart into totals of its own, in shares of their keys (`PairTotals::shareOf`, of `stretchesAtOnce`): sums
+/// come to the same in any order. The sources have lines, and their labels are numbered already.
+std::vector<Shares> addedApart(Store& store, std::span<const MovementQuery> queries, Keys& keys) {
     constexpr int goods = 0, quantity = 1, warehouse = 2, number = 3, lot = 4, date = 5;
     struct Source {
         const MovementQuery& query;
@@ -482,16 +492,18 @@ std::vector<PairTotals> addedApart(Store& store, std::span<const MovementQuery> 
             parts.push_back({one, joins});
         }
     }
-    std::vector<PairTotals> apart(parts.size());
+    const int shares = stretchesAtOnce();
+    std::vector<Shares> apart(parts.size(), Shares(size_t(shares)));
     store.forEachCellsAtOnce(reads, [&](int part, const Cells& line) {
         Stretch& at = parts[size_t(part)];
-        PairTotals& totals = apart[size_t(part)];
+        Shares& totals = apart[size_t(part)];
         const Source& source = at.source;
         const Decimal counted = source.query.source.sign < 0 ? -line.number(quantity) : line.number(quantity);
         const auto add = [&](QByteArrayView warehouseCode, Date day) {
             const int period = keys.byPeriod() ? int(keys.partOf(source.label, day)) : PairTotals::noPart;
-            totals.add(PairTotals::keyOf(at.key, warehouseCode, line.text(goods), keys.lotOf(line.text(lot)), period),
-                       counted);
+            const QByteArrayView key =
+                PairTotals::keyOf(at.key, warehouseCode, line.text(goods), keys.lotOf(line.text(lot)), period);
+            totals[size_t(PairTotals::shareOf(key, shares))].add(key, counted);
         };
         const Date lineDate = source.isDatedOnLine ? line.valueAs(moved::tradedate, date).toDate() : Date();
         if (!at.headers)
@@ -548,17 +560,25 @@ std::function<bool(const QString& goods)> admitted(const MovementFilter& filter)
     };
 }
 
-/// The totals of all the parts, in shares of their keys, each added up on a thread of its own: no two shares have a
-/// key in common, and each is a fraction of the whole, which the cache holds better.
-std::vector<PairTotals> sharedOut(std::vector<PairTotals>&& parts) {
-    std::erase_if(parts, [](const PairTotals& part) { return part.isEmpty(); });
-    if (parts.size() <= 1)
-        return std::move(parts);
+/// The totals of the parts, each in shares of its keys, and of the rest, in shares of their keys, each share added up
+/// on a thread of its own: no two shares have a key in common, and each is a fraction of the whole, which the cache
+/// holds better.
+std::vector<PairTotals> sharedOut(std::vector<Shares>&& parts, PairTotals&& rest) {
+    std::erase_if(parts, [](const Shares& part) {
+        return std::ranges::all_of(part, [](const PairTotals& share) { return share.isEmpty(); });
+    });
+    if (parts.empty())
+        return Shares(1, std::move(rest));
+    if (parts.size() == 1 && rest.isEmpty())
+        return std::move(parts.front());
     const int shares = stretchesAtOnce();
     std::vector<PairTotals> shared(static_cast<size_t>(shares));
     onThreads(shares, [&](int share) {
-        for (const PairTotals& part : parts)
-            shared[size_t(share)].addShare(part, share, shares);
+        // The first part's share is taken as it is.
+        PairTotals& mine = shared[size_t(share)] = std::move(parts.front()[size_t(share)]);
+        for (size_t part = 1; part < parts.size(); ++part)
+            mine.addAll(parts[part][size_t(share)]);
+        mine.addShare(rest, share, shares);
     });
     return shared;
 }
@@ -603,10 +623,9 @@ WorkTable totalsOf(Session& session, MovementProfile profile, const MovementFilt
             keys.partOf(query.source.label);
         taken.push_back(query);
     }
-    std::vector<PairTotals> apart = addedApart(session.store, taken, keys);
+    std::vector<Shares> apart = addedApart(session.store, taken, keys);
     reading.commit();
-    apart.push_back(std::move(totals));
-    return PairTotals::rows(sharedOut(std::move(apart)), admitted(filter), keys, withZeros);
+    return PairTotals::rows(sharedOut(std::move(apart), std::move(totals)), admitted(filter), keys, withZeros);
 }
 
 /// Whether the lot rows hold what the stock report adds up as of the filter's end: the posting keeps them as every
