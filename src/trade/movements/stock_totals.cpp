@@ -151,11 +151,20 @@ public:
         std::vector<Split> split(apart.size());
         onThreads(int(apart.size()), [&](int part) { split[size_t(part)] = splitOf(apart[size_t(part)], keys); });
         Codes warehouses, goods, lots;
-        for (Split& part : split) {
-            part.warehouses.numberAmong(warehouses.codes);
-            part.goods.numberAmong(goods.codes);
-            part.lots.numberAmong(lots.codes);
-        }
+        // Each kind of code on a thread of its own.
+        onThreads(3, [&](int kind) {
+            for (Split& part : split)
+                switch (kind) {
+                case 0:
+                    part.warehouses.numberAmong(warehouses.codes);
+                    break;
+                case 1:
+                    part.goods.numberAmong(goods.codes);
+                    break;
+                default:
+                    part.lots.numberAmong(lots.codes);
+                }
+        });
         std::array<bool, 2> fitted{true, true};
         std::vector<bool> admitted(size_t(goods.codes.size()));
         onThreads(byLot ? 2 : 1, [&](int part) {
@@ -282,7 +291,8 @@ public:
                 return copy;
             };
             std::vector<Row> rows;
-            rows.reserve(placed.size());
+            // The first stretch's rows are followed by the others', which need not be moved again.
+            rows.reserve(stretch == 0 ? count : placed.size());
             for (const Placed& one : placed) {
                 QList<Value> values;
                 values.reserve(quantity + 1);
@@ -298,10 +308,9 @@ public:
         };
         std::vector<std::vector<Row>> parts(stretches);
         onThreads(int(stretches), [&](int stretch) { parts[size_t(stretch)] = madeOf(size_t(stretch)); });
-        std::vector<Row> made;
-        made.reserve(count);
-        for (std::vector<Row>& part : parts)
-            std::ranges::move(part, std::back_inserter(made));
+        std::vector<Row> made = std::move(parts.front());
+        for (size_t stretch = 1; stretch < stretches; ++stretch)
+            std::ranges::move(parts[stretch], std::back_inserter(made));
         WorkTable rows(shape, std::move(made));
         // Codes that differ only by what their columns cut off are one.
         if (isFitted)
