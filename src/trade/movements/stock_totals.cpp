@@ -11,6 +11,7 @@
 #include "trade/movements/linked_systems.h"
 #include "trade/movements/movements.h"
 
+#include <array>
 #include <numeric>
 #include <span>
 #include <thread>
@@ -127,71 +128,55 @@ public:
                 add(key, other.sums_[size_t(number)]);
     }
 
+    /// Adds all the totals of the other.
+    void addAll(const PairTotals& other) {
+        for (int number = 0; number < other.keys_.size(); ++number)
+            add(other.keys_.at(number), other.sums_[size_t(number)]);
+    }
+
+    /// Of so many shares of the keys, which no two have a key in common, the one that holds the key.
+    static int shareOf(QByteArrayView key, int shares) {
+        // Of another hash than the index's, whose slots the keys of a share would otherwise crowd into.
+        return int(qHash(key, 1) % uint(shares));
+    }
+
     /// `stno`, `goodno` and `tradeqty` by warehouse and goods, of the goods that `admits` takes, from totals of which
     /// no two have a key in common. Where the keys have lots, `lotno` follows `goodno`, and the label of a period's
     /// part (`gmark2`, blank before the period) follows that; the rows are then by goods, warehouse, lot and part.
     static WorkTable rows(std::span<const PairTotals> apart, const std::function<bool(const QString& goods)>& admits,
                           const Keys& keys, bool withZeros = true) {
         const bool byLot = keys.byLot;
-        // A code is fitted, put in order and tested once, however many keys hold it; the keys are then put in order
-        // by those places alone. They are numbered one after another through the totals.
+        // Each of the totals parts its keys into their codes on a thread of its own. A code is then fitted, put in
+        // order and tested once, however many keys and totals hold it.
+        std::vector<Split> split(apart.size());
+        onThreads(int(apart.size()), [&](int part) { split[size_t(part)] = splitOf(apart[size_t(part)], keys); });
         Codes warehouses, goods, lots;
-        std::vector<const Decimal*> sums;
-        for (const PairTotals& totals : apart)
-            for (const Decimal& sum : totals.sums_)
-                sums.push_back(&sum);
-        const size_t count = sums.size();
-        std::vector<int> warehouseOf(count), goodsOf(count), lotOf(byLot ? count : 0);
-        std::vector<char> partOf(keys.byPeriod() ? count : 0);
-        for (int number = 0; const PairTotals& totals : apart)
-            for (int own = 0; own < totals.keys_.size(); ++own, ++number) {
-                QByteArrayView key = totals.keys_.at(own);
-                if (keys.byPeriod()) {
-                    partOf[size_t(number)] = key.back();
-                    key.chop(2);
+        // Each kind of code on a thread of its own.
+        onThreads(3, [&](int kind) {
+            for (Split& part : split)
+                switch (kind) {
+                case 0:
+                    part.warehouses.numberAmong(warehouses.codes);
+                    break;
+                case 1:
+                    part.goods.numberAmong(goods.codes);
+                    break;
+                default:
+                    part.lots.numberAmong(lots.codes);
                 }
-                const qsizetype afterWarehouse = key.indexOf(separator);
-                warehouseOf[size_t(number)] = warehouses.codes.insert(key.first(afterWarehouse)).first;
-                key = key.sliced(afterWarehouse + 1);
-                const qsizetype afterGoods = byLot ? key.indexOf(separator) : key.size();
-                goodsOf[size_t(number)] = goods.codes.insert(key.first(afterGoods)).first;
-                if (byLot)
-                    lotOf[size_t(number)] = lots.codes.insert(key.sliced(afterGoods + 1)).first;
+        });
+        std::array<bool, 2> fitted{true, true};
+        std::vector<bool> admitted(size_t(goods.codes.size()));
+        onThreads(byLot ? 2 : 1, [&](int part) {
+            if (part == 1) {
+                fitted[1] = lots.fit(moved::lotno);
+                return;
             }
-        bool isFitted = true;
-        isFitted &= warehouses.fit(moved::stno);
-        isFitted &= goods.fit(moved::goodno);
-        if (byLot)
-            isFitted &= lots.fit(moved::lotno);
-
-        std::vector<bool> admitted(goods.texts.size());
-        for (size_t number = 0; number < goods.texts.size(); ++number)
-            admitted[number] = admits(goods.texts[number]);
-        // By goods, warehouse, lot and part; without lots by warehouse and goods.
-        struct Placed {
-            quint64 first;
-            quint64 second;
-            int number;
-        };
-        std::vector<Placed> placed;
-        placed.reserve(count);
-        for (int number = 0; number < int(count); ++number) {
-            const Decimal& sum = *sums[size_t(number)];
-            const bool isBefore = keys.byPeriod() && partOf[size_t(number)] == 0;
-            // What a lot held before a period is listed only where it held something.
-            if (!admitted[size_t(goodsOf[size_t(number)])] || (sum.isZero() && (!withZeros || isBefore)))
-                continue;
-            const auto warehouse = quint64(warehouses.ranks[size_t(warehouseOf[size_t(number)])]);
-            const auto item = quint64(goods.ranks[size_t(goodsOf[size_t(number)])]);
-            if (!byLot) {
-                placed.push_back({warehouse << 32 | item, 0, number});
-                continue;
-            }
-            const auto lot = quint64(lots.ranks[size_t(lotOf[size_t(number)])]);
-            const auto part = quint64(keys.byPeriod() ? quint8(partOf[size_t(number)]) : 0);
-            placed.push_back({item << 32 | warehouse, lot << 8 | part, number});
-        }
-        std::ranges::sort(placed, {}, [](const Placed& one) { return std::pair(one.first, one.second); });
+            fitted[0] = warehouses.fit(moved::stno) && goods.fit(moved::goodno);
+            for (size_t number = 0; number < goods.texts.size(); ++number)
+                admitted[number] = admits(goods.texts[number]);
+        });
+        const bool isFitted = fitted[0] && fitted[1];
 
         std::vector<ColumnDef> columns{moved::stno, moved::goodno, moved::tradeqty};
         if (byLot)
@@ -200,46 +185,132 @@ public:
             columns.insert(columns.begin() + 3, moved::gmark2);
         const ShapePtr shape = Shape::of(columns);
         const int quantity = int(columns.size()) - 1;
-        // Each row is made with its values, rather than blank and then filled, in stretches at once, each stretch's
-        // rows after those before it.
-        const auto madeOf = [&](std::span<const Placed> stretch) {
-            std::vector<Row> rows;
-            rows.reserve(stretch.size());
-            // The few warehouses and labels are in nearly every row: copies of a stretch's own, as the stretches are
-            // made at once, spare the threads counting their uses of the same texts.
-            const auto ownCopies = [](const std::vector<QString>& texts) {
+
+        // By goods, warehouse, lot and part; without lots by warehouse and goods. The order's first two codes place
+        // a row in a stretch of their places' pairs, and the stretches are each put in order and made into rows at
+        // once, each stretch's rows after those before it.
+        const quint64 minors = quint64(byLot ? warehouses.texts.size() : goods.texts.size());
+        const quint64 pairs = quint64(warehouses.texts.size()) * quint64(goods.texts.size());
+        const auto ranksOf = [&](int warehouse, int item) {
+            const auto warehouseRank = quint64(warehouses.ranks[size_t(warehouse)]);
+            const auto goodsRank = quint64(goods.ranks[size_t(item)]);
+            return byLot ? std::pair(goodsRank, warehouseRank) : std::pair(warehouseRank, goodsRank);
+        };
+        const auto isListed = [&](const Decimal& sum, char period) {
+            // What a lot held before a period is listed only where it held something.
+            return !sum.isZero() || (withZeros && (!keys.byPeriod() || period != 0));
+        };
+        // The pairs of a stretch hold about as many rows as those of another, however the goods' lots crowd: each
+        // listed key's pair falls in one of many buckets in their order, whose keys are counted.
+        constexpr quint64 buckets = 4096;
+        constexpr quint16 unlisted = 0xFFFF;
+        std::vector<std::vector<quint16>> bucketOf(split.size());
+        std::vector<std::vector<size_t>> counted(split.size());
+        onThreads(int(split.size()), [&](int of) {
+            const Split& part = split[size_t(of)];
+            std::vector<quint16>& bucket = bucketOf[size_t(of)];
+            std::vector<size_t>& count = counted[size_t(of)];
+            bucket.assign(part.goodsOf.size(), unlisted);
+            count.assign(buckets, 0);
+            for (size_t number = 0; number < part.goodsOf.size(); ++number) {
+                const int item = part.goods.among[size_t(part.goodsOf[number])];
+                if (!admitted[size_t(item)] ||
+                    !isListed(apart[size_t(of)].sums_[number], keys.byPeriod() ? part.partOf[number] : char(0)))
+                    continue;
+                const auto [major, minor] = ranksOf(part.warehouses.among[size_t(part.warehouseOf[number])], item);
+                bucket[number] = quint16((major * minors + minor) * buckets / pairs);
+                ++count[bucket[number]];
+            }
+        });
+        size_t count = 0;
+        std::vector<size_t> inBucket(buckets);
+        for (const std::vector<size_t>& part : counted)
+            for (quint64 bucket = 0; bucket < buckets; ++bucket) {
+                inBucket[bucket] += part[bucket];
+                count += part[bucket];
+            }
+        constexpr size_t fewest = 10'000;
+        const size_t stretches = std::clamp<size_t>(count / fewest, 1, size_t(stretchesAtOnce()));
+        // The first bucket of each stretch, and the end of the last.
+        std::vector<quint64> starts{0};
+        for (size_t bucket = 0, before = 0; bucket < buckets; ++bucket) {
+            before += inBucket[bucket];
+            while (starts.size() < stretches && before * stretches >= count * starts.size())
+                starts.push_back(bucket + 1);
+        }
+        starts.resize(stretches + 1, buckets);
+        const auto madeOf = [&](size_t stretch) {
+            const quint64 first = starts[stretch], end = starts[stretch + 1];
+            struct Placed {
+                quint64 first;
+                quint64 second;
+                const Decimal* sum;
+                int warehouse;
+                int goods;
+                int lot;
+                char part;
+            };
+            std::vector<Placed> placed;
+            for (size_t of = 0; of < split.size(); ++of) {
+                const Split& part = split[of];
+                for (size_t number = 0; number < part.goodsOf.size(); ++number) {
+                    // The unlisted keys are past every bucket.
+                    if (const quint16 bucket = bucketOf[of][number]; bucket < first || bucket >= end)
+                        continue;
+                    const int item = part.goods.among[size_t(part.goodsOf[number])];
+                    const int warehouse = part.warehouses.among[size_t(part.warehouseOf[number])];
+                    const auto [major, minor] = ranksOf(warehouse, item);
+                    const Decimal& sum = apart[of].sums_[number];
+                    const char period = keys.byPeriod() ? part.partOf[number] : char(0);
+                    const int lot = byLot ? part.lots.among[size_t(part.lotOf[number])] : 0;
+                    const auto lotRank = quint64(byLot ? lots.ranks[size_t(lot)] : 0);
+                    placed.push_back(
+                        {major << 32 | minor, lotRank << 8 | quint8(period), &sum, warehouse, item, lot, period});
+                }
+            }
+            std::ranges::sort(placed, {}, [](const Placed& one) { return std::pair(one.first, one.second); });
+
+            // The stretches are made at once: a stretch's own copies of the shape and of the texts that its rows
+            // hold spare the threads counting their uses of the same ones.
+            const ShapePtr ownShape(shape.get(), [shape](const Shape*) {});
+            const auto ownCopy = [](const QString& text) { return Value(QString(text.constData(), text.size())); };
+            const auto ownCopies = [&](const std::vector<QString>& texts) {
                 std::vector<Value> copies;
-                for (const QString& text : texts)
-                    copies.emplace_back(QString(text.constData(), text.size()));
+                copies.reserve(texts.size());
+                std::ranges::transform(texts, std::back_inserter(copies), ownCopy);
                 return copies;
             };
             const std::vector<Value> ownWarehouses = ownCopies(warehouses.texts), ownLabels = ownCopies(keys.labels);
-            for (const Placed& one : stretch) {
-                const size_t number = size_t(one.number);
+            // Of the many goods and lots, only those of the stretch's rows, copied at their first row.
+            std::vector<Value> ownGoods(goods.texts.size()), ownLots(lots.texts.size());
+            const auto ownOf = [&](std::vector<Value>& copies, const std::vector<QString>& texts,
+                                   int number) -> const Value& {
+                Value& copy = copies[size_t(number)];
+                if (copy.isNull())
+                    copy = ownCopy(texts[size_t(number)]);
+                return copy;
+            };
+            std::vector<Row> rows;
+            // The first stretch's rows are followed by the others', which need not be moved again.
+            rows.reserve(stretch == 0 ? count : placed.size());
+            for (const Placed& one : placed) {
                 QList<Value> values;
                 values.reserve(quantity + 1);
-                values << ownWarehouses[size_t(warehouseOf[number])] << goods.texts[size_t(goodsOf[number])];
+                values << ownWarehouses[size_t(one.warehouse)] << ownOf(ownGoods, goods.texts, one.goods);
                 if (byLot)
-                    values << lots.texts[size_t(lotOf[number])];
+                    values << ownOf(ownLots, lots.texts, one.lot);
                 if (keys.byPeriod())
-                    values << ownLabels[size_t(partOf[number])];
+                    values << ownLabels[size_t(one.part)];
                 // The codes are fitted already.
-                rows.emplace_back(shape, std::move(values << columns[size_t(quantity)].fit(*sums[number])), 0);
+                rows.emplace_back(ownShape, std::move(values << columns[size_t(quantity)].fit(*one.sum)), 0);
             }
             return rows;
         };
-        constexpr size_t fewest = 10'000;
-        const size_t stretches = std::clamp<size_t>(placed.size() / fewest, 1, size_t(stretchesAtOnce()));
         std::vector<std::vector<Row>> parts(stretches);
-        onThreads(int(stretches), [&](int part) {
-            const size_t begin = placed.size() * size_t(part) / stretches;
-            const size_t end = placed.size() * size_t(part + 1) / stretches;
-            parts[size_t(part)] = madeOf(std::span<const Placed>(placed).subspan(begin, end - begin));
-        });
-        std::vector<Row> made;
-        made.reserve(placed.size());
-        for (std::vector<Row>& part : parts)
-            std::ranges::move(part, std::back_inserter(made));
+        onThreads(int(stretches), [&](int stretch) { parts[size_t(stretch)] = madeOf(size_t(stretch)); });
+        std::vector<Row> made = std::move(parts.front());
+        for (size_t stretch = 1; stretch < stretches; ++stretch)
+            std::ranges::move(parts[stretch], std::back_inserter(made));
         WorkTable rows(shape, std::move(made));
         // Codes that differ only by what their columns cut off are one.
         if (isFitted)
@@ -252,15 +323,64 @@ private:
     /// Between the parts of a key, as `placeKey` puts it: no code holds it.
     static constexpr char separator = '\0';
 
-    static int shareOf(QByteArrayView key, int shares) {
-        // Of another hash than the index's, whose slots the keys of a share would otherwise crowd into.
-        return int(qHash(key, 1) % uint(shares));
+    /// Totals' keys parted into their codes, each code numbered among those of these totals and among those of all.
+    struct Split {
+        struct Numbered {
+            CodeIndex own;
+            /// By the own number.
+            std::vector<int> among;
+
+            void numberAmong(CodeIndex& all) {
+                if (all.size() == 0) {
+                    all = own;
+                    among.resize(size_t(own.size()));
+                    std::iota(among.begin(), among.end(), 0);
+                    return;
+                }
+                among.reserve(size_t(own.size()));
+                for (int number = 0; number < own.size(); ++number)
+                    among.push_back(all.insert(own.at(number)).first);
+            }
+        };
+        Numbered warehouses, goods, lots;
+        /// By the key's number, the own numbers of its codes, and its part of a period.
+        std::vector<int> warehouseOf, goodsOf, lotOf;
+        std::vector<char> partOf;
+    };
+
+    static Split splitOf(const PairTotals& totals, const Keys& keys) {
+        Split split;
+        const auto count = size_t(totals.keys_.size());
+        split.warehouseOf.reserve(count);
+        split.goodsOf.reserve(count);
+        if (keys.byLot)
+            split.lotOf.reserve(count);
+        if (keys.byPeriod())
+            split.partOf.reserve(count);
+        for (int number = 0; number < totals.keys_.size(); ++number) {
+            QByteArrayView key = totals.keys_.at(number);
+            if (keys.byPeriod()) {
+                split.partOf.push_back(key.back());
+                key.chop(2);
+            }
+            const qsizetype afterWarehouse = key.indexOf(separator);
+            split.warehouseOf.push_back(split.warehouses.own.insert(key.first(afterWarehouse)).first);
+            key = key.sliced(afterWarehouse + 1);
+            const qsizetype afterGoods = keys.byLot ? key.indexOf(separator) : key.size();
+            split.goodsOf.push_back(split.goods.own.insert(key.first(afterGoods)).first);
+            if (keys.byLot)
+                split.lotOf.push_back(split.lots.own.insert(key.sliced(afterGoods + 1)).first);
+        }
+        return split;
     }
 
     CodeIndex keys_;
     /// By the key's number.
     std::vector<Decimal> sums_;
 };
+
+/// Totals in shares of their keys.
+using Shares = std::vector<PairTotals>;
 
 /// The line's lot, blank where its table keeps none.
 Term lotOf(const MovementSource& source) {
@@ -301,9 +421,9 @@ void addGrouped(Store& store, const MovementQuery& query, PairTotals& totals, Ke
 /// many goods, whose lines a join would fetch line by line, each with its header, from all over the file. A line is
 /// read where the engine holds it: its codes are found by their bytes, and only its quantity is made a number.
 /// Every source's headers are read at once, and then every source's lines, each table in stretches, each stretch
-/// added up apart into totals of its own: sums come to the same in any order. The sources have lines, and their
-/// labels are numbered already.
-std::vector<PairTotals> addedApart(Store& store, std::span<const MovementQuery> queries, Keys& keys) {
+/// added up apart into totals of its own, in shares of their keys (`PairTotals::shareOf`, of `stretchesAtOnce`): sums
+/// come to the same in any order. The sources have lines, and their labels are numbered already.
+std::vector<Shares> addedApart(Store& store, std::span<const MovementQuery> queries, Keys& keys) {
     constexpr int goods = 0, quantity = 1, warehouse = 2, number = 3, lot = 4, date = 5;
     struct Source {
         const MovementQuery& query;
@@ -381,16 +501,18 @@ std::vector<PairTotals> addedApart(Store& store, std::span<const MovementQuery> 
             parts.push_back({one, joins});
         }
     }
-    std::vector<PairTotals> apart(parts.size());
+    const int shares = stretchesAtOnce();
+    std::vector<Shares> apart(parts.size(), Shares(size_t(shares)));
     store.forEachCellsAtOnce(reads, [&](int part, const Cells& line) {
         Stretch& at = parts[size_t(part)];
-        PairTotals& totals = apart[size_t(part)];
+        Shares& totals = apart[size_t(part)];
         const Source& source = at.source;
         const Decimal counted = source.query.source.sign < 0 ? -line.number(quantity) : line.number(quantity);
         const auto add = [&](QByteArrayView warehouseCode, Date day) {
             const int period = keys.byPeriod() ? int(keys.partOf(source.label, day)) : PairTotals::noPart;
-            totals.add(PairTotals::keyOf(at.key, warehouseCode, line.text(goods), keys.lotOf(line.text(lot)), period),
-                       counted);
+            const QByteArrayView key =
+                PairTotals::keyOf(at.key, warehouseCode, line.text(goods), keys.lotOf(line.text(lot)), period);
+            totals[size_t(PairTotals::shareOf(key, shares))].add(key, counted);
         };
         const Date lineDate = source.isDatedOnLine ? line.valueAs(moved::tradedate, date).toDate() : Date();
         if (!at.headers)
@@ -447,17 +569,25 @@ std::function<bool(const QString& goods)> admitted(const MovementFilter& filter)
     };
 }
 
-/// The totals of all the parts, in shares of their keys, each added up on a thread of its own: no two shares have a
-/// key in common, and each is a fraction of the whole, which the cache holds better.
-std::vector<PairTotals> sharedOut(std::vector<PairTotals>&& parts) {
-    std::erase_if(parts, [](const PairTotals& part) { return part.isEmpty(); });
-    if (parts.size() <= 1)
-        return std::move(parts);
+/// The totals of the parts, each in shares of its keys, and of the rest, in shares of their keys, each share added up
+/// on a thread of its own: no two shares have a key in common, and each is a fraction of the whole, which the cache
+/// holds better.
+std::vector<PairTotals> sharedOut(std::vector<Shares>&& parts, PairTotals&& rest) {
+    std::erase_if(parts, [](const Shares& part) {
+        return std::ranges::all_of(part, [](const PairTotals& share) { return share.isEmpty(); });
+    });
+    if (parts.empty())
+        return Shares(1, std::move(rest));
+    if (parts.size() == 1 && rest.isEmpty())
+        return std::move(parts.front());
     const int shares = stretchesAtOnce();
     std::vector<PairTotals> shared(static_cast<size_t>(shares));
     onThreads(shares, [&](int share) {
-        for (const PairTotals& part : parts)
-            shared[size_t(share)].addShare(part, share, shares);
+        // The first part's share is taken as it is.
+        PairTotals& mine = shared[size_t(share)] = std::move(parts.front()[size_t(share)]);
+        for (size_t part = 1; part < parts.size(); ++part)
+            mine.addAll(parts[part][size_t(share)]);
+        mine.addShare(rest, share, shares);
     });
     return shared;
 }
@@ -502,10 +632,9 @@ WorkTable totalsOf(Session& session, MovementProfile profile, const MovementFilt
             keys.partOf(query.source.label);
         taken.push_back(query);
     }
-    std::vector<PairTotals> apart = addedApart(session.store, taken, keys);
+    std::vector<Shares> apart = addedApart(session.store, taken, keys);
     reading.commit();
-    apart.push_back(std::move(totals));
-    return PairTotals::rows(sharedOut(std::move(apart)), admitted(filter), keys, withZeros);
+    return PairTotals::rows(sharedOut(std::move(apart), std::move(totals)), admitted(filter), keys, withZeros);
 }
 
 /// Whether the lot rows hold what the stock report adds up as of the filter's end: the posting keeps them as every

@@ -307,6 +307,42 @@ TEST_F(Movements, TheLotLedgerGoesByGoodsWarehouseAndLot) {
     EXPECT_EQ(lots(stockReport, {.toGoods = "乙"}), "A乙/人11 A乙/丙4 B乙/丙3");
 }
 
+// A ledger of many lots is made in stretches at once, the goods crowding into some of them: in the order of goods,
+// warehouse and lot all the same, each lot once, as the join adds them up.
+TEST_F(Movements, AWholeLedgerOfManyLotsGoesByGoodsWarehouseAndLot) {
+    const QString path = folder.filePath("firm.sqlite");
+    ASSERT_TRUE(QFile::copy(QCoreApplication::applicationDirPath() + "/empty.sqlite", path));
+    store = Store::open(path);
+    for (int code = 0; code < 37; ++code)
+        add(goods::table, {{goods::goodno, QString("G%1").arg(code, 2, 10, QChar('0'))}});
+    {
+        Transaction writing(store);
+        for (const char* sql : {
+                 "INSERT INTO outp (tradeno, stno, tradedate) SELECT printf('S%05d', value), "
+                 "char(65 + value % 3), ?1 FROM numbers WHERE value < 30000",
+                 // Most lines are of the first goods, and lots of one code are in several goods.
+                 "INSERT INTO opitem (tradeno, pkno, goodno, lotno, tradeqty, tradedate) SELECT "
+                 "printf('S%05d', value / 2), value % 2 + 1, printf('G%02d', CASE WHEN value % 4 = 0 THEN value % 37 "
+                 "ELSE value % 3 END), printf('L%05d', value % 9001), 1 + value % 7, ?1 FROM numbers",
+             })
+            store.execute(Sql{"WITH RECURSIVE numbers(value) AS (SELECT 0 UNION ALL SELECT value + 1 FROM numbers "
+                              "WHERE value < 59999) ",
+                              {day}}
+                          << sql);
+        writing.commit();
+    }
+    QStringList joined;
+    store.connection().query(Sql{"SELECT outp.stno, opitem.goodno, opitem.lotno, -sum(opitem.tradeqty) FROM opitem "
+                                 "JOIN outp ON outp.tradeno = opitem.tradeno GROUP BY opitem.goodno, outp.stno, "
+                                 "opitem.lotno ORDER BY opitem.goodno, outp.stno, opitem.lotno"},
+                             [&](std::span<const Value> row) {
+                                 joined << row[0].toText() + row[1].toText() + "/" + row[2].toText() +
+                                               row[3].toDecimal().toString();
+                             });
+    ASSERT_GT(joined.size(), 40'000);
+    EXPECT_EQ(lots(stockReport), joined.join(u' '));
+}
+
 TEST_F(Movements, LinkedSystemsAreReadFromTheirFiles) {
     settings.set(setting::manufacturingLinked, true);
     settings.set(setting::manufacturingFolder, "mrp\\data");
