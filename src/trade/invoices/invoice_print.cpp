@@ -46,7 +46,7 @@ Query linesOf(const Format& format) {
     Query lines = from(opitem::table)
                       .leftJoin(goods::table, goods::goodno == opitem::goodno)
                       .alsoSelect({{goodname, goods::goodname}, {rgoodno, goods::rgoodno}})
-                      .orderBy({opitem::line_no, rowId(opitem::table)});
+                      .orderBy({opitem::tradeno, opitem::line_no, rowId(opitem::table)});
     if (format.reads) {
         // What the invoice works out of its lines, beside what the layout prints of them.
         static const Name workedOut[] = {opitem::tradeno.name,  opitem::line_no.name,   opitem::goodno.name,
