@@ -1,5 +1,7 @@
 #include "platform/values/date.h"
 
+#include <QDateTime>
+
 #include <algorithm>
 
 namespace qnvex {
@@ -60,7 +62,20 @@ Date::Date(QDate date) {
 }
 
 Date Date::today() {
-    return Date(QDate::currentDate());
+    // The clock is cheap to read and the time zone's rules are not: the day is worked out again at its end, and at
+    // least each second, so that a clock or a zone that is set anew is seen at once.
+    struct Known {
+        qint64 from = 0, until = 0; // milliseconds since the epoch
+        Date day;
+    };
+    thread_local Known known;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (now >= known.from && now < known.until)
+        return known.day;
+    const QDate local = QDateTime::fromMSecsSinceEpoch(now).date();
+    const qint64 dayEnds = QDateTime(local.addDays(1), QTime(0, 0)).toMSecsSinceEpoch();
+    known = {.from = now, .until = std::min(dayEnds, now + 1000), .day = Date(local)};
+    return known.day;
 }
 
 std::optional<Date> Date::parse(QStringView text, DateStyle style) {

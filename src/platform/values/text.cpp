@@ -27,7 +27,10 @@ QString fixedWidth(const Decimal& number, int width, int decimals) {
 }
 
 QString zeroFilled(qint64 number, int digits) {
-    return QString::asprintf("%0*lld", digits, number);
+    // The counters of the books and the dates' parts make most of them, and formatting is slower than filling.
+    if (number < 0 || digits <= 0)
+        return QString::asprintf("%0*lld", digits, number);
+    return QString::number(number).rightJustified(digits, u'0');
 }
 
 } // namespace qnvex

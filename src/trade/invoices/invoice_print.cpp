@@ -46,17 +46,22 @@ Query linesOf(const Format& format) {
     Query lines = from(opitem::table)
                       .leftJoin(goods::table, goods::goodno == opitem::goodno)
                       .alsoSelect({{goodname, goods::goodname}, {rgoodno, goods::rgoodno}})
-                      .orderBy({opitem::line_no, rowId(opitem::table)});
-    if (!format.reads)
-        return lines;
-    // What the invoice works out of its lines, beside what the layout prints of them.
-    static const Name workedOut[] = {opitem::tradeno.name,  opitem::line_no.name,   opitem::goodno.name,
-                                     opitem::tradeqty.name, opitem::saleprice.name, opitem::salcno.name,
-                                     goodname.name,         rgoodno.name,           lineAmount.name};
-    return lines.selectOnly([&](const ColumnDef& column) {
-        return format.reads->contains(column.name.toString().toLower()) ||
-               std::ranges::find(workedOut, column.name) != std::end(workedOut);
-    });
+                      .orderBy({opitem::tradeno, opitem::line_no, rowId(opitem::table)});
+    if (format.reads) {
+        // What the invoice works out of its lines, beside what the layout prints of them.
+        static const Name workedOut[] = {opitem::tradeno.name,  opitem::line_no.name,   opitem::goodno.name,
+                                         opitem::tradeqty.name, opitem::saleprice.name, opitem::salcno.name,
+                                         goodname.name,         rgoodno.name,           lineAmount.name};
+        lines = lines.selectOnly([&](const ColumnDef& column) {
+            return format.reads->contains(column.name.toString().toLower()) ||
+                   std::ranges::find(workedOut, column.name) != std::end(workedOut);
+        });
+    }
+    // The columns of the invoice's own rows come blank with each line, which is read as the invoice's row at once.
+    std::vector<Selected> blanks;
+    for (const ColumnDef& column : invoiceColumns)
+        blanks.emplace_back(column, Term(Sql{"NULL"}));
+    return lines.alsoSelect(std::move(blanks));
 }
 
 /// One line per invoice goods code, in code order, priced at the mean of its amounts. Gives what the lines now add
@@ -106,8 +111,7 @@ QString dayText(int value) {
 
 InvoiceMaker::InvoiceMaker(Session& session, const Row& company, const Format& format, const PrintChoices& choices)
     : session_(session), company_(company), format_(format), choices_(choices),
-      header_(from(outp::table).select(headerColumns)), linesQuery_(linesOf(format)),
-      rowsShape_(WorkTable(linesQuery_.shape()).widened(invoiceColumns).shape()) {}
+      header_(from(outp::table).select(headerColumns)), linesQuery_(linesOf(format)), rowsShape_(linesQuery_.shape()) {}
 
 Report invoiceOf(Session& session, const QString& slip, const Row& company, const Format& format,
                  const PrintChoices& choices) {
@@ -124,24 +128,25 @@ void InvoiceMaker::forget() {
 
 void InvoiceMaker::readAhead(const QStringList& slips) {
     Store& store = session_.store;
-    QStringList numbers, customers, orders;
+    QStringList numbers, customers, orders, salespeople;
     for (const QString& slip : slips)
         numbers << slip.trimmed();
     store.forEach(header_.where(oneOf(outp::tradeno, numbers)), [&](const Row& header) {
         headers_.try_emplace(header[outp::tradeno], header);
         customers << withoutTrailingBlanks(header[outp::ctmno]);
+        if (!salesNames_.contains(header[outp::salesno]))
+            salespeople << header[outp::salesno];
     });
     QStringList found;
     for (const auto& [number, header] : headers_)
         found << number;
-    // Each line is widened to the invoice's rows as it is read, and each invoice shares them.
-    const QList<Value> added = rowsShape_->blanks().sliced(linesQuery_.shape()->size());
+    // Each line is read as the invoice's row, which each invoice of the slip shares.
     std::map<QString, std::vector<Row>> bySlip;
     store.forEach(linesQuery_.where(oneOf(opitem::tradeno, found)), [&](const Row& line) {
         std::vector<Row>& own = bySlip[line[opitem::tradeno]];
         if (own.empty() && !line[opitem::salcno].isEmpty())
             orders << line[opitem::salcno];
-        own.emplace_back(rowsShape_, line.values() + added, line.id());
+        own.emplace_back(rowsShape_, line.values(), line.id());
     });
     for (auto& [slip, rows] : bySlip)
         lines_.try_emplace(slip, rowsShape_, std::move(rows));
@@ -151,6 +156,11 @@ void InvoiceMaker::readAhead(const QStringList& slips) {
     const RowsWithKeys ordered(store, salc::salcno, {salc::ctmpo}, orders);
     for (const QString& order : orders)
         orders_.try_emplace(order, ordered[order][salc::ctmpo]);
+    if (!salespeople.isEmpty()) {
+        const RowsWithKeys named(store, sales::salesno, {sales::salesname}, salespeople);
+        for (const QString& code : salespeople)
+            salesNames_.try_emplace(code, named[code][sales::salesname]);
+    }
 }
 
 Report InvoiceMaker::operator()(const QString& slip) {
@@ -171,12 +181,11 @@ Report InvoiceMaker::operator()(const QString& slip) {
     const Row buyer = customer ? *customer : Row(ctm::table);
     Decimals decimals = session.decimals();
     const auto readLines = lines_.find(header[outp::tradeno]);
-    Report report{
-        .layout = format.layout,
-        .rows = readLines != lines_.end() ? readLines->second
-                : readHeader != headers_.end()
-                    ? WorkTable(rowsShape_)
-                    : store.fetch(linesQuery_.where(opitem::tradeno == header[outp::tradeno])).widened(invoiceColumns)};
+    Report report{.layout = format.layout,
+                  .rows = readLines != lines_.end() ? readLines->second
+                          : readHeader != headers_.end()
+                              ? WorkTable(rowsShape_)
+                              : store.fetch(linesQuery_.where(opitem::tradeno == header[outp::tradeno]))};
 
     const Decimal amount = header[outp::amount], tamount = amount + header[outp::tax];
     Decimal tax = header[outp::tax];
