@@ -767,5 +767,22 @@ TEST(Expression, WorksOutExactValues) {
         EXPECT_THROW(evaluate(QString(text), environment), Error) << text;
 }
 
+TEST(Expression, AChoiceWorksOutOnlyWhatItChooses) {
+    int asked = 0;
+    Environment environment;
+    environment.functions["asked"] = {1, 1, [&](Arguments a) { return ++asked, a[0]; }};
+    const std::tuple<const char*, Value, int> cases[] = {
+        {"either('a', asked('b'))", "a", 0},   {"either('', 0, asked('b'), asked('c'))", "b", 1},
+        {"either('', asked(''))", "", 1},      {"if(1, 'a', asked('b'))", "a", 0},
+        {"iif(0, asked('a'), 'b')", "b", 0},   {"if(0, asked(1), asked(2), asked(3), asked(4))", 3, 2},
+        {"if(0, 'a', asked(''), 'b')", {}, 1},
+    };
+    for (const auto& [text, value, times] : cases) {
+        asked = 0;
+        EXPECT_EQ(evaluate(QString(text), environment), value) << text;
+        EXPECT_EQ(asked, times) << text;
+    }
+}
+
 } // namespace
 } // namespace qnvex::report

@@ -137,12 +137,41 @@ Formula Scope::bindCall(const Expression& call) {
         throw Error(QString("沒有「%1」這個函數").arg(call.name));
     const Function& function = found->second;
     requireArguments(call, function.fewestArguments, function.mostArguments);
+    if (Formula chosen = bindChoice(call))
+        return chosen;
     return [&function, arguments = bindAll(call.arguments)](const Place& place) {
         QVarLengthArray<Value, 4> values;
         for (const Formula& argument : arguments)
             values.push_back(argument(place));
         return function.call({values.data(), size_t(values.size())});
     };
+}
+
+Formula Scope::bindChoice(const Expression& call) {
+    if (environment_.functions.contains(call.name))
+        return {};
+    if (call.name == "either") {
+        // The first that is not blank, or else the last.
+        return [arguments = bindAll(call.arguments)](const Place& place) {
+            for (size_t index = 0; index + 1 < arguments.size(); ++index) {
+                if (Value value = arguments[index](place); !value.isBlank())
+                    return value;
+            }
+            return arguments.back()(place);
+        };
+    }
+    if (call.name == "if" || call.name == "iif") {
+        // Pairs of a condition and its result, then perhaps the result when none holds.
+        return [arguments = bindAll(call.arguments)](const Place& place) {
+            size_t index = 0;
+            for (; index + 1 < arguments.size(); index += 2) {
+                if (!arguments[index](place).isBlank())
+                    return arguments[index + 1](place);
+            }
+            return index < arguments.size() ? arguments[index](place) : Value();
+        };
+    }
+    return {};
 }
 
 bool Scope::coversRows(const Expression& expression) const {

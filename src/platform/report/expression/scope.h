@@ -58,6 +58,9 @@ private:
     std::vector<Formula> bindAll(const std::vector<Expression>& expressions);
     Formula bindName(const QString& name);
     Formula bindCall(const Expression& call);
+    /// Of the standard functions that choose among their arguments, a formula that works out only the arguments that
+    /// it needs, so that a look-up in one that is not chosen costs nothing; nothing for any other function.
+    Formula bindChoice(const Expression& call);
     /// Nothing when the function is not one that reads several rows.
     Formula bindOverRows(const Expression& call);
     Formula bindLookUp(const Expression& lookUp);
