@@ -247,12 +247,38 @@ WorkTable Store::fetch(const Query& query) {
 }
 
 WorkTable Store::fetch(const RepeatedQuery& query, const std::vector<Value>& values) {
-    const bool sortsHere = query.sortsWhenRead() && connection_->ordersTextsInBig5();
+    const bool sortsHere = sortsInQueryOrder(query);
     std::vector<int> places;
     const Sql sql = query.rowsSql(values, places, sortsHere);
     std::vector<Row> rows;
     scan(sql, places, query.shape(), [&](Row row, auto) { rows.push_back(std::move(row)); });
     WorkTable table(query.shape(), std::move(rows));
+    if (sortsHere)
+        table.sortWithTiesById(query.order());
+    return table;
+}
+
+bool Store::sortsInQueryOrder(const RepeatedQuery& query) const {
+    return query.sortsWhenRead() && ordersTextsInBig5();
+}
+
+WorkTable Store::fetchEach(const RepeatedQuery& query, const std::vector<std::vector<Value>>& each) {
+    const bool sortsHere = sortsInQueryOrder(query);
+    const ShapePtr& shape = query.shape();
+    std::vector<Row> rows;
+    // Made again only where the values change the form of the query.
+    std::vector<int> places, madeFor;
+    std::optional<Converter> converted;
+    for (const std::vector<Value>& values : each) {
+        const Sql sql = query.rowsSql(values, places, sortsHere);
+        if (!converted || places != madeFor) {
+            converted.emplace(*shape, places);
+            madeFor = places;
+        }
+        connection_->queryCells(
+            sql, [&](const Cells& cells) { rows.emplace_back(shape, (*converted)(cells), converted->idOf(cells)); });
+    }
+    WorkTable table(shape, std::move(rows));
     if (sortsHere)
         table.sortWithTiesById(query.order());
     return table;

@@ -89,6 +89,12 @@ public:
     }
     /// The same of a query asked again with other values.
     WorkTable fetch(const RepeatedQuery& query, const std::vector<Value>& values);
+    /// The rows of the query asked with each of `each` in turn, in one table: of a few rows found by their ids, which
+    /// an IN list would find only after the engine has made and sorted a table of its values. They stand in the order
+    /// of `each`, but where the query is sorted as it is read and the store sorts as the engine would: then in the
+    /// query's order, as `sortsInQueryOrder` says.
+    WorkTable fetchEach(const RepeatedQuery& query, const std::vector<std::vector<Value>>& each);
+    bool sortsInQueryOrder(const RepeatedQuery& query) const;
     void forEachCells(const RepeatedQuery& query, const std::vector<Value>& values,
                       const std::function<void(const Cells& cells)>& visit);
     /// For the few statements that Query cannot express. The result's columns are named and typed by `columns`.

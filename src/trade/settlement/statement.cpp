@@ -113,10 +113,10 @@ public:
                 std::ranges::for_each(held->second, visit);
             return;
         }
+        // One document, which the reckoner fills anew for each slip.
         Reckoned document;
         session_.store.forEachCells(*slipsReading().query, partnerValues_,
                                     [&, reckon = slipReckoner()](const Cells& cells) mutable {
-                                        document = Reckoned();
                                         reckon(cells, document);
                                         visit(document);
                                     });
@@ -176,7 +176,7 @@ public:
             : reckoning_(reckoning), reading_(reckoning.slipsReading()),
               id_(idPlace < 0 ? reading_.places.back() : idPlace) {}
 
-        /// Into a blank document.
+        /// Into a blank document, or one that it has filled before: it sets again all that it set then.
         void operator()(const Cells& cells, Reckoned& document) {
             const Reckoning& of = reckoning_;
             const auto [month, date, currency, rate, taxmark, amount, tax, total, paid, discount, group, number,
@@ -192,6 +192,7 @@ public:
             document.paid = numberAt(cells, paid);
             document.discount = numberAt(cells, discount);
             // Only a slip of the months that the statement lists is found again by its id.
+            document.id = 0;
             if (!document.earlier && (of.rules_.settledSlipsListed || !document.unpaid().isZero())) {
                 const Cells::Stored id = cells.stored(id_);
                 document.id = id.type == Cells::Stored::Type::integer ? id.integer : cells.number(id_).toInt();
@@ -286,19 +287,25 @@ public:
                 rows.append(*row);
             return rows;
         }
-        // A customer owes on a few slips, which another's statement may ask for as many.
+        // A customer owes on a few slips, each found by its id at once where a list of them would first be sorted.
         if (!of_.reads || ids.empty() || ids.size() > mostKeptIds || &table != &side_.ledger.slips) {
             const Query query = listing(table);
             return ids.empty() ? WorkTable(query.shape()) : session_.store.fetch(query.where(oneOf(rowId(table), ids)));
         }
-        std::shared_ptr<const RepeatedQuery>& kept = slipsReading().listedByIds[ids.size() - 1];
+        std::vector<std::vector<Value>> each;
+        each.reserve(ids.size());
+        for (const Value& id : ids)
+            each.push_back({id});
+        std::shared_ptr<const RepeatedQuery>& kept = slipsReading().listedById;
         if (!kept)
             kept = std::make_shared<const RepeatedQuery>(
-                [query = listing(table), &table](const std::vector<Value>& ids) {
-                    return query.where(oneOf(rowId(table), ids));
+                [query = listing(table), &table](const std::vector<Value>& id) {
+                    return query.where(rowId(table) == id.front());
                 },
-                ids);
-        return session_.store.fetch(*kept, ids);
+                each.front());
+        if (!session_.store.sortsInQueryOrder(*kept))
+            return session_.store.fetch(listing(table).where(oneOf(rowId(table), ids)));
+        return session_.store.fetchEach(*kept, each);
     }
 
     /// Whether a count of the months' documents is a count of those read.

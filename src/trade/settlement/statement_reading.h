@@ -51,7 +51,7 @@ std::shared_ptr<const RepeatedQuery> partnersQuery(Query base, const Column<QStr
 /// table's order.
 std::vector<Selected> namedColumns(const TableDef& table, std::vector<Name> names, const std::set<QString>& reads);
 
-/// How many owed slips a statement finds by their ids through a query kept for each number of them.
+/// How many owed slips a statement finds one by one by their ids; more are found at once.
 constexpr size_t mostKeptIds = 8;
 
 /// How the slips are read for what the statement reckons with, worked out once for a statement after another of the
@@ -62,11 +62,11 @@ struct SlipsReading {
     /// group, number, home amount, tax and total, or -1 where they are not read; then of the id.
     std::array<int, 16> places;
     std::shared_ptr<const RepeatedQuery> query;
-    /// Where the caller says what it reads of the listed documents: that, the returns with it, and the slips listed
-    /// by the ids of so many, up to `mostKeptIds`.
+    /// Where the caller says what it reads of the listed documents: that, the returns with it, and a listed slip by
+    /// its id.
     std::optional<std::set<QString>> reads;
     std::shared_ptr<const RepeatedQuery> returns;
-    mutable std::array<std::shared_ptr<const RepeatedQuery>, mostKeptIds> listedByIds;
+    mutable std::shared_ptr<const RepeatedQuery> listedById;
 };
 
 /// What decides how a statement reads the slips, beside what its caller reads: the tables, the partner's column, the

@@ -322,6 +322,19 @@ TEST_P(Queries, RowsSortedAsTheyAreReadStandAsTheStoreSortsThem) {
             {0});
         EXPECT_EQ(ids(store.fetch(repeated, {0})), expected);
         EXPECT_EQ(ids(store.fetch(repeated, {1})), ids(store.fetch(sorted.where(slip::amount >= 1))));
+        // Found one by one, they stand as the query orders them where the store sorts them itself.
+        const RepeatedQuery byId(
+            [&](const std::vector<Value>& id) {
+                return from(slip::table).where(rowId(slip::table) == id[0]).orderBy(order).sortedWhenRead();
+            },
+            {1});
+        const WorkTable found = store.fetchEach(byId, {{4}, {1}, {99}, {3}, {2}});
+        const std::vector<Value> asked{4, 1, 99, 3, 2};
+        EXPECT_EQ(ids(found),
+                  store.sortsInQueryOrder(byId)
+                      ? ids(store.fetch(from(slip::table).where(oneOf(rowId(slip::table), asked)).orderBy(order)))
+                      : QString("4 1 3 2"));
+        EXPECT_EQ(store.fetchEach(byId, {}).size(), 0);
     }
     // A limit needs the store's order, and so does a key that the rows do not hold.
     EXPECT_FALSE(from(slip::table).orderBy({slip::name}).limit(2).sortedWhenRead().sortsWhenRead());

@@ -136,8 +136,8 @@ public:
                 return *std::move(held);
             break;
         default:
-            if (const std::optional<Decimal> number = storedNumber(column, value))
-                return *number;
+            if (holdsNumber(column, value))
+                return storedNumber(column, value);
             break;
         }
         return column.convert(valueOf(value));
@@ -145,24 +145,29 @@ public:
 
     /// A stored number straight to a decimal, without a value in between: a statement reads several of each slip.
     Decimal numberAs(const ColumnDef& column, int index) const override {
-        if (const std::optional<Decimal> number = storedNumber(column, cell(index)))
-            return *number;
+        if (sqlite3_value* const value = cell(index); holdsNumber(column, value))
+            return storedNumber(column, value);
         return valueAs(column, index).toDecimal();
     }
 
 private:
-    /// A number that the engine holds as one, of a number column, at the column's decimals.
-    static std::optional<Decimal> storedNumber(const ColumnDef& column, sqlite3_value* value) {
+    /// Whether the engine holds a number, of a number column.
+    static bool holdsNumber(const ColumnDef& column, sqlite3_value* value) {
         if (column.kind != Kind::number && column.kind != Kind::integer)
-            return std::nullopt;
-        switch (sqlite3_value_type(value)) {
-        case SQLITE_INTEGER:
-            return Decimal(qint64(sqlite3_value_int64(value))).rounded(column.decimals);
-        case SQLITE_FLOAT:
+            return false;
+        const int type = sqlite3_value_type(value);
+        return type == SQLITE_INTEGER || type == SQLITE_FLOAT;
+    }
+
+    /// That number at the column's decimals. Made where it is returned: a decimal kept aside and copied on at once,
+    /// as from an optional, is read back whole from the halves just written, which the processor waits to store.
+    static Decimal storedNumber(const ColumnDef& column, sqlite3_value* value) {
+        if (sqlite3_value_type(value) == SQLITE_FLOAT)
             return Decimal::fromDouble(sqlite3_value_double(value)).rounded(column.decimals);
-        default:
-            return std::nullopt;
-        }
+        const qint64 whole = sqlite3_value_int64(value);
+        if (column.decimals >= 0)
+            return whole;
+        return Decimal(whole).rounded(column.decimals);
     }
 
     static QByteArrayView textOf(sqlite3_value* value) {
