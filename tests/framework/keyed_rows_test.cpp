@@ -67,6 +67,33 @@ TEST_P(Keyed, FindsARowsPlaceAndSeeksTheFirstThatDoesNotSortBeforeAValue) {
     EXPECT_EQ(rows.indexOf(9999), 0);
 }
 
+TEST_P(Keyed, FindsAPlaceNearEitherEndAndAroundTheMiddleOfManyRows) {
+    // Enough rows that both ends are first looked at a little way, and the middle is passed.
+    constexpr int many = 2100;
+    for (int row = slips; row < many; ++row)
+        fill(store, slip::table, {{QString("T%1").arg(row * 11 % many, 4, 10, QChar('0')), row % 3 ? "甲" : "乙"}});
+    for (const ColumnDef& column : {slip::no, slip::name}) {
+        SCOPED_TRACE(column.name.toString().toStdString());
+        const std::vector<RowId> expected = expectedIds(column);
+        ASSERT_EQ(std::ssize(expected), many);
+        for (const int place : {0, 1, 63, 64, 65, 700, 1048, 1049, 1050, 1051, 1700, 2035, 2036, 2098, 2099}) {
+            KeyedRows rows(store, from(slip::table), pageSize);
+            rows.sortBy(column);
+            EXPECT_EQ(rows.indexOf(expected[place]), place);
+        }
+    }
+    KeyedRows rows(store, from(slip::table), pageSize);
+    rows.sortBy(slip::name);
+    const std::vector<RowId> byName = expectedIds(slip::name);
+    const auto firstOf = [&](const QString& name) {
+        return int(std::ranges::find(
+                       byName, store.first(from(slip::table).where(slip::name == name).orderBy({slip::name}))->id()) -
+                   byName.begin());
+    };
+    for (const char* name : {"甲", "乙", "丙"})
+        EXPECT_EQ(rows.seek(name), firstOf(name)) << name;
+}
+
 TEST_P(Keyed, SortsSeeksAndFindsByWhatEachRowLooksUp) {
     // Lines of the slips, some of a slip that is not there, in the order of their slip's name.
     for (int row = 0; row < 60; ++row)

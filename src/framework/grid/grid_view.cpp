@@ -178,7 +178,9 @@ void GridView::follow() {
             columnsChanged = true;
         }
     }
-    verticalHeader()->setDefaultSectionSize(rowHeight());
+    // Set again only when it changes: setting it passes over every row's section.
+    if (const int height = rowHeight(); verticalHeader()->defaultSectionSize() != height)
+        verticalHeader()->setDefaultSectionSize(height);
     horizontalHeader()->setFixedHeight(rowHeight());
     if (columnsChanged || !isVisible())
         fitColumns();

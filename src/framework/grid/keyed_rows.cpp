@@ -1,6 +1,7 @@
 #include "framework/grid/keyed_rows.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace qnvex {
 
@@ -45,14 +46,21 @@ int KeyedRows::indexOf(RowId id) {
 }
 
 int KeyedRows::placeOf(const Position& position, bool ofARow) {
-    // A count takes as long as the rows that it passes, so both sides are counted a little at a time, further each
-    // round, until one of them ends there: that is the shorter side, and the other was not passed much further.
-    for (qint64 step = 64;; step *= 4) {
+    // A count takes as long as the rows that it passes. Both sides are counted a little at a time, further each
+    // round, so that a place near either end is found at once; past that, rather than count both sides again in
+    // longer rounds, the rows after it are counted up to the middle, as a clerk mostly looks among the latest, and
+    // only when they are more are the rows before it counted instead.
+    const qint64 others = std::max(0, size_ - (ofARow ? 1 : 0));
+    const qint64 middle = (others + 1) / 2;
+    for (qint64 step = 64; step * 16 <= middle; step *= 4) {
         if (const qint64 before = countAfter(counted_.reversed(), position, step); before < step)
             return int(before);
         if (const qint64 later = countAfter(counted_, position, step); later < step)
-            return std::max(0, size_ - int(later) - (ofARow ? 1 : 0));
+            return int(others - later);
     }
+    if (const qint64 later = countAfter(counted_, position, middle + 1); later <= middle)
+        return int(others - later);
+    return int(countAfter(counted_.reversed(), position, std::numeric_limits<int>::max()));
 }
 
 qint64 KeyedRows::countAfter(const Query& query, const Position& position, qint64 most) {

@@ -45,8 +45,17 @@ Query Query::alsoSelect(std::vector<Selected> columns) const {
 
 Query Query::selectOnly(const std::function<bool(const ColumnDef&)>& keeps) const {
     std::vector<Selected> kept;
-    std::ranges::copy_if(*alsoSelect({}).selections_.back(), std::back_inserter(kept),
-                         [&](const Selected& selected) { return keeps(selected.column); });
+    if (selections_.empty()) {
+        // Of the table's own columns, only those kept are made into selections.
+        for (ColumnDef column : table().columns) {
+            column.table = sources_.front().alias;
+            if (keeps(column))
+                kept.emplace_back(std::move(column));
+        }
+    } else {
+        std::ranges::copy_if(*selections_.back(), std::back_inserter(kept),
+                             [&](const Selected& selected) { return keeps(selected.column); });
+    }
     return select(std::move(kept));
 }
 

@@ -25,13 +25,21 @@
 namespace qnvex::trade {
 namespace {
 
-/// A slip's stored figures, or nothing when it is not on file.
-std::optional<Row> slipNumbered(Store& store, const Ledger& ledger, const QString& number) {
-    return store.first(from(ledger.slips).where(ledger.of(ledger.slips, outp::tradeno) == number));
+/// A slip's stored figures, or nothing when it is not on file: those named, or all of them.
+std::optional<Row> slipNumbered(Store& store, const Ledger& ledger, const QString& number,
+                                const std::vector<Name>& figures = {}) {
+    Query slip = from(ledger.slips).where(ledger.of(ledger.slips, outp::tradeno) == number);
+    if (!figures.empty())
+        slip = slip.selectOnly(
+            [&](const ColumnDef& column) { return std::ranges::find(figures, column.name) != figures.end(); });
+    return store.first(slip);
 }
 
 void settleSlip(Store& store, const Ledger& ledger, const Row& line, Date date, Direction direction) {
-    const auto before = slipNumbered(store, ledger, line[cashtra::tradeno]);
+    // What settling changes, and what the balance is restated from.
+    const auto before = slipNumbered(store, ledger, line[cashtra::tradeno],
+                                     {outp::moneypay.name, outp::discount.name, outp::amount.name, outp::tax.name,
+                                      outp::tamount.name, outp::unpay.name, outp::clsmark.name, outp::paydate.name});
     if (!before)
         return;
     Row slip = *before;
@@ -127,7 +135,7 @@ void checkSlipsArePartners(Session& session, const Ledger& ledger, const Documen
         return;
     const QString partner = ledger.partnerOf(writeOff.header);
     for (const Row& line : writeOff.lines) {
-        const auto slip = slipNumbered(session.store, ledger, line[cashtra::tradeno]);
+        const auto slip = slipNumbered(session.store, ledger, line[cashtra::tradeno], {ledger.partner.name});
         if (slip && ledger.partnerOf(*slip).trimmed() != partner.trimmed())
             throw Refusal(ledger.slipOfAnotherPartner);
     }
