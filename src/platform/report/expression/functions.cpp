@@ -53,13 +53,9 @@ Value minus(Arguments a) {
     return isDay(a[1]) ? Value(a[1].toDate().daysTo(a[0].toDate())) : Value(a[0].toDate().addDays(-a[1].to<int>()));
 }
 
-/// Pairs of a condition and its result, then perhaps the result when none holds.
-Value firstThatHolds(Arguments a) {
-    for (; a.size() > 1; a = a.subspan(2)) {
-        if (!a[0].isBlank())
-            return a[1];
-    }
-    return a.empty() ? Value() : a[0];
+/// The arguments, worked out already, as a function that chooses among them asks for them.
+auto given(Arguments a) {
+    return [a](size_t index) -> const Value& { return a[index]; };
 }
 
 Functions logic() {
@@ -75,17 +71,15 @@ Functions logic() {
         {"or", {2, 2, [](Arguments a) { return !a[0].isBlank() || !a[1].isBlank(); }}},
         {"not", {1, 1, [](Arguments a) { return a[0].isBlank(); }}},
         {"empty", {1, 1, [](Arguments a) { return a[0].isBlank(); }}},
-        {"if", {2, many, firstThatHolds}},
-        {"iif", {3, 3, firstThatHolds}},
+        {"if", {2, many, [](Arguments a) { return firstThatHolds(a.size(), given(a)); }}},
+        {"iif", {3, 3, [](Arguments a) { return firstThatHolds(a.size(), given(a)); }}},
         {"choose",
          {2, many,
           [](Arguments a) {
               const size_t chosen = count(a[0]);
               return chosen >= 1 && chosen < a.size() ? a[chosen] : Value();
           }}},
-        {"either",
-         {2, many,
-          [](Arguments a) { return *std::find_if_not(a.begin(), a.end() - 1, std::mem_fn(&Value::isBlank)); }}},
+        {"either", {2, many, [](Arguments a) { return firstNotBlank(a.size(), given(a)); }}},
         {"between", {3, 3, [=](Arguments a) { return !less(a[0], a[1]) && !less(a[2], a[0]); }}},
         {"inlist",
          {2, many,

@@ -150,27 +150,15 @@ Formula Scope::bindCall(const Expression& call) {
 Formula Scope::bindChoice(const Expression& call) {
     if (environment_.functions.contains(call.name))
         return {};
-    if (call.name == "either") {
-        // The first that is not blank, or else the last.
+    // Each argument is worked out only where it is chosen, as the standard functions choose.
+    if (call.name == "either")
         return [arguments = bindAll(call.arguments)](const Place& place) {
-            for (size_t index = 0; index + 1 < arguments.size(); ++index) {
-                if (Value value = arguments[index](place); !value.isBlank())
-                    return value;
-            }
-            return arguments.back()(place);
+            return firstNotBlank(arguments.size(), [&](size_t index) { return arguments[index](place); });
         };
-    }
-    if (call.name == "if" || call.name == "iif") {
-        // Pairs of a condition and its result, then perhaps the result when none holds.
+    if (call.name == "if" || call.name == "iif")
         return [arguments = bindAll(call.arguments)](const Place& place) {
-            size_t index = 0;
-            for (; index + 1 < arguments.size(); index += 2) {
-                if (!arguments[index](place).isBlank())
-                    return arguments[index + 1](place);
-            }
-            return index < arguments.size() ? arguments[index](place) : Value();
+            return firstThatHolds(arguments.size(), [&](size_t index) { return arguments[index](place); });
         };
-    }
     return {};
 }
 
