@@ -393,15 +393,15 @@ public:
                       std::ranges::all_of(keyPlaces_, [&](const auto& key) { return line.ofSlip(key.first); });
         }
         Figures figures = Costing::figuresOf(line, *places_, shape->columns()[size_t(places_->cost)]);
-        // The goods item is found only where costing or the grouping reads it: most lines are costed by their own
-        // columns, and each finding of a year's goods items waits on memory.
-        GoodsItem* item = nullptr;
-        if (byGoods_ || costing_.readsGoods(figures, returned)) {
-            item = goodsItemOf(line);
-            Costing::withGoods(figures, goodsFiguresOf(line, item));
-        }
+        // The goods item is found only where costing or the grouping reads it, and what costing reads of it only where
+        // costing does: most lines are costed by their own columns, and each look at a year's goods items in memory
+        // waits on it.
+        const bool readsGoods = costing_.readsGoods(figures, returned);
+        const int number = byGoods_ || readsGoods ? line.goodsNumber() : -1;
+        if (readsGoods)
+            Costing::withGoods(figures, goodsFiguresOf(line, number));
         returned ? costing_.returned(figures) : costing_.sold(figures);
-        const int group = groupOf(line, item);
+        const int group = groupOf(line, number);
         figures_.clear();
         for (const auto& [place, figure] : sumPlaces_)
             // Rounded as a row's column would hold it.
@@ -429,42 +429,35 @@ public:
     WorkTable result() && { return std::move(totals_).result(); }
 
 private:
-    /// What is kept of a goods item by the number that finding it gave its code.
-    struct GoodsItem {
-        /// Read of its first line: a year of lines that look them up in the rows of the goods wait on memory for each.
-        std::optional<GoodsFigures> figures;
-        /// Its group, where the lines are added up by goods item.
-        int group = -1;
-    };
-
-    /// None for a line whose goods item was not numbered.
+    /// Of a goods item by the number that finding it gave its code, read of its first line that costing reads it of:
+    /// a year of lines that look them up in the rows of the goods wait on memory for each.
     template <class Line>
-    GoodsItem* goodsItemOf(const Line& line) {
-        const int number = line.goodsNumber();
-        if (number < 0)
-            return nullptr;
-        if (std::ssize(goodsItems_) <= number)
-            goodsItems_.resize(size_t(number) + 1);
-        return &goodsItems_[size_t(number)];
-    }
-
-    template <class Line>
-    const GoodsFigures& goodsFiguresOf(const Line& line, GoodsItem* item) {
-        if (!item) {
+    const GoodsFigures& goodsFiguresOf(const Line& line, int number) {
+        if (number < 0) {
             unnumbered_ = Costing::goodsFiguresOf(line, *places_);
             return unnumbered_;
         }
-        if (!item->figures)
-            item->figures = Costing::goodsFiguresOf(line, *places_);
-        return *item->figures;
+        if (std::ssize(goodsFigures_) <= number)
+            goodsFigures_.resize(size_t(number) + 1);
+        std::optional<GoodsFigures>& figures = goodsFigures_[size_t(number)];
+        if (!figures)
+            figures = Costing::goodsFiguresOf(line, *places_);
+        return *figures;
     }
 
+    /// `number` is that of the line's goods item, or -1.
     template <class Line>
-    int groupOf(const Line& line, GoodsItem* item) {
-        // Lines by goods item find their group by the number that finding the item gave its code, and consecutive
-        // lines, as those of a slip by customer, mostly share theirs: either spares a look-up in memory that a year
-        // of lines has long pushed out of the cache.
-        int* known = byGoods_ && item ? &item->group : nullptr;
+    int groupOf(const Line& line, int number) {
+        // Lines by goods item find their group by the number that finding the item gave its code, kept apart from
+        // anything else of the item so that a year's goods lie close in memory, and consecutive lines, as those of a
+        // slip by customer, mostly share theirs: either spares a look-up in memory that a year of lines has long
+        // pushed out of the cache.
+        int* known = nullptr;
+        if (byGoods_ && number >= 0) {
+            if (std::ssize(goodsGroups_) <= number)
+                goodsGroups_.resize(size_t(number) + 1, -1);
+            known = &goodsGroups_[size_t(number)];
+        }
         if (known && *known >= 0)
             return *known;
         // Lines keyed by their slip's columns alone are in the group of their slip's line before.
@@ -500,7 +493,8 @@ private:
         keyPlaces_ = keyPlacesOf(*shape, keys_);
         // The goods code of the line, which the goods item was found by. Each reading numbers its goods anew.
         byGoods_ = keys_.size() == 1 && keys_.front().name == opitem::goodno.name;
-        goodsItems_.clear();
+        goodsGroups_.clear();
+        goodsFigures_.clear();
         // The figures that costing works out stand in for the line's own.
         const std::optional<ColumnDef>& salesInto = costing_.query().salesInto;
         const std::pair<Name, Decimal Figures::*> worked[] = {
@@ -533,8 +527,9 @@ private:
     bool byGoods_ = false;
     bool bySlip_ = false;
     const void* lastSlip_ = nullptr;
-    /// By the goods item's number.
-    std::vector<GoodsItem> goodsItems_;
+    /// By the goods item's number: its group, where the lines are added up by goods item, and what costing reads of it.
+    std::vector<int> goodsGroups_;
+    std::vector<std::optional<GoodsFigures>> goodsFigures_;
     GoodsFigures unnumbered_;
     std::vector<Decimal> figures_;
     ShapePtr seen_;
