@@ -131,6 +131,25 @@ std::vector<std::optional<Row>> firstRowsOf(Store& store, const TableDef& table,
     return rows;
 }
 
+/// Each row of the table by its key, where the key is a text that stands as it is looked up: another is found only
+/// by asking for it.
+void everyRowOf(Store& store, const TableDef& table, const ColumnDef& key, const std::vector<ColumnDef>& columns,
+                const std::function<void(const QString&, const Row&)>& take) {
+    if (key.kind != Kind::text)
+        return;
+    std::vector<Selected> selected(columns.begin(), columns.end());
+    if (std::ranges::none_of(columns, [&](const ColumnDef& column) { return column.name == key.name; }))
+        selected.emplace_back(key);
+    int keyPlace = -1;
+    store.forEach(from(table).select(selected), [&](const Row& row) {
+        if (keyPlace < 0)
+            keyPlace = row.shape()->find(key.name);
+        const QString code = row.at(keyPlace).toText();
+        if (keyFor(key, code).toText() == code)
+            take(code, row);
+    });
+}
+
 } // namespace
 
 QString layoutText(const Session& session, const QString& name) {
@@ -160,6 +179,11 @@ report::Environment expressionEnvironment(Session& session) {
             [&store = session.store](const TableDef& table, const ColumnDef& key, const std::vector<Value>& values,
                                      const std::vector<ColumnDef>& columns) {
                 return firstRowsOf(store, table, key, values, columns);
+            },
+            [&store = session.store](const TableDef& table) { return store.count(from(table)); },
+            [&store = session.store](const TableDef& table, const ColumnDef& key, const std::vector<ColumnDef>& columns,
+                                     const std::function<void(const QString&, const Row&)>& take) {
+                everyRowOf(store, table, key, columns, take);
             }};
 }
 

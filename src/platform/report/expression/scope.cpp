@@ -256,6 +256,9 @@ Formula Scope::bindLookUp(const Expression& lookUp) {
                 values.push_back(value);
             }
         }
+        readWholeWhenWorthIt(*table, key, columns, found, values);
+        if (values.empty())
+            return;
         const std::vector<std::optional<Row>> rows = environment_.findRows(*table, key, values, columns);
         found.last = nullptr;
         for (size_t index = 0; index < values.size() && index < rows.size(); ++index)
@@ -304,6 +307,30 @@ Formula Scope::bindLookUp(const Expression& lookUp) {
         std::swap(found.lastKeys, keyValues);
         return valueOf(*row);
     };
+}
+
+void Scope::readWholeWhenWorthIt(const TableDef& table, const ColumnDef& key, const std::vector<ColumnDef>& columns,
+                                 Found& found, std::vector<Value>& values) const {
+    // A code asked for by its key costs about as much as reading some sixteen rows of the table in order. So once the
+    // codes asked for come to a sixteenth of its rows, the rest of the table is read in one go: never more than twice
+    // what the best choice, made knowing every code to come, would have cost. A short report never counts the rows.
+    constexpr qint64 askedBeforeCounting = 500;
+    constexpr qint64 rowsPerCode = 16;
+    found.asked += qint64(values.size());
+    if (found.whole || !environment_.everyRow || !environment_.countRows || found.asked < askedBeforeCounting)
+        return;
+    if (!found.tableRows)
+        found.tableRows = environment_.countRows(table);
+    if (found.asked * rowsPerCode < *found.tableRows)
+        return;
+    found.whole = true;
+    found.last = nullptr;
+    environment_.everyRow(table, key, columns, [&](const QString& code, const Row& row) {
+        if (!found.rows.contains(code))
+            found.rows.insert(code, row);
+    });
+    // What the table lacks, or holds only as some other text, is still asked for as before.
+    std::erase_if(values, [&](const Value& value) { return found.rows.contains(value.toText()); });
 }
 
 Formula Scope::sampleOf(const QString& name) const {

@@ -21,6 +21,12 @@ struct Environment {
     std::function<std::vector<std::optional<Row>>(
         const TableDef&, const ColumnDef& key, const std::vector<Value>& values, const std::vector<ColumnDef>& columns)>
         findRows;
+    /// For look-ups that have asked for a good share of a table's codes: how many rows the table has, and each of its
+    /// rows by the text of its key, of which only `columns` are read, in stored order.
+    std::function<qint64(const TableDef&)> countRows;
+    std::function<void(const TableDef&, const ColumnDef& key, const std::vector<ColumnDef>& columns,
+                       const std::function<void(const QString& key, const Row&)>& take)>
+        everyRow;
     /// When set, it makes up the values of unknown fields and of look-ups, for trying a layout without data.
     std::function<Value(const QString& name, int row)> sample;
 };
@@ -65,6 +71,11 @@ private:
     Formula bindOverRows(const Expression& call);
     Formula bindLookUp(const Expression& lookUp);
     Formula sampleOf(const QString& name) const;
+    struct Found;
+    /// Reads every row of the table into what was found, once the codes asked for make that cheaper than asking for
+    /// the rest one by one, and leaves out of `values` those that it found.
+    void readWholeWhenWorthIt(const TableDef& table, const ColumnDef& key, const std::vector<ColumnDef>& columns,
+                              Found& found, std::vector<Value>& values) const;
 
     const Environment& environment_;
     Rows rows_;
@@ -80,6 +91,9 @@ private:
         QHash<QString, std::optional<Row>> rows;
         std::vector<Value> lastKeys;
         const std::optional<Row>* last = nullptr; // in `rows`, until a row is added
+        qint64 asked = 0;                         // the codes asked for one by one
+        std::optional<qint64> tableRows;
+        bool whole = false; // every row of the table has been read
     };
     /// By table and key columns: the rows found, and the columns that the layout's look-ups read of them.
     std::map<QString, Found> foundRows_;
