@@ -104,12 +104,18 @@ std::vector<Value> padded(std::vector<Value> values) {
     return values;
 }
 
-/// The first row in stored order of each value of the key, in the order of the values.
-std::vector<std::optional<Row>> firstRowsOf(Store& store, const TableDef& table, const ColumnDef& key,
-                                            const std::vector<Value>& values, const std::vector<ColumnDef>& columns) {
+/// The columns that a look-up reads, with its key.
+std::vector<Selected> withKey(const std::vector<ColumnDef>& columns, const ColumnDef& key) {
     std::vector<Selected> selected(columns.begin(), columns.end());
     if (std::ranges::none_of(columns, [&](const ColumnDef& column) { return column.name == key.name; }))
         selected.emplace_back(key);
+    return selected;
+}
+
+/// The first row in stored order of each value of the key, in the order of the values.
+std::vector<std::optional<Row>> firstRowsOf(Store& store, const TableDef& table, const ColumnDef& key,
+                                            const std::vector<Value>& values, const std::vector<ColumnDef>& columns) {
+    const std::vector<Selected> selected = withKey(columns, key);
     std::vector<Value> keys;
     for (const Value& value : values)
         keys.push_back(keyFor(key, value));
@@ -137,9 +143,7 @@ void everyRowOf(Store& store, const TableDef& table, const ColumnDef& key, const
                 const std::function<void(const QString&, const Row&)>& take) {
     if (key.kind != Kind::text)
         return;
-    std::vector<Selected> selected(columns.begin(), columns.end());
-    if (std::ranges::none_of(columns, [&](const ColumnDef& column) { return column.name == key.name; }))
-        selected.emplace_back(key);
+    const std::vector<Selected> selected = withKey(columns, key);
     int keyPlace = -1;
     store.forEach(from(table).select(selected), [&](const Row& row) {
         if (keyPlace < 0)

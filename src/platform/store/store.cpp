@@ -247,15 +247,7 @@ WorkTable Store::fetch(const Query& query) {
 }
 
 WorkTable Store::fetch(const RepeatedQuery& query, const std::vector<Value>& values) {
-    const bool sortsHere = sortsInQueryOrder(query);
-    std::vector<int> places;
-    const Sql sql = query.rowsSql(values, places, sortsHere);
-    std::vector<Row> rows;
-    scan(sql, places, query.shape(), [&](Row row, auto) { rows.push_back(std::move(row)); });
-    WorkTable table(query.shape(), std::move(rows));
-    if (sortsHere)
-        table.sortWithTiesById(query.order());
-    return table;
+    return fetchEach(query, {values});
 }
 
 bool Store::sortsInQueryOrder(const RepeatedQuery& query) const {

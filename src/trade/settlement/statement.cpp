@@ -288,23 +288,26 @@ public:
             return rows;
         }
         // A customer owes on a few slips, each found by its id at once where a list of them would first be sorted.
-        if (!of_.reads || ids.empty() || ids.size() > mostKeptIds || &table != &side_.ledger.slips) {
+        const auto allAtOnce = [&] {
             const Query query = listing(table);
             return ids.empty() ? WorkTable(query.shape()) : session_.store.fetch(query.where(oneOf(rowId(table), ids)));
-        }
-        std::vector<std::vector<Value>> each;
-        each.reserve(ids.size());
-        for (const Value& id : ids)
-            each.push_back({id});
+        };
+        if (!of_.reads || ids.empty() || ids.size() > mostKeptIds || &table != &side_.ledger.slips)
+            return allAtOnce();
         std::shared_ptr<const RepeatedQuery>& kept = slipsReading().listedById;
         if (!kept)
             kept = std::make_shared<const RepeatedQuery>(
                 [query = listing(table), &table](const std::vector<Value>& id) {
                     return query.where(rowId(table) == id.front());
                 },
-                each.front());
+                std::vector<Value>{ids.front()});
+        // Rows found one by one are put in the query's order here, where the store sorts as the engine would.
         if (!session_.store.sortsInQueryOrder(*kept))
-            return session_.store.fetch(listing(table).where(oneOf(rowId(table), ids)));
+            return allAtOnce();
+        std::vector<std::vector<Value>> each;
+        each.reserve(ids.size());
+        for (const Value& id : ids)
+            each.push_back({id});
         return session_.store.fetchEach(*kept, each);
     }
 
