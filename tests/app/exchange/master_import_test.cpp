@@ -398,6 +398,12 @@ TEST_F(MasterImports, SerialNumbersComeInWholeOrNotAtAll) {
     for (const Row& row : firm.store.fetch(from(pdsn::table).orderBy({pdsn::sno})))
         stored += row[pdsn::sno] + " " + row[pdsn::ctmno] + " " + row[pdsn::buydate].toIso();
     EXPECT_THAT(stored, ElementsAre("S-1 C2 2024-03-02", "s-1  "));
+
+    // Two long serial numbers that differ past the column's 40 characters are refused, not made one record.
+    const QString longer = QString("SN-%1").arg(QString(38, u'9'));
+    EXPECT_THAT([&] { import((longer + "1,B02,C1,\r\n" + longer + "2,B02,C2,\r\n").toUtf8()); },
+                ThrowsMessage<Refusal>(AllOf(HasSubstr("第 2 行"), HasSubstr("sno"), HasSubstr("超出欄位長度"))));
+    EXPECT_EQ(firm.store.count(from(pdsn::table)), 2);
 }
 
 } // namespace

@@ -27,7 +27,8 @@ const MasterTable masters[] = {
      [](Session& session, const Row& written, const Row* stored) {
          stockdocs::serials::refuseWhileLinked(session);
          stockdocs::serials::refuseConflicts(session.store, written, stored);
-     }},
+     },
+     true},
 };
 
 /// A memo's text in the file, and the most of it that reaches the memo.
@@ -62,6 +63,7 @@ struct FileColumn {
     ColumnDef column;
     big5::Lines lines = big5::Lines::refused;
     bool isKey = false;
+    bool refusesLonger = false;
 };
 
 /// A cell as its column holds it. What cannot be read so throws a FileFault.
@@ -79,6 +81,8 @@ Value valueFor(const FileColumn& read, const Value& cell) {
         // A code with a line break in it, or a name that a terminal would act on, is no value of a record.
         if (const QString fault = big5::faultIn(text, read.lines); !fault.isEmpty())
             throw FileFault(column.name.toString() + " " + fault);
+        if (read.refusesLonger && big5::width(text) > column.width)
+            throw refuse("超出欄位長度");
         return column.fit(cell.is<Date>() ? cell.toDate().toDigits() : cell.is<QString>() ? text : cell.toText());
     case Kind::number:
     case Kind::integer: {
@@ -242,8 +246,8 @@ Imported importMasterFile(Session& session, const MasterTable& master, const Mas
     std::vector<FileColumn> columns;
     for (const MappedField& field : fields)
         columns.push_back({fileColumn(field),
-                           field.column.kind == Kind::memo ? big5::Lines::kept : big5::Lines::refused,
-                           columns.empty()});
+                           field.column.kind == Kind::memo ? big5::Lines::kept : big5::Lines::refused, columns.empty(),
+                           columns.empty() && master.wholeKeys});
     std::vector<Staged> staged;
     try {
         staged = readFile(path, file.kind, columns);

@@ -22,6 +22,9 @@ struct MasterTable {
     /// transaction, a record as it is to be written over the stored one (null for a new one). The file is then all or
     /// nothing by those rules too, and a key that it holds twice is refused.
     std::function<void(Session&, const Row& written, const Row* stored)> refuse = {};
+    /// Whether a key longer than its column is refused rather than cut: two serial numbers that differ only past the
+    /// column would otherwise become one record.
+    bool wholeKeys = false;
 };
 
 std::span<const MasterTable> masterTables();
