@@ -17,6 +17,7 @@
 namespace qnvex::stockdocs {
 namespace {
 
+using testing::Contains;
 using testing::ElementsAre;
 namespace kinds = trade::kinds;
 
@@ -84,14 +85,29 @@ TEST_F(SerialNumbers, AReceivedUnitIsSoldOnceUntilAReturnBringsItBack) {
     const serials::Slip wrongReturn{serials::returned, otherReturn, "C2", march(13)};
     EXPECT_THROW(serials::recordSlip(firm.session, wrongReturn, unitsWith(wrongReturn, {"A-1"})), Refusal);
     const QString back = slip(kinds::salesReturn(), march(14), "G1", 1, {{"ctmno", "C1"}, {"otradeno", sale}});
-    // The clerk records the return on the serial number's own record.
-    clerk.open("pdsn", {.key = "A-1"}).keys("{Alt+E}").fill("otradeno", back).fill("outype", "銷退");
-    clerk.expect("存檔完畢!是否繼續", Answer::no).keys("{Alt+S}");
+    const serials::Slip itsReturn{serials::returned, back, "C1", march(14)};
+    serials::recordSlip(firm.session, itsReturn, unitsWith(itsReturn, {"A-1"}));
     EXPECT_EQ(store.value(pdsn::outype, from(pdsn::table).where(pdsn::sno == "A-1")), "銷退");
     serials::recordSlip(firm.session, saleOf(second, "C2", march(12)),
                         unitsWith(saleOf(second, "C2", march(12)), {"A-1"}));
     EXPECT_EQ(store.value(pdsn::otradeno, from(pdsn::table).where(pdsn::sno == "A-1")), second);
     EXPECT_EQ(store.value(pdsn::ctmno, from(pdsn::table).where(pdsn::sno == "A-1")), "C2");
+
+    // Only the latest movement is taken back: the first sale's window still shows the unit, and cannot let it go.
+    const serials::Slip firstSale = saleOf(sale, "C1", march(10));
+    EXPECT_THAT(listed(serials::unitsOf(firm.session, firstSale), {"sno"}), ElementsAre("A-1"));
+    EXPECT_THROW(serials::recordSlip(firm.session, firstSale, unitsWith(firstSale, {""})), Refusal);
+    EXPECT_THROW(serials::recordSlip(firm.session, itsReturn, unitsWith(itsReturn, {""})), Refusal);
+    // Let go of the second sale, then of the return, the unit goes back where each movement before left it.
+    serials::recordSlip(firm.session, saleOf(second, "C2", march(12)),
+                        unitsWith(saleOf(second, "C2", march(12)), {""}));
+    EXPECT_THAT(stored(pdsn::table, {"sno", "otradeno", "outype", "ctmno"}), Contains("A-1 " + back + " 銷退 "));
+    serials::recordSlip(firm.session, itsReturn, unitsWith(itsReturn, {""}));
+    EXPECT_THAT(stored(pdsn::table, {"sno", "otradeno", "outype"}), Contains("A-1 " + sale + " 銷貨"));
+    // The return, which no serial number names now, goes; the sale that it names still holds its unit.
+    firm.prompter.answerWhenever("確定刪除本筆資料", Answer::yes);
+    EXPECT_TRUE(trade::erase(firm.session, kinds::salesReturn(), back));
+    EXPECT_THROW(trade::erase(firm.session, kinds::salesSlip(), sale), Refusal);
 }
 
 TEST_F(SerialNumbers, ASlipTakesNoMoreSerialNumbersThanUnitsNorOneTwice) {

@@ -33,6 +33,8 @@ Item SlipForm::commands() {
     all.push_back(gap());
     if (profile_.isFullReceipt())
         std::ranges::move(browsingButtons(), std::back_inserter(all));
+    else if (profile_.isReturn)
+        all.push_back(serialButton());
     return beside(all);
 }
 
@@ -97,6 +99,21 @@ Items SlipForm::fillButtons() {
     return buttons;
 }
 
+/// The serial numbers of the units of the line that the cursor is on, which a receiving slip brings in and a purchase
+/// return sends back.
+Command SlipForm::serialButton() {
+    const auto serialNumbers = [this] {
+        trade::requireBrowsing(*this);
+        askWith(session.rightsAt(serialNumbersCell), "pdsn",
+                {.key = recordKey(),
+                 .options = {{"partner", get(inp::supno)},
+                             {"kind", profile_.isReturn ? "進退" : "進貨"},
+                             {"date", get(inp::tradedate)},
+                             {"line", lineGrid().line().id()}}});
+    };
+    return button("序號", serialNumbers).hotKey('3').needsForm("pdsn");
+}
+
 Items SlipForm::browsingButtons() {
     const auto printLabels = [this] {
         trade::requireBrowsing(*this);
@@ -106,12 +123,6 @@ Items SlipForm::browsingButtons() {
         if (isEditing())
             throw Refusal("進貨單需先存檔,才能執行!", BoxKind::stop);
         ask("tran");
-    };
-    const auto serialNumbers = [this] {
-        trade::requireBrowsing(*this);
-        askWith(session.rightsAt(serialNumbersCell), "pdsn",
-                {.key = recordKey(),
-                 .options = {{"partner", get(inp::supno)}, {"kind", "進貨"}, {"date", get(inp::tradedate)}}});
     };
     // The payment forms start from the stored slip: its supplier, its currency, and the slip itself.
     const auto opens = [this](const char* formName) {
@@ -128,9 +139,7 @@ Items SlipForm::browsingButtons() {
     return {button("印條碼", printLabels).hotKey('Y').needsForm("plabelg2"),
             button("調撥", transfer).hotKey('T').needsForm("tran").shownIf(settings[setting::directTransfer]),
             // Alt+N and Alt+H are the scanner's while it is on, and few letters are left.
-            // Serial numbers come in on receiving slips; a purchase return names none.
-            button("序號", serialNumbers).hotKey('3').needsForm("pdsn").shownIf(!profile_.isReturn),
-            button("預付單", opens("prein")).hotKey('2').needsForm("prein").shownIf(!profile_.isReturn),
+            serialButton(), button("預付單", opens("prein")).hotKey('2').needsForm("prein").shownIf(!profile_.isReturn),
             button("付款單", opens("cashout"))
                 .hotKey('G')
                 .icon(Icon::money)

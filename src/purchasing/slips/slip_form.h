@@ -55,6 +55,7 @@ private:
     Items sourceButtons();
     Items fillButtons();
     Items browsingButtons();
+    Command serialButton();
     Item barcodeEntry();
     void copyOrder();
     void copyOpenOrderLines();

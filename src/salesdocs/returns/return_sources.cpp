@@ -72,6 +72,16 @@ Item ReturnForm::commands() {
                                                    .withoutPartner = refusals::customerCodeFirst,
                                                    .scan = scan}});
     }
+    // The serial numbers of the line's units, which the return brings back from the slip that it names.
+    const auto serialNumbers = [this] {
+        trade::requireBrowsing(*this);
+        ask("pdsn", {.options = {{"kind", "銷退"},
+                                 {"slip", recordKey()},
+                                 {"partner", get(outback::ctmno)},
+                                 {"date", get(outback::tradedate)},
+                                 {"line", lineGrid().line().id()}}});
+    };
+    all.push_back(button("序號", serialNumbers).hotKey('3').needsForm("pdsn"));
     all.push_back(gap());
     all.push_back(trade::removeTaxButton(*this, "...").tip("將單價含稅轉未稅").shownIf(settings[setting::taxIsTyped]));
     return beside(all);

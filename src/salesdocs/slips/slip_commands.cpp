@@ -195,7 +195,10 @@ std::vector<Command> SlipForm::documentButtons() {
     };
     const auto serialNumbers = [this] {
         trade::requireBrowsing(*this);
-        askWith(session.rightsAt(serialNumbersCell), "pdsn", {.options = slipFacts()});
+        // The units of the line that the cursor is on.
+        std::map<QString, Value> facts = slipFacts();
+        facts["line"] = lineGrid().line().id();
+        askWith(session.rightsAt(serialNumbersCell), "pdsn", {.options = facts});
     };
     const auto transfer = [this] {
         if (isEditing())

@@ -65,11 +65,14 @@ public:
                       field(watype, "保固月數").width(4).onChange(warrantyChanged), field(wddate, "保固到期")},
                  })},
                 {"進出單據",
+                 // The slips are recorded from each slip's 序號 button, which keeps the unit's every movement.
                  rows({
-                     {key(supno, "廠商代號", refer::supplier), field(itradeno, "進貨單號"),
-                      dropDown(intype, "進貨單別", slipKinds({serials::received}))},
-                     {field(otradeno, "出貨單號"),
-                      dropDown(outype, "出貨單別", slipKinds({serials::sold, serials::returned})),
+                     {key(supno, "廠商代號", refer::supplier), field(itradeno, "進貨單號").readOnly(),
+                      dropDown(intype, "進貨單別", slipKinds({serials::received})).readOnly()},
+                     {field(otradeno, "出貨單號").readOnly(),
+                      dropDown(outype, "出貨單別",
+                               slipKinds({serials::sold, serials::returned, serials::returnedToSupplier}))
+                          .readOnly(),
                       field(recpno, "發票號碼")},
                      {field(saleprice, "售        價").price(), key(salesno, "業務代號", refer::salesperson)},
                      {check(pmark, "已列印保固證書"), field(prndate, "列印日期")},
@@ -83,6 +86,7 @@ private:
     void onNew() override { serials::refuseWhileLinked(session); }
     void beforeEdit() override { serials::refuseWhileLinked(session); }
     void beforeDelete() override { serials::refuseWhileLinked(session); }
+    void beforeErase() override { serials::forget(store, get(sno)); }
 
     void beforeWrite() override {
         serials::refuseWhileLinked(session);
@@ -102,8 +106,10 @@ public:
         slip_ = {.kind = option("kind").toText(),
                  .number = option("slip").toText().isEmpty() ? arguments.key : option("slip").toText(),
                  .partner = option("partner").toText(),
-                 .date = option("date").toDate()};
+                 .date = option("date").toDate(),
+                 .line = RowId(option("line").toDecimal().toInt())};
         units_ = serials::unitsOf(session, slip_);
+        takeable_ = serials::takeable(session, slip_, goodsShown());
         acceptsWhileBrowsing = true;
         const QString partnerCaption = slip_.kind == serials::received ? "廠商" : "客戶";
         arrange(stack({
@@ -112,14 +118,30 @@ public:
                    computed(pdsn::buydate, "單據日期", [this](Entry&) { return slip_.date; }).readOnly()},
                   {computed(pdsn::ctmno, partnerCaption, [this](Entry&) { return slip_.partner; }).readOnly(),
                    computed(pdsn::ctmname, "名稱", [this](Entry&) { return partnerName(); }).readOnly()}}),
-            grid(units_, {.columns = {field(goodno, "貨品代號").readOnly(), field(goodname, "貨品名稱").readOnly(),
-                                      field(lotno, "批號").readOnly(), field(sno, "產品序號").width(30)},
-                          .use = GridSpec::Use::cells,
-                          .shownLines = 14}),
+            beside(
+                {grid(units_, {.columns = {field(goodno, "貨品代號").readOnly(), field(goodname, "貨品名稱").readOnly(),
+                                           field(lotno, "批號").readOnly(), field(sno, "產品序號").width(30)},
+                               .use = GridSpec::Use::cells,
+                               .shownLines = 14}),
+                 // Which serial numbers the units may take; a receiving slip brings in new ones.
+                 slip_.kind == serials::received
+                     ? gap()
+                     : grid(takeable_, {.columns = {field(sno, "可用序號").width(24), field(lotno, "批號"),
+                                                    field(slip_.kind == serials::returned ? otradeno : itradeno,
+                                                          slip_.kind == serials::returned ? "出貨單號" : "進貨單號")},
+                                        .name = "xbrowse2",
+                                        .use = GridSpec::Use::list,
+                                        .shownLines = 14})}),
         }));
     }
 
 private:
+    /// The goods of the units shown, where they are of one goods.
+    QString goodsShown() const {
+        const QString goods = units_.empty() ? QString() : units_[0][goodno];
+        return std::ranges::all_of(units_, [&](const Row& unit) { return unit[goodno] == goods; }) ? goods : QString();
+    }
+
     QString partnerName() {
         return slip_.kind == serials::received ? getfldname(store, sup::supname, sup::supno, slip_.partner)
                                                : getfldname(store, ctm::ctmname, ctm::ctmno, slip_.partner);
@@ -132,6 +154,7 @@ private:
 
     serials::Slip slip_;
     WorkTable units_;
+    WorkTable takeable_;
 };
 
 std::unique_ptr<Form> serialNumbers(FormContext context) {

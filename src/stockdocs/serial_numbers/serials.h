@@ -1,9 +1,12 @@
 #pragma once
 
-// Product serial numbers: one record each, naming the receiving slip that the unit came in on and the sales slip, or
-// the sales return, that it last went out or came back on. A serial number is received once and sold once: while the
-// sale that it went out on stands, no other slip sells it, until the clerk records the return that brought it back.
-// Every write goes through `store` below, inside its transaction, so that two workstations cannot sell one unit twice.
+// Product serial numbers: one record each, naming the receiving slip that the unit came in on and the sales slip, sales
+// return or purchase return that it last went out, came back or went back on, and a movement (`pdsnio`) for each slip
+// that it was recorded on, in their order. A serial number is received once and sold once: a sale takes a unit in
+// stock, and while the sale that it went out on stands, no other slip sells it, until the clerk records the return that
+// brought it back. Only a serial number's latest movement is taken back, so every slip that it names stays as it was.
+// Every write goes through `recordSlip` or `refuseConflicts`, inside its transaction, so that two workstations cannot
+// sell one unit twice.
 
 #include "core/session/session.h"
 #include "platform/store/work_table.h"
@@ -14,6 +17,7 @@ namespace qnvex::stockdocs::serials {
 inline const QString received = "進貨";
 inline const QString sold = "銷貨";
 inline const QString returned = "銷退";
+inline const QString returnedToSupplier = "進退";
 
 /// The slip that the serial form was opened for.
 struct Slip {
@@ -21,20 +25,32 @@ struct Slip {
     QString number;
     QString partner;
     Date date;
+    /// The slip's line whose units the form shows, by its id; 0 for every line.
+    RowId line = 0;
 };
 
-/// The units of the slip's goods lines, one row per unit (goods, name, lot, price), each with the serial number that
-/// names the slip for it where one does (`pdsn.sno`), in the order of the lines.
+/// The units of the slip's goods lines, or of its one line, one row per unit (goods, name, lot, price), each with the
+/// serial number that names the slip for it where one does (`pdsn.sno`), in the order of the lines.
 WorkTable unitsOf(Session& session, const Slip& slip);
 
-/// Records the serial numbers of the slip's units, in one transaction: each typed one names the slip, and a serial
-/// number that named the slip and is no longer typed is let go of it. Refuses the whole where one is refused, naming
-/// it, and where a serial number is typed twice.
+/// Records the serial numbers of the units that `unitsOf` gave, in one transaction: each typed one names the slip, and
+/// a serial number that named the slip for those units and is no longer typed is let go of it, back to where its
+/// movement before left it. Refuses the whole where one is refused, naming it, and where a serial number is typed
+/// twice.
 void recordSlip(Session& session, const Slip& slip, const WorkTable& units);
+
+/// The serial numbers of the goods that the slip may take: for a sale those in stock, for a sales return those sold on
+/// the slip that it names (or, naming none, to its customer), for a purchase return those in stock that came in on the
+/// receiving slip that it names; none for a receiving slip, which brings in new ones.
+WorkTable takeable(Session& session, const Slip& slip, const QString& goods);
+
+/// Inside the delete's transaction of the serial number's record: its movements go with it.
+void forget(Store& store, const QString& serial);
 
 /// Inside a writing transaction: refuses a record that a stored one (`stored`, null for a new one) may not become:
 /// a number that is on file already, goods not on file, a slip not on file or without as many units of the goods as
-/// serial numbers name it, a second receipt, a second sale while the first stands, a return of another slip.
+/// serial numbers name it, a second receipt, a sale of a unit not in stock or while the first sale stands, a return of
+/// another slip, and a new number or goods for a serial number that has moved.
 void refuseConflicts(Store& store, const Row& draft, const Row* stored);
 
 /// Whether the serial numbers are kept by a linked repair system: the local forms then only read them.

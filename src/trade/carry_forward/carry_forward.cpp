@@ -245,6 +245,10 @@ void link(Store& store, Graph& graph, const std::map<Key, Row>& examined) {
             for (const Hold* hold : holdsOn(*table)) {
                 if (!hold->holdersOf && header[hold->heldNumber].isEmpty())
                     continue;
+                // A record that is no document and names the document in history as well, as a serial number its
+                // slips, stays where it is and goes on naming the document carried forward.
+                if (hold->carriedForward && !kindOf(*hold->holder))
+                    continue;
                 for (const Row& row : store.fetch(from(*hold->holder).where(holdersOf(*hold, header))))
                     if (const Key holder = holderOf(graph, *hold, row); holder != key)
                         graph.join(key, holder);

@@ -41,6 +41,7 @@
 #include "schema/tables/outrecp.h"
 #include "schema/tables/packing.h"
 #include "schema/tables/pdsn.h"
+#include "schema/tables/pdsnio.h"
 #include "schema/tables/pitem.h"
 #include "schema/tables/po.h"
 #include "schema/tables/preout.h"
@@ -884,32 +885,44 @@ void addCounterSales(std::vector<Hold>& holds) {
 }
 
 /// A serial number names the slip that its unit came in on and the one that it last went out or came back on, by the
-/// slip's kind. The slip stays, with its partner and at least one unit of the goods for each serial number that names
-/// it, so that no serial number names a unit that is not there.
+/// slip's kind, and each of its movements (`pdsnio`) names its slip too, the earlier ones as well as the latest. The
+/// slip stays, with its partner and at least one unit of the goods for each serial number that names it, so that no
+/// serial number names a unit that is not there; carried forward, it is on file in its history twin.
 void addSerialNumbers(std::vector<Hold>& holds) {
-    for (const SerialSlip& slip : serialSlips())
+    const auto hold = [&holds](const SerialSlip& slip, const TableDef& holder, Column<QString> names,
+                               Column<QString> number, Column<QString> kind) {
         holds.push_back(
             {.held = slip.header,
              .heldNumber = slip.number,
              .heldCaption = slip.caption,
-             .holder = &pdsn::table,
-             .names = slip.names,
-             .holderNumber = pdsn::sno,
+             .holder = &holder,
+             .names = names,
+             .holderNumber = number,
              .holderCaption = "產品序號",
              .how = "登錄",
-             .only = slip.kindColumn == slip.kind,
-             .misfit = [&slip](Store& store, const Row& serial, const Document& draft, const Document& stored) {
-                 if (const QString why = partnerMisfit(slip.partner, slip.partnerCaption, draft.header, stored.header);
-                     !why.isEmpty() && !stored.header[slip.partner].trimmed().isEmpty())
-                     return why;
-                 const QString goods = serial[pdsn::goodno];
-                 const qint64 serials = store.count(from(pdsn::table)
-                                                        .where(slip.names == serial[slip.names] &&
-                                                               slip.kindColumn == slip.kind && pdsn::goodno == goods));
-                 return of(movedBy(draft.lines, slip.posting), goods) < Decimal(serials)
-                            ? QString("貨品代號:%1 已登錄序號%2個,數量不可小於序號數").arg(goods.trimmed()).arg(serials)
-                            : QString();
-             }});
+             .only = kind == slip.kind,
+             .misfit =
+                 [&slip, names, kind](Store& store, const Row& serial, const Document& draft, const Document& stored) {
+                     if (const QString why =
+                             partnerMisfit(slip.partner, slip.partnerCaption, draft.header, stored.header);
+                         !why.isEmpty() && !stored.header[slip.partner].trimmed().isEmpty())
+                         return why;
+                     const QString goods = serial.value(pdsn::goodno.name).toText();
+                     const qint64 serials = store.count(from(tableOf(names))
+                                                            .where(names == serial[names] && kind == slip.kind &&
+                                                                   in(tableOf(names).name, pdsn::goodno) == goods));
+                     return of(movedBy(draft.lines, slip.posting), goods) < Decimal(serials)
+                                ? QString("貨品代號:%1 已登錄序號%2個,數量不可小於序號數")
+                                      .arg(goods.trimmed())
+                                      .arg(serials)
+                                : QString();
+                 },
+             .carriedForward = historyTwin(*slip.header)});
+    };
+    for (const SerialSlip& slip : serialSlips()) {
+        hold(slip, pdsn::table, slip.names, pdsn::sno, slip.kindColumn);
+        hold(slip, pdsnio::table, pdsnio::tradeno, pdsnio::sno, pdsnio::iotype);
+    }
 }
 
 /// A distribution's line that a return or a placement moved stays as it was moved: its goods, its quantity and the

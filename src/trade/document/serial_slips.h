@@ -1,8 +1,9 @@
 #pragma once
 
 // The slips that a product serial number names (`pdsn`): the receiving slip that its unit came in on, in `itradeno`
-// with `intype` 進貨, and the sales slip or sales return that it last went out or came back on, in `otradeno` with
-// `outype` 銷貨 or 銷退. The serial numbers' rules and the holds on those slips read this one list.
+// with `intype` 進貨, and the sales slip, sales return or purchase return that it last went out, came back or went back
+// on, in `otradeno` with `outype` 銷貨, 銷退 or 進退. Each of its movements, the latest and those before, is a row of
+// `pdsnio` naming the slip. The serial numbers' rules and the holds on those slips read this one list.
 
 #include "platform/store/definitions.h"
 #include "trade/posting/policy.h"
@@ -25,8 +26,17 @@ struct SerialSlip {
     /// The serial number's columns of the slip's number and kind.
     Column<QString> names;
     Column<QString> kindColumn;
+    /// Where the slip's own header names the slip that its goods went out or came in on, as a return does.
+    std::optional<Column<QString>> returns = {};
 };
 
 const std::vector<SerialSlip>& serialSlips();
+
+/// The slip's header and lines, live or, once carried forward, in their history twins.
+struct SerialSlipTables {
+    const TableDef* header;
+    const TableDef* lines;
+};
+std::vector<SerialSlipTables> serialSlipTables(const SerialSlip& slip);
 
 } // namespace qnvex::trade

@@ -1,4 +1,5 @@
 #include "schema/tables/checkin.h"
+#include "schema/tables/pdsn.h"
 #include "support/random_documents.h"
 #include "support/server_session.h"
 #include "support/test_database.h"
@@ -201,6 +202,26 @@ TEST_F(CarryingForward, AReceivingSlipOfAWhollyReceivedOrderMovesAndTheOrderStay
     EXPECT_TRUE(refusalOf([&] {
                     save(session, kinds::purchaseOrder(), changed);
                 }).startsWith("此採購單已由進貨單 " + whole + " 進貨,"));
+}
+
+// Two units of the busiest customer's goods carry serial numbers: one came in, went out and came back, the other is
+// still out. The slips that they name move, and the serial numbers go on naming them in history.
+TEST_F(CarryingForward, SlipsThatSerialNumbersNameMoveAndTheSerialNumbersStay) {
+    for (const auto& [serial, out, kind] : {std::tuple{"SN-1", month.b1, "銷退"}, {"SN-2", month.s1, "銷貨"}})
+        add(pdsn::table, {{pdsn::sno, serial},
+                          {pdsn::goodno, "G"},
+                          {pdsn::itradeno, month.r1},
+                          {pdsn::intype, "進貨"},
+                          {pdsn::otradeno, out},
+                          {pdsn::outype, kind}});
+    const auto said = Month::listed(previewCarryForward(session, month.everything()));
+    for (const QString& number : {month.r1, month.s1, month.b1})
+        EXPECT_EQ(said.at(number), "moves") << number.toStdString();
+    carryForward(session, month.everything(), previewCarryForward(session, month.everything()), "outptran");
+    EXPECT_TRUE(month.carried(hinp::table, inp::tradeno, month.r1));
+    EXPECT_TRUE(month.carried(houtp::table, outp::tradeno, month.s1));
+    EXPECT_TRUE(month.carried(houtback::table, outback::tradeno, month.b1));
+    EXPECT_EQ(store.count(from(pdsn::table).where(pdsn::itradeno == month.r1)), 2);
 }
 
 TEST_F(CarryingForward, AMovedNumberIsNotGivenAgain) {
