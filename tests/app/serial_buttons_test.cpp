@@ -122,7 +122,7 @@ TEST_F(SerialStory, ALineShowsItsOwnUnitsAndTakesOnlySerialNumbersInStock) {
 
     // The sale's window lists what the line may take; a number never received is refused, naming it.
     sell("C00001");
-    clerk.keys("{Alt+3}");
+    clerk.keys("{Alt+3}").photograph("pdsn-sale");
     EXPECT_THAT(clerk.column("sno", "xbrowse2"), testing::ElementsAre("SN-1", "SN-2"));
     clerk.keys("SN-9{Enter}").expect("序號 SN-9 不在檔內,須先登錄進貨才能銷貨").keys("{F3}{Esc}");
     EXPECT_EQ(serial(pdsn::otradeno, "SN-1") + serial(pdsn::otradeno, "SN-2"), "");

@@ -118,20 +118,19 @@ public:
                    computed(pdsn::buydate, "單據日期", [this](Entry&) { return slip_.date; }).readOnly()},
                   {computed(pdsn::ctmno, partnerCaption, [this](Entry&) { return slip_.partner; }).readOnly(),
                    computed(pdsn::ctmname, "名稱", [this](Entry&) { return partnerName(); }).readOnly()}}),
-            beside(
-                {grid(units_, {.columns = {field(goodno, "貨品代號").readOnly(), field(goodname, "貨品名稱").readOnly(),
-                                           field(lotno, "批號").readOnly(), field(sno, "產品序號").width(30)},
-                               .use = GridSpec::Use::cells,
-                               .shownLines = 14}),
-                 // Which serial numbers the units may take; a receiving slip brings in new ones.
-                 slip_.kind == serials::received
-                     ? gap()
-                     : grid(takeable_, {.columns = {field(sno, "可用序號").width(24), field(lotno, "批號"),
-                                                    field(slip_.kind == serials::returned ? otradeno : itradeno,
-                                                          slip_.kind == serials::returned ? "出貨單號" : "進貨單號")},
-                                        .name = "xbrowse2",
-                                        .use = GridSpec::Use::list,
-                                        .shownLines = 14})}),
+            grid(units_, {.columns = {field(goodno, "貨品代號").readOnly(), field(goodname, "貨品名稱").readOnly(),
+                                      field(lotno, "批號").readOnly(), field(sno, "產品序號").width(30)},
+                          .use = GridSpec::Use::cells,
+                          .shownLines = slip_.kind == serials::received ? 14 : 9}),
+            // Which serial numbers the units may take; a receiving slip brings in new ones.
+            slip_.kind == serials::received
+                ? gap()
+                : grid(takeable_, {.columns = {field(sno, "可用序號").width(30), field(lotno, "批號"),
+                                               field(slip_.kind == serials::returned ? otradeno : itradeno,
+                                                     slip_.kind == serials::returned ? "出貨單號" : "進貨單號")},
+                                   .name = "xbrowse2",
+                                   .use = GridSpec::Use::list,
+                                   .shownLines = 5}),
         }));
     }
 

@@ -14,6 +14,7 @@
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/pdsn.h"
+#include "schema/tables/pdsnio.h"
 #include "schema/tables/pitem.h"
 #include "schema/tables/preout.h"
 #include "schema/tables/salc.h"
@@ -40,7 +41,7 @@ protected:
         Store files = Store::create(QDir(folder.path()).filePath("staged.sqlite"));
         for (const TableDef* table : {&outp::table, &opitem::table, &cashin::table, &cashtra::table, &salc::table,
                                       &sitem::table, &pitem::table, &preout::table, &outback::table, &obritem::table,
-                                      &pdsn::table, &gcacc1::table, &doitemg::table, &iitem::table}) {
+                                      &pdsn::table, &pdsnio::table, &gcacc1::table, &doitemg::table, &iitem::table}) {
             files.createTable({table->database, table->name, table->columns});
             for (const Row& row : store.fetch(from(*table)))
                 files.insert(*table, row);
