@@ -5,14 +5,18 @@
 #include "core/settings/serial_numbers.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/inp.h"
+#include "schema/tables/opitem.h"
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/pdsn.h"
+#include "schema/tables/pdsnio.h"
 #include "schema/tables/sup.h"
 #include "stockdocs/serial_numbers/serials.h"
 #include "support/files.h"
 #include "trade/document/save.h"
 #include "trading_firm.h"
+
+#include <random>
 
 namespace qnvex::stockdocs {
 namespace {
@@ -211,6 +215,119 @@ TEST_F(SerialNumbers, TheListsAndTheCertificates) {
     EXPECT_THAT(stored(pdsn::table, {"sno", "pmark"}), ElementsAre("A-1 1", "A-2 0", "A-3 1"));
     EXPECT_EQ(store.value(pdsn::prndate, from(pdsn::table).where(pdsn::sno == "A-1")), firm.session.today());
     clerk.expect("無此資料").keys("{Alt+V}");
+}
+
+/// Where each serial number is, worked out from its movements alone: what a unit may do next, and what it did.
+struct SerialModel {
+    enum class At { nowhere, inStock, sold, wentBack };
+
+    /// Why the movements could not have happened, or nothing.
+    static QString fault(const QString& serial, const std::vector<std::pair<QString, QString>>& moves) {
+        At at = At::nowhere;
+        QString soldOn;
+        for (const auto& [kind, slip] : moves) {
+            const bool fits = kind == serials::received   ? at == At::nowhere || at == At::wentBack
+                              : kind == serials::sold     ? at == At::inStock
+                              : kind == serials::returned ? at == At::sold
+                                                          : at == At::inStock;
+            if (!fits)
+                return serial + " " + kind + " " + slip;
+            at = kind == serials::received || kind == serials::returned ? At::inStock
+                 : kind == serials::sold                                ? At::sold
+                                                                        : At::wentBack;
+        }
+        return {};
+    }
+};
+
+// Two workstations receive, sell, take back and send back units, record, let go and mistype their serial numbers, and
+// delete slips, in a seeded random order: afterwards every serial number's movements could have happened, its record
+// names their latest, and every slip that a movement names is on file with a unit for it.
+TEST_F(SerialNumbers, ARandomRunLeavesEverySerialNumberWhereItsMovementsPutIt) {
+    firm.prompter.answerWhenever("確定刪除本筆資料", Answer::yes);
+    ScriptedPrompter otherPrompter;
+    otherPrompter.answerWhenever("確定刪除本筆資料", Answer::yes);
+    Session other{QDir(firm.folder.path()), firm.settings, store, otherPrompter};
+    std::mt19937 dice(7);
+    const auto below = [&](int limit) { return int(dice() % unsigned(limit)); };
+    const std::vector<std::pair<trade::DocumentKind, QString>> kinds{
+        {kinds::receiving(), serials::received},
+        {kinds::salesSlip(), serials::sold},
+        {kinds::salesReturn(), serials::returned},
+        {kinds::purchaseReturn(), serials::returnedToSupplier}};
+    std::map<QString, std::vector<QString>> slips{{serials::received, {received}}};
+    int recorded = 0;
+    for (int step = 0; step < 400; ++step) {
+        Session& session = step % 2 ? other : firm.session;
+        const auto& [kind, serialKind] = kinds[below(4)];
+        std::vector<QString>& ofKind = slips[serialKind];
+        const int action = ofKind.empty() ? 0 : below(6);
+        if (action == 0) {
+            Values more{{"ctmno", "C1"}, {"supno", "S1"}};
+            const QString& named = serialKind == serials::returned ? serials::sold : serials::received;
+            if (serialKind == serials::returned || serialKind == serials::returnedToSupplier)
+                if (const auto& them = slips[named]; !them.empty() && below(2))
+                    more.push_back({"otradeno", them[below(int(them.size()))]});
+            try {
+                ofKind.push_back(slip(kind, march(1), "G1", 1 + below(3), more));
+            } catch (const Refusal&) { // more returned than went out
+            }
+            continue;
+        }
+        const QString number = ofKind[below(int(ofKind.size()))];
+        if (action == 5) {
+            try {
+                if (trade::erase(session, kind, number))
+                    std::erase(ofKind, number);
+            } catch (const Refusal&) {
+            }
+            continue;
+        }
+        const serials::Slip slip{serialKind, number, serialKind == serials::received ? "S1" : "C1", march(1)};
+        WorkTable units = serials::unitsOf(session, slip);
+        for (Row& unit : units)
+            if (below(3) != 0)
+                unit.set(pdsn::sno, below(4) == 0 ? QString() : QString("N-%1").arg(below(9)));
+        try {
+            serials::recordSlip(session, slip, units);
+            ++recorded;
+        } catch (const Refusal&) {
+        }
+    }
+    EXPECT_GT(recorded, 40);
+    EXPECT_GT(store.count(from(pdsnio::table).where(pdsnio::iotype == serials::returned)), 0) << "too few to tell";
+
+    QStringList faults;
+    std::map<QString, std::vector<std::pair<QString, QString>>> moves;
+    for (const Row& movement : store.fetch(from(pdsnio::table).orderBy({rowId(pdsnio::table)})))
+        moves[movement[pdsnio::sno]].push_back({movement[pdsnio::iotype], movement[pdsnio::tradeno]});
+    for (const Row& record : store.fetch(from(pdsn::table))) {
+        const auto& of = moves[record[pdsn::sno]];
+        if (const QString fault = SerialModel::fault(record[pdsn::sno], of); !fault.isEmpty())
+            faults << "impossible: " + fault;
+        QString in, out;
+        for (const auto& [kind, slip] : of)
+            (kind == serials::received ? in : out) = slip, out = kind == serials::received ? QString() : out;
+        if (record[pdsn::itradeno] != in || record[pdsn::otradeno] != out)
+            faults << "record of " + record[pdsn::sno] + " names " + record[pdsn::itradeno] + "/" +
+                          record[pdsn::otradeno] + ", its movements " + in + "/" + out;
+    }
+    for (const auto& [kind, serialKind] : kinds)
+        for (const QString& number : slips[serialKind]) {
+            const qint64 named =
+                store.count(from(pdsnio::table).where(pdsnio::tradeno == number && pdsnio::iotype == serialKind));
+            Decimal units;
+            for (const Row& line :
+                 store.fetch(from(*kind.lines.table).where(in(kind.lines.table->name, opitem::tradeno) == number)))
+                units += line.value(opitem::tradeqty.name).toDecimal();
+            if (Decimal(named) > units)
+                faults << number + " moves " + units.toString() + " units, named by " + QString::number(named);
+        }
+    for (const auto& [serial, of] : moves)
+        for (const auto& [kind, slip] : of)
+            if (std::ranges::find(slips[kind], slip) == slips[kind].end())
+                faults << serial + " names " + kind + " " + slip + ", not on file";
+    EXPECT_THAT(faults, testing::IsEmpty());
 }
 
 } // namespace
