@@ -23,6 +23,8 @@
 #include "schema/tables/instock.h"
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
+#include "schema/tables/pdsn.h"
+#include "schema/tables/pdsnio.h"
 #include "schema/tables/salc.h"
 #include "schema/tables/sitem.h"
 #include "support/clerk.h"
@@ -127,6 +129,18 @@ TEST(HistoryDeletion, KeepsWhatLiveDocumentsNameOrLiveFiguresCountAndDeletesTheR
     EXPECT_EQ(numbersIn(firm.store, hcashtra::table, hcashtra::cashino), (QStringList{"E8", "E9"}));
     EXPECT_FALSE(firm.store.any(from(htran::table)) || firm.store.any(from(htritem::table)));
     EXPECT_EQ(numbersIn(firm.store, hsmpitemg::table, hsmpitemg::smopno), QStringList{"M1"});
+}
+
+// A unit sold on S6, brought back and sold again: its record names the second sale, its movement the first.
+TEST(HistoryDeletion, KeepsASlipThatASerialNumberMovedOnBeforeItsLatest) {
+    TestFirm firm;
+    put(firm.store, houtp::table, {{"tradeno", "S6"}, {"tradedate", Date(2024, 1, 10)}, {"ctmno", "C0"}});
+    put(firm.store, hopitem::table, {{"tradeno", "S6"}, {"goodno", "G0"}, {"tradeqty", 1}, {"pkno", 1}});
+    put(firm.store, pdsnio::table, {{"sno", "SN-1"}, {"iotype", "銷貨"}, {"tradeno", "S6"}, {"goodno", "G0"}});
+    put(firm.store, pdsn::table, {{"sno", "SN-1"}, {"goodno", "G0"}, {"otradeno", "S7"}, {"outype", "銷貨"}});
+    const HistoryDeletion slips = previewDeletion(firm.store, kindOf("銷貨"), last);
+    EXPECT_TRUE(slips.deleted.isEmpty());
+    EXPECT_THAT(slips.kept, ElementsAre(Pair("S6", "產品序號 SN-1 登錄")));
 }
 
 TEST(HistoryDeletion, IsRefusedWholeWhenAnotherWorkstationNamesADocumentAfterThePreview) {
