@@ -31,8 +31,9 @@ TEST_F(Creation, AnEmptyFolderGetsEveryDatabaseStepByStep) {
     Store store = openDataFolder(data, {}, [&](const QString& step) { steps << step; });
 
     EXPECT_EQ(steps.mid(0, 2), (QStringList{"Creating database...", "Creating table SALES..."}));
-    EXPECT_EQ(steps.mid(208, 2), (QStringList{"Creating table CAPN10...", "Creating view SALES_V..."}));
-    EXPECT_EQ(steps.mid(485, 3), (QStringList{"Finished.", "Creating database...", "Creating table BANKIO..."}));
+    EXPECT_EQ(steps.mid(208, 3),
+              (QStringList{"Creating table CAPN10...", "Creating table PDSNIO...", "Creating view SALES_V..."}));
+    EXPECT_EQ(steps.mid(486, 3), (QStringList{"Finished.", "Creating database...", "Creating table BANKIO..."}));
     EXPECT_EQ(steps.count("Finished."), std::ssize(databases()));
     EXPECT_EQ(files(), QStringList{"qnvex.sqlite"});
     for (const Database& database : databases()) {
