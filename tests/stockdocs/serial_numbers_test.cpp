@@ -3,7 +3,9 @@
 
 #include "core/settings/links.h"
 #include "core/settings/serial_numbers.h"
+#include "core/settings/system.h"
 #include "schema/tables/ctm.h"
+#include "schema/tables/houtp.h"
 #include "schema/tables/inp.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/outback.h"
@@ -13,6 +15,7 @@
 #include "schema/tables/sup.h"
 #include "stockdocs/serial_numbers/serials.h"
 #include "support/files.h"
+#include "trade/carry_forward/carry_forward.h"
 #include "trade/document/save.h"
 #include "trading_firm.h"
 
@@ -215,6 +218,29 @@ TEST_F(SerialNumbers, TheListsAndTheCertificates) {
     EXPECT_THAT(stored(pdsn::table, {"sno", "pmark"}), ElementsAre("A-1 1", "A-2 0", "A-3 1"));
     EXPECT_EQ(store.value(pdsn::prndate, from(pdsn::table).where(pdsn::sno == "A-1")), firm.session.today());
     clerk.expect("無此資料").keys("{Alt+V}");
+}
+
+// The sale of a unit is carried forward: its serial number goes on naming it, and the return typed later against it
+// still brings the unit back and frees it for another sale.
+TEST_F(SerialNumbers, AUnitSoldOnASlipCarriedForwardComesBackAndIsSoldAgain) {
+    const serials::Slip receipt{serials::received, received, "S1", march(1)};
+    serials::recordSlip(firm.session, receipt, unitsWith(receipt, {"A-1"}));
+    save(kinds::salesSlip(), march(10), "G1", 1, 0, {{"ctmno", "C1"}});
+    const QString sale = store.value(outp::tradeno, from(outp::table));
+    serials::recordSlip(firm.session, saleOf(sale, "C1", march(10)), unitsWith(saleOf(sale, "C1", march(10)), {"A-1"}));
+    settings.set(setting::closingDate, march(15));
+    const trade::CarryForwardCriteria criteria{.until = march(15), .kinds = {&outp::table}};
+    trade::carryForward(firm.session, criteria, trade::previewCarryForward(firm.session, criteria), "outptran");
+    ASSERT_TRUE(store.any(from(houtp::table).where(houtp::tradeno == sale)));
+
+    const QString back = slip(kinds::salesReturn(), march(20), "G1", 1, {{"ctmno", "C1"}, {"otradeno", sale}});
+    const serials::Slip itsReturn{serials::returned, back, "C1", march(20)};
+    EXPECT_THAT(listed(serials::takeable(firm.session, itsReturn, "G1"), {"sno"}), ElementsAre("A-1"));
+    serials::recordSlip(firm.session, itsReturn, unitsWith(itsReturn, {"A-1"}));
+    const QString again = slip(kinds::salesSlip(), march(21), "G1", 1, {{"ctmno", "C2"}});
+    serials::recordSlip(firm.session, saleOf(again, "C2", march(21)),
+                        unitsWith(saleOf(again, "C2", march(21)), {"A-1"}));
+    EXPECT_THAT(stored(pdsn::table, {"sno", "otradeno", "ctmno"}), ElementsAre("A-1 " + again + " C2"));
 }
 
 /// Where each serial number is, worked out from its movements alone: what a unit may do next, and what it did.
