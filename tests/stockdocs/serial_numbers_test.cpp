@@ -91,6 +91,10 @@ TEST_F(SerialNumbers, AReceivedUnitIsSoldOnceUntilAReturnBringsItBack) {
     const QString otherReturn = slip(kinds::salesReturn(), march(13), "G1", 1, {{"ctmno", "C2"}, {"otradeno", second}});
     const serials::Slip wrongReturn{serials::returned, otherReturn, "C2", march(13)};
     EXPECT_THROW(serials::recordSlip(firm.session, wrongReturn, unitsWith(wrongReturn, {"A-1"})), Refusal);
+    // Nor does a return that names no slip, from a customer who did not buy it.
+    const QString loose = slip(kinds::salesReturn(), march(13), "G1", 1, {{"ctmno", "C2"}});
+    const serials::Slip looseReturn{serials::returned, loose, "C2", march(13)};
+    EXPECT_THROW(serials::recordSlip(firm.session, looseReturn, unitsWith(looseReturn, {"A-1"})), Refusal);
     const QString back = slip(kinds::salesReturn(), march(14), "G1", 1, {{"ctmno", "C1"}, {"otradeno", sale}});
     const serials::Slip itsReturn{serials::returned, back, "C1", march(14)};
     serials::recordSlip(firm.session, itsReturn, unitsWith(itsReturn, {"A-1"}));

@@ -186,13 +186,15 @@ void refuseOutgoing(Store& store, const Row& draft, const Row* stored) {
         refuseAbsent("銷貨");
     } else if (side.kind == returned) {
         // A return brings back what its own slip sold, or what went out to its customer where it names no slip.
-        const QString returnsSlip = returnedSlip(store, side, number);
+        const auto header = slipHeader(store, side, number);
+        if (!header)
+            throw Refusal(QString("%1 %2 不在檔內,無法登錄序號").arg(side.caption, number), BoxKind::stop);
+        const QString returnsSlip = header->value(outback::otradeno.name).toText().trimmed();
         const bool wasSold = stored && names(*stored, sideOf(sold));
         const QString soldOn = wasSold ? (*stored)[pdsn::otradeno] : QString();
         const bool itsOwn =
-            !returnsSlip.isEmpty()
-                ? wasSold && returnsSlip == soldOn.trimmed()
-                : wasSold && slipHeader(store, side, number)->value(outback::ctmno.name) == (*stored)[pdsn::ctmno];
+            wasSold && (!returnsSlip.isEmpty() ? returnsSlip == soldOn.trimmed()
+                                               : header->value(outback::ctmno.name).toText() == (*stored)[pdsn::ctmno]);
         if (!itsOwn)
             throw Refusal(QString("退貨單 %1 未退回銷貨單 %2 的貨品,序號 %3 無法登錄銷退")
                               .arg(number, wasSold ? soldOn : QString("(未銷貨)"), serial),
