@@ -119,6 +119,10 @@ TEST_F(SerialNumbers, AReceivedUnitIsSoldOnceUntilAReturnBringsItBack) {
     firm.prompter.answerWhenever("確定刪除本筆資料", Answer::yes);
     EXPECT_TRUE(trade::erase(firm.session, kinds::salesReturn(), back));
     EXPECT_THROW(trade::erase(firm.session, kinds::salesSlip(), sale), Refusal);
+    // The record deleted at its own form takes its movements with it, and the sale is free.
+    clerk.open("pdsn", {.key = "A-1"}).expect("是否確定刪除?", Answer::yes).keys("{Alt+D}");
+    EXPECT_FALSE(store.any(from(pdsnio::table).where(pdsnio::sno == "A-1")));
+    EXPECT_TRUE(trade::erase(firm.session, kinds::salesSlip(), sale));
 }
 
 TEST_F(SerialNumbers, ASlipTakesNoMoreSerialNumbersThanUnitsNorOneTwice) {
