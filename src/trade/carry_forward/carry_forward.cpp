@@ -243,7 +243,7 @@ void link(Store& store, Graph& graph, const std::map<Key, Row>& examined) {
             const Row& header = examined.at(key);
             // What holds it.
             for (const Hold* hold : holdsOn(*table)) {
-                if (!hold->holdersOf && header[hold->heldNumber].isEmpty())
+                if (hold->carriedWithout || (!hold->holdersOf && header[hold->heldNumber].isEmpty()))
                     continue;
                 for (const Row& row : store.fetch(from(*hold->holder).where(holdersOf(*hold, header))))
                     if (const Key holder = holderOf(graph, *hold, row); holder != key)

@@ -28,6 +28,7 @@
 #include "schema/tables/hsmop.h"
 #include "schema/tables/iitem.h"
 #include "schema/tables/incost.h"
+#include "schema/tables/incosti.h"
 #include "schema/tables/inp.h"
 #include "schema/tables/inpback.h"
 #include "schema/tables/instock.h"
@@ -755,6 +756,43 @@ void addBrokers(std::vector<Hold>& holds) {
                      .how = "使用"});
 }
 
+/// What came in of the goods under the bill of lading on the receiving slip: the quantity and the amount at the price
+/// paid, which a cost sheet spreads its charges over.
+std::pair<Decimal, Decimal> receivedUnder(const Document& slip, const QString& lading, const QString& goods) {
+    std::pair<Decimal, Decimal> received;
+    for (const Row& line : slip.lines)
+        if (line[ipitem::sgateno] == lading && line[ipitem::goodno] == goods) {
+            received.first += line[ipitem::tradeqty];
+            received.second += line[ipitem::tradeqty] * line[ipitem::saleprice];
+        }
+    return received;
+}
+
+/// The month-end prices each receiving line under a cost sheet's bill of lading by the sheet's line of its goods: the
+/// slips keep the bill of lading and, of each goods on the sheet, what came in and what it cost.
+void addLandedCosts(std::vector<Hold>& holds) {
+    holds.push_back({.held = &inp::table,
+                     .heldNumber = inp::sgateno,
+                     .heldCaption = "進貨單",
+                     .holder = &incosti::table,
+                     .names = incosti::sgateno,
+                     .holderNumber = incosti::sgateno,
+                     .holderCaption = "成本分攤單",
+                     .how = "分攤成本",
+                     .only = incosti::sgateno != QString(),
+                     .misfit =
+                         [](Store&, const Row& costed, const Document& draft, const Document& stored) {
+                             if (draft.header[inp::sgateno].trimmed() != stored.header[inp::sgateno].trimmed())
+                                 return QString(refusals::unchangeable).arg("提單單號");
+                             const QString lading = costed[incosti::sgateno], goods = costed[incosti::goodno];
+                             return receivedUnder(draft, lading, goods) == receivedUnder(stored, lading, goods)
+                                        ? QString()
+                                        : QString("貨品代號:%1 數量及金額不可變更").arg(goods.trimmed());
+                         },
+                     .carriedForward = &hinp::table,
+                     .carriedWithout = true});
+}
+
 /// An export invoice is named by the slips and issues that ship its goods and by its packing lists, and names the
 /// orders whose lines it ships. The slips and issues may name an invoice that a linked export system keeps, so only
 /// the packing list must name one on file.
@@ -1055,6 +1093,7 @@ const std::vector<Hold>& allHolds() {
         addOrders(all);
         addProjects(all);
         addBrokers(all);
+        addLandedCosts(all);
         addExportInvoices(all);
         addCounterReturns(all);
         addCounterSales(all);

@@ -66,6 +66,9 @@ struct Hold {
     /// The holder's twin in the history tables, whose rows hold as the live ones do: the lines carried forward that
     /// moved an order, which stays live.
     const TableDef* carriedHolder = nullptr;
+    /// Whether the held document is carried forward without its holder, which has no twin and reads the held one's
+    /// there: a cost sheet prices a month that the closing date has closed, and its receiving moves on without it.
+    bool carriedWithout = false;
     /// Where the holder takes back what went out on the held document, as a return its goods: why the draft takes back
     /// more than is still out of the held number, with what the other holders took back and without the draft's own
     /// stored version, or an empty text where it does not.
