@@ -11,6 +11,7 @@
 #include "schema/tables/ipitem.h"
 #include "stockdocs/costing/closing.h"
 #include "stockdocs/landed_costs/landed_costs.h"
+#include "support/random_documents.h"
 #include "trade/carry_forward/carry_forward.h"
 #include "trade/settlement/ledger.h"
 #include "trade/settlement/write_off.h"
@@ -201,6 +202,18 @@ TEST_F(LandedCosts, HoldTheReceivingTheySpreadOver) {
     EXPECT_EQ(edited([](trade::Document& slip) { slip.lines.push_back(slip.lines[0]); }), kept);
     EXPECT_EQ(edited([](trade::Document& slip) { slip.header.set(inp::sgateno, "BL2"); }), held + "提單單號不可變更");
     EXPECT_EQ(edited([](trade::Document& slip) { slip.header.set(inp::remark, "到貨"); }), "");
+    // Nor does more of its goods come in under its bill of lading, on a new slip or one moved there.
+    const QString more = "提單單號 BL1 已分攤成本,貨品代號:G1 不可再加入,請先刪除其成本分攤單";
+    const Values underBL1{{"sgateno", "BL1"}, {"supno", "S1"}};
+    EXPECT_EQ(refusalOf([&] { save(kinds::receiving(), march(8), "G1", 1, 10, underBL1); }), more);
+    save(kinds::receiving(), march(8), "G1", 1, 10, {{"sgateno", "BL2"}, {"supno", "S1"}});
+    const QString moved = store.value(ipitem::tradeno, from(ipitem::table).where(ipitem::sgateno == "BL2"));
+    trade::Document there = *trade::load(store, kinds::receiving(), moved);
+    there.opened = std::make_shared<const trade::Document>(there);
+    there.header.set(inp::sgateno, "BL1");
+    EXPECT_EQ(refusalOf([&] { trade::save(firm.session, kinds::receiving(), there); }), more);
+    store.remove(inp::table, inp::tradeno == moved);
+    store.remove(ipitem::table, ipitem::tradeno == moved);
     firm.prompter.answerWhenever("確定刪除本筆資料", Answer::yes);
     EXPECT_EQ(refusalOf([&] { trade::erase(firm.session, kinds::receiving(), g1); }), held + "無法刪除");
     EXPECT_THAT(stored(ipitem::table, {"goodno", "tradeqty", "saleprice", "sgateno"}),
@@ -290,6 +303,40 @@ TEST_F(LandedCosts, TheFormBringsTheReceivingInAndASlipChangedMeanwhileIsRefused
     clerk.clickCell(2, "goodno").keys("{Ctrl+Del}");
     clerk.expect("存檔完成,是否繼續", Answer::no).keys("{F3}");
     EXPECT_THAT(lines(), ElementsAre("G1 10 50 60", "G2 20 50 70"));
+}
+
+/// A clerk costs the shipment of a receiving slip, giving the slip its own number as its bill of lading where it has
+/// none, by a sheet brought in from what came in under it; a bill of lading already costed has its sheet deleted.
+QStringList costOrUncost(Session& session, const QString& slip) {
+    const trade::DocumentKind receiving = kinds::receiving();
+    trade::Document received = *trade::load(session.store, receiving, slip);
+    if (received.header[inp::sgateno].isEmpty()) {
+        received.opened = std::make_shared<const trade::Document>(received);
+        received.header.set(inp::sgateno, slip);
+        received = trade::save(session, receiving, received);
+    }
+    const QString lading = received.header[inp::sgateno];
+    if (trade::load(session.store, landedCost(), lading)) {
+        trade::erase(session, landedCost(), lading);
+        return {};
+    }
+    trade::Document sheet{rowOf(incost::table,
+                                {{"sgateno", lading}, {"datadate", received.header[inp::tradedate]}, {"costtype", 2}},
+                                {{"freight", 100}})};
+    for (const Row& line : receivedUnder(session.store, lading))
+        sheet.lines.push_back(Row(incosti::table).copyFrom(line));
+    return {trade::save(session, landedCost(), sheet).header[incost::sgateno]};
+}
+
+// Receiving slips and their returns at random among sheets that cost them and are deleted again: the run's model fails
+// on a sheet over what no longer came in under its bill of lading.
+TEST(LandedCostRun, NoSheetOutlastsWhatItSpreadsOver) {
+    TestFirm firm;
+    firm.prompter.answerWhenever("確定刪除本筆資料", Answer::yes);
+    trade::RandomDocuments(firm, {kinds::receiving(), kinds::purchaseReturn()})
+        .converting(inp::table, landedCost(), costOrUncost)
+        .run(600);
+    EXPECT_GT(firm.store.count(from(incosti::table)), 0) << "too few sheets to tell";
 }
 
 } // namespace

@@ -789,6 +789,16 @@ void addLandedCosts(std::vector<Hold>& holds) {
                                         ? QString()
                                         : QString("貨品代號:%1 數量及金額不可變更").arg(goods.trimmed());
                          },
+                     // A slip that comes under a costed bill of lading would take the landed cost of charges spread
+                     // over the others.
+                     .joining =
+                         [](Store&, const Row& costed, const Document& draft) {
+                             const QString lading = costed[incosti::sgateno], goods = costed[incosti::goodno];
+                             return receivedUnder(draft, lading, goods) == std::pair<Decimal, Decimal>()
+                                        ? QString()
+                                        : QString("提單單號 %1 已分攤成本,貨品代號:%2 不可再加入,請先刪除其成本分攤單")
+                                              .arg(lading.trimmed(), goods.trimmed());
+                         },
                      .carriedForward = &hinp::table,
                      .carriedWithout = true});
 }
@@ -1285,6 +1295,18 @@ void refuseHeldEdit(Store& store, const TableDef& table, const Row& draft, const
     refuseMisfitOf(store, table, Document{draft}, Document{stored});
 }
 
+/// What holds the number that the draft comes to have, new or moved to it, fits it.
+void refuseJoining(Store& store, const DocumentKind& kind, const Document& draft, const Document* stored) {
+    for (const Hold* hold : holdsOn(*kind.table)) {
+        const QString number = draft.header[hold->heldNumber];
+        if (!hold->joining || number.trimmed().isEmpty() || (stored && stored->header[hold->heldNumber] == number))
+            continue;
+        for (const Row& holder : store.fetch(from(*hold->holder).where(holdersOf(*hold, draft.header))))
+            if (const QString why = hold->joining(store, holder, draft); !why.isEmpty())
+                throw Refusal(why, BoxKind::stop);
+    }
+}
+
 void refuseMissingHeld(Store& store, const DocumentKind& kind, const Document& draft, const Document* stored) {
     for (const Hold& hold : allHolds()) {
         if (!hold.namesStoredOnly || hold.held == hold.holder)
@@ -1299,6 +1321,7 @@ void refuseMissingHeld(Store& store, const DocumentKind& kind, const Document& d
                 throw Refusal(QString("%1 %2 不在檔內,無法%3").arg(hold.heldCaption, named, hold.how), BoxKind::stop);
         }
     }
+    refuseJoining(store, kind, draft, stored);
     refuseOverdrawn(store, kind, draft, stored);
 }
 
