@@ -557,7 +557,7 @@ TEST_F(Selling, OrdersAreBroughtInForWhatIsStillOpen) {
 }
 
 // The slip is the project's whose order it ships: the first project that the chosen lines name, the lines of another
-// left out and said so.
+// left out and said so, or the project of the one order brought in whole.
 TEST_F(Selling, OrderLinesBroughtInGiveTheSlipTheirProject) {
     for (const auto& [order, project] : {std::pair{"S3", "K5"}, {"S4", "K6"}}) {
         firm.add(case_::table, {{case_::caseno, project}});
@@ -575,6 +575,9 @@ TEST_F(Selling, OrderLinesBroughtInGiveTheSlipTheirProject) {
     EXPECT_EQ(clerk.text("caseno"), "K5");
     saveNew();
     EXPECT_EQ(store.value(outp::caseno, from(outp::table)), "K5");
+    // One order brought in whole gives its project too.
+    clerk.keys("{Alt+A}").click("salcref").keys("S4{Enter}{F3}");
+    EXPECT_EQ(clerk.text("caseno"), "K6");
 }
 
 TEST_F(Selling, AnOrderedLineKeepsItsPriceAndItsCopyItsNotes) {

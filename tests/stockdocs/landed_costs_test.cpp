@@ -239,6 +239,8 @@ TEST_F(LandedCosts, ASheetOverReceivingDeletedMeanwhileIsRefusedByLine) {
     ASSERT_TRUE(trade::erase(other.session, kinds::receiving(), six));
 
     clerk.expect("貨品 G1 之數量為11,提單單號 BL2 之進貨數量為5,請重新代入進貨").keys("{F3}");
+    EXPECT_EQ(clerk.cursor(), "tradeqty@0");
+    clerk.photograph("incost_refused");
     EXPECT_TRUE(store.fetch(from(incost::table)).empty());
     clerk.expect("是否以進貨明細取代目前明細", Answer::yes).keys("{Alt+I}");
     clerk.expect("存檔完成,是否繼續", Answer::no).keys("{F3}");

@@ -131,6 +131,7 @@ void SlipForm::copyDocument() {
         throw Refusal(original.whenEmpty);
     if (layout_ == SlipLayout::inPackages)
         original.lines.sort({opitem::goodno});
+    trade::takeOneProject(*this, original.lines);
 
     header().copyFrom(*source, original.taken).copyFrom(*source, {outp::curtype, outp::exrate});
     const QString notes = (*source)[outp::rem].trimmed();
