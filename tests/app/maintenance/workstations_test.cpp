@@ -546,18 +546,28 @@ void workTheCounters(int seed, int steps, Session& session, const Workstation::T
     tell("end");
 }
 
-TEST(Workstations, EightPlaceSellAndTakeBackAtTheSameCounters) {
-    FirmOnDisk firm;
+/// Eight workstations at once, each at `work` with its own seed, which all come to their end without a failure: what
+/// they told, in `told`.
+void hearEight(const FirmOnDisk& firm, const std::function<void(int, Session&, const Workstation::Tell&)>& work,
+               QStringList& told) {
     std::list<Workstation> clerks;
     for (int seed = 0; seed < 8; ++seed)
-        clerks.emplace_back(firm, std::bind_front(workTheCounters, seed, 25));
-    QStringList told;
+        clerks.emplace_back(firm, std::bind_front(work, seed));
     for (Workstation& clerk : clerks) {
         const QStringList lines = clerk.rest();
         ASSERT_TRUE(lines.endsWith("end")) << lines.join(u'\n').toStdString();
         ASSERT_EQ(lines.filter("failed"), QStringList());
         told << lines;
     }
+}
+
+TEST(Workstations, EightPlaceSellAndTakeBackAtTheSameCounters) {
+    FirmOnDisk firm;
+    QStringList told;
+    ASSERT_NO_FATAL_FAILURE(hearEight(
+        firm,
+        [](int seed, Session& session, const Workstation::Tell& tell) { workTheCounters(seed, 25, session, tell); },
+        told));
     EXPECT_FALSE(told.filter(QRegularExpression("^sold ")).isEmpty());
     Store& store = firm.store;
     expectWholeFile(store);
@@ -669,16 +679,11 @@ void costTheShipments(int seed, int steps, Session& session, const Workstation::
 
 TEST(Workstations, EightReceiveAndCostTheSameShipments) {
     FirmOnDisk firm;
-    std::list<Workstation> clerks;
-    for (int seed = 0; seed < 8; ++seed)
-        clerks.emplace_back(firm, std::bind_front(costTheShipments, seed, 30));
     QStringList told;
-    for (Workstation& clerk : clerks) {
-        const QStringList lines = clerk.rest();
-        ASSERT_TRUE(lines.endsWith("end")) << lines.join(u'\n').toStdString();
-        ASSERT_EQ(lines.filter("failed"), QStringList());
-        told << lines;
-    }
+    ASSERT_NO_FATAL_FAILURE(hearEight(
+        firm,
+        [](int seed, Session& session, const Workstation::Tell& tell) { costTheShipments(seed, 30, session, tell); },
+        told));
     EXPECT_FALSE(told.filter(QRegularExpression("^costed ")).isEmpty());
     EXPECT_FALSE(told.filter(QRegularExpression("^refused .*分攤成本")).isEmpty()) << "no slip was held to tell";
     trade::RelationsModel().expectWhole(firm.store);
