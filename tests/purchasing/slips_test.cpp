@@ -8,6 +8,7 @@
 #include "purchasing/forms.h"
 #include "purchasing/slips/rules.h"
 #include "schema/tables/bgoods.h"
+#include "schema/tables/case.h"
 #include "schema/tables/currency.h"
 #include "schema/tables/dgoods.h"
 #include "schema/tables/goods.h"
@@ -256,6 +257,17 @@ TEST_F(Receiving, OpenOrderLinesAreTakenInTheSlipsCurrencyAndOfOneProject) {
     clerk.expect("幣別與此進貨單不一致").expect("系統僅代入:C2專案").keys("{F3}");
     EXPECT_THAT(clerk.column("pono"), ElementsAre("P1", "P3"));
     EXPECT_EQ(clerk.text("caseno"), "C2");
+}
+
+// A slip brought in from one purchase order is that order's project's, also over a project typed before.
+TEST_F(Receiving, AnOrderBroughtInGivesTheSlipItsProject) {
+    for (const char* project : {"C4", "C5"})
+        firm.add(case_::table, {{case_::caseno, project}});
+    firm.store.update(po::table, {{po::caseno, "C5"}}, po::pono == "P1");
+    start("input").fill("caseno", "C4").click("帶採購單").keys("P1{F3}");
+    EXPECT_EQ(clerk.text("caseno"), "C5");
+    saveNew();
+    EXPECT_EQ(firm.store.value(inp::caseno, from(inp::table)), "C5");
 }
 
 TEST_F(Receiving, AnEarlierPriceReplacesAReturnsProposedCostButNoEnteredPrice) {

@@ -17,6 +17,7 @@
 #include "salesdocs/slips/rules.h"
 #include "schema/tables/bitem.h"
 #include "schema/tables/bom.h"
+#include "schema/tables/case.h"
 #include "schema/tables/cashin.h"
 #include "schema/tables/cgitem.h"
 #include "schema/tables/ctm.h"
@@ -553,6 +554,30 @@ TEST_F(Selling, OrdersAreBroughtInForWhatIsStillOpen) {
     clerk.fill("stno", "W1");
     saveNew();
     clerk.keys("{Alt+A}").click("salcref").keys("S1").expect("此訂單無資料").keys("{F3}");
+}
+
+// The slip is the project's whose order it ships: the first project that the chosen lines name, the lines of another
+// left out and said so, or the project of the one order brought in whole.
+TEST_F(Selling, OrderLinesBroughtInGiveTheSlipTheirProject) {
+    for (const auto& [order, project] : {std::pair{"S3", "K5"}, {"S4", "K6"}}) {
+        firm.add(case_::table, {{case_::caseno, project}});
+        firm.add(salc::table, {{salc::salcno, order}, {salc::ctmno, "C1"}, {salc::caseno, project}});
+        firm.add(sitem::table, {{sitem::salcno, order},
+                                {sitem::ctmno, "C1"},
+                                {sitem::goodno, "G1"},
+                                {sitem::tradeqty, 2},
+                                {sitem::saleprice, 100},
+                                {sitem::curtype, "NTD"}});
+    }
+    start().click("代訂單").keys("{Space}{Down}{Space}{Down}{Space}");
+    clerk.expect("選入兩個以上專案,系統僅代入:K5專案").keys("{F3}");
+    EXPECT_THAT(clerk.column("salcno"), ElementsAre("S1", "S3"));
+    EXPECT_EQ(clerk.text("caseno"), "K5");
+    saveNew();
+    EXPECT_EQ(store.value(outp::caseno, from(outp::table)), "K5");
+    // One order brought in whole gives its project too.
+    clerk.keys("{Alt+A}").click("salcref").keys("S4{Enter}{F3}");
+    EXPECT_EQ(clerk.text("caseno"), "K6");
 }
 
 TEST_F(Selling, AnOrderedLineKeepsItsPriceAndItsCopyItsNotes) {

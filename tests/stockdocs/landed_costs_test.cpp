@@ -1,13 +1,20 @@
 // A shipment's charges spread over the goods received under its bill of lading: shares that add up to each charge,
-// a basis of nothing refused, one sheet per bill of lading, nothing changed under a closed month, and the month-end
-// taking the landed unit cost.
+// a basis of nothing refused, one sheet per bill of lading, nothing changed under a closed month, also once the
+// receiving is carried forward, the receiving held under the sheet, and the month-end taking the landed unit cost.
 
+#include "core/settings/system.h"
+#include "schema/tables/cashout.h"
+#include "schema/tables/hinp.h"
 #include "schema/tables/incost.h"
 #include "schema/tables/incosti.h"
 #include "schema/tables/inp.h"
 #include "schema/tables/ipitem.h"
 #include "stockdocs/costing/closing.h"
 #include "stockdocs/landed_costs/landed_costs.h"
+#include "support/random_documents.h"
+#include "trade/carry_forward/carry_forward.h"
+#include "trade/settlement/ledger.h"
+#include "trade/settlement/write_off.h"
 #include "trading_firm.h"
 
 namespace qnvex::stockdocs {
@@ -45,6 +52,19 @@ struct LandedCosts : TradingFirm {
     }
 
     QStringList lines() { return stored(incosti::table, {"goodno", "gamount", "tcost", "unitcost"}); }
+
+    QString slipOf(const QString& goods) {
+        return store.value(ipitem::tradeno, from(ipitem::table).where(ipitem::goodno == goods));
+    }
+
+    /// Another workstation on the same firm, which deletes without asking twice.
+    struct Workstation {
+        ScriptedPrompter prompter;
+        Session session;
+        explicit Workstation(TestFirm& firm) : session{QDir(firm.folder.path()), firm.settings, firm.store, prompter} {
+            prompter.answerWhenever("確定刪除本筆資料", Answer::yes);
+        }
+    };
 
     QString refusalOf(const std::function<void()>& action) {
         try {
@@ -163,6 +183,110 @@ TEST_F(LandedCosts, TheReportListsTheSheetsOfThePeriodWithTheirTotals) {
     clerk.expect("無此資料").keys("{Alt+V}");
 }
 
+// The month-end prices every receiving line under the bill of lading by the sheet, so a slip under it keeps, of each
+// goods on the sheet, its quantity and amount, and its bill of lading, and is not deleted; the rest of it is free.
+TEST_F(LandedCosts, HoldTheReceivingTheySpreadOver) {
+    trade::save(firm.session, landedCost(), sheet(2));
+    const QString g1 = slipOf("G1");
+    const auto edited = [&](const std::function<void(trade::Document&)>& change) {
+        trade::Document slip = *trade::load(store, kinds::receiving(), g1);
+        slip.opened = std::make_shared<const trade::Document>(slip);
+        change(slip);
+        return refusalOf([&] { trade::save(firm.session, kinds::receiving(), slip); });
+    };
+    const QString held = "此進貨單已由成本分攤單 BL1 分攤成本,";
+    const QString kept = held + "貨品代號:G1 數量及金額不可變更";
+    EXPECT_EQ(edited([](trade::Document& slip) { slip.lines[0].set(ipitem::tradeqty, 2); }), kept);
+    EXPECT_EQ(edited([](trade::Document& slip) { slip.lines[0].set(ipitem::saleprice, 11); }), kept);
+    EXPECT_EQ(edited([](trade::Document& slip) { slip.lines[0].set(ipitem::goodno, "G2"); }), kept);
+    EXPECT_EQ(edited([](trade::Document& slip) { slip.lines.push_back(slip.lines[0]); }), kept);
+    EXPECT_EQ(edited([](trade::Document& slip) { slip.header.set(inp::sgateno, "BL2"); }), held + "提單單號不可變更");
+    EXPECT_EQ(edited([](trade::Document& slip) { slip.header.set(inp::remark, "到貨"); }), "");
+    // Nor does more of its goods come in under its bill of lading, on a new slip or one moved there.
+    const QString more = "提單單號 BL1 已分攤成本,貨品代號:G1 不可再加入,請先刪除其成本分攤單";
+    const Values underBL1{{"sgateno", "BL1"}, {"supno", "S1"}};
+    EXPECT_EQ(refusalOf([&] { save(kinds::receiving(), march(8), "G1", 1, 10, underBL1); }), more);
+    save(kinds::receiving(), march(8), "G1", 1, 10, {{"sgateno", "BL2"}, {"supno", "S1"}});
+    const QString moved = store.value(ipitem::tradeno, from(ipitem::table).where(ipitem::sgateno == "BL2"));
+    trade::Document there = *trade::load(store, kinds::receiving(), moved);
+    there.opened = std::make_shared<const trade::Document>(there);
+    there.header.set(inp::sgateno, "BL1");
+    EXPECT_EQ(refusalOf([&] { trade::save(firm.session, kinds::receiving(), there); }), more);
+    store.remove(inp::table, inp::tradeno == moved);
+    store.remove(ipitem::table, ipitem::tradeno == moved);
+    firm.prompter.answerWhenever("確定刪除本筆資料", Answer::yes);
+    EXPECT_EQ(refusalOf([&] { trade::erase(firm.session, kinds::receiving(), g1); }), held + "無法刪除");
+    EXPECT_THAT(stored(ipitem::table, {"goodno", "tradeqty", "saleprice", "sgateno"}),
+                testing::UnorderedElementsAre("G1 1 10 BL1", "G2 1 20 BL1", "G3 1 30 BL1"));
+
+    // Once the sheet is gone, so is the hold.
+    ASSERT_TRUE(trade::erase(firm.session, landedCost(), "BL1"));
+    EXPECT_EQ(edited([](trade::Document& slip) { slip.lines[0].set(ipitem::tradeqty, 2); }), "");
+    EXPECT_EQ(refusalOf([&] { trade::erase(firm.session, kinds::receiving(), g1); }), "");
+}
+
+// Freight of 110 over the 11 units that came in on two slips: another workstation deletes one of them while the sheet
+// is open, and the save, which reads the receiving again, names the line and its quantity.
+TEST_F(LandedCosts, ASheetOverReceivingDeletedMeanwhileIsRefusedByLine) {
+    for (const int quantity : {5, 6})
+        save(kinds::receiving(), march(7), "G1", quantity, 10, {{"sgateno", "BL2"}, {"supno", "S1"}});
+    clerk.open("incost").keys("{Alt+A}").fill("sgateno", "BL2").fill("costtype", "2").fill("freight", "110");
+    clerk.keys("{Alt+I}");
+    ASSERT_EQ(clerk.cell(0, "tradeqty"), "11");
+
+    Workstation other(firm);
+    const QString six = store.value(ipitem::tradeno, from(ipitem::table).where(ipitem::tradeqty == 6));
+    ASSERT_TRUE(trade::erase(other.session, kinds::receiving(), six));
+
+    clerk.expect("貨品 G1 之數量為11,提單單號 BL2 之進貨數量為5,請重新代入進貨").keys("{F3}");
+    EXPECT_EQ(clerk.cursor(), "tradeqty@0");
+    clerk.photograph("incost_refused");
+    EXPECT_TRUE(store.fetch(from(incost::table)).empty());
+    clerk.expect("是否以進貨明細取代目前明細", Answer::yes).keys("{Alt+I}");
+    clerk.expect("存檔完成,是否繼續", Answer::no).keys("{F3}");
+    EXPECT_THAT(lines(), ElementsAre("G1 50 110 32"));
+}
+
+// A sheet dated after its month was closed: the carry-forward moves the receiving into history, where the closed
+// month still holds the sheet.
+TEST_F(LandedCosts, AClosedMonthHoldsTheSheetOnceItsReceivingIsCarriedForward) {
+    trade::Document later = sheet(2);
+    later.header.set(incost::datadate, Date(2024, 4, 2));
+    trade::save(firm.session, landedCost(), later);
+    const trade::Ledger& ledger = trade::payables();
+    trade::Document payment{Row(ledger.writeOffs)};
+    Decimal owed;
+    for (const QString goods : {"G1", "G2", "G3"}) {
+        const QString slip = slipOf(goods);
+        const Decimal total = store.value(inp::tamount, from(inp::table).where(inp::tradeno == slip));
+        payment.lines.push_back(Row(ledger.slipLines).setValue("tradeno", slip).setValue("tpay", total));
+        owed += total;
+    }
+    payment.header.set(cashout::supno, "S1")
+        .set(cashout::datadate, march(20))
+        .set(cashout::cashpay, owed)
+        .set(cashout::totpay, owed);
+    trade::save(firm.session, trade::writeOffKind(ledger), payment);
+    ASSERT_TRUE(closeMonth(firm.session, {"", "1303", march(1), march(31)}));
+    firm.settings.set(setting::closingDate, march(31));
+    const trade::CarryForwardCriteria criteria{.until = march(31), .kinds = {&inp::table, &cashout::table}};
+    trade::carryForward(firm.session, criteria, trade::previewCarryForward(firm.session, criteria), "outptran");
+    ASSERT_EQ(store.count(from(hinp::table)), 3);
+    // Only the opening of what they left in stock stays live.
+    ASSERT_FALSE(store.any(from(inp::table).where(inp::hmark != 1)));
+
+    const std::string closed = "之月份 1303 已月結,不可變更其進口成本";
+    firm.prompter.answerWhenever("確定刪除本筆資料", Answer::yes);
+    EXPECT_THAT(refusalOf([&] { trade::erase(firm.session, landedCost(), "BL1"); }).toStdString(),
+                testing::HasSubstr(closed));
+    trade::Document edit = *trade::load(store, landedCost(), "BL1");
+    edit.opened = std::make_shared<const trade::Document>(edit);
+    edit.header.set(incost::freight, 200);
+    EXPECT_THAT(refusalOf([&] { trade::save(firm.session, landedCost(), edit); }).toStdString(),
+                testing::HasSubstr(closed));
+    EXPECT_THAT(lines(), ElementsAre("G1 10 36 46", "G2 20 36 56", "G3 30 38 68"));
+}
+
 // The clerk brings the receiving in by keys; another workstation takes a line off the receiving before the save,
 // which finds out inside its transaction.
 TEST_F(LandedCosts, TheFormBringsTheReceivingInAndASlipChangedMeanwhileIsRefused) {
@@ -173,17 +297,48 @@ TEST_F(LandedCosts, TheFormBringsTheReceivingInAndASlipChangedMeanwhileIsRefused
     EXPECT_EQ(clerk.cell(2, "unitcost"), "64.00000");
     clerk.photograph("incost");
 
-    ScriptedPrompter otherPrompter;
-    otherPrompter.answerWhenever("確定刪除本筆資料", Answer::yes);
-    Session workstation{QDir(firm.folder.path()), firm.settings, store, otherPrompter};
-    const QString g3 = store.value(ipitem::tradeno, from(ipitem::table).where(ipitem::goodno == "G3"));
-    ASSERT_TRUE(trade::erase(workstation, kinds::receiving(), g3));
+    Workstation other(firm);
+    ASSERT_TRUE(trade::erase(other.session, kinds::receiving(), slipOf("G3")));
 
     clerk.expect("貨品 G3 不在提單單號 BL1 之進貨明細中").keys("{F3}");
     EXPECT_TRUE(store.fetch(from(incost::table)).empty());
     clerk.clickCell(2, "goodno").keys("{Ctrl+Del}");
     clerk.expect("存檔完成,是否繼續", Answer::no).keys("{F3}");
     EXPECT_THAT(lines(), ElementsAre("G1 10 50 60", "G2 20 50 70"));
+}
+
+/// A clerk costs the shipment of a receiving slip, giving the slip its own number as its bill of lading where it has
+/// none, by a sheet brought in from what came in under it; a bill of lading already costed has its sheet deleted.
+QStringList costOrUncost(Session& session, const QString& slip) {
+    const trade::DocumentKind receiving = kinds::receiving();
+    trade::Document received = *trade::load(session.store, receiving, slip);
+    if (received.header[inp::sgateno].isEmpty()) {
+        received.opened = std::make_shared<const trade::Document>(received);
+        received.header.set(inp::sgateno, slip);
+        received = trade::save(session, receiving, received);
+    }
+    const QString lading = received.header[inp::sgateno];
+    if (trade::load(session.store, landedCost(), lading)) {
+        trade::erase(session, landedCost(), lading);
+        return {};
+    }
+    trade::Document sheet{rowOf(incost::table,
+                                {{"sgateno", lading}, {"datadate", received.header[inp::tradedate]}, {"costtype", 2}},
+                                {{"freight", 100}})};
+    for (const Row& line : receivedUnder(session.store, lading))
+        sheet.lines.push_back(Row(incosti::table).copyFrom(line));
+    return {trade::save(session, landedCost(), sheet).header[incost::sgateno]};
+}
+
+// Receiving slips and their returns at random among sheets that cost them and are deleted again: the run's model fails
+// on a sheet over what no longer came in under its bill of lading.
+TEST(LandedCostRun, NoSheetOutlastsWhatItSpreadsOver) {
+    TestFirm firm;
+    firm.prompter.answerWhenever("確定刪除本筆資料", Answer::yes);
+    trade::RandomDocuments(firm, {kinds::receiving(), kinds::purchaseReturn()})
+        .converting(inp::table, landedCost(), costOrUncost)
+        .run(600);
+    EXPECT_GT(firm.store.count(from(incosti::table)), 0) << "too few sheets to tell";
 }
 
 } // namespace

@@ -36,6 +36,7 @@
 #include "schema/tables/ibitem.h"
 #include "schema/tables/id_recp.h"
 #include "schema/tables/iitem.h"
+#include "schema/tables/incosti.h"
 #include "schema/tables/inp.h"
 #include "schema/tables/inpback.h"
 #include "schema/tables/instock.h"
@@ -116,6 +117,25 @@ public:
         expectAllowancesWithinTheirInvoices(store);
         expectEachLineSettledOnce(store);
         expectDistributionsWhole(store);
+        expectCostSheetsOverWhatCameIn(store);
+    }
+
+    /// Each line of a cost sheet spreads its charges over as many of its goods as came in under its bill of lading,
+    /// live or carried forward, which the month-end prices by it.
+    static void expectCostSheetsOverWhatCameIn(Store& store) {
+        std::map<std::pair<QString, QString>, Decimal> cameIn;
+        for (const TableDef* lines : {&ipitem::table, &hipitem::table})
+            for (const Row& line : store.fetch(from(*lines)))
+                cameIn[{line.value("sgateno").toText(), line.value("goodno").toText()}] +=
+                    line.value("tradeqty").toDecimal();
+        for (const Row& line : store.fetch(from(incosti::table))) {
+            const Decimal came = cameIn[{line[incosti::sgateno], line[incosti::goodno]}];
+            if (came != line[incosti::tradeqty])
+                ADD_FAILURE() << "cost sheet " << line[incosti::sgateno].toStdString() << " spreads over "
+                              << line[incosti::tradeqty].toString().toStdString() << " of "
+                              << line[incosti::goodno].toStdString() << ", of which " << came.toString().toStdString()
+                              << " came in";
+        }
     }
 
     /// Each line that a commission settlement took is a stored line of its slip or return, with the goods and quantity

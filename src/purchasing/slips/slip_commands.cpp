@@ -170,8 +170,8 @@ void SlipForm::copyOrder() {
     const auto chosen = ask("poref");
     if (!chosen || chosen->key.isEmpty())
         return;
-    const WorkTable lines = openOrderLines(store, pitem::pono == chosen->key,
-                                           {profile_.inPackages ? SortKey(pitem::goodno) : pitem::line_no});
+    WorkTable lines = openOrderLines(store, pitem::pono == chosen->key,
+                                     {profile_.inPackages ? SortKey(pitem::goodno) : pitem::line_no});
     const auto order = store.first(from(po::table).where(po::pono == chosen->key));
     if (lines.empty() || !order)
         throw Refusal(profile_.inPackages ? refusals::noUnshippedOrder : "此採購單無未進貨貨品", BoxKind::stop);
@@ -181,6 +181,7 @@ void SlipForm::copyOrder() {
     if (profile_.isFull())
         header().copyFrom(*order, {po::addresss, po::taxmark}).set(inp::remark, (*order)[po::rem].simplified());
     takeSupplierOfCopy(profile_.inPackages ? refusals::noUnshippedOrder : refusals::supplierNotOnFile);
+    trade::takeOneProject(*this, lines);
     trade::bringIn(*this,
                    only({pitem::pono, pitem::goodno, pitem::tradeqty, pitem::saleprice, pitem::shipqty, pitem::shipdate,
                          pitem::rem, pitem::gnote1},
@@ -188,19 +189,6 @@ void SlipForm::copyOrder() {
                    {.lines = Fill::Lines::replace, .spareLines = true});
     // Leaving this box brings the supplier's discount and payment date.
     moveTo(inp::supno);
-}
-
-/// A slip belongs to one project: the first that the lines name.
-void SlipForm::keepOneProject(WorkTable& lines) {
-    const auto first = std::ranges::find_if(lines, [](const Row& line) { return !line[po::caseno].isEmpty(); });
-    if (first == lines.end())
-        return;
-    const QString project = (*first)[po::caseno];
-    const int before = lines.size();
-    lines.removeIf([&](const Row& line) { return !line[po::caseno].isEmpty() && line[po::caseno] != project; });
-    if (lines.size() < before)
-        prompter.stop("選入兩個以上專案,系統僅代入:" + project + "專案");
-    set(inp::caseno, project);
 }
 
 void SlipForm::copyOpenOrderLines() {
@@ -213,7 +201,7 @@ void SlipForm::copyOpenOrderLines() {
         throw Refusal(refusals::nothingToFill);
     WorkTable chosen = ask("poadd", {.rows = open}).value_or(Choice()).rows;
     trade::dropOtherCurrencies(*this, chosen, refusals::purchaseOtherCurrency);
-    keepOneProject(chosen);
+    trade::takeOneProject(*this, chosen);
     trade::bringIn(*this, chosen, {Fill::Lines::replace});
     moveTo(inp::supno);
 }

@@ -59,7 +59,6 @@ private:
     Item barcodeEntry();
     void copyOrder();
     void copyOpenOrderLines();
-    void keepOneProject(WorkTable& lines);
     void copyQuotations();
     void copyReceipt();
     void takeSupplierOfCopy(const QString& whenMissing);

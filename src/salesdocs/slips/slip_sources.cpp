@@ -131,6 +131,7 @@ void SlipForm::copyDocument() {
         throw Refusal(original.whenEmpty);
     if (layout_ == SlipLayout::inPackages)
         original.lines.sort({opitem::goodno});
+    trade::takeOneProject(*this, original.lines);
 
     header().copyFrom(*source, original.taken).copyFrom(*source, {outp::curtype, outp::exrate});
     const QString notes = (*source)[outp::rem].trimmed();
@@ -193,6 +194,7 @@ void SlipForm::copyOpenOrderLines() {
     const QString orderer = chosen[0][sitem::ctmno];
     if (std::ranges::any_of(chosen, [&](const Row& line) { return line[sitem::ctmno] != orderer; }))
         throw Refusal("所選的訂單不是同一客戶,故無法代入");
+    trade::takeOneProject(*this, chosen);
 
     if (const auto order = store.first(rowsWith({{salc::salcno, chosen[0][sitem::salcno]}})))
         header().copyFrom(*order, {salc::ctmno, salc::udfkey1, salc::udfkey2, salc::udfkey3, salc::addresss});

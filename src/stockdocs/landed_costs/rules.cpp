@@ -1,7 +1,9 @@
 // What a cost sheet keeps, and when it may change: only while every month of its receiving is open, and only over
-// goods that came in under its bill of lading.
+// what came in under its bill of lading, live or carried forward to history.
 
+#include "core/output/gathering.h"
 #include "schema/tables/goods.h"
+#include "schema/tables/hipitem.h"
 #include "schema/tables/incost.h"
 #include "schema/tables/incosti.h"
 #include "schema/tables/ipitem.h"
@@ -50,9 +52,16 @@ Decimal basisOf(Store& store, CostBasis by, const Row& line) {
     return line[incosti::gamount];
 }
 
-/// The receiving lines that carry the bill of lading.
-Query ladingLines(const QString& lading) {
-    return from(ipitem::table).where(ipitem::sgateno == lading && ipitem::goodno != "");
+/// The receiving lines that carry the bill of lading, live and carried forward, read at one moment in the order
+/// received: the month-end priced them all by the sheet.
+WorkTable ladingLines(Store& store, const QString& lading) {
+    const auto under = [&lading](const TableDef& lines) {
+        return from(lines, ipitem::table.name)
+            .select({ipitem::tradeno, ipitem::line_no, ipitem::tradedate, ipitem::goodno, ipitem::tradeqty,
+                     ipitem::saleprice, ipitem::exrate})
+            .where(ipitem::sgateno == lading && ipitem::goodno != "");
+    };
+    return gatherRows(store, true, under(ipitem::table), under(hipitem::table), {ipitem::tradeno, ipitem::line_no});
 }
 
 /// The month-end has fixed the cost of a closed month, which a sheet would change under it.
@@ -62,32 +71,41 @@ void refuseClosedMonth(Session& session, const QString& lading) {
                           [&](const Row& row) { closed.insert(row[monthsec::monthno].trimmed()); });
     if (closed.isEmpty())
         return;
-    session.store.forEach(ladingLines(lading).select({ipitem::tradeno, ipitem::tradedate}).orderBy({ipitem::tradedate}),
-                          [&](const Row& line) {
-                              if (const QString code = closingMonthCode(session, line[ipitem::tradedate]);
-                                  closed.contains(code))
-                                  throw Refusal(QString("進貨單 %1 之月份 %2 已月結,不可變更其進口成本")
-                                                    .arg(line[ipitem::tradeno].trimmed(), code));
-                          });
+    WorkTable lines = ladingLines(session.store, lading);
+    lines.sort({ipitem::tradedate});
+    for (const Row& line : lines)
+        if (const QString code = closingMonthCode(session, line[ipitem::tradedate]); closed.contains(code))
+            throw Refusal(
+                QString("進貨單 %1 之月份 %2 已月結,不可變更其進口成本").arg(line[ipitem::tradeno].trimmed(), code));
 }
 
-/// Every line is goods received under the sheet's number, each once; read again inside the save, so that a receiving
-/// changed at another workstation meanwhile is not costed as it was.
+/// Every line is goods received under the sheet's number, each once and as many as came in; read again inside the
+/// save, so that a receiving deleted or changed at another workstation meanwhile is not costed as it was.
 void refuseUnreceived(Session& session, const trade::Document& sheet) {
     const QString lading = sheet.header[incost::sgateno];
-    QSet<QString> received;
-    session.store.forEach(ladingLines(lading).select({ipitem::goodno}),
-                          [&](const Row& line) { received.insert(line[ipitem::goodno]); });
-    if (received.isEmpty())
+    std::map<QString, Decimal> received;
+    for (const Row& line : ladingLines(session.store, lading))
+        received[line[ipitem::goodno]] += line[ipitem::tradeqty];
+    if (received.empty())
         throw Refusal(QString("提單單號 %1 無進貨資料,無法分攤成本").arg(lading.trimmed()));
     QSet<QString> seen;
-    for (const Row& line : sheet.lines) {
+    for (int at = 0; at < int(sheet.lines.size()); ++at) {
+        const Row& line = sheet.lines[at];
         const QString goods = line[incosti::goodno];
-        if (!received.contains(goods))
+        const auto came = received.find(goods);
+        if (came == received.end())
             throw Refusal(QString("貨品 %1 不在提單單號 %2 之進貨明細中").arg(goods.trimmed(), lading.trimmed()));
         if (seen.contains(goods))
             throw Refusal(QString("貨品 %1 重複輸入").arg(goods.trimmed()));
         seen.insert(goods);
+        if (line[incosti::tradeqty] != came->second) {
+            Refusal refusal(QString("貨品 %1 之數量為%2,提單單號 %3 之進貨數量為%4,請重新代入進貨")
+                                .arg(goods.trimmed(), line[incosti::tradeqty].toString(), lading.trimmed(),
+                                     came->second.toString()),
+                            BoxKind::stop);
+            refusal.box = RefusedBox{.column = incosti::tradeqty.name.toString(), .line = at};
+            throw refusal;
+        }
     }
 }
 
@@ -170,7 +188,7 @@ WorkTable receivedUnder(Store& store, const QString& lading) {
     WorkTable lines(Row(incosti::table).shape());
     std::map<QString, qsizetype> places;
     std::vector<Decimal> paid;
-    store.forEach(ladingLines(lading).orderBy({ipitem::tradeno, ipitem::line_no}), [&](const Row& received) {
+    for (const Row& received : ladingLines(store, lading)) {
         const QString goods = received[ipitem::goodno];
         auto [place, isNew] = places.try_emplace(goods, lines.size());
         if (isNew) {
@@ -183,7 +201,7 @@ WorkTable receivedUnder(Store& store, const QString& lading) {
         Row& line = lines[place->second];
         line.set(incosti::tradeqty, line[incosti::tradeqty] + received[ipitem::tradeqty]);
         paid[place->second] += received[ipitem::tradeqty] * received[ipitem::saleprice];
-    });
+    }
     for (qsizetype at = 0; at < lines.size(); ++at)
         if (const Decimal quantity = lines[at][incosti::tradeqty]; !quantity.isZero())
             lines[at].set(incosti::saleprice, (paid[at] / quantity).rounded(incosti::saleprice.decimals));

@@ -243,7 +243,7 @@ void link(Store& store, Graph& graph, const std::map<Key, Row>& examined) {
             const Row& header = examined.at(key);
             // What holds it.
             for (const Hold* hold : holdsOn(*table)) {
-                if (!hold->holdersOf && header[hold->heldNumber].isEmpty())
+                if (hold->carriedWithout || (!hold->holdersOf && header[hold->heldNumber].isEmpty()))
                     continue;
                 // A record that is no document and names the document in history as well, as a serial number its
                 // slips, stays where it is and goes on naming the document carried forward.

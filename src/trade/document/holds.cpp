@@ -28,6 +28,7 @@
 #include "schema/tables/hsmop.h"
 #include "schema/tables/iitem.h"
 #include "schema/tables/incost.h"
+#include "schema/tables/incosti.h"
 #include "schema/tables/inp.h"
 #include "schema/tables/inpback.h"
 #include "schema/tables/instock.h"
@@ -756,6 +757,53 @@ void addBrokers(std::vector<Hold>& holds) {
                      .how = "使用"});
 }
 
+/// What came in of the goods under the bill of lading on the receiving slip: the quantity and the amount at the price
+/// paid, which a cost sheet spreads its charges over.
+std::pair<Decimal, Decimal> receivedUnder(const Document& slip, const QString& lading, const QString& goods) {
+    std::pair<Decimal, Decimal> received;
+    for (const Row& line : slip.lines)
+        if (line[ipitem::sgateno] == lading && line[ipitem::goodno] == goods) {
+            received.first += line[ipitem::tradeqty];
+            received.second += line[ipitem::tradeqty] * line[ipitem::saleprice];
+        }
+    return received;
+}
+
+/// The month-end prices each receiving line under a cost sheet's bill of lading by the sheet's line of its goods: the
+/// slips keep the bill of lading and, of each goods on the sheet, what came in and what it cost.
+void addLandedCosts(std::vector<Hold>& holds) {
+    holds.push_back({.held = &inp::table,
+                     .heldNumber = inp::sgateno,
+                     .heldCaption = "進貨單",
+                     .holder = &incosti::table,
+                     .names = incosti::sgateno,
+                     .holderNumber = incosti::sgateno,
+                     .holderCaption = "成本分攤單",
+                     .how = "分攤成本",
+                     .only = incosti::sgateno != QString(),
+                     .misfit =
+                         [](Store&, const Row& costed, const Document& draft, const Document& stored) {
+                             if (draft.header[inp::sgateno].trimmed() != stored.header[inp::sgateno].trimmed())
+                                 return QString(refusals::unchangeable).arg("提單單號");
+                             const QString lading = costed[incosti::sgateno], goods = costed[incosti::goodno];
+                             return receivedUnder(draft, lading, goods) == receivedUnder(stored, lading, goods)
+                                        ? QString()
+                                        : QString("貨品代號:%1 數量及金額不可變更").arg(goods.trimmed());
+                         },
+                     // A slip that comes under a costed bill of lading would take the landed cost of charges spread
+                     // over the others.
+                     .joining =
+                         [](Store&, const Row& costed, const Document& draft) {
+                             const QString lading = costed[incosti::sgateno], goods = costed[incosti::goodno];
+                             return receivedUnder(draft, lading, goods) == std::pair<Decimal, Decimal>()
+                                        ? QString()
+                                        : QString("提單單號 %1 已分攤成本,貨品代號:%2 不可再加入,請先刪除其成本分攤單")
+                                              .arg(lading.trimmed(), goods.trimmed());
+                         },
+                     .carriedForward = &hinp::table,
+                     .carriedWithout = true});
+}
+
 /// An export invoice is named by the slips and issues that ship its goods and by its packing lists, and names the
 /// orders whose lines it ships. The slips and issues may name an invoice that a linked export system keeps, so only
 /// the packing list must name one on file.
@@ -1068,6 +1116,7 @@ const std::vector<Hold>& allHolds() {
         addOrders(all);
         addProjects(all);
         addBrokers(all);
+        addLandedCosts(all);
         addExportInvoices(all);
         addCounterReturns(all);
         addCounterSales(all);
@@ -1259,6 +1308,18 @@ void refuseHeldEdit(Store& store, const TableDef& table, const Row& draft, const
     refuseMisfitOf(store, table, Document{draft}, Document{stored});
 }
 
+/// What holds the number that the draft comes to have, new or moved to it, fits it.
+void refuseJoining(Store& store, const DocumentKind& kind, const Document& draft, const Document* stored) {
+    for (const Hold* hold : holdsOn(*kind.table)) {
+        const QString number = draft.header[hold->heldNumber];
+        if (!hold->joining || number.trimmed().isEmpty() || (stored && stored->header[hold->heldNumber] == number))
+            continue;
+        for (const Row& holder : store.fetch(from(*hold->holder).where(holdersOf(*hold, draft.header))))
+            if (const QString why = hold->joining(store, holder, draft); !why.isEmpty())
+                throw Refusal(why, BoxKind::stop);
+    }
+}
+
 void refuseMissingHeld(Store& store, const DocumentKind& kind, const Document& draft, const Document* stored) {
     for (const Hold& hold : allHolds()) {
         if (!hold.namesStoredOnly || hold.held == hold.holder)
@@ -1273,6 +1334,7 @@ void refuseMissingHeld(Store& store, const DocumentKind& kind, const Document& d
                 throw Refusal(QString("%1 %2 不在檔內,無法%3").arg(hold.heldCaption, named, hold.how), BoxKind::stop);
         }
     }
+    refuseJoining(store, kind, draft, stored);
     refuseOverdrawn(store, kind, draft, stored);
 }
 

@@ -51,6 +51,9 @@ struct Hold {
     /// Why an edit of the held document no longer fits the holding row, or an empty text where it still does.
     /// Without it, an edit is free: the holder does not care what else changes.
     std::function<QString(Store&, const Row& holder, const Document& draft, const Document& stored)> misfit = {};
+    /// Why a draft that comes to have the held number, new or moved to it, would not fit a holder of that number as it
+    /// stands: a receiving slip of goods that a cost sheet spread its charges over. Empty where it fits.
+    std::function<QString(Store&, const Row& holder, const Document& draft)> joining = {};
     /// Whether a delete leaves the holders whole all the same, as an advance whose balance still covers what the
     /// write-offs spent of it. Without it, a held document is never deleted.
     std::function<bool(Store&, const Row& stored)> spares = {};
@@ -66,6 +69,9 @@ struct Hold {
     /// The holder's twin in the history tables, whose rows hold as the live ones do: the lines carried forward that
     /// moved an order, which stays live.
     const TableDef* carriedHolder = nullptr;
+    /// Whether the held document is carried forward without its holder, which has no twin and reads the held one's
+    /// there: a cost sheet prices a month that the closing date has closed, and its receiving moves on without it.
+    bool carriedWithout = false;
     /// Where the holder takes back what went out on the held document, as a return its goods: why the draft takes back
     /// more than is still out of the held number, with what the other holders took back and without the draft's own
     /// stored version, or an empty text where it does not.
@@ -106,7 +112,7 @@ void refuseHeldEdit(Store& store, const TableDef& table, const Row& draft, const
 void refuseMisfit(Store& store, const DocumentKind& kind, const Document& draft, const Document& stored);
 /// Refuses a document whose header or lines name a held document that is not on file, where the stored version did
 /// not name it already (what that names is held, and has stayed), or that takes back more than is still out of what
-/// it names.
+/// it names; and a document that comes to have a held number that does not fit what holds that number.
 void refuseMissingHeld(Store& store, const DocumentKind& kind, const Document& draft, const Document* stored);
 /// Refuses a document that takes back more than is still out of what it names: before a save's transaction, so that
 /// the clerk hears of it before a number is drawn, as `refuseMissingHeld` does again inside it.

@@ -95,6 +95,21 @@ void dropOtherCurrencies(DocumentForm& form, WorkTable& rows, const QString& mes
         form.prompter.inform(message);
 }
 
+void takeOneProject(DocumentForm& form, WorkTable& rows) {
+    const auto projectOf = [](const Row& row) {
+        return row.has(outp::caseno.name) ? row.value(outp::caseno.name).toText() : QString();
+    };
+    const auto first = std::ranges::find_if(rows, [&](const Row& row) { return !projectOf(row).isEmpty(); });
+    if (first == rows.end())
+        return;
+    const QString project = projectOf(*first);
+    const int before = rows.size();
+    rows.removeIf([&](const Row& row) { return !projectOf(row).isEmpty() && projectOf(row) != project; });
+    if (rows.size() < before)
+        form.prompter.stop("選入兩個以上專案,系統僅代入:" + project + "專案");
+    form.set(form.own(outp::caseno), project);
+}
+
 void confirmReplacing(DocumentForm& form, const QString& question) {
     if (std::ranges::any_of(form.items, hasGoods) && !form.prompter.confirm(question))
         throw Refusal();

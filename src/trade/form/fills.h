@@ -38,6 +38,10 @@ std::function<void(Row&)> withUnits(DocumentForm& form, std::function<void(Row&)
 WorkTable only(std::vector<ColumnDef> columns, const WorkTable& rows);
 /// Leaves out the rows that are priced in another currency than the document, and says so.
 void dropOtherCurrencies(DocumentForm& form, WorkTable& rows, const QString& message);
+/// A document belongs to one project: the header takes the first that the rows name (their `caseno`), as a return takes
+/// its slip's. Rows of another project are left out, and the person is told; rows of none stay. Where no row names
+/// one, the header keeps its own.
+void takeOneProject(DocumentForm& form, WorkTable& rows);
 /// Refuses silently unless no line has goods, or the person agrees to lose them.
 void confirmReplacing(DocumentForm& form, const QString& question);
 

@@ -13,6 +13,8 @@
 #include "schema/tables/cashtra.h"
 #include "schema/tables/hcashin.h"
 #include "schema/tables/hcashtra.h"
+#include "schema/tables/hinp.h"
+#include "schema/tables/hipitem.h"
 #include "schema/tables/hopitem.h"
 #include "schema/tables/hopitembl.h"
 #include "schema/tables/houtp.h"
@@ -20,6 +22,8 @@
 #include "schema/tables/hsmpitemg.h"
 #include "schema/tables/htran.h"
 #include "schema/tables/htritem.h"
+#include "schema/tables/incost.h"
+#include "schema/tables/incosti.h"
 #include "schema/tables/instock.h"
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
@@ -141,6 +145,20 @@ TEST(HistoryDeletion, KeepsASlipThatASerialNumberMovedOnBeforeItsLatest) {
     const HistoryDeletion slips = previewDeletion(firm.store, kindOf("銷貨"), last);
     EXPECT_TRUE(slips.deleted.isEmpty());
     EXPECT_THAT(slips.kept, ElementsAre(Pair("S6", "產品序號 SN-1 登錄")));
+}
+
+// A live cost sheet names the receiving it priced by its bill of lading, and guards its closed month by it.
+TEST(HistoryDeletion, KeepsTheReceivingThatALiveCostSheetPricedByItsBillOfLading) {
+    TestFirm firm;
+    for (const auto& [number, lading] : {std::pair{"R7", "BL7"}, {"R8", "BL8"}}) {
+        put(firm.store, hinp::table, {{"tradeno", number}, {"tradedate", Date(2024, 2, 1)}, {"sgateno", lading}});
+        put(firm.store, hipitem::table, {{"tradeno", number}, {"sgateno", lading}, {"goodno", "G0"}, {"tradeqty", 1}});
+    }
+    put(firm.store, incost::table, {{"sgateno", "BL7"}});
+    put(firm.store, incosti::table, {{"sgateno", "BL7"}, {"goodno", "G0"}, {"tradeqty", 1}});
+    const HistoryDeletion receiving = previewDeletion(firm.store, kindOf("進貨"), last);
+    EXPECT_EQ(receiving.deleted, QStringList{"R8"});
+    EXPECT_THAT(receiving.kept, ElementsAre(Pair("R7", "成本分攤單 BL7 分攤成本")));
 }
 
 TEST(HistoryDeletion, IsRefusedWholeWhenAnotherWorkstationNamesADocumentAfterThePreview) {

@@ -12,11 +12,16 @@
 #include "schema/tables/cashtra.h"
 #include "schema/tables/cgoods.h"
 #include "schema/tables/id_recp.h"
+#include "schema/tables/incost.h"
+#include "schema/tables/incosti.h"
+#include "schema/tables/inp.h"
+#include "schema/tables/ipitem.h"
 #include "schema/tables/recpseq.h"
 #include "schema/tables/upitem.h"
 #include "schema/tables/upob.h"
 #include "schema/tables/upoi.h"
 #include "schema/tables/upoitem.h"
+#include "stockdocs/landed_costs/landed_costs.h"
 #include "support/clerk.h"
 #include "support/meeting.h"
 #include "support/relations_model.h"
@@ -471,6 +476,12 @@ void expectInvoicesOnTheirSlipsInDateOrder(Store& store) {
     }
 }
 
+/// One of the last three numbers of the column, at random; none where there is none.
+QString oneOfTheLatest(Store& store, const ColumnDef& number, std::mt19937& dice) {
+    const QStringList numbers = linesOf(store, from(tableOf(number)).select({number}).orderBy({number}));
+    return numbers.empty() ? QString() : numbers[numbers.size() - 1 - dice() % std::min<qsizetype>(numbers.size(), 3)];
+}
+
 /// Places goods at the two customers' counters, sells off them and takes back from them, and edits and deletes the
 /// latest counter documents of anybody's. A save or a delete is refused only where it would leave less than nothing at
 /// a counter, whoever else takes from it meanwhile, or where another workstation deleted the document first.
@@ -479,11 +490,7 @@ void workTheCounters(int seed, int steps, Session& session, const Workstation::T
                               takeBack = trade::kinds::counterReturn();
     const Date day(2025, 3, 10);
     std::mt19937 dice(seed);
-    const auto latest = [&](const ColumnDef& number) {
-        const QStringList numbers = linesOf(session.store, from(tableOf(number)).select({number}).orderBy({number}));
-        return numbers.empty() ? QString()
-                               : numbers[numbers.size() - 1 - dice() % std::min<qsizetype>(numbers.size(), 3)];
-    };
+    const auto latest = [&](const ColumnDef& number) { return oneOfTheLatest(session.store, number, dice); };
     for (int count = 0; count != steps; ++count) {
         const int action = dice() % 6, quantity = 1 + dice() % 5;
         const QString customer = QString("C%1").arg(dice() % 2);
@@ -539,18 +546,28 @@ void workTheCounters(int seed, int steps, Session& session, const Workstation::T
     tell("end");
 }
 
-TEST(Workstations, EightPlaceSellAndTakeBackAtTheSameCounters) {
-    FirmOnDisk firm;
+/// Eight workstations at once, each at `work` with its own seed, which all come to their end without a failure: what
+/// they told, in `told`.
+void hearEight(const FirmOnDisk& firm, const std::function<void(int, Session&, const Workstation::Tell&)>& work,
+               QStringList& told) {
     std::list<Workstation> clerks;
     for (int seed = 0; seed < 8; ++seed)
-        clerks.emplace_back(firm, std::bind_front(workTheCounters, seed, 25));
-    QStringList told;
+        clerks.emplace_back(firm, std::bind_front(work, seed));
     for (Workstation& clerk : clerks) {
         const QStringList lines = clerk.rest();
         ASSERT_TRUE(lines.endsWith("end")) << lines.join(u'\n').toStdString();
         ASSERT_EQ(lines.filter("failed"), QStringList());
         told << lines;
     }
+}
+
+TEST(Workstations, EightPlaceSellAndTakeBackAtTheSameCounters) {
+    FirmOnDisk firm;
+    QStringList told;
+    ASSERT_NO_FATAL_FAILURE(hearEight(
+        firm,
+        [](int seed, Session& session, const Workstation::Tell& tell) { workTheCounters(seed, 25, session, tell); },
+        told));
     EXPECT_FALSE(told.filter(QRegularExpression("^sold ")).isEmpty());
     Store& store = firm.store;
     expectWholeFile(store);
@@ -593,6 +610,84 @@ TEST(Workstations, EightPlaceSellAndTakeBackAtTheSameCounters) {
         EXPECT_TRUE(store.any(from(upob::table).where(upob::upno == line[upitem::upno])));
     for (const Row& line : store.fetch(from(opitem::table)))
         EXPECT_TRUE(store.any(from(outp::table).where(outp::tradeno == line[opitem::tradeno])));
+}
+
+/// Receives goods under two bills of lading, costs a shipment by a sheet brought in from what came in under it, and
+/// edits and deletes the latest receiving slips and sheets of anybody's. A step is refused only where a sheet holds the
+/// slip, where what the sheet brought in changed or another workstation costed or deleted it first.
+void costTheShipments(int seed, int steps, Session& session, const Workstation::Tell& tell) {
+    const trade::DocumentKind receiving = trade::kinds::receiving(), costing = stockdocs::landedCost();
+    const Date day(2025, 3, 10);
+    std::mt19937 dice(seed);
+    for (int count = 0; count != steps; ++count) {
+        const int action = dice() % 7, quantity = 1 + dice() % 5;
+        const QString lading = QString("BL%1").arg(dice() % 2);
+        try {
+            if (action < 2) {
+                trade::Document slip{Row(inp::table)
+                                         .set(inp::tradedate, day)
+                                         .set(inp::supno, "S1")
+                                         .set(inp::stno, "A")
+                                         .set(inp::taxmark, 1)
+                                         .set(inp::sgateno, lading)};
+                for (const char* code : {"G0", "G2"})
+                    slip.lines.push_back(Row(ipitem::table)
+                                             .set(ipitem::goodno, code)
+                                             .set(ipitem::lotno, code == QString("G0") ? "L1" : "")
+                                             .set(ipitem::tradeqty, quantity)
+                                             .set(ipitem::saleprice, 10 * quantity));
+                tell("received " + trade::save(session, receiving, slip).header[inp::tradeno]);
+            } else if (const QString number = oneOfTheLatest(session.store, inp::tradeno, dice);
+                       action == 2 && !number.isEmpty()) {
+                if (auto stored = trade::load(session.store, receiving, number)) {
+                    stored->opened = std::make_shared<const trade::Document>(*stored);
+                    stored->lines.front().set(ipitem::tradeqty, quantity);
+                    tell("edited " + trade::save(session, receiving, *stored).header[inp::tradeno]);
+                }
+            } else if (action == 3 && !number.isEmpty()) {
+                trade::erase(session, receiving, number);
+                tell("deleted " + number);
+            } else if (action == 4 || action == 5) {
+                std::optional<trade::Document> sheet = trade::load(session.store, costing, lading);
+                if (sheet)
+                    sheet->opened = std::make_shared<const trade::Document>(*sheet);
+                else
+                    sheet = trade::Document{Row(incost::table)
+                                                .set(incost::sgateno, lading)
+                                                .set(incost::datadate, day)
+                                                .set(incost::costtype, 2)};
+                sheet->header.set(incost::freight, 100 * quantity);
+                sheet->lines.clear();
+                for (const Row& line : stockdocs::receivedUnder(session.store, lading))
+                    sheet->lines.push_back(Row(incosti::table).copyFrom(line));
+                tell("costed " + trade::save(session, costing, *sheet).header[incost::sgateno]);
+            } else if (action == 6 && trade::load(session.store, costing, lading)) {
+                trade::erase(session, costing, lading);
+                tell("uncosted " + lading);
+            }
+        } catch (const Refusal& refusal) {
+            const QString message = refusal.message();
+            const bool expected = message.contains("分攤成本") || message.contains("已被其他使用者刪除") ||
+                                  message.contains("請重新代入進貨") || message.contains("不在提單單號") ||
+                                  message.contains("無進貨資料") || message.contains("未輸入明細") ||
+                                  message.contains("此編號已存在檔內");
+            tell((expected ? "refused " : "failed: ") + message);
+        }
+    }
+    tell("end");
+}
+
+TEST(Workstations, EightReceiveAndCostTheSameShipments) {
+    FirmOnDisk firm;
+    QStringList told;
+    ASSERT_NO_FATAL_FAILURE(hearEight(
+        firm,
+        [](int seed, Session& session, const Workstation::Tell& tell) { costTheShipments(seed, 30, session, tell); },
+        told));
+    EXPECT_FALSE(told.filter(QRegularExpression("^costed ")).isEmpty());
+    EXPECT_FALSE(told.filter(QRegularExpression("^refused .*分攤成本")).isEmpty()) << "no slip was held to tell";
+    trade::RelationsModel().expectWhole(firm.store);
+    expectWholeFile(firm.store);
 }
 
 TEST(Workstations, EightSettleDeleteAndInvoiceTheSameSlips) {

@@ -10,6 +10,9 @@
 #include "schema/tables/ctmgchk.h"
 #include "schema/tables/id_recp.h"
 #include "schema/tables/iitem.h"
+#include "schema/tables/incosti.h"
+#include "schema/tables/inp.h"
+#include "schema/tables/ipitem.h"
 #include "schema/tables/obrecp.h"
 #include "schema/tables/obritem.h"
 #include "schema/tables/prein.h"
@@ -201,6 +204,14 @@ TEST(RelationsModel, FindsEachFaultThatABrokenHoldLeaves) {
              allowance(firm, "KT00000001", "S2", 2, 10);
          },
          "which was issued to C1 on S1 at tax type 1"},
+        {"a cost sheet over receiving lines that are gone",
+         [](TestFirm& firm, RelationsModel&) {
+             firm.add(
+                 ipitem::table,
+                 {{ipitem::tradeno, "I1"}, {ipitem::sgateno, "BL1"}, {ipitem::goodno, "G"}, {ipitem::tradeqty, 5}});
+             firm.add(incosti::table, {{incosti::sgateno, "BL1"}, {incosti::goodno, "G"}, {incosti::tradeqty, 11}});
+         },
+         "cost sheet BL1 spreads over 11 of G, of which 5 came in"},
         {"allowances beyond their invoice",
          [](TestFirm& firm, RelationsModel&) {
              invoicedSlip(firm);

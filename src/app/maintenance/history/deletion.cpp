@@ -50,6 +50,20 @@ void keepHeldByLive(Store& store, const HistoryKind& kind, const Query& due, std
     for (const trade::Hold* hold : trade::holdsOn(kind.live)) {
         if (hold->holder == &kind.live || hold->holdersOf)
             continue;
+        // A holder that names another column than the number, as a cost sheet the bill of lading, which it is also
+        // known by.
+        if (hold->heldNumber.name != kind.number.name) {
+            const Column<QString> named = twinColumn(kind.header, hold->heldNumber);
+            store.forEach(from(kind.header)
+                              .select({kind.number, named})
+                              .where(oneOf(kind.number, due) && named != QString() &&
+                                     oneOf(named, from(*hold->holder).select({hold->names}).where(hold->only))),
+                          [&](const Row& row) {
+                              keep(kept, row[kind.number],
+                                   QString("%1 %2 %3").arg(hold->holderCaption, row[named], hold->how));
+                          });
+            continue;
+        }
         store.forEach(
             from(*hold->holder).select({hold->names, hold->holderNumber}).where(oneOf(hold->names, due) && hold->only),
             [&](const Row& holder) {
