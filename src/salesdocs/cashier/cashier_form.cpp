@@ -283,7 +283,9 @@ void CashierForm::checkCash() {
 void CashierForm::checkout() {
     if (!settle())
         return;
-    set(outp::tradetime, QTime::currentTime().toString("hh:mm"));
+    // Of the moment it is rung up: a sale after midnight is of that day, and of the night's shift.
+    stampMoment(session, header(), sale.clock());
+    refresh();
     set(outp::retcash, get(cashBox) - get(outp::tamount));
     switch (const Settlement settlement = settlementOf(settings)) {
     case Settlement::none:
