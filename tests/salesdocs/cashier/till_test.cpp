@@ -148,6 +148,7 @@ TEST_F(TillStories, ANightShiftsSalesAndReturnsAfterMidnightCountOnTheDayItBegan
     ring(day, QTime(23, 40), "G1");
     ring(day.addDays(1), QTime(0, 30), "G2");
     ring(day.addDays(1), QTime(7, 5), "G2");
+    clerk.photograph("output3_night");
     QStringList rung;
     for (const Row& slip : store.fetch(from(outp::table).orderBy({outp::tradeno})))
         rung << QString::number(day.daysTo(slip[outp::tradedate])) + " " + slip[outp::tradetime] + " " +
@@ -242,8 +243,13 @@ TEST_F(TillStories, SavingAgainReplacesTheReceiptAndDeletingTakesItAway) {
     clerk.open("output3").keys("G1{Enter}{F8}200{Enter}{Enter}");
     clerk.click("abortbtn");
     clerk.run([&] { till().showRecord("S00001"); });
+    const Row rung = slip();
+    till().sale.clock = [] { return DateTime(Date(2031, 1, 2), QTime(3, 0)); };
     clerk.click("editbtn").keys("G2{Enter}{F8}200{Enter}{Enter}");
     EXPECT_EQ(store.count(from(outp::table)), 1);
+    // An edit keeps when the sale was rung up.
+    EXPECT_EQ(slip()[outp::tradedate], rung[outp::tradedate]);
+    EXPECT_EQ(slip()[outp::tradetime], rung[outp::tradetime]);
     EXPECT_THAT(receipt(), ElementsAre(142, 142, 1, 1));
     EXPECT_EQ(store.value(cashin::cashino, from(cashin::table)), "E00001");
     EXPECT_EQ(slip()[outp::moneypay], 142);
