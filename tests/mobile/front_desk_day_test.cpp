@@ -131,19 +131,27 @@ TEST_F(FrontDeskDay, TheReportsTheTillsReceiptsAndTheCompanionAgreeOnANightShift
             collected += receipt->header[cashin::totpay];
     EXPECT_EQ(collected, documents.sum(cashTaken) + documents.sum(outp::crdpay));
 
-    // The companion goes by each document's own date: its days add up to the reports over the same days.
+    // The companion counts each day as the reports do, the night after midnight with the day it began, and lists
+    // the documents that it counts.
+    const auto companion = [&](const DayTakings& taken) {
+        return QStringList{taken.sales.toString(),    taken.returns.toString(), taken.advances.toString(),
+                           taken.vouchers.toString(), taken.cards.toString(),   taken.cash.toString()}
+            .join(u' ');
+    };
     const Date before = day.addDays(-1), after = day.addDays(1);
-    Decimal sold, returned, advanced, vouchers, carded, cash;
     for (Date each = before; each <= after; each = each.addDays(1)) {
+        SCOPED_TRACE(day.daysTo(each));
         const DayTakings taken = dailyTakings(firm.session, {.day = each});
-        sold += taken.sales, returned += taken.returns, advanced += taken.advances;
-        vouchers += taken.vouchers, carded += taken.cards, cash += taken.cash;
+        EXPECT_EQ(companion(taken), sixOf(report("pdatesales", each, each)));
+        if (each == day) {
+            EXPECT_EQ(companion(taken), dayFigures);
+        }
+        QStringList listed;
+        for (const Row& row : wholeList(store, taken.rows))
+            listed << row[outp::tradeno];
+        EXPECT_EQ(listed.contains(slips[3]), each == day) << "the night's sale after midnight";
     }
-    const QString companionFigures = QStringList{sold.toString(),     returned.toString(), advanced.toString(),
-                                                 vouchers.toString(), carded.toString(),   cash.toString()}
-                                         .join(u' ');
-    EXPECT_EQ(companionFigures, sixOf(report("pdatesales", before, after)));
-    EXPECT_EQ(companionFigures, "945 105 500 0 420 525");
+    EXPECT_EQ(sixOf(report("pdatesales", before, after)), "945 105 500 0 420 525");
 }
 
 } // namespace

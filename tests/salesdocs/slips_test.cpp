@@ -232,6 +232,18 @@ TEST_F(Selling, EachRefusalKeepsWhatWasTyped) {
     clerk.keys("{Alt+E}{F3}{Alt+E}").fill("ctmno", "C2").expect("不可出貨").keys("{F3}");
 }
 
+TEST_F(Selling, ASlipThatSpendsMorePointsThanItsCustomerHoldsIsRefusedAtTheLineThatPassesThem) {
+    store.update(goods::table, {{goods::pointtype, 3}, {goods::pointqty, 10}}, goods::goodno == "G2");
+    store.update(ctm::table, {{ctm::pointqty, 15}}, ctm::ctmno == "C1");
+    start().keys("G1{Enter}1{Enter}{Enter}G2{Enter}2{Enter}{Enter}");
+    clerk.expect("第2行 貨品代號:G2 扣抵點數20超過點數客戶C1的點數餘額15,故不可存檔").keys("{F3}");
+    EXPECT_EQ(clerk.cursor(), "tradeqty@1");
+    EXPECT_FALSE(store.any(from(outp::table)));
+    clerk.keys("1{Enter}");
+    saveNew();
+    EXPECT_EQ(store.value(ctm::pointqty, rowsWith({{ctm::ctmno, "C1"}})), 5);
+}
+
 /// Edit opens 發票號碼 to typing, but a number issued to the slip stands until its invoice is voided.
 TEST_F(Selling, AnIssuedInvoiceNumberIsNeitherClearedNorRetypedUntilVoided) {
     start().keys("G1{Enter}3{Enter}");

@@ -113,7 +113,16 @@ public:
                                  {gcitem::kindno, "K1"},
                                  {gcitem::pfrate, Decimal::scaled(125, 1)}});
         firm.add(ctm::table, {{ctm::ctmno, customer_}, {ctm::rctmno1, pointsHolder_}});
-        firm.add(ctm::table, {{ctm::ctmno, pointsHolder_}});
+        firm.add(ctm::table, {{ctm::ctmno, pointsHolder_}, {ctm::pointqty, openingPoints_}});
+        // What the points customer held before the run, as a carry-forward's opening slip keeps it: no sale spends
+        // more than is there.
+        firm.add(outp::table, {{outp::tradeno, "P0"},
+                               {outp::tradedate, Date(2024, 12, 31)},
+                               {outp::ctmno, pointsHolder_},
+                               {outp::rctmno1, pointsHolder_},
+                               {outp::addpoint, openingPoints_},
+                               {outp::hmark, 1},
+                               {outp::clsmark, "Y"}});
         firm.add(sup::table, {{sup::supno, supplier_}, {sup::supname, "大同五金行"}});
         for (const Ledger* ledger : {&receivables(), &payables()}) {
             settled_[&ledger->slipLines] = &ledger->slips;
@@ -810,13 +819,13 @@ private:
     /// Each customer's points are what the model says its stored slips and returns moved, and neither the points
     /// check nor the advance checks find anything to change.
     void expectPointsAsModelled() {
-        std::map<QString, Decimal> points;
+        std::map<QString, Decimal> points{{pointsHolder_, openingPoints_}};
         for (const auto& [table, documents] : stored_)
             for (const auto& [number, moves] : documents)
                 for (const auto& [holder, moved] : moves.points)
                     points[holder] += moved;
         if (stored_.contains(&outp::table)) {
-            EXPECT_FALSE(points[pointsHolder_].isZero()) << "too few points to tell";
+            EXPECT_NE(points[pointsHolder_], openingPoints_) << "too few points to tell";
         }
         for (const Row& customer : firm_.store.fetch(from(ctm::table)))
             EXPECT_EQ(customer[ctm::pointqty], points[customer[ctm::ctmno]]) << customer[ctm::ctmno].toStdString();
@@ -894,6 +903,7 @@ private:
     const QString customer_ = "C1";
     /// Who holds the customer's points.
     const QString pointsHolder_ = "C0";
+    const Decimal openingPoints_ = 2000;
     /// Points per unit, negative where the goods are redeemed with points.
     const std::map<QString, Decimal> pointRates_{
         {"G1", Decimal::scaled(15, 1)}, {"G3", Decimal::scaled(25, 2)}, {"墊片", -2}};

@@ -10,6 +10,7 @@
 #include "schema/tables/outp.h"
 #include "schema/tables/sales.h"
 #include "trade/amounts/totals.h"
+#include "trade/settlement/business_day.h"
 
 namespace qnvex::mobile {
 
@@ -32,8 +33,11 @@ void nameCustomers(Session& session, WorkTable& rows, const std::vector<ColumnDe
 DaySales dailySales(Session& session, const SalesConditions& wanted) {
     const int places = session.decimals().amount;
     const DataGroups& groups = session.user.groups;
-    const Condition slips = outp::tradedate == wanted.day && groups.admitting(outp::dtgno);
-    const Condition lines = opitem::tradedate == wanted.day && groups.admitting(opitem::dtgno);
+    // The slips of the business day, as the front desk's reports count them, and their lines.
+    const Condition onTheDay =
+        trade::Shifts::of(session.store).onDays(wanted.day, wanted.day, outp::tradedate, outp::tradetime, &outp::schno);
+    const Condition slips = onTheDay && groups.admitting(outp::dtgno);
+    const Condition lines = onTheDay && groups.admitting(opitem::dtgno);
     const Row slipTotals =
         session.store.firstOrBlank(from(outp::table)
                                        .select({{outp::tamount, sql::sum(sql::round(outp::tamount, places))},
@@ -59,6 +63,7 @@ DaySales dailySales(Session& session, const SalesConditions& wanted) {
         .sales = slipTotals[outp::tamount],
         .tax = slipTotals[outp::tax],
         .quantity = session.store.firstOrBlank(from(opitem::table)
+                                                   .leftJoin(outp::table, outp::tradeno == opitem::tradeno)
                                                    .select({{opitem::tradeqty, sql::sum(opitem::tradeqty)}})
                                                    .where(lines))[opitem::tradeqty],
         .customers =

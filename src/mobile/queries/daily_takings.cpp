@@ -11,6 +11,7 @@
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/preout.h"
+#include "trade/settlement/business_day.h"
 #include "trade/settlement/takings.h"
 
 namespace qnvex::mobile {
@@ -63,15 +64,21 @@ DayTakings dailyTakings(Session& session, const TakingsConditions& wanted) {
         passing(preout::salesno, wanted.salespeople) && departmentPassing(wanted.departments);
     const Condition returnsWanted =
         passing(outback::salesno, wanted.salespeople) && passing(outback::deptno, wanted.departments);
+    // The documents of the business day, as the desk's reports count them.
+    const trade::Shifts shifts = trade::Shifts::of(session.store);
     const Query slips =
-        from(outp::table).where(outp::tradedate == wanted.day && groups.admitting(outp::dtgno) && slipsWanted);
+        from(outp::table)
+            .where(shifts.onDays(wanted.day, wanted.day, outp::tradedate, outp::tradetime, &outp::schno) &&
+                   groups.admitting(outp::dtgno) && slipsWanted);
     const Condition advancesSeen =
         groups.restricted ? oneOf(preout::ctmno, masterdata::visibleCustomers(session).select({ctm::ctmno}))
                           : Condition();
-    const Query advances = from(preout::table).where(preout::datadate == wanted.day && advancesSeen && advancesWanted);
-    const Query returns =
-        from(outback::table)
-            .where(outback::tradedate == wanted.day && groups.admitting(outback::dtgno) && returnsWanted);
+    const Query advances = from(preout::table)
+                               .where(shifts.onDays(wanted.day, wanted.day, preout::datadate, preout::tradetime) &&
+                                      advancesSeen && advancesWanted);
+    const Query returns = from(outback::table)
+                              .where(shifts.onDays(wanted.day, wanted.day, outback::tradedate, outback::tradetime) &&
+                                     groups.admitting(outback::dtgno) && returnsWanted);
 
     DayTakings day;
     day.rows = {
@@ -80,10 +87,9 @@ DayTakings dailyTakings(Session& session, const TakingsConditions& wanted) {
         {returns, asSlips(trade::returnAsSlip)},
     };
 
-    // The totals are of every document of the day, not of a page: the day's tally by the documents' own dates.
+    // The totals are of every document of the day, not of a page: the day's tally.
     const WorkTable tallied = trade::talliedDocuments(session, {.first = wanted.day,
                                                                 .last = wanted.day,
-                                                                .byShift = false,
                                                                 .slips = slipsWanted,
                                                                 .advances = advancesWanted,
                                                                 .returns = returnsWanted});

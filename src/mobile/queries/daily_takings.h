@@ -26,10 +26,10 @@ inline constexpr auto otherTakings = numberColumn("othpay", 14, 4);
 inline constexpr auto cashTaken = trade::tally::cash;
 
 struct DayTakings {
-    /// The day's sales slips, then its advances, then its returns, each in stored order, shown as rows of the slips'
-    /// columns with the customer's `ctmname` and `shortname`.
+    /// The business day's sales slips, then its advances, then its returns, each in stored order, shown as rows of the
+    /// slips' columns with the customer's `ctmname` and `shortname`.
     std::vector<Paged> rows;
-    /// Sums over the rows, each value rounded to the amount decimals first: the day's tally, by the documents' dates.
+    /// Sums over the rows, each value rounded to the amount decimals first: the business day's tally.
     Decimal sales, returns, advances, vouchers, cards, cash;
 };
 

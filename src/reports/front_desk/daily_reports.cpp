@@ -1,6 +1,6 @@
-// 每日銷貨日報報表, 每日交班日報報表, 刷卡銷售明細報表 and 每日銷售收款明細: what the front desk took, by the day a
-// shift began, the shift and the terminal, as the one tally of the desk adds it up (trade/settlement/shift_tally.h). A
-// shift that runs past midnight is one shift on the day it began.
+// 每日銷貨日報報表, 每日交班日報報表, 刷卡銷售明細報表 and 每日銷售收款明細: what the front desk took, by business
+// day, shift and terminal, as the one tally of the desk adds it up (trade/settlement/shift_tally.h). A shift that runs
+// past midnight is one shift on the day it began.
 
 #include "core/session/refusals.h"
 #include "framework/controls/criteria_fields.h"
@@ -14,18 +14,18 @@ namespace {
 
 constexpr auto omitVoided = logicalColumn("omitvoided");
 
-/// The tally that the criteria ask for. A terminal or a shift asked for leaves out the returns and advances, which
-/// carry neither.
+/// The tally that the criteria ask for. A terminal asked for leaves out the returns and advances, which carry none; a
+/// shift asked for takes every document that counts in it.
 trade::TallyRequest requested(const Criteria& criteria) {
-    const bool narrowed = criteria.isFilled(outp::machno) || criteria.isFilled(outp::schno) ||
-                          !criteria.end(outp::machno).isEmpty() || !criteria.end(outp::schno).isEmpty();
+    const bool narrowed = criteria.isFilled(outp::machno) || !criteria.end(outp::machno).isEmpty();
     const Condition noneWhenNarrowed = narrowed ? Condition::never() : Condition();
     return {.first = criteria[outp::tradedate],
             .last = criteria.end(outp::tradedate),
+            .firstShift = criteria[outp::schno],
+            .lastShift = criteria.end(outp::schno),
             .history = criteria.history(),
             .groups = GroupTest::wholeItem,
-            .slips = criteria.range(outp::machno) && criteria.range(outp::schno) &&
-                     (criteria[omitVoided] ? outp::outmark != 1 : Condition()),
+            .slips = criteria.range(outp::machno) && (criteria[omitVoided] ? outp::outmark != 1 : Condition()),
             .advances = noneWhenNarrowed,
             .returns = noneWhenNarrowed};
 }

@@ -283,7 +283,12 @@ void CashierForm::checkCash() {
 void CashierForm::checkout() {
     if (!settle())
         return;
-    set(outp::tradetime, QTime::currentTime().toString("hh:mm"));
+    // A new sale is of the moment it is rung up: one after midnight is of that day, and of the night's shift. An edit
+    // keeps when the sale was made.
+    if (mode() == Mode::add) {
+        stampMoment(session, header(), sale.clock());
+        refresh();
+    }
     set(outp::retcash, get(cashBox) - get(outp::tamount));
     switch (const Settlement settlement = settlementOf(settings)) {
     case Settlement::none:

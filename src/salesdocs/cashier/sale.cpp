@@ -19,6 +19,7 @@
 #include "trade/lines/line_defaults.h"
 #include "trade/prices/price_options.h"
 #include "trade/prices/shop_front.h"
+#include "trade/settlement/business_day.h"
 
 namespace qnvex::salesdocs::cashier {
 namespace {
@@ -321,7 +322,7 @@ void startSale(Session& session, Row& header) {
     const Settings& settings = session.settings;
     header.set(outp::amount, 0).set(outp::tax, 0).set(outp::tamount, 0).set(outp::retcash, 0);
     header.set(outp::salesno, session.user.code).set(outp::ctmno, walkInCustomer);
-    header.set(outp::tradedate, session.today()).set(outp::tradetime, QTime::currentTime().toString("hh:mm"));
+    stampMoment(session, header, DateTime(session.today(), QTime::currentTime()));
     header.set(outp::stno, warehouseOfTill(session))
         .set(outp::machno, settings[setting::invoiceBookChoice] == booksByMachine
                                ? session.user.shopFront.terminal
@@ -336,6 +337,13 @@ void startSale(Session& session, Row& header) {
         takeTaxType(header, session.store.value(ctm::taxmark, rowsWith({{ctm::ctmno, walkInCustomer}})));
         break;
     }
+}
+
+void stampMoment(Session& session, Row& header, const DateTime& now) {
+    const QString time = now.time().toString("hh:mm");
+    header.set(outp::tradedate, now.date())
+        .set(outp::tradetime, time)
+        .set(outp::schno, trade::Shifts::of(session.store).at(time));
 }
 
 QStringList startWarnings(Session& session) {

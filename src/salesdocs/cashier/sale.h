@@ -88,9 +88,12 @@ private:
     Cursor& lines_;
 };
 
-/// A new sale's header, but for its number: the cashier, the customer, the date and time, the warehouse and terminal,
-/// the tax type and zero totals.
+/// A new sale's header, but for its number: the cashier, the customer, the date, time and shift, the warehouse and
+/// terminal, the tax type and zero totals.
 void startSale(Session& session, Row& header);
+/// The moment a sale is made: its date and time, and the shift whose hours hold it, by which the desk's reports count
+/// it on its business day.
+void stampMoment(Session& session, Row& header, const DateTime& now);
 /// The warehouse of the till's and the touch screens' sales: this terminal's, or the front desk's setting.
 QString warehouseOfTill(Session& session);
 /// What a till or a touch screen says as it opens without a warehouse, whose sales no save would take; else empty.

@@ -1,6 +1,7 @@
 #include "trade/settlement/points.h"
 
 #include "core/lookup/lookup.h"
+#include "core/session/refusal.h"
 #include "core/settings/modules.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/goods.h"
@@ -66,13 +67,25 @@ QString pointsCustomerOf(Store& store, const QString& customer) {
     return holder.trimmed().isEmpty() || !store.any(rowsWith({{ctm::ctmno, holder}})) ? customer : holder;
 }
 
+namespace {
+
+/// What a stored return took back and gave back.
+Points returnedBy(const Document& returned, const PointRates& rates) {
+    const Row& header = returned.header;
+    if (header.has(outback::_points.name) && header[outback::_points] == 1)
+        return {header[outback::_addpoint], header[outback::_usepoint]};
+    // Older data kept nothing: it took back what its goods earn now.
+    return rates.sold(returned.lines, kinds::salesReturn().lines.posting->moves);
+}
+
+} // namespace
+
 std::pair<QString, Decimal> pointsPostedBy(const DocumentKind& kind, const Document& document, const PointRates& rates,
                                            const std::function<QString(const QString&)>& holderOf) {
     const Row& header = document.header;
     const QString customer = header.value(kind.partner->column.name).toText();
-    const Decimal amount = kind.points == PointsMove::salesReturn
-                               ? -rates.sold(document.lines, kind.lines.posting->moves).net()
-                               : header[outp::addpoint] - header[outp::usepoint];
+    const Decimal amount = kind.points == PointsMove::salesReturn ? -returnedBy(document, rates).net()
+                                                                  : header[outp::addpoint] - header[outp::usepoint];
     if (amount.isZero())
         return {};
     const QString named = kind.points == PointsMove::sale ? header[outp::rctmno1] : QString();
@@ -91,7 +104,7 @@ std::vector<PointsEntry> pointsEntries(Store& store, const Condition& slips, con
     };
 
     std::vector<PointsEntry> entries;
-    const DocumentKind sale = kinds::salesSlip(), returns_ = kinds::salesReturn();
+    const DocumentKind sale = kinds::salesSlip();
     store.forEach(
         from(outp::table)
             .select({outp::tradeno, outp::tradedate, outp::ctmno, outp::rctmno1, outp::addpoint, outp::usepoint})
@@ -104,19 +117,28 @@ std::vector<PointsEntry> pointsEntries(Store& store, const Condition& slips, con
                                .points = {slip[outp::addpoint], slip[outp::usepoint]}});
         });
 
-    const PointRates rates = PointRates::ofAll(store);
     std::map<QString, Document> returned;
-    store.forEach(from(outback::table).select({outback::tradeno, outback::tradedate, outback::ctmno}).where(returns),
-                  [&](const Row& header) { returned.emplace(header[outback::tradeno], Document{header}); });
+    bool older = false;
+    store.forEach(from(outback::table)
+                      .select({outback::tradeno, outback::tradedate, outback::ctmno, outback::_addpoint,
+                               outback::_usepoint, outback::_points})
+                      .where(returns),
+                  [&](const Row& header) {
+                      returned.emplace(header[outback::tradeno], Document{header});
+                      older = older || header[outback::_points] != 1;
+                  });
     if (returned.empty())
         return entries;
-    store.forEach(from(obitem::table).select({obitem::tradeno, obitem::goodno, obitem::tradeqty, obitem::gmark}),
-                  [&](const Row& line) {
-                      if (const auto document = returned.find(line[obitem::tradeno]); document != returned.end())
-                          document->second.lines.push_back(line);
-                  });
+    // Only the returns of older data are valued by their lines.
+    if (older)
+        store.forEach(from(obitem::table).select({obitem::tradeno, obitem::goodno, obitem::tradeqty, obitem::gmark}),
+                      [&](const Row& line) {
+                          if (const auto document = returned.find(line[obitem::tradeno]); document != returned.end())
+                              document->second.lines.push_back(line);
+                      });
+    const PointRates rates = older ? PointRates::ofAll(store) : PointRates();
     for (const auto& [number, document] : returned) {
-        const Points back = rates.sold(document.lines, returns_.lines.posting->moves);
+        const Points back = returnedBy(document, rates);
         if (back.earned.isZero() && back.spent.isZero())
             continue;
         entries.push_back({.holder = holderOf(document.header[outback::ctmno]),
@@ -129,34 +151,70 @@ std::vector<PointsEntry> pointsEntries(Store& store, const Condition& slips, con
     return entries;
 }
 
+namespace {
+
+/// Names the line at which the sale's spending passes what its points customer holds.
+[[noreturn]] void refuseOverspent(Store& store, const DocumentKind& kind, const Document& sale, const QString& holder,
+                                  const Decimal& balance) {
+    const PointRates rates = PointRates::of(store, sale.lines);
+    std::vector<Row> spending;
+    int at = 0;
+    for (; at < int(sale.lines.size()); ++at) {
+        spending.push_back(sale.lines[at]);
+        if (rates.sold(spending, kind.lines.posting->moves).spent > balance)
+            break;
+    }
+    at = std::min(at, int(sale.lines.size()) - 1);
+    const QString message =
+        QString("第%1行 貨品代號:%2 扣抵點數%3超過點數客戶%4的點數餘額%5,故不可存檔")
+            .arg(at + 1)
+            .arg(sale.lines[at][common::goodno], sale.header[outp::usepoint].toString(), holder, balance.toString());
+    Refusal refusal(message, BoxKind::stop);
+    refusal.box = RefusedBox{.column = common::tradeqty.name.toString(), .line = at};
+    throw refusal;
+}
+
+} // namespace
+
 void postPoints(Session& session, const DocumentKind& kind, Document& document, Direction direction) {
     if (kind.points == PointsMove::none)
         return;
     Store& store = session.store;
     store.requireTransaction("點數");
     Row& header = document.header;
-    if (kind.points == PointsMove::sale && direction == Direction::apply) {
-        const QString customer = header[outp::ctmno];
+    const bool on = session.settings[setting::pointsModule];
+    const bool applying = direction == Direction::apply;
+    if (applying) {
         const Points points =
-            session.settings[setting::pointsModule]
-                ? PointRates::of(store, document.lines).sold(document.lines, kind.lines.posting->moves)
-                : Points();
-        const bool moves = !points.earned.isZero() || !points.spent.isZero();
-        header.set(outp::addpoint, points.earned)
-            .set(outp::usepoint, points.spent)
-            .set(outp::rctmno1, moves ? pointsCustomerOf(store, customer) : QString());
+            on ? PointRates::of(store, document.lines).sold(document.lines, kind.lines.posting->moves) : Points();
+        if (kind.points == PointsMove::sale) {
+            const bool moves = !points.earned.isZero() || !points.spent.isZero();
+            header.set(outp::addpoint, points.earned)
+                .set(outp::usepoint, points.spent)
+                .set(outp::rctmno1, moves ? pointsCustomerOf(store, header[outp::ctmno]) : QString());
+        } else {
+            header.set(outback::_addpoint, points.earned)
+                .set(outback::_usepoint, points.spent)
+                .set(outback::_points, 1);
+        }
     }
-    const PointRates rates = kind.points == PointsMove::salesReturn && session.settings[setting::pointsModule]
-                                 ? PointRates::of(store, document.lines)
-                                 : PointRates();
-    const auto [holder, amount] = pointsPostedBy(
-        kind, document, rates, [&](const QString& customer) { return pointsCustomerOf(store, customer); });
+    // Only a return of older data, which kept nothing, is valued by its goods.
+    const bool valued = kind.points == PointsMove::salesReturn && !applying && on && header[outback::_points] != 1;
+    const auto [holder, amount] =
+        pointsPostedBy(kind, document, valued ? PointRates::of(store, document.lines) : PointRates(),
+                       [&](const QString& customer) { return pointsCustomerOf(store, customer); });
     if (amount.isZero())
         return;
     // Only the first row of a code counts, as with every other key.
     const auto id = rowId(ctm::table);
-    store.update(ctm::table, {{ctm::pointqty, ctm::pointqty + direction * amount}},
-                 id == firstOf(from(ctm::table).select({{id, sql::min(id)}}).where(ctm::ctmno == holder)));
+    Condition holding = id == firstOf(from(ctm::table).select({{id, sql::min(id)}}).where(ctm::ctmno == holder));
+    // A sale spends only what is there before it, so that no balance goes below nothing by spending.
+    const Decimal spent = kind.points == PointsMove::sale && applying ? header[outp::usepoint] : Decimal();
+    if (!spent.isZero())
+        holding &= ctm::pointqty >= spent;
+    if (store.update(ctm::table, {{ctm::pointqty, ctm::pointqty + direction * amount}}, holding) == 0 &&
+        !spent.isZero())
+        refuseOverspent(store, kind, document, holder, store.value(ctm::pointqty, rowsWith({{ctm::ctmno, holder}})));
 }
 
 } // namespace qnvex::trade

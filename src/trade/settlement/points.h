@@ -3,8 +3,9 @@
 // A customer's points: goods that add points earn their points per unit when sold, goods redeemed with points spend
 // them, and the balance is kept in `ctm.pointqty` of the customer's points customer (`rctmno1`), or its own where it
 // names none. A sale keeps what it earned and spent (`addpoint`, `usepoint`) and whose points they were (`rctmno1`),
-// so that its undo takes back exactly that. A return keeps nothing of its own: it takes back, by its lines, what
-// selling those goods earns and spends, from its customer's points customer.
+// so that its undo takes back exactly that. A return takes back, by its lines, what selling those goods earns and
+// spends, from its customer's points customer, and keeps what it took, so that a later change of the goods' points
+// changes nothing that it did. A sale spends only what its points customer holds.
 
 #include "trade/document/kind.h"
 
@@ -61,8 +62,8 @@ struct PointsEntry {
 std::vector<PointsEntry> pointsEntries(Store& store, const Condition& slips = {}, const Condition& returns = {});
 
 /// Posts one version of a sale or a return to the points customer's balance, inside the caller's transaction. Applying
-/// a sale writes into its header what it earned, spent and for whom; with the points module off it earns and spends
-/// none.
+/// writes into its header what it earned, spent and, of a sale, for whom; with the points module off it earns and
+/// spends none. Applying a sale that spends more than its points customer holds is refused.
 void postPoints(Session& session, const DocumentKind& kind, Document& document, Direction direction);
 
 } // namespace qnvex::trade

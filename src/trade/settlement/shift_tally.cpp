@@ -1,29 +1,18 @@
 #include "trade/settlement/shift_tally.h"
 
 #include "core/output/gathering.h"
+#include "platform/values/big5.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/houtback.h"
 #include "schema/tables/houtp.h"
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
-#include "schema/tables/possch.h"
 #include "schema/tables/preout.h"
+#include "trade/settlement/business_day.h"
 #include "trade/settlement/takings.h"
-
-#include <map>
 
 namespace qnvex::trade {
 namespace {
-
-/// The hour each shift that runs past midnight begins at.
-std::map<QString, QString> nightShifts(Store& store) {
-    std::map<QString, QString> begins;
-    for (const Row& shift : store.fetch(from(possch::table).select({possch::schno, possch::scbdate, possch::scedate})))
-        if (const QString start = shift[possch::scbdate].trimmed(), end = shift[possch::scedate].trimmed();
-            !start.isEmpty() && !end.isEmpty() && end < start)
-            begins.emplace(shift[possch::schno].trimmed(), start);
-    return begins;
-}
 
 /// Those of `columns` that the table keeps, under the slip's names.
 Query selecting(const TableDef& table, const Name& as, const std::vector<ColumnDef>& columns) {
@@ -83,27 +72,26 @@ WorkTable talliedDocuments(Session& session, const TallyRequest& request) {
     const int places = session.decimals().amount;
     const DataGroups& groups = session.user.groups;
     const std::vector<ColumnDef> slipColumns = talliedSlipColumns();
-    // A night shift's slips of the morning after the last day are of the last day.
-    const Date lastDated = request.byShift && !request.last.isEmpty() ? request.last.addDays(1) : request.last;
-    const Condition slipsWanted = within(outp::tradedate, request.first, lastDated) &&
-                                  groups.admitting(outp::dtgno, request.groups) && openingsLeftOut(outp::hmark) &&
-                                  request.slips;
-    const Condition returnsWanted = within(outback::tradedate, request.first, request.last) &&
-                                    groups.admitting(outback::dtgno, request.groups) && request.returns;
+    Transaction reading(session.store, Transaction::Mode::read);
+    const Shifts shifts = Shifts::of(session.store);
+    const Condition slipsWanted =
+        shifts.onDays(request.first, request.last, outp::tradedate, outp::tradetime, &outp::schno) &&
+        groups.admitting(outp::dtgno, request.groups) && openingsLeftOut(outp::hmark) && request.slips;
+    const Condition returnsWanted =
+        shifts.onDays(request.first, request.last, outback::tradedate, outback::tradetime) &&
+        groups.admitting(outback::dtgno, request.groups) && request.returns;
     const Condition advancesSeen =
         groups.restricted
             ? oneOf(preout::ctmno,
                     from(ctm::table).select({ctm::ctmno}).where(groups.admitting(ctm::dtgno, request.groups)))
             : Condition();
-    const Query advances =
-        from(preout::table)
-            .select({preout::cashino, preout::datadate, preout::datadate2, preout::tradetime, preout::ctmno,
-                     preout::salesno, preout::deptno, preout::chkpay, preout::preamt})
-            .where(within(preout::datadate, request.first, request.last) && advancesSeen && request.advances)
-            .orderBy({preout::datadate});
+    const Query advances = from(preout::table)
+                               .select({preout::cashino, preout::datadate, preout::datadate2, preout::tradetime,
+                                        preout::ctmno, preout::salesno, preout::deptno, preout::chkpay, preout::preamt})
+                               .where(shifts.onDays(request.first, request.last, preout::datadate, preout::tradetime) &&
+                                      advancesSeen && request.advances)
+                               .orderBy({preout::datadate});
 
-    Transaction reading(session.store, Transaction::Mode::read);
-    const std::map<QString, QString> nights = nightShifts(session.store);
     WorkTable documents =
         gatherRows(session.store, request.history, selecting(outp::table, {}, slipColumns).where(slipsWanted),
                    selecting(houtp::table, outp::table.name, slipColumns).where(slipsWanted), {outp::tradedate})
@@ -129,22 +117,22 @@ WorkTable talliedDocuments(Session& session, const TallyRequest& request) {
               counted = shape.indexOf(tally::day.name), cash = shape.indexOf(tally::cash.name),
               other = shape.indexOf(tally::other.name), slips = shape.indexOf(tally::slips.name),
               drawer = shape.indexOf(tally::drawer.name);
+    const auto asked = [&request](const BusinessPlace& place) {
+        return (request.firstShift.isEmpty() || big5::compare(place.shift, request.firstShift) >= 0) &&
+               (request.lastShift.isEmpty() || big5::compare(place.shift, request.lastShift) <= 0);
+    };
     for (Row& slip : documents) {
-        Date day = slip.at(date).toDate();
-        if (request.byShift)
-            if (const auto night = nights.find(slip.at(shift).toText().trimmed()); night != nights.end()) {
-                const QString hour = slip.at(time).toText().trimmed();
-                if (!hour.isEmpty() && hour < night->second)
-                    day = day.addDays(-1);
-            }
-        if ((!request.first.isEmpty() && day < request.first) || (!request.last.isEmpty() && day > request.last))
-            continue; // of a night outside the days, left out below as of no kind
+        const BusinessPlace counts =
+            shifts.placeOf(slip.at(date).toDate(), slip.at(time).toText(), slip.at(shift).toText());
+        if (!asked(counts))
+            continue; // left out below as of no kind
         const Takings takings = takingsOf(slip);
         for (const int place : amounts)
             if (const Decimal amount = slip.at(place).toDecimal(), shown = rounded(amount); shown != amount)
                 slip.setAt(place, shown);
         slip.setAt(kind, int(Tallied::slip))
-            .setAt(counted, day)
+            .setAt(shift, counts.shift)
+            .setAt(counted, counts.day)
             .setAt(cash, rounded(takings.cash))
             .setAt(other, rounded(takings.other))
             .setAt(slips, 1)
@@ -153,22 +141,30 @@ WorkTable talliedDocuments(Session& session, const TallyRequest& request) {
     documents.removeIf([kind](const Row& slip) { return slip.at(kind).isBlank(); });
 
     for (const Row& advance : received) {
+        const BusinessPlace place = shifts.placeOf(advance[preout::datadate], advance[preout::tradetime], {});
+        if (!asked(place))
+            continue;
         Row& row = documents.append();
         advanceAsSlip(advance, row);
         const Decimal amount = rounded(row[tally::advance]), cheque = rounded(row[tally::advanceCheque]);
         row.set(tally::kind, int(Tallied::advance))
-            .set(tally::day, advance[preout::datadate])
+            .set(outp::schno, place.shift)
+            .set(tally::day, place.day)
             .set(tally::advance, amount)
             .set(tally::advanceCheque, cheque)
             .set(tally::advanceCash, amount - cheque)
             .set(tally::drawer, amount - cheque);
     }
     for (const Row& back : returns) {
+        const BusinessPlace place = shifts.placeOf(back[outback::tradedate], back[outback::tradetime], {});
+        if (!asked(place))
+            continue;
         Row& row = documents.append();
         returnAsSlip(back, row);
         const Decimal paidBack = rounded(back[outback::cashpay]);
         row.set(tally::kind, int(Tallied::return_))
-            .set(tally::day, back[outback::tradedate])
+            .set(outp::schno, place.shift)
+            .set(tally::day, place.day)
             .set(tally::returned, rounded(row[tally::returned]))
             .set(tally::returnedCash, paidBack)
             .set(tally::returns, 1)

@@ -1,12 +1,9 @@
 #pragma once
 
-// What the front desk took, by the day its shift began, the shift (`schno`) and the terminal (`machno`): the sales
-// slips with what they came to and what paid them, the returns and the advances received. The daily and shift reports
-// and the companion's day takings all read it, so that they never disagree.
-//
-// A shift that runs past midnight, as its times in the shifts' table say (it ends before it begins), is one shift:
-// a slip of it made after midnight, before the hour the shift begins, counts on the day before its own date. Returns
-// and advances carry no shift or terminal, and count on their own dates.
+// What the front desk took, by business day, shift (`schno`) and terminal (`machno`), as `business_day.h` places each
+// document: the sales slips with what they came to and what paid them, the returns and the advances received. The
+// daily and shift reports and the companion's day takings all read it, so that they never disagree. Returns and
+// advances carry no shift or terminal: they count in the shift whose hours hold their time.
 
 #include "core/session/session.h"
 #include "platform/store/work_table.h"
@@ -14,9 +11,10 @@
 namespace qnvex::trade {
 
 struct TallyRequest {
+    /// Business days.
     Date first, last;
-    /// By the day the slip's shift began; otherwise by each document's own date.
-    bool byShift = true;
+    /// The shifts, as each document counts in one; a blank end is open.
+    QString firstShift = {}, lastShift = {};
     /// With the sales slips and the returns carried forward to history, less the carry-forward's openings.
     bool history = false;
     /// How a document's data group is matched with the user's: the desktop's reports take whole items of the list.

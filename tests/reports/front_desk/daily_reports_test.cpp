@@ -41,6 +41,12 @@ struct FrontDeskReports : ReportClerk {
         books.insert(
             outback::table,
             Row(outback::table).set(outback::tradeno, "R1").set(outback::tradedate, day).set(outback::tamount, 30));
+        // A return of the night after midnight: it keeps no shift, and counts in the one whose hours hold it.
+        books.insert(outback::table, Row(outback::table)
+                                         .set(outback::tradeno, "R2")
+                                         .set(outback::tradedate, day.addDays(1))
+                                         .set(outback::tradetime, "01:10")
+                                         .set(outback::tamount, 20));
     }
 
     QStringList shifts() {
@@ -52,13 +58,15 @@ struct FrontDeskReports : ReportClerk {
     const Date day{2026, 5, 4};
 };
 
-TEST_F(FrontDeskReports, ATerminalOrAShiftLeavesOutTheDesksOwnDocumentsAndVoidedSlipsOnlyWhenAsked) {
+TEST_F(FrontDeskReports, ATerminalLeavesOutTheDesksOwnDocumentsAShiftTakesWhatCountsInItAndVoidedSlipsOnlyWhenAsked) {
     fill(store);
     clerk.open("pdateclass");
-    EXPECT_THAT(shifts(), ElementsAre(" 0 0 60 60 30", "T1 2 300 300 0 0", "T2 1 40 40 0 0"));
+    EXPECT_THAT(shifts(), ElementsAre(" 0 0 60 60 30", " 0 0 0 0 20", "T1 2 300 300 0 0", "T2 1 40 40 0 0"));
     clerk.click("omitvoided");
-    EXPECT_THAT(shifts(), ElementsAre(" 0 0 60 60 30", "T1 3 1300 1300 0 0", "T2 1 40 40 0 0"));
-    clerk.click("omitvoided").fill("machno", "T1").fill("machno_to", "T1");
+    EXPECT_THAT(shifts(), ElementsAre(" 0 0 60 60 30", " 0 0 0 0 20", "T1 3 1300 1300 0 0", "T2 1 40 40 0 0"));
+    clerk.click("omitvoided").fill("schno", "3").fill("schno_to", "3");
+    EXPECT_THAT(shifts(), ElementsAre(" 0 0 0 0 20", "T1 2 300 300 0 0", "T2 1 40 40 0 0"));
+    clerk.fill("machno", "T1").fill("machno_to", "T1");
     EXPECT_THAT(shifts(), ElementsAre("T1 2 300 300 0 0"));
 }
 
@@ -79,7 +87,7 @@ TEST_F(FrontDeskReports, OnTheServerRouteTheShiftIsReadFromTheServersBooks) {
     NEEDS_TEST_SERVER();
     fill(keepBooksIn(firm.session, newTestDatabase()).store);
     clerk.open("pdateclass");
-    EXPECT_THAT(shifts(), ElementsAre(" 0 0 60 60 30", "T1 2 300 300 0 0", "T2 1 40 40 0 0"));
+    EXPECT_THAT(shifts(), ElementsAre(" 0 0 60 60 30", " 0 0 0 0 20", "T1 2 300 300 0 0", "T2 1 40 40 0 0"));
     EXPECT_FALSE(store.any(from(outp::table)));
 }
 

@@ -13,13 +13,16 @@
 #include "schema/tables/dgoods.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/opitem.h"
+#include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
+#include "schema/tables/possch.h"
 #include "schema/tables/stock.h"
 #include "support/clerk.h"
 #include "support/failing_disk.h"
 #include "support/files.h"
 #include "trade/document/save.h"
 #include "trade/forms.h"
+#include "trade/settlement/shift_tally.h"
 
 #include <QLabel>
 #include <gmock/gmock.h>
@@ -131,6 +134,40 @@ TEST_F(TillStories, RingsUpASaleAndOpensTheNext) {
     EXPECT_EQ(clerk.text("stextbox1"), "0");
 }
 
+TEST_F(TillStories, ANightShiftsSalesAndReturnsAfterMidnightCountOnTheDayItBegan) {
+    for (const auto& [code, begins, ends] :
+         {std::tuple("1", "07:00", "15:00"), {"2", "15:00", "23:00"}, {"3", "23:00", "07:00"}})
+        firm.add(possch::table, {{possch::schno, code}, {possch::scbdate, begins}, {possch::scedate, ends}});
+    const Date day{2026, 4, 1};
+    clerk.open("output3");
+    const auto ring = [&](Date date, QTime time, const char* goods) {
+        till().sale.clock = [=] { return DateTime(date, time); };
+        clerk.keys(QString(goods) + "{Enter}{F8}{Ctrl+A}500{Enter}{Enter}");
+    };
+    ring(day, QTime(22, 50), "G1");
+    ring(day, QTime(23, 40), "G1");
+    ring(day.addDays(1), QTime(0, 30), "G2");
+    ring(day.addDays(1), QTime(7, 5), "G2");
+    clerk.photograph("output3_night");
+    QStringList rung;
+    for (const Row& slip : store.fetch(from(outp::table).orderBy({outp::tradeno})))
+        rung << QString::number(day.daysTo(slip[outp::tradedate])) + " " + slip[outp::tradetime] + " " +
+                    slip[outp::schno];
+    EXPECT_THAT(rung, ElementsAre("0 22:50 2", "0 23:40 3", "1 00:30 3", "1 07:05 1"));
+    // A return at 01:10 of the same night, which keeps no shift of its own.
+    firm.add(outback::table, {{outback::tradeno, "R1"},
+                              {outback::tradedate, day.addDays(1)},
+                              {outback::tradetime, "01:10"},
+                              {outback::tamount, 50}});
+
+    const WorkTable shifts = trade::talliedShifts(trade::talliedDocuments(firm.session, {.first = day, .last = day}));
+    QStringList counted;
+    for (const Row& shift : shifts)
+        counted << shift[outp::schno] + " " + QString::number(shift[trade::tally::slips]) + " " +
+                       shift[outp::tamount].toString() + " " + shift[trade::tally::returned].toString();
+    EXPECT_THAT(counted, ElementsAre("2 1 95 0", "3 2 142 50"));
+}
+
 TEST_F(TillStories, F2AsksBeforeItThrowsTheSaleAway) {
     clerk.open("output3").keys("G1{Enter}G2{Enter}");
     clerk.expect("資料尚未存檔,是否放棄?", Answer::no).keys("{F2}");
@@ -206,8 +243,13 @@ TEST_F(TillStories, SavingAgainReplacesTheReceiptAndDeletingTakesItAway) {
     clerk.open("output3").keys("G1{Enter}{F8}200{Enter}{Enter}");
     clerk.click("abortbtn");
     clerk.run([&] { till().showRecord("S00001"); });
+    const Row rung = slip();
+    till().sale.clock = [] { return DateTime(Date(2031, 1, 2), QTime(3, 0)); };
     clerk.click("editbtn").keys("G2{Enter}{F8}200{Enter}{Enter}");
     EXPECT_EQ(store.count(from(outp::table)), 1);
+    // An edit keeps when the sale was rung up.
+    EXPECT_EQ(slip()[outp::tradedate], rung[outp::tradedate]);
+    EXPECT_EQ(slip()[outp::tradetime], rung[outp::tradetime]);
     EXPECT_THAT(receipt(), ElementsAre(142, 142, 1, 1));
     EXPECT_EQ(store.value(cashin::cashino, from(cashin::table)), "E00001");
     EXPECT_EQ(slip()[outp::moneypay], 142);

@@ -1,5 +1,6 @@
 // A customer's points: earned and spent by the goods that a sale names, taken back by a return, kept by the points
-// customer, and undone exactly by an edit or a delete, whatever the goods' settings have become since.
+// customer, and undone exactly by an edit or a delete, whatever the goods' settings have become since. No sale spends
+// more than its points customer holds.
 
 #include "core/settings/modules.h"
 #include "schema/tables/ctm.h"
@@ -8,6 +9,7 @@
 #include "schema/tables/opitem.h"
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
+#include "trade/recheck/balances_check.h"
 #include "trade/settlement/points.h"
 #include "trade/trading_firm.h"
 
@@ -43,21 +45,22 @@ protected:
 };
 
 TEST_F(Points, EachSaleEarnsAndSpendsAndItsEditAndDeleteUndoExactlyThat) {
+    store.update(ctm::table, {{ctm::pointqty, 10}}, ctm::ctmno == "C1");
     for (const DocumentKind& kind : {kinds::salesSlip(), kinds::simpleSalesSlip(), kinds::cashierSlip()}) {
         SCOPED_TRACE(kind.caption.toStdString());
         Document slip = save(session, kind, slipDraft(kind, "C1", 10, 1));
         EXPECT_EQ(kept(slip), "15 10 C1");
-        EXPECT_EQ(balance("C1"), 5);
+        EXPECT_EQ(balance("C1"), 15);
 
         slip.lines.at(0).set(opitem::tradeqty, 20);
         slip = save(session, kind, slip);
         EXPECT_EQ(kept(slip), "30 10 C1");
-        EXPECT_EQ(balance("C1"), 20);
+        EXPECT_EQ(balance("C1"), 30);
 
         // What the goods earn now is for later sales: the stored slip takes back what it earned.
         store.update(goods::table, {{goods::pointqty, 4}}, goods::goodno == "G");
         remove(kind, slip);
-        EXPECT_EQ(balance("C1"), 0);
+        EXPECT_EQ(balance("C1"), 10);
         store.update(goods::table, {{goods::pointqty, Decimal::scaled(15, 1)}}, goods::goodno == "G");
     }
 }
@@ -81,20 +84,83 @@ TEST_F(Points, ThePointsGoToThePointsCustomerThatTheSlipNamed) {
 
 TEST_F(Points, AReturnTakesBackWhatItsGoodsEarnedAndGivesBackWhatTheySpent) {
     const DocumentKind returns = kinds::salesReturn();
+    store.update(ctm::table, {{ctm::pointqty, 20}}, ctm::ctmno == "C1");
     const QString slip = save(session, sale, slipDraft(sale, "C2", 10, 2)).header[outp::tradeno];
-    EXPECT_EQ(balance("C1"), -5);
+    EXPECT_EQ(balance("C1"), 15);
     Document returned = draft(returns, 4, {{outback::ctmno, "C2"}, {outback::otradeno, slip}});
     returned.lines.push_back(line(obitem::table, 1, {{common::goodno, "H"}}));
     // A deduction copied from the slip moves no goods, and no points.
     returned.lines.push_back(line(obitem::table, 3, {{obitem::gmark, "1"}}));
     returned = save(session, returns, returned);
-    EXPECT_EQ(balance("C1"), -5 - 6 + 10);
+    EXPECT_EQ(balance("C1"), 15 - 6 + 10);
 
     returned.lines.at(0).set(obitem::tradeqty, 10);
     returned = save(session, returns, returned);
-    EXPECT_EQ(balance("C1"), -5 - 15 + 10);
+    EXPECT_EQ(balance("C1"), 15 - 15 + 10);
     remove(returns, returned);
-    EXPECT_EQ(balance("C1"), -5);
+    EXPECT_EQ(balance("C1"), 15);
+}
+
+TEST_F(Points, AReturnKeepsWhatItTookBackWhenTheGoodsPointsChangeAfterIt) {
+    const DocumentKind returns = kinds::salesReturn();
+    store.update(goods::table, {{goods::pointqty, 2}}, goods::goodno == "G");
+    const QString slip = save(session, sale, slipDraft(sale, "C2", 7, 0)).header[outp::tradeno];
+    Document returned = save(session, returns, draft(returns, 3, {{outback::ctmno, "C2"}, {outback::otradeno, slip}}));
+    EXPECT_EQ(balance("C1"), 8);
+
+    // G earns 3 a unit from now on: the return still took back the 6 that its save took, for the check, the points
+    // movements and its own delete alike.
+    store.update(goods::table, {{goods::pointqty, 3}}, goods::goodno == "G");
+    EXPECT_TRUE(pointDifferences(session, {}).empty());
+    EXPECT_EQ(recheckPoints(session, {}), 0);
+    EXPECT_EQ(balance("C1"), 8);
+    QStringList moved;
+    for (const PointsEntry& entry : pointsEntries(store))
+        moved << entry.number + " " + entry.holder + " " + entry.points.net().toString();
+    moved.sort();
+    EXPECT_EQ(moved, (QStringList{returned.header[outback::tradeno] + " C1 -6", slip + " C1 14"}));
+
+    // An edit of the return takes back its new quantity at what the goods earn now.
+    returned.lines.at(0).set(obitem::tradeqty, 2);
+    returned = save(session, returns, returned);
+    EXPECT_EQ(balance("C1"), 8);
+    EXPECT_TRUE(pointDifferences(session, {}).empty());
+    store.update(goods::table, {{goods::pointqty, 5}}, goods::goodno == "G");
+    remove(returns, returned);
+    EXPECT_EQ(balance("C1"), 14);
+    EXPECT_TRUE(pointDifferences(session, {}).empty());
+}
+
+TEST_F(Points, ASaleThatSpendsMoreThanItsPointsCustomerHoldsIsRefusedAndStoresNothing) {
+    store.update(ctm::table, {{ctm::pointqty, 15}}, ctm::ctmno == "C1");
+    // Two of H cost 20 of C2's points customer's 15; what the slip earns is not there to spend yet.
+    Document slip = slipDraft(sale, "C2", 10, 2);
+    const int before = store.count(from(outp::table));
+    try {
+        save(session, sale, slip);
+        ADD_FAILURE() << "saved";
+    } catch (const Refusal& refusal) {
+        EXPECT_EQ(refusal.message(), "第2行 貨品代號:H 扣抵點數20超過點數客戶C1的點數餘額15,故不可存檔");
+        ASSERT_TRUE(refusal.box);
+        EXPECT_EQ(refusal.box->column, "tradeqty");
+        EXPECT_EQ(refusal.box->line, 1);
+    }
+    EXPECT_EQ(store.count(from(outp::table)), before);
+    EXPECT_EQ(balance("C1"), 15);
+
+    // One of H fits; the slip's own edit spends again what its stored version gave back.
+    slip.lines.at(1).set(opitem::tradeqty, 1);
+    slip = save(session, sale, slip);
+    EXPECT_EQ(balance("C1"), 20);
+    slip.lines.at(0).set(opitem::tradeqty, 0);
+    slip = save(session, sale, slip);
+    EXPECT_EQ(balance("C1"), 5);
+
+    // A second workstation's sale spends what the first left.
+    ScriptedPrompter other;
+    Session workstation{QDir(folder.path()), settings, store, other};
+    EXPECT_THROW(save(workstation, sale, slipDraft(sale, "C1", 0, 1)), Refusal);
+    EXPECT_EQ(balance("C1"), 5);
 }
 
 TEST_F(Points, WithThePointsModuleOffNothingIsEarnedAndWhatWasIsStillTakenBack) {

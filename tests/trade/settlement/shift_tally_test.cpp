@@ -5,6 +5,7 @@
 #include "schema/tables/possch.h"
 #include "schema/tables/preout.h"
 #include "support/report_clerk.h"
+#include "trade/settlement/business_day.h"
 #include "trade/settlement/shift_tally.h"
 
 #include <gmock/gmock.h>
@@ -58,27 +59,67 @@ TEST_F(ShiftTally, ANightShiftCountsOnTheDayItBeganAndOpeningsAndOtherGroupsStay
     slip("G", 0, "01:00", "E");  // a shift within its day
     slip("H", 1, "01:00", "X");  // a shift of no hours
     slip("I", 1, "01:00", "N "); // the code with a blank after it
+    slip("J", 1, "02:00", "");   // of no shift: of the one whose hours hold its time
+    slip("Q", 1, "15:00", "");   // of the evening shift of its own day
     slip("O", 0, "12:00", "E", outp::table, {{"hmark", 1}});
     slip("K", 0, "12:00", "E", outp::table, {{"dtgno", "B"}});
     slip("L", 0, "13:00", "E", houtp::table);
     slip("M", 0, "13:00", "E", houtp::table, {{"hmark", 1}});
     firm.add(preout::table, {{preout::cashino, "P"}, {preout::datadate, day}, {preout::preamt, 50}});
     firm.add(outback::table, {{outback::tradeno, "R"}, {outback::tradedate, day}, {outback::tamount, 30}});
+    // Returns and advances keep no shift: those of the night's small hours are of the night before.
+    firm.add(outback::table, {{outback::tradeno, "S"},
+                              {outback::tradedate, day.addDays(1)},
+                              {outback::tradetime, "01:10"},
+                              {outback::tamount, 30}});
+    firm.add(preout::table, {{preout::cashino, "T"},
+                             {preout::datadate, day.addDays(1)},
+                             {preout::tradetime, "05:59"},
+                             {preout::preamt, 50}});
 
     const TallyRequest theDay{.first = day, .last = day};
-    EXPECT_THAT(tallied(theDay), ElementsAre("A 0", "B 0", "F 0", "G 0", "I 0", "K 0", "P 0", "R 0"));
+    EXPECT_THAT(tallied(theDay),
+                ElementsAre("A 0", "B 0", "F 0", "G 0", "I 0", "J 0", "K 0", "P 0", "T 0", "R 0", "S 0"));
     TallyRequest withHistory = theDay;
     withHistory.history = true;
-    EXPECT_THAT(tallied(withHistory), ElementsAre("A 0", "B 0", "F 0", "G 0", "I 0", "K 0", "L 0", "P 0", "R 0"));
-    TallyRequest byDate = theDay;
-    byDate.byShift = false;
-    EXPECT_THAT(tallied(byDate), ElementsAre("A 0", "C 0", "F 0", "G 0", "K 0", "P 0", "R 0"));
-    EXPECT_THAT(tallied({.first = day.addDays(-1), .last = day.addDays(1)}),
-                ElementsAre("C -1", "A 0", "B 0", "F 0", "G 0", "I 0", "K 0", "P 0", "R 0", "D 1", "H 1"));
+    EXPECT_THAT(tallied(withHistory),
+                ElementsAre("A 0", "B 0", "F 0", "G 0", "I 0", "J 0", "K 0", "L 0", "P 0", "T 0", "R 0", "S 0"));
+    const QStringList threeDays = tallied({.first = day.addDays(-1), .last = day.addDays(1)});
+    EXPECT_THAT(threeDays, ElementsAre("C -1", "A 0", "B 0", "F 0", "G 0", "I 0", "J 0", "K 0", "P 0", "T 0", "R 0",
+                                       "S 0", "D 1", "H 1", "Q 1"));
+    // Day by day, each document is found on the day it counts on, and on no other.
+    QStringList dayByDay;
+    for (int after = -1; after <= 1; ++after)
+        dayByDay << tallied({.first = day.addDays(after), .last = day.addDays(after)});
+    EXPECT_EQ(dayByDay, threeDays);
 
     // The advance of no customer is of no group's.
     firm.session.user.groups = {.restricted = true, .list = "A"};
-    EXPECT_THAT(tallied(theDay), ElementsAre("A 0", "B 0", "F 0", "G 0", "I 0", "R 0"));
+    EXPECT_THAT(tallied(theDay), ElementsAre("A 0", "B 0", "F 0", "G 0", "I 0", "J 0", "R 0", "S 0"));
+}
+
+TEST(BusinessDay, IsTheDayTheShiftBeganOfTheShiftNamedOrOfTheFirstWhoseHoursHoldTheTime) {
+    TestFirm firm;
+    // The first of the list wins where two hold an hour: the late shift L from 20:00 to 02:00 before the night N.
+    for (const auto& [order, code, begins, ends] :
+         {std::tuple(1, "L", "20:00", "02:00"), {2, "N", "22:00", "06:00"}, {3, "D", "06:00", "20:00"}})
+        firm.add(possch::table,
+                 {{possch::line_no, order}, {possch::schno, code}, {possch::scbdate, begins}, {possch::scedate, ends}});
+    const Shifts shifts = Shifts::of(firm.store);
+    const Date day{2026, 3, 10};
+    for (const auto& [time, named, shift, before] : {std::tuple("01:00", "", "L", true),
+                                                     {"03:00", "", "N", true},
+                                                     {"06:00", "", "D", false},
+                                                     {"21:00", "", "L", false},
+                                                     {"23:00", "", "L", false},
+                                                     {"", "", "", false},
+                                                     {"03:00", "D", "D", false},
+                                                     {"21:00", "N", "N", true}}) {
+        SCOPED_TRACE(std::string(time) + " " + named);
+        const BusinessPlace place = shifts.placeOf(day, time, named);
+        EXPECT_EQ(place.shift, shift);
+        EXPECT_EQ(place.day, before ? day.addDays(-1) : day);
+    }
 }
 
 TEST_F(ShiftTally, EachMeansIsRoundedAsTheSlipShowsItAndAddsUpByShift) {
