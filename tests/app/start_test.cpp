@@ -114,8 +114,8 @@ TEST_F(Start, OnTheServerRouteTheUserLogsInToTheServerAndIsFoundAmongItsUsers) {
     // A clerk of the firm is a user of the server, with a password that fits the login's box.
     login.user = "c" + QUuid::createUuid().toString(QUuid::Id128).left(12);
     login.password = "8462";
-    for (const QString& statement : {"CREATE ROLE " + login.user + " LOGIN PASSWORD '8462'",
-                                     "GRANT ALL ON ALL TABLES IN SCHEMA public TO " + login.user,
+    newTestRole(server, login.user, login.password);
+    for (const QString& statement : {"GRANT ALL ON ALL TABLES IN SCHEMA public TO " + login.user,
                                      "GRANT ALL ON ALL SEQUENCES IN SCHEMA public TO " + login.user})
         runOnServer(server, statement.toStdString());
     server.insert(usermark::table, Row(usermark::table)

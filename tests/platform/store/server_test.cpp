@@ -29,6 +29,26 @@ TEST(Dialects, MoveParametersWithTheirWords) {
     EXPECT_EQ(sql.parameters, (std::vector<Value>{1, "LIMIT ?"}));
 }
 
+// A server kept between runs keeps nothing of them: each test program drops, as it ends, the databases and roles that
+// its tests made, one still in use included.
+TEST(TestServer, KeepsNothingThatATestMade) {
+    NEEDS_TEST_SERVER();
+    const ServerLogin made = newTestDatabase();
+    Store inUse(std::make_unique<OdbcConnection>(made));
+    newTestRole(inUse, "r" + made.database, "secret");
+    const auto kept = [&] {
+        Store server(std::make_unique<OdbcConnection>(testServerLogin()));
+        const std::string name = made.database.toStdString();
+        return runOnServer(server, "SELECT (SELECT count(*) FROM pg_database WHERE datname = '" + name +
+                                       "') + (SELECT count(*) FROM pg_roles WHERE rolname = 'r" + name + "')")[0]
+            .at(0)
+            .to<int>();
+    };
+    ASSERT_EQ(kept(), 2);
+    dropMadeOnServer();
+    EXPECT_EQ(kept(), 0);
+}
+
 struct Server : testing::Test {
     void SetUp() override {
         NEEDS_TEST_SERVER();
@@ -43,8 +63,7 @@ struct Server : testing::Test {
 };
 
 TEST_F(Server, TakesAnyPassword) {
-    const std::string user = login.database.toStdString();
-    runOnServer(store, "CREATE USER " + user + " PASSWORD 'a;b}c{+%41=密'");
+    newTestRole(store, login.database, "a;b}c{+%41=密");
     login.user = login.database;
     login.password = "a;b}c{+%41=密";
     EXPECT_NO_THROW(connect());
