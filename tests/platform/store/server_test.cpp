@@ -71,6 +71,56 @@ TEST_F(Server, TakesAnyPassword) {
     EXPECT_THAT([&] { connect(); }, failsAs(Reason::unreachable));
 }
 
+// The clerk is told whether the server turned the login away or could not be reached, since each is mended elsewhere.
+TEST_F(Server, SaysWhyItCannotConnect) {
+    const struct {
+        const char* what;
+        std::function<void(ServerLogin&)> change;
+        QString said;
+    } cases[] = {
+        {"a wrong password", [](ServerLogin& login) { login.password = "wrong"; }, "伺服器不接受這個使用者代號或密碼"},
+        {"an unknown user", [](ServerLogin& login) { login.user = "nobody"; }, "伺服器不接受這個使用者代號或密碼"},
+        {"a database that is not there", [](ServerLogin& login) { login.database = "nosuch"; }, "上沒有資料庫 nosuch"},
+        {"a server that is not running", [](ServerLogin& login) { login.server = "127.0.0.1,1"; },
+         "連不上伺服器 127.0.0.1,1"},
+    };
+    for (const auto& [what, change, said] : cases) {
+        ServerLogin wrong = login;
+        change(wrong);
+        EXPECT_THAT([&] { OdbcConnection connection(wrong); },
+                    testing::ThrowsMessage<StoreError>(testing::AllOf(testing::HasSubstr("通道無法建立,請重新進入"),
+                                                                      testing::HasSubstr(said.toStdString()))))
+            << what;
+    }
+}
+
+// A reading that loses its server says so and how to go on, with nothing of saving again; a save keeps its words.
+TEST_F(Server, SaysThatAReadingLostTheServer) {
+    const QString clerk = "r" + login.database;
+    newTestRole(store, clerk, "secret");
+    runOnServer(store, "GRANT ALL ON ALL TABLES IN SCHEMA public TO " + clerk.toStdString());
+    ServerLogin asClerk = login;
+    asClerk.user = clerk;
+    asClerk.password = "secret";
+    Store working(std::make_unique<OdbcConnection>(asClerk));
+    EXPECT_EQ(working.count(from(slip::table)), 0);
+    runOnServer(store, "ALTER ROLE " + clerk.toStdString() + " NOLOGIN");
+    runOnServer(store,
+                "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE usename = '" + clerk.toStdString() + "'");
+    EXPECT_THAT(
+        [&] {
+            const Transaction paging(working, Transaction::Mode::read);
+            working.count(from(slip::table));
+        },
+        testing::ThrowsMessage<StoreError>(testing::StrEq("與伺服器的連線中斷了,請確認伺服器與網路後再試一次")));
+    EXPECT_THAT(
+        [&] {
+            Transaction saving(working);
+            working.insert(slip::table, Row(slip::table).set(slip::no, "A"));
+        },
+        testing::ThrowsMessage<StoreError>(testing::HasSubstr("Set Trans. Error")));
+}
+
 TEST_F(Server, KeepsLongTextsAndCutsComputedOnesByWidth) {
     const QString memo = QString("退😀\\'\r\n\n{fn x} ?  ").repeated(3000);
     store.insert(slip::table, Row(slip::table).set(slip::name, "a退貨單").set(slip::rem, memo));
