@@ -8,10 +8,12 @@
 
 #include "core/look/style.h"
 #include "platform/values/error.h"
+#include "support/test_database.h"
 
 #include <QApplication>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <cstdio>
 #include <map>
@@ -193,6 +195,8 @@ int main(int argc, char** argv) {
     int optionCount = std::size(options);
     benchmark::Initialize(&optionCount, options);
 
+    // A server kept between runs keeps none of the bench's firms.
+    const auto dropped = qScopeGuard(qnvex::dropMadeOnServer);
     try {
         const QStringList arguments = QApplication::arguments();
         if (arguments.value(1) == qnvex::bench::figureOption) {

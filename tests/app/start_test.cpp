@@ -115,8 +115,8 @@ TEST_F(Start, OnTheServerRouteTheUserLogsInToTheServerAndIsFoundAmongItsUsers) {
     // A clerk of the firm is a user of the server, with a password that fits the login's box.
     login.user = "c" + QUuid::createUuid().toString(QUuid::Id128).left(12);
     login.password = "8462";
-    for (const QString& statement : {"CREATE ROLE " + login.user + " LOGIN PASSWORD '8462'",
-                                     "GRANT ALL ON ALL TABLES IN SCHEMA public TO " + login.user,
+    newTestRole(server, login.user, login.password);
+    for (const QString& statement : {"GRANT ALL ON ALL TABLES IN SCHEMA public TO " + login.user,
                                      "GRANT ALL ON ALL SEQUENCES IN SCHEMA public TO " + login.user})
         runOnServer(server, statement.toStdString());
     server.insert(usermark::table, Row(usermark::table)
@@ -134,12 +134,15 @@ TEST_F(Start, OnTheServerRouteTheUserLogsInToTheServerAndIsFoundAmongItsUsers) {
     TouchedTables touched(firm.store);
 
     // The server turns a wrong password away, in words of its own that the clerk does not read.
-    start().expect("通道無法建立,請重新進入").keys(login.user + "{Enter}wrong{Enter}{Enter}");
+    start().expect("伺服器不接受這個使用者代號或密碼").keys(login.user + "{Enter}wrong{Enter}{Enter}");
     EXPECT_FALSE(firm.prompter.boxes.back().text.contains("password")) << firm.prompter.boxes.back().text.toStdString();
     clerk.fill("password", login.password).keys("{Enter}");
     ASSERT_TRUE(admitted);
     EXPECT_EQ(firm.session.user.name, "會計");
     EXPECT_THAT(touched.names(), testing::IsEmpty());
+    // Logged in, the workstation is in the books, and maintenance elsewhere waits until it has gone.
+    OdbcConnection elsewhere(login);
+    EXPECT_THROW(OdbcConnection::Alone{elsewhere}, StoreError);
 }
 
 TEST_F(Start, EmptiesTheLogOnlyIntoAnArchiveOfItsOwn) {

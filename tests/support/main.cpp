@@ -1,3 +1,5 @@
+#include "support/test_database.h"
+
 #include <QApplication>
 #include <QDir>
 #include <gtest/gtest.h>
@@ -12,5 +14,7 @@ int main(int argc, char** argv) {
             fprintf(stderr, "%s\n", qPrintable(message));
     });
     const QApplication application(argc, argv);
-    return RUN_ALL_TESTS();
+    const int failed = RUN_ALL_TESTS();
+    qnvex::dropMadeOnServer();
+    return failed;
 }

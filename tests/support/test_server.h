@@ -14,6 +14,12 @@ inline WorkTable runOnServer(Store& server, const std::string& statement) {
     return dynamic_cast<OdbcConnection&>(server.connection()).run({statement});
 }
 
+/// Makes a role that logs in with the password, which `dropMadeOnServer` drops after the databases.
+inline void newTestRole(Store& server, const QString& name, const QString& password) {
+    runOnServer(server, "CREATE ROLE " + name.toStdString() + " LOGIN PASSWORD '" + password.toStdString() + "'");
+    madeOnServer().roles.push_back(name);
+}
+
 /// For tests that run against both stores.
 enum class Engine { file, server };
 

@@ -1,6 +1,7 @@
 #include "app/start/start.h"
 
 #include "app/maintenance/backup/backup.h"
+#include "core/server/server.h"
 #include "core/session/refusal.h"
 #include "core/session/run_log.h"
 #include "core/settings/environment.h"
@@ -37,14 +38,26 @@ void storeDataVersion(Settings& settings) {
 }
 
 bool admit(Session& session, FormRegistry& forms) {
-    // The settings that a restore puts in place name the version of their data.
-    if (!finishUnfinishedRestore(session))
+    // The settings that a restore puts in place name the version of their data. On the server route the books are
+    // reached as the user who logs in, so a restore cut short there is finished once somebody has.
+    const bool finishesAfterLogin = booksOnServer(session);
+    if (!finishesAfterLogin && !finishUnfinishedRestore(session))
         return false;
     if (needsUpdate(session.settings) && !updateStructures(session, forms))
         return false;
     archiveLog(session);
 
-    return admitUser(session, forms, "getpass");
+    if (!admitUser(session, forms, "getpass"))
+        return false;
+    if (!finishesAfterLogin || !unfinishedRestore(session.folder))
+        return true;
+    if (!finishUnfinishedRestore(session))
+        return false;
+    if (!needsUpdate(session.settings))
+        return true;
+    // The backup's data is older than the program: the next start brings it up to date.
+    session.prompter.inform("資料已還原,請重新進入系統!");
+    return false;
 }
 
 void greet(Session& session, FormRegistry& forms) {

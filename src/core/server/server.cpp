@@ -178,6 +178,16 @@ Session& Session::onServer() {
     return *server_;
 }
 
+void stayInTheBooks(Session& session) {
+    if (Session& books = session.books(); books.isOnServer())
+        odbcOf(books.store).stayPresent();
+}
+
+AloneOnServer::AloneOnServer(Session& session) {
+    if (!session.awaitsLogin && booksOnServer(session))
+        alone_.emplace(odbcOf(session.onServer().store));
+}
+
 Session& Session::books() {
     return !awaitsLogin && booksOnServer(*this) ? onServer() : *this;
 }

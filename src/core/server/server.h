@@ -3,6 +3,7 @@
 // The SQL server as the program uses it. Session::onServer() is the way to its tables.
 
 #include "core/session/session.h"
+#include "platform/store/odbc/odbc_connection.h"
 
 namespace qnvex {
 
@@ -23,6 +24,21 @@ bool booksOnServer(const Session& session);
 
 /// A new connection as the logged-in user, through the driver of the settings. Fails as `unreachable`.
 Store getcnt(Session& session, const QString& server, const QString& database);
+
+/// Says on the server that this workstation works in the books, for as long as its session lasts, so that maintenance
+/// keeps out of them meanwhile; nothing where the books are this workstation's. Fails as `locked` while maintenance
+/// holds them.
+void stayInTheBooks(Session& session);
+
+/// Keeps every other workstation out of the books on the server for as long as it lives, where the books are there
+/// and a user has logged in to reach them. Fails as `locked` while any other workstation is in them.
+class AloneOnServer {
+public:
+    explicit AloneOnServer(Session& session);
+
+private:
+    std::optional<OdbcConnection::Alone> alone_;
+};
 
 /// The tables of ours on a server, with the marks above.
 const std::vector<TableDef>& serverTables();

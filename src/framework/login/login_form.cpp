@@ -85,9 +85,17 @@ bool admitUser(Session& session, FormRegistry& forms, const QString& loginForm, 
     if (!admitted)
         logRun(session, "密碼錯EXIT");
     session.awaitsLogin = !admitted;
-    if (admitted)
-        takeServerSettings(session);
-    return admitted;
+    if (!admitted)
+        return false;
+    try {
+        stayInTheBooks(session);
+    } catch (const StoreError& failure) {
+        session.prompter.stop(failure.message());
+        session.awaitsLogin = true;
+        return false;
+    }
+    takeServerSettings(session);
+    return true;
 }
 
 } // namespace qnvex

@@ -2,7 +2,11 @@
 
 #include "app/forms.h"
 #include "app/maintenance/backup/backup.h"
+#include "app/start/start.h"
+#include "core/server/moving.h"
+#include "core/server/server.h"
 #include "core/session/activity_log.h"
+#include "core/settings/server.h"
 #include "core/settings/variables.h"
 #include "firm_on_disk.h"
 #include "platform/store/sqlite/upkeep.h"
@@ -25,6 +29,8 @@
 #include "support/clerk.h"
 #include "support/meeting.h"
 #include "support/relations_model.h"
+#include "support/server_session.h"
+#include "support/test_server.h"
 #include "trade/document/kinds.h"
 #include "trade/invoices/invoices.h"
 #include "trade/recheck/recheck.h"
@@ -40,8 +46,14 @@
 namespace qnvex::app {
 namespace {
 
+/// Gives every box the same answer, and keeps what they said.
 struct Agreeing : ScriptedPrompter {
-    Answer show(const Box&) override { return Answer::yes; }
+    explicit Agreeing(Answer answer = Answer::yes) : answer(answer) {}
+    Answer show(const Box& box) override {
+        boxes.push_back(box);
+        return answer;
+    }
+    Answer answer;
 };
 
 /// Another program at work in the firm's folder. It tells what it has done, line by line.
@@ -50,12 +62,12 @@ public:
     using Tell = std::function<void(const QString&)>;
     using Work = std::function<void(Session&, const Tell&)>;
 
-    Workstation(const FirmOnDisk& firm, const Work& work) {
+    Workstation(const FirmOnDisk& firm, const Work& work, Answer answers = Answer::yes) {
         int ends[2];
         if (pipe(ends) != 0 || (id_ = fork()) < 0)
             throw std::runtime_error("no process");
         if (id_ == 0)
-            _exit(run(firm.session.folder, work, ends[1]));
+            _exit(run(firm.session.folder, work, answers, ends[1]));
         close(ends[1]);
         lines_ = fdopen(ends[0], "r");
     }
@@ -88,11 +100,11 @@ public:
     }
 
 private:
-    static int run(const QDir& folder, const Work& work, int output) {
+    static int run(const QDir& folder, const Work& work, Answer answers, int output) {
         alarm(300); // whoever waits for ever ends without having told of the rest of the work
         const Tell tell = [output](const QString& line) { dprintf(output, "%s\n", qUtf8Printable(line)); };
         try {
-            Agreeing prompter;
+            Agreeing prompter(answers);
             Environment environment(folder, prompter);
             work(environment.session(), tell);
         } catch (const std::exception& failure) {
@@ -777,6 +789,133 @@ TEST(Workstations, KeepTheReindexOutUntilTheyAreGone) {
     other.kill();
     clerk.ask("autondx").expect("資料索引完成").click("執行維護");
     EXPECT_TRUE(clerk.answer());
+}
+
+/// The firm's books on a new database of the test server, on the data route "SQL", as the settings file says too.
+ServerLogin keepBooksOnServer(FirmOnDisk& firm) {
+    const ServerLogin login = newTestDatabase();
+    pointAt(firm.session, login);
+    moveBooksToServer(firm.session);
+    firm.settings.set(setting::dataRoute, "SQL");
+    firm.settings.set(setting::backupDrive, firm.folder.path());
+    firm.settings.save();
+    return login;
+}
+
+/// Logged in on the server as the database's user, as the login would leave it.
+void loggedIn(Session& session, const ServerLogin& login) {
+    pointAt(session, login);
+    session.awaitsLogin = false;
+}
+
+TEST(Workstations, OnTheServerRouteKeepMaintenanceOutWhileAWorkstationOfAnotherFolderIsIn) {
+    NEEDS_TEST_SERVER();
+    FirmOnDisk firm, elsewhere;
+    const ServerLogin login = keepBooksOnServer(firm);
+    pointAt(elsewhere.session, login);
+    elsewhere.settings.set(setting::dataRoute, "SQL");
+    elsewhere.settings.save();
+    firm.prompter.expect("產生備份目錄", Answer::yes);
+    firm.prompter.expect("備份完成");
+    backUpWeekday(firm.session, 3);
+    const QDir backup = firm.folder.filePath("ZR_BACK/3");
+    saveSlip(firm.session.onServer(), slipOf(2));
+    const QStringList saved = booksOf(firm.session.onServer().store);
+
+    // Logged in at a workstation of another folder, which no folder lock of this one sees.
+    Workstation other(elsewhere, [login](Session& session, const Workstation::Tell& tell) {
+        loggedIn(session, login);
+        stayInTheBooks(session);
+        tell("in"), pause();
+    });
+    ASSERT_EQ(other.nextLine(), "in");
+    EXPECT_THAT([&] { restore(firm.session, backup); },
+                testing::ThrowsMessage<Refusal>(testing::HasSubstr("使用中,請離線後,確認無使用者正在使用")));
+    Clerk clerk(firm, registerReindexForm);
+    clerk.ask("autondx").expect("資料庫:qn使用中,請離線後,確認無使用者正在使用").click("執行維護");
+    EXPECT_EQ(clerk.formName(), "");
+    EXPECT_EQ(booksOf(firm.session.onServer().store), saved);
+
+    other.kill();
+    EXPECT_NO_THROW(restore(firm.session, backup));
+    EXPECT_NE(booksOf(firm.session.onServer().store), saved);
+}
+
+// A restore on the server route killed at several points: the next start logs in first, since the server's books are
+// reached as the user, then finishes the restore or goes back, as the clerk answers, and the books are whole either
+// way.
+TEST(Workstations, OnTheServerRouteFinishOrUndoARestoreCutShortOnceLoggedIn) {
+    NEEDS_TEST_SERVER();
+    FirmOnDisk firm;
+    const ServerLogin login = keepBooksOnServer(firm);
+    storeDataVersion(firm.settings);
+    Store& server = firm.session.onServer().store;
+    saveSlip(firm.session.onServer(), slipOf(1));
+    firm.prompter.expect("產生備份目錄", Answer::yes);
+    firm.prompter.expect("備份完成");
+    backUpWeekday(firm.session, 3);
+    const QString backup = firm.folder.filePath("ZR_BACK/3");
+    const QStringList backedUp = booksOf(server);
+    saveSlip(firm.session.onServer(), slipOf(2));
+
+    // Killed once it has kept the present data and noted that it is putting the backup in place, after each wait
+    // twice as long as the one before, until a restore comes through whole.
+    int cut = 0;
+    for (int wait = 0;; wait = wait * 2 + 1) {
+        const QStringList present = booksOf(server);
+        Workstation restoring(firm, [login, backup](Session& session, const Workstation::Tell& tell) {
+            loggedIn(session, login);
+            // The folder is this test's too; only the restore's own steps are cut here.
+            session.folderLock = nullptr;
+            // An empty line would end what the test reads.
+            dynamic_cast<ScriptedPrompter&>(session.prompter).whenProgress = [tell](const QString& step) {
+                if (!step.isEmpty())
+                    tell(step);
+            };
+            restore(session, QDir(backup));
+            tell("restored");
+        });
+        for (QString line; (line = restoring.nextLine()) != "資料還原中......,請稍後!";)
+            ASSERT_FALSE(line.isEmpty() || line.startsWith("failed")) << line.toStdString();
+        std::this_thread::sleep_for(std::chrono::milliseconds(wait));
+        const bool restored = restoring.kill().contains("restored");
+        if (unfinishedRestore(firm.session.folder)) {
+            ++cut;
+            const bool finishing = cut % 2 == 0;
+            // The next start, at which the question comes only once the login has reached the server.
+            Workstation starting(
+                firm,
+                [login](Session& session, const Workstation::Tell& tell) {
+                    loggedIn(session, login);
+                    session.onServer();
+                    session.awaitsLogin = true;
+                    session.folderLock = nullptr;
+                    FormHost host;
+                    FormRegistry forms(session, host);
+                    const bool admitted = admit(session, forms);
+                    for (const Box& box : dynamic_cast<ScriptedPrompter&>(session.prompter).boxes)
+                        tell(box.text.section(u'\n', 0, 0));
+                    tell(admitted ? "admitted" : "refused");
+                },
+                finishing ? Answer::yes : Answer::no);
+            EXPECT_EQ(starting.rest(),
+                      (QStringList{"上次的資料還原處理沒有完成,目前的資料可能一部分是備份的,一部分是還原前的.",
+                                   finishing ? "還原完成" : "已回到還原前的資料", "admitted"}))
+                << wait;
+            EXPECT_EQ(booksOf(server), finishing ? backedUp : present) << wait;
+            EXPECT_FALSE(unfinishedRestore(firm.session.folder)) << wait;
+        } else {
+            EXPECT_TRUE(restored) << wait;
+        }
+        expectSoundBooks(firm.session);
+        if (restored) {
+            EXPECT_EQ(booksOf(server), backedUp);
+            break;
+        }
+        if (booksOf(server) == backedUp)
+            saveSlip(firm.session.onServer(), slipOf(2));
+    }
+    EXPECT_GE(cut, 2) << "killed at several points";
 }
 
 } // namespace

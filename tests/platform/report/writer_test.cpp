@@ -504,6 +504,24 @@ totals:
     }
 }
 
+// A look-up whose store fails, as when the server is lost while the report pages, tells the store's words: the layout's
+// file and line are for faults of the layout.
+TEST_F(WriterTest, AStoreThatFailsIsNotBlamedOnTheLayout) {
+    static constexpr Column<QString> code{{"ctm", "ctmno", Kind::text, 10}};
+    static constexpr Column<QString> name{{"ctm", "ctmname", Kind::text, 20}};
+    static constexpr ColumnDef columns[] = {code, name};
+    static constexpr TableDef customers{"main_db", "ctm", columns, {}};
+    add("C1", "品", 1, 1);
+    const Layout layout = readLayout("names", "columns:\n  客戶: ctmno\n  名稱: ctm.ctmname", {});
+    job.environment.findTable = [](const QString& table) { return table == "ctm" ? &customers : nullptr; };
+    job.environment.findRow = [](const TableDef&, const Environment::Keys&,
+                                 const std::vector<ColumnDef>&) -> std::optional<Row> {
+        throw StoreError(StoreError::Reason::unreachable, "與伺服器的連線中斷了");
+    };
+    EXPECT_THAT([&] { write(layout, rows, job); },
+                testing::ThrowsMessage<StoreError>(testing::StrEq("與伺服器的連線中斷了")));
+}
+
 TEST_F(WriterTest, WhatTheRowsNameIsLookedUpForAllTheRowsReadTogether) {
     static constexpr Column<QString> code{{"ctm", "ctmno", Kind::text, 10}};
     static constexpr Column<QString> name{{"ctm", "ctmname", Kind::text, 20}};

@@ -29,6 +29,26 @@ TEST(Dialects, MoveParametersWithTheirWords) {
     EXPECT_EQ(sql.parameters, (std::vector<Value>{1, "LIMIT ?"}));
 }
 
+// A server kept between runs keeps nothing of them: each test program drops, as it ends, the databases and roles that
+// its tests made, one still in use included.
+TEST(TestServer, KeepsNothingThatATestMade) {
+    NEEDS_TEST_SERVER();
+    const ServerLogin made = newTestDatabase();
+    Store inUse(std::make_unique<OdbcConnection>(made));
+    newTestRole(inUse, "r" + made.database, "secret");
+    const auto kept = [&] {
+        Store server(std::make_unique<OdbcConnection>(testServerLogin()));
+        const std::string name = made.database.toStdString();
+        return runOnServer(server, "SELECT (SELECT count(*) FROM pg_database WHERE datname = '" + name +
+                                       "') + (SELECT count(*) FROM pg_roles WHERE rolname = 'r" + name + "')")[0]
+            .at(0)
+            .to<int>();
+    };
+    ASSERT_EQ(kept(), 2);
+    dropMadeOnServer();
+    EXPECT_EQ(kept(), 0);
+}
+
 struct Server : testing::Test {
     void SetUp() override {
         NEEDS_TEST_SERVER();
@@ -43,13 +63,62 @@ struct Server : testing::Test {
 };
 
 TEST_F(Server, TakesAnyPassword) {
-    const std::string user = login.database.toStdString();
-    runOnServer(store, "CREATE USER " + user + " PASSWORD 'a;b}c{+%41=密'");
+    newTestRole(store, login.database, "a;b}c{+%41=密");
     login.user = login.database;
     login.password = "a;b}c{+%41=密";
     EXPECT_NO_THROW(connect());
     login.password = "a";
     EXPECT_THAT([&] { connect(); }, failsAs(Reason::unreachable));
+}
+
+// The clerk is told whether the server turned the login away or could not be reached, since each is mended elsewhere.
+TEST_F(Server, SaysWhyItCannotConnect) {
+    const struct {
+        const char* what;
+        std::function<void(ServerLogin&)> change;
+        QString said;
+    } cases[] = {
+        {"a wrong password", [](ServerLogin& login) { login.password = "wrong"; }, "伺服器不接受這個使用者代號或密碼"},
+        {"an unknown user", [](ServerLogin& login) { login.user = "nobody"; }, "伺服器不接受這個使用者代號或密碼"},
+        {"a database that is not there", [](ServerLogin& login) { login.database = "nosuch"; }, "上沒有資料庫 nosuch"},
+        {"a server that is not running", [](ServerLogin& login) { login.server = "127.0.0.1,1"; },
+         "連不上伺服器 127.0.0.1,1"},
+    };
+    for (const auto& [what, change, said] : cases) {
+        ServerLogin wrong = login;
+        change(wrong);
+        EXPECT_THAT([&] { OdbcConnection connection(wrong); },
+                    testing::ThrowsMessage<StoreError>(testing::AllOf(testing::HasSubstr("通道無法建立,請重新進入"),
+                                                                      testing::HasSubstr(said.toStdString()))))
+            << what;
+    }
+}
+
+// A reading that loses its server says so and how to go on, with nothing of saving again; a save keeps its words.
+TEST_F(Server, SaysThatAReadingLostTheServer) {
+    const QString clerk = "r" + login.database;
+    newTestRole(store, clerk, "secret");
+    runOnServer(store, "GRANT ALL ON ALL TABLES IN SCHEMA public TO " + clerk.toStdString());
+    ServerLogin asClerk = login;
+    asClerk.user = clerk;
+    asClerk.password = "secret";
+    Store working(std::make_unique<OdbcConnection>(asClerk));
+    EXPECT_EQ(working.count(from(slip::table)), 0);
+    runOnServer(store, "ALTER ROLE " + clerk.toStdString() + " NOLOGIN");
+    runOnServer(store,
+                "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE usename = '" + clerk.toStdString() + "'");
+    EXPECT_THAT(
+        [&] {
+            const Transaction paging(working, Transaction::Mode::read);
+            working.count(from(slip::table));
+        },
+        testing::ThrowsMessage<StoreError>(testing::StrEq("與伺服器的連線中斷了,請確認伺服器與網路後再試一次")));
+    EXPECT_THAT(
+        [&] {
+            Transaction saving(working);
+            working.insert(slip::table, Row(slip::table).set(slip::no, "A"));
+        },
+        testing::ThrowsMessage<StoreError>(testing::HasSubstr("Set Trans. Error")));
 }
 
 TEST_F(Server, KeepsLongTextsAndCutsComputedOnesByWidth) {

@@ -204,6 +204,7 @@ SoleUse::SoleUse(Session& session) {
     try {
         if (session.folderLock)
             alone_.emplace(*session.folderLock);
+        aloneOnServer_.emplace(session);
     } catch (const StoreError& failure) {
         if (failure.reason != StoreError::Reason::locked)
             throw;

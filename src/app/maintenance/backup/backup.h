@@ -2,18 +2,21 @@
 
 // A backup is a folder with the store, the settings file, and the site's layouts and scripts.
 
+#include "core/server/server.h"
 #include "core/session/session.h"
 #include "platform/store/folder_lock.h"
 
 namespace qnvex::app {
 
-/// Keeps everybody else out of the data for as long as it lives. Refuses when somebody is in.
+/// Keeps everybody else out of the data for as long as it lives: out of the folder, and out of the books on the
+/// server where they are there, whatever folder a workstation started from. Refuses when somebody is in.
 class SoleUse {
 public:
     explicit SoleUse(Session& session);
 
 private:
     std::optional<FolderLock::Alone> alone_;
+    std::optional<AloneOnServer> aloneOnServer_;
 };
 
 /// A new folder in `bak`, named after this moment.

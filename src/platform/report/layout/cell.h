@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/report/expression/expression.h"
+#include "platform/store/store.h"
 #include "platform/values/error.h"
 
 #include <QRectF>
@@ -21,6 +22,8 @@ auto blaming(const QString& origin, Work work) {
     try {
         return work();
     } catch (const LayoutError&) {
+        throw;
+    } catch (const StoreError&) { // the store's, as a server lost, and not the layout's fault
         throw;
     } catch (const Error& error) {
         throw LayoutError(origin + ": " + error.message());

@@ -26,6 +26,10 @@ constexpr Dialect::Symptom postgresSymptoms[] = {
     {"No space left", full},
 };
 
+constexpr const char* postgresRefusedLogin[] = {"password authentication failed", "no pg_hba.conf entry", "role \"",
+                                                "not permitted to log in"};
+constexpr const char* postgresNoSuchDatabase[] = {"database \""};
+
 constexpr Dialect postgres{
     .beforePort = ";PORT=",
     // The driver quotes the values itself, so that a term with a parameter is the same term in SELECT and GROUP BY.
@@ -59,9 +63,15 @@ constexpr Dialect postgres{
     .release = "RELEASE SAVEPOINT {0}",
     .rollBackTo = "ROLLBACK TO SAVEPOINT {0}",
     .stillInTransaction = "SELECT 1",
+    .takePresent = "SELECT CASE WHEN pg_try_advisory_lock_shared(hashtext('qnvex in')) THEN 1 ELSE 0 END",
+    .leavePresent = "SELECT pg_advisory_unlock_shared(hashtext('qnvex in'))",
+    .takeAlone = "SELECT CASE WHEN pg_try_advisory_lock(hashtext('qnvex in')) THEN 1 ELSE 0 END",
+    .leaveAlone = "SELECT pg_advisory_unlock(hashtext('qnvex in'))",
     .prepare = "PREPARE {0} AS {1}",
     .executePrepared = "EXECUTE {0}{1}",
     .symptoms = postgresSymptoms,
+    .refusedLogin = postgresRefusedLogin,
+    .noSuchDatabase = postgresNoSuchDatabase,
 };
 
 // UNTESTED: SQL Server's words are written from its documentation, and have never been run against one.
@@ -82,6 +92,9 @@ constexpr Dialect::Symptom sqlServerSymptoms[] = {
     {"2601", duplicate},      {"2627", duplicate}, {"1222", locked},  {"1205", locked},
     {"lock timeout", locked}, {"208", missing},    {"229", readOnly}, {"1105", full},
 };
+
+constexpr const char* sqlServerRefusedLogin[] = {"18456"};
+constexpr const char* sqlServerNoSuchDatabase[] = {"4060"};
 
 constexpr Dialect sqlServer{
     .beforePort = ",",
@@ -108,7 +121,15 @@ constexpr Dialect sqlServer{
     .release = "",
     .rollBackTo = "ROLLBACK TRANSACTION {0}",
     .stillInTransaction = "SELECT 1 WHERE XACT_STATE() = 1",
+    .takePresent = "DECLARE @r int; EXEC @r = sp_getapplock @Resource = 'qnvex in', @LockMode = 'Shared', "
+                   "@LockOwner = 'Session', @LockTimeout = 0; SELECT CASE WHEN @r >= 0 THEN 1 ELSE 0 END",
+    .leavePresent = "EXEC sp_releaseapplock @Resource = 'qnvex in', @LockOwner = 'Session'",
+    .takeAlone = "DECLARE @r int; EXEC @r = sp_getapplock @Resource = 'qnvex in', @LockMode = 'Exclusive', "
+                 "@LockOwner = 'Session', @LockTimeout = 0; SELECT CASE WHEN @r >= 0 THEN 1 ELSE 0 END",
+    .leaveAlone = "EXEC sp_releaseapplock @Resource = 'qnvex in', @LockOwner = 'Session'",
     .symptoms = sqlServerSymptoms,
+    .refusedLogin = sqlServerRefusedLogin,
+    .noSuchDatabase = sqlServerNoSuchDatabase,
 };
 
 } // namespace

@@ -45,12 +45,23 @@ struct Dialect {
     std::string_view rollBackTo;
     std::string_view stillInTransaction; // gives a row unless an error has undone all of it
 
+    /// A workstation's hold on the books for as long as its session on the server lasts, shared with the others or
+    /// alone. Taking one answers 1 where it was got, at once, and 0 otherwise.
+    std::string_view takePresent;
+    std::string_view leavePresent;
+    std::string_view takeAlone;
+    std::string_view leaveAlone;
+
     /// Empty where the connection does not keep statements prepared. {0}: its name, {1}: the statement with its
     /// parameters numbered $1, $2…, or the parameters of one execution.
     std::string_view prepare;
     std::string_view executePrepared;
 
     std::span<const Symptom> symptoms;
+    /// Part of the server's message, or its error number, where it answered a login and turned it away: the user
+    /// or the password that it does not take, or a database that it does not have.
+    std::span<const char* const> refusedLogin;
+    std::span<const char* const> noSuchDatabase;
 };
 
 /// By the name of the ODBC driver. SQL Server's unless the name says PostgreSQL.

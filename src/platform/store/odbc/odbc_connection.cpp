@@ -34,6 +34,15 @@ const char* messageOf(Reason reason) {
     }
 }
 
+/// Whether the error bears the sign: its error number where the sign is one, else part of its words.
+bool bears(const QSqlError& error, const QString& sign) {
+    return sign[0].isDigit() ? error.nativeErrorCode().split(u';').contains(sign) : error.text().contains(sign);
+}
+
+bool bearsAny(const QSqlError& error, std::span<const char* const> signs) {
+    return std::ranges::any_of(signs, [&](const char* sign) { return bears(error, sign); });
+}
+
 /// A number too wide for its column breaks the range that is named after the column, and the message names it too.
 QString brokenRange(const QString& detail) {
     static const QRegularExpression range(R"range(CHECK constraint "([^".]+\.[^"]+)")range",
@@ -123,8 +132,8 @@ Sql level(std::string_view pattern, int depth) {
 } // namespace
 
 OdbcConnection::OdbcConnection(const ServerLogin& login, bool speaksEnglish)
-    : dialect_(dialectOf(login.driver)), name_(QUuid::createUuid().toString()), speaksEnglish_(speaksEnglish),
-      textOrder_(dialect_.textOrderName) {
+    : dialect_(dialectOf(login.driver)), name_(QUuid::createUuid().toString()), server_(login.server),
+      database_(login.database), speaksEnglish_(speaksEnglish), textOrder_(dialect_.textOrderName) {
     auto removal = qScopeGuard([this] { QSqlDatabase::removeDatabase(name_); });
     QSqlDatabase::addDatabase("QODBC", name_).setDatabaseName(connectionString(login));
     database().setConnectOptions("SQL_ATTR_ODBC_VERSION=SQL_OV_ODBC3;SQL_ATTR_LOGIN_TIMEOUT=5");
@@ -143,7 +152,24 @@ QSqlDatabase OdbcConnection::database() const {
 }
 
 StoreError OdbcConnection::unreachable(const char* chinese, const char* english, const QString& detail) const {
-    return {Reason::unreachable, QString(speaksEnglish_ ? english : chinese), detail.trimmed()};
+    return {Reason::unreachable, words(chinese, english), detail.trimmed()};
+}
+
+/// Says whether the server turned the login away or could not be reached at all, since the clerk goes on differently.
+StoreError OdbcConnection::notOpened(const QSqlError& error) const {
+    const QString why =
+        bearsAny(error, dialect_.refusedLogin)
+            ? words("伺服器不接受這個使用者代號或密碼", "The server does not take this user or password")
+        : bearsAny(error, dialect_.noSuchDatabase)
+            ? words("伺服器 %1 上沒有資料庫 %2", "The server %1 has no database %2").arg(server_, database_)
+            : words("連不上伺服器 %1:請確認伺服器已開機、網路相通", "The server %1 cannot be reached: check that it is "
+                                                                    "running and that the network is up")
+                  .arg(server_);
+    return {Reason::unreachable, words(noChannel, noChannelInEnglish) + "\n" + why, error.text().trimmed()};
+}
+
+QString OdbcConnection::words(const char* chinese, const char* english) const {
+    return speaksEnglish_ ? english : chinese;
 }
 
 StoreError OdbcConnection::told(StoreError failure) const {
@@ -158,18 +184,65 @@ void OdbcConnection::open() {
         return;
     // A screen asks many questions, and must not sit through a time-out for each of them.
     if (!resting_.hasExpired())
-        throw unreachable(noChannel, noChannelInEnglish, server.lastError().text());
+        throw notOpened(server.lastError());
     QElapsedTimer attempt;
     attempt.start();
     if (!server.open()) {
         resting_.setRemainingTime(attempt.hasExpired(1000) ? attempt.elapsed() : 0);
-        throw told(unreachable(noChannel, noChannelInEnglish, server.lastError().text()));
+        throw told(notOpened(server.lastError()));
     }
     QSqlQuery(server).exec(QString::fromUtf8(dialect_.opening));
-    // A new session on the server knows none of the statements that an earlier one prepared.
+    // A new session on the server knows none of the statements that an earlier one prepared, nor its locks.
     prepared_.clear();
     sentOnce_.clear();
     kept_.clear();
+    try {
+        takeWhatIsHeld();
+    } catch (const StoreError&) {
+        // Not in the books without the hold, so the next statement tries again.
+        server.close();
+        throw;
+    }
+}
+
+void OdbcConnection::take(std::string_view lock) {
+    if (run({std::string(lock)})[0].at(0) != 1)
+        throw StoreError(Reason::locked, words("資料庫使用中,請稍後再試", "The database is in use, please try later"));
+}
+
+void OdbcConnection::takeWhatIsHeld() {
+    if (alone_ || present_)
+        take(alone_ ? dialect_.takeAlone : dialect_.takePresent);
+}
+
+void OdbcConnection::stayPresent() {
+    if (present_)
+        return;
+    take(dialect_.takePresent);
+    present_ = true;
+}
+
+OdbcConnection::Alone::Alone(OdbcConnection& connection) : connection_(connection) {
+    if (connection.present_)
+        connection.run({std::string(connection.dialect_.leavePresent)});
+    try {
+        connection.take(connection.dialect_.takeAlone);
+    } catch (const StoreError&) {
+        if (connection.present_)
+            connection.take(connection.dialect_.takePresent);
+        throw;
+    }
+    connection.alone_ = true;
+}
+
+OdbcConnection::Alone::~Alone() {
+    connection_.alone_ = false;
+    try {
+        connection_.run({std::string(connection_.dialect_.leaveAlone)});
+        if (connection_.present_)
+            connection_.take(connection_.dialect_.takePresent);
+    } catch (const StoreError&) { // a connection lost has lost its locks with it, and takes them again when it opens
+    }
 }
 
 QSqlQuery& OdbcConnection::send(const Sql& sql, bool keep) {
@@ -261,10 +334,8 @@ void OdbcConnection::fail(const QSqlError& error) {
         database().close();
         throw told(unreachable(noChannel, noChannelInEnglish, detail));
     }
-    const auto known = std::ranges::find_if(dialect_.symptoms, [&](const Dialect::Symptom& symptom) {
-        const QString sign = symptom.sign;
-        return sign[0].isDigit() ? error.nativeErrorCode().split(u';').contains(sign) : detail.contains(sign);
-    });
+    const auto known = std::ranges::find_if(
+        dialect_.symptoms, [&](const Dialect::Symptom& symptom) { return bears(error, symptom.sign); });
     const Reason reason = known == dialect_.symptoms.end() ? Reason::other : known->reason;
     const QString range = reason == Reason::other ? brokenRange(detail) : QString();
     throw told(StoreError(reason, range.isEmpty() ? messageOf(reason) : range, detail.trimmed()));
@@ -362,9 +433,16 @@ void OdbcConnection::beginNow(int depth, Transaction::Mode mode) {
             rollBackNow(0);
             if (failure.reason != Reason::unreachable)
                 throw;
-            if (!triesAgain(++attempt))
-                throw unreachable("通道連結不成功(Set Trans. Error),請重存",
-                                  "Connection is not successful(Set Trans. Error),please re-save", failure.detail);
+            if (triesAgain(++attempt))
+                continue;
+            // A reading has nothing to save again: a report or a list is asked for again once the server is back.
+            if (mode == Transaction::Mode::read)
+                throw unreachable("與伺服器的連線中斷了,請確認伺服器與網路後再試一次",
+                                  "The connection to the server was lost: check the server and the network, then try "
+                                  "again",
+                                  failure.detail);
+            throw unreachable("通道連結不成功(Set Trans. Error),請重存",
+                              "Connection is not successful(Set Trans. Error),please re-save", failure.detail);
         }
     }
 }

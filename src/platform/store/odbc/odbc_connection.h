@@ -33,6 +33,22 @@ public:
     /// detail, the server's own words, is for a record that the person does not read.
     std::function<void(const StoreError&)> heard = [](const StoreError&) {};
 
+    /// Says to the server that a workstation works in its books, for as long as the connection lives and again each
+    /// time that it connects anew: no workstation is then alone in them. Fails as `locked` while another is.
+    void stayPresent();
+
+    /// Keeps every other workstation out of the books for as long as it lives, as maintenance needs them. Fails as
+    /// `locked` while another is present or alone in them; its own presence does not count.
+    class Alone {
+    public:
+        explicit Alone(OdbcConnection& connection);
+        Alone(const Alone&) = delete;
+        ~Alone();
+
+    private:
+        OdbcConnection& connection_;
+    };
+
     /// Runs a statement in the server's own words. The result's columns are named and typed by the server.
     WorkTable run(const Sql& sql);
 
@@ -74,9 +90,15 @@ private:
     [[noreturn]] void fail(const QSqlError& error);
     StoreError unreachable(const char* chinese, const char* english, const QString& detail) const;
     StoreError told(StoreError failure) const;
+    StoreError notOpened(const QSqlError& error) const;
+    /// Takes the lock of the statement, which answers 1 where it got it, or fails as `locked`.
+    void take(std::string_view lock);
+    void takeWhatIsHeld();
+    QString words(const char* chinese, const char* english) const;
 
     const Dialect& dialect_;
     const QString name_; // under which Qt keeps the connection
+    const QString server_, database_;
     const bool speaksEnglish_;
     State state_ = State::idle;
     std::string textOrder_;                            // of the texts of tables and columns made by this connection
@@ -91,6 +113,8 @@ private:
     int begun_ = 0;
     QDeadlineTimer resting_; // after an attempt to connect that timed out
     bool tells_ = true;      // false while a failure is expected and handled here
+    bool present_ = false;   // holds the books shared with other workstations, or
+    bool alone_ = false;     // alone
     // The writes that the server keeps prepared for this connection, by their text, each under its name (empty where
     // the server would not prepare it), and those sent once, which are prepared when they come again. The driver keeps
     // the statement that executes each, by its text; any other statement lives until the next is sent.
