@@ -15,6 +15,7 @@
 #include "schema/tables/kind.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/outp.h"
+#include "schema/tables/possch.h"
 #include "support/clerk.h"
 #include "support/server_firm.h"
 #include "trade/forms.h"
@@ -151,8 +152,8 @@ TEST_F(SalesScreenStories, TheCurrentLineTakesAnEditedQuantityAndPriceAPackageAn
 
 TEST_F(SalesScreenStories, OnTheServersTablesTheTilesAreTheServersAndEachTouchAddsALine) {
     NEEDS_TEST_SERVER();
-    Store& server = giveServer(
-        firm, {&goods::table, &ctm::table, &endsales::table, &cgitem::table, &bom::table, &bitem::table, &kind::table});
+    Store& server = giveServer(firm, {&goods::table, &ctm::table, &endsales::table, &cgitem::table, &bom::table,
+                                      &bitem::table, &kind::table, &possch::table});
     server.insert(kind::table, Row(kind::table).set(kind::line_no, "S").set(kind::kindno, "咖啡"));
     server.insert(goods::table, Row(goods::table)
                                     .set(goods::goodno, "S1")

@@ -17,6 +17,7 @@
 #include "schema/tables/goods.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/outp.h"
+#include "schema/tables/possch.h"
 #include "schema/tables/psusermark.h"
 #include "schema/tables/qkarea.h"
 #include "schema/tables/qkmenu.h"
@@ -431,7 +432,8 @@ TEST_F(TableStories, WhereTheShopFrontIsOnTheServerTheMapAndItsOrdersAreTheServe
     const std::vector<const TableDef*> moved{&goods::table,   &qkmenu::table, &qkmmk::table,     &qkmmg::table,
                                              &qktable::table, &qkarea::table, &psusermark::table};
     std::vector<const TableDef*> tables = moved;
-    tables.insert(tables.end(), {&ctm::table, &toutp::table, &topitem::table});
+    // A sale takes its shift from the server's shifts.
+    tables.insert(tables.end(), {&ctm::table, &toutp::table, &topitem::table, &possch::table});
     Store& server = giveServer(firm, tables);
     for (const TableDef* table : moved) {
         for (const Row& row : firm.store.fetch(from(*table)))
