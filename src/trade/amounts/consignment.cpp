@@ -8,6 +8,8 @@
 #include "schema/tables/gcitem.h"
 #include "schema/tables/gcrate.h"
 #include "schema/tables/goods.h"
+#include "schema/tables/hobitem.h"
+#include "schema/tables/hopitem.h"
 #include "schema/tables/obitem.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/sup.h"
@@ -100,8 +102,10 @@ Condition ofSide(bool returned) {
     return returned ? gcacc1::tranmark == true : gcacc1::tranmark != true;
 }
 
+/// The lines of one side, live and carried forward; the twin's rows are read under the live table's name.
 struct Side {
     const TableDef& lines;
+    const TableDef& carriedLines;
     Column<QString> number, customer, goods, group;
     Column<Date> date;
     Column<int> pkno;
@@ -109,10 +113,16 @@ struct Side {
     bool returned;
 };
 
-const Side sales{opitem::table, opitem::tradeno,  opitem::ctmno,     opitem::goodno, opitem::dtgno, opitem::tradedate,
-                 opitem::pkno,  opitem::tradeqty, opitem::saleprice, opitem::exrate, false};
-const Side returns{obitem::table, obitem::tradeno,  obitem::ctmno,     obitem::goodno, obitem::dtgno, obitem::tradedate,
-                   obitem::pkno,  obitem::tradeqty, obitem::saleprice, obitem::exrate, true};
+const Side sales{opitem::table,     hopitem::table, opitem::tradeno,  opitem::ctmno,     opitem::goodno, opitem::dtgno,
+                 opitem::tradedate, opitem::pkno,   opitem::tradeqty, opitem::saleprice, opitem::exrate, false};
+const Side returns{obitem::table,    hobitem::table,    obitem::tradeno,   obitem::ctmno,
+                   obitem::goodno,   obitem::dtgno,     obitem::tradedate, obitem::pkno,
+                   obitem::tradeqty, obitem::saleprice, obitem::exrate,    true};
+
+/// What `query` of the side's lines gives, live and carried forward, read at one moment.
+WorkTable linesOf(Store& store, const Side& side, const std::function<Query(Query)>& query) {
+    return gatherRows(store, true, query(from(side.lines)), query(from(side.carriedLines, side.lines.name)), {});
+}
 
 Condition inPeriod(const Column<Date>& date, Date begins, Date ends) {
     Condition period = begins.isEmpty() ? Condition() : date >= begins;
@@ -147,13 +157,13 @@ std::vector<Row> unsettledLines(Session& session, Date begins, Date ends, const 
                                               (without.isEmpty() ? Condition() : gcacc1::tranno != without)));
         if (!side->returned)
             wanted = wanted && openingsLeftOut(opitem::hmark);
-        const Query lines =
-            from(side->lines)
-                .leftJoin(goods::table, goods::goodno == side->goods)
+        const auto lines = [&](Query read) {
+            return read.leftJoin(goods::table, goods::goodno == side->goods)
                 .select({side->number, side->pkno, side->customer, side->goods, side->date, side->quantity, side->price,
                          side->rate, goods::supno, goods::kindno, goods::mkindno, goods::bkindno})
                 .where(wanted);
-        session.store.forEach(lines, [&](const Row& line) {
+        };
+        for (const Row& line : linesOf(session.store, *side, lines)) {
             const QString supplier = line[goods::supno];
             const Commissioned figures = commissioned(rates, supplier, line[side->goods],
                                                       {line[goods::kindno], line[goods::mkindno], line[goods::bkindno]},
@@ -170,7 +180,7 @@ std::vector<Row> unsettledLines(Session& session, Date begins, Date ends, const 
                 .set(gcacc1::gamount, figures.amount)
                 .set(gcacc1::tranmark, side->returned);
             taken.push_back(std::move(row));
-        });
+        }
     }
     std::ranges::stable_sort(taken, [](const Row& a, const Row& b) {
         return std::tuple(a[gcacc1::supno], a[gcacc1::tradedate], a[gcacc1::tradeno], a[gcacc1::pkno]) <
@@ -296,10 +306,11 @@ void refuseSettledOrChanged(Session& session, const QString& voucher, const std:
                                   .where(ofSide(returned) && gcacc1::tradeno == number &&
                                          gcacc1::pkno == taken[gcacc1::pkno] && gcacc1::tranno != voucher)))
             throw changed();
-        const std::optional<Row> line =
-            session.store.first(from(side.lines)
-                                    .select({side.goods, side.quantity, side.price, side.rate})
-                                    .where(side.number == number && side.pkno == taken[gcacc1::pkno]));
+        const WorkTable found = linesOf(session.store, side, [&](Query read) {
+            return read.select({side.goods, side.quantity, side.price, side.rate})
+                .where(side.number == number && side.pkno == taken[gcacc1::pkno]);
+        });
+        const std::optional<Row> line = found.empty() ? std::nullopt : std::optional<Row>(found[0]);
         if (!line || (*line)[side.goods] != taken[gcacc1::goodno] || (*line)[side.quantity] != taken[gcacc1::tradeqty])
             throw changed();
         const Decimal amount = lineAmount(*line, decimals, common::saleprice, rateOf(*line));
