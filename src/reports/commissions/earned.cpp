@@ -39,8 +39,7 @@ using Slips = std::map<QString, Row>;
 
 /// The slips that `which` chooses, and with `history` their twins carried forward, which keep the salesperson's
 /// commission but not the sharers'.
-Slips slipsNamed(Session& session, const Condition& which, bool history = false) {
-    const Read read = history ? Read::commissionOnly : Read::withSharers;
+Slips slipsNamed(Session& session, const Condition& which, Read read = Read::withSharers, bool history = false) {
     const auto of = [&](const TableDef& table) {
         return from(table, outp::table.name).select(slipColumns(read)).where(which);
     };
@@ -95,7 +94,7 @@ struct Returned {
 /// The returns that `which` chooses, each with its amount before tax, and those of the slips that they name that
 /// `slips` chooses; with `history`, their twins carried forward too, read at the same moment.
 std::pair<std::vector<Returned>, Slips> returnsOf(Session& session, const Condition& which, const Condition& slips,
-                                                  int decimals, bool history = false) {
+                                                  int decimals, Read read = Read::withSharers, bool history = false) {
     const Condition chosen = which && outback::otradeno != "";
     const auto returnsIn = [&](const TableDef& table) {
         return from(table, outback::table.name)
@@ -113,7 +112,7 @@ std::pair<std::vector<Returned>, Slips> returnsOf(Session& session, const Condit
         return oneOf(outp::tradeno, from(table, outback::table.name).select({outback::otradeno}).where(chosen));
     };
     const Condition naming = history ? named(outback::table) || named(houtback::table) : named(outback::table);
-    return {std::move(returns), slipsNamed(session, naming && slips, history)};
+    return {std::move(returns), slipsNamed(session, naming && slips, read, history)};
 }
 
 class Earnings {
@@ -270,12 +269,13 @@ WorkTable salespersonCommissions(Session& session, const Criteria& criteria) {
     };
     Transaction reading(session.store, Transaction::Mode::read);
     const Condition earns = outp::comamt != 0 && criteria.range(outp::salesno) && counted(session);
-    for (const auto& [number, slip] : slipsNamed(session, slipsOfPeriod(session, criteria) && earns, history))
+    for (const auto& [number, slip] :
+         slipsNamed(session, slipsOfPeriod(session, criteria) && earns, Read::commissionOnly, history))
         add(slip, slip[outp::tradedate], number, slip[outp::ctmno], "銷貨", trade::commissionBase(slip, decimals),
             slip[outp::comamt]);
     const auto [returns, slips] = returnsOf(
         session, criteria.between(outp::tradedate, outback::tradedate) && criteria.range(outp::ctmno, outback::ctmno),
-        earns, decimals, history);
+        earns, decimals, Read::commissionOnly, history);
     for (const Returned& one : returns)
         if (const auto found = slips.find(one.slip); found != slips.end())
             add(found->second, one.date, one.number, one.customer, "銷退", -one.base,
