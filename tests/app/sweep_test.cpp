@@ -531,8 +531,8 @@ TEST_F(Sweep, EveryReportPrintsInTheSampleFirm) {
 
 /// The reports that still come to something else after a carry-forward, and why; each is left out of the comparison.
 const std::map<QString, const char*> knownToDifferAfterACarryForward{
-    {"pgio", "the goods movements list the openings that the carry-forward wrote, one line per goods item, warehouse "
-             "and lot, in place of the movements of the documents that it moved; the balances come to the same"},
+    {"pgio", "the goods movements list the openings that the carry-forward wrote, a line per goods item, warehouse "
+             "and lot, in place of the movements of the documents that it moved, which it does not read"},
     {"outptax", "the invoice issue takes a range of live slips, which opened at a slip now carried forward"},
     {"poutrecp1", "the invoice print, as the invoice issue"},
 };
