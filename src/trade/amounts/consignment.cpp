@@ -8,8 +8,6 @@
 #include "schema/tables/gcitem.h"
 #include "schema/tables/gcrate.h"
 #include "schema/tables/goods.h"
-#include "schema/tables/hobitem.h"
-#include "schema/tables/hopitem.h"
 #include "schema/tables/obitem.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/sup.h"
@@ -102,10 +100,8 @@ Condition ofSide(bool returned) {
     return returned ? gcacc1::tranmark == true : gcacc1::tranmark != true;
 }
 
-/// The lines of one side, live and carried forward; the twin's rows are read under the live table's name.
 struct Side {
     const TableDef& lines;
-    const TableDef& carriedLines;
     Column<QString> number, customer, goods, group;
     Column<Date> date;
     Column<int> pkno;
@@ -113,16 +109,10 @@ struct Side {
     bool returned;
 };
 
-const Side sales{opitem::table,     hopitem::table, opitem::tradeno,  opitem::ctmno,     opitem::goodno, opitem::dtgno,
-                 opitem::tradedate, opitem::pkno,   opitem::tradeqty, opitem::saleprice, opitem::exrate, false};
-const Side returns{obitem::table,    hobitem::table,    obitem::tradeno,   obitem::ctmno,
-                   obitem::goodno,   obitem::dtgno,     obitem::tradedate, obitem::pkno,
-                   obitem::tradeqty, obitem::saleprice, obitem::exrate,    true};
-
-/// What `query` of the side's lines gives, live and carried forward, read at one moment.
-WorkTable linesOf(Store& store, const Side& side, const std::function<Query(Query)>& query) {
-    return gatherRows(store, true, query(from(side.lines)), query(from(side.carriedLines, side.lines.name)), {});
-}
+const Side sales{opitem::table, opitem::tradeno,  opitem::ctmno,     opitem::goodno, opitem::dtgno, opitem::tradedate,
+                 opitem::pkno,  opitem::tradeqty, opitem::saleprice, opitem::exrate, false};
+const Side returns{obitem::table, obitem::tradeno,  obitem::ctmno,     obitem::goodno, obitem::dtgno, obitem::tradedate,
+                   obitem::pkno,  obitem::tradeqty, obitem::saleprice, obitem::exrate, true};
 
 Condition inPeriod(const Column<Date>& date, Date begins, Date ends) {
     Condition period = begins.isEmpty() ? Condition() : date >= begins;
@@ -163,7 +153,8 @@ std::vector<Row> unsettledLines(Session& session, Date begins, Date ends, const 
                          side->rate, goods::supno, goods::kindno, goods::mkindno, goods::bkindno})
                 .where(wanted);
         };
-        for (const Row& line : linesOf(session.store, *side, lines)) {
+        // The carry-forward moves a sale that no settlement took yet.
+        for (const Row& line : liveAndCarried(session.store, side->lines, lines)) {
             const QString supplier = line[goods::supno];
             const Commissioned figures = commissioned(rates, supplier, line[side->goods],
                                                       {line[goods::kindno], line[goods::mkindno], line[goods::bkindno]},
@@ -306,11 +297,8 @@ void refuseSettledOrChanged(Session& session, const QString& voucher, const std:
                                   .where(ofSide(returned) && gcacc1::tradeno == number &&
                                          gcacc1::pkno == taken[gcacc1::pkno] && gcacc1::tranno != voucher)))
             throw changed();
-        const WorkTable found = linesOf(session.store, side, [&](Query read) {
-            return read.select({side.goods, side.quantity, side.price, side.rate})
-                .where(side.number == number && side.pkno == taken[gcacc1::pkno]);
-        });
-        const std::optional<Row> line = found.empty() ? std::nullopt : std::optional<Row>(found[0]);
+        const std::optional<Row> line =
+            firstLiveOrCarried(session.store, side.lines, side.number == number && side.pkno == taken[gcacc1::pkno]);
         if (!line || (*line)[side.goods] != taken[gcacc1::goodno] || (*line)[side.quantity] != taken[gcacc1::tradeqty])
             throw changed();
         const Decimal amount = lineAmount(*line, decimals, common::saleprice, rateOf(*line));
