@@ -268,7 +268,8 @@ TEST_F(Receipts, AnIssuedMaterialWithoutACostComesBackAtTheGoodsCost) {
     EXPECT_EQ(dynamic_cast<trade::DocumentForm&>(clerk.form()).items[0][insitem::cost].toFixed(2), "3.00");
 }
 
-// The carry-forward moved the issue: the receipt of what comes back of it names it and brings its lines in all the same.
+// The carry-forward moved the issue: the receipt of what comes back of it names it and brings its lines in all the
+// same.
 TEST_F(Receipts, AMaterialIssueCarriedForwardComesInAsALiveOneDoes) {
     issueM1();
     carryByHand(store, {&smop::table, &smpitemp::table, &smpitemg::table}, smop::smopno, "M1");
