@@ -264,6 +264,20 @@ void spoilBalances(TestFirm& firm) {
 
 } // namespace
 
+Date middleOfSales(Store& store) {
+    const Query slips = from(outp::table).select({outp::tradedate}).where(outp::tradedate > Date());
+    const auto end = [&](const Query& ordered) { return store.value(outp::tradedate, ordered.limit(1)); };
+    const Date first = end(slips.orderBy({outp::tradedate}));
+    return first.addDays(first.daysTo(end(slips.orderBy({descending(outp::tradedate)}))) / 2);
+}
+
+trade::CarriedForward carryForwardUntil(Session& session, Date until) {
+    trade::CarryForwardCriteria criteria{.until = until};
+    for (const trade::CarriedKind& kind : trade::carriedKinds())
+        criteria.kinds.push_back(kind.header);
+    return trade::carryForward(session, criteria, trade::previewCarryForward(session, criteria), "outptran");
+}
+
 void fillSweepFirm(TestFirm& firm) {
     sample::fillFirm(firm.session);
     const Date today = firm.session.today();

@@ -8,10 +8,12 @@
 #include "core/session/refusals.h"
 #include "core/settings/accessories.h"
 #include "core/settings/operation.h"
+#include "core/settings/system.h"
 #include "framework/kinds/dialog.h"
 #include "platform/report/pdf.h"
 #include "platform/report/type.h"
 #include "schema/catalogue.h"
+#include "schema/tables/bom.h"
 #include "schema/tables/checkout.h"
 #include "schema/tables/ctmgood.h"
 #include "schema/tables/inp.h"
@@ -166,6 +168,27 @@ QString keysTaken(const Form& form) {
         if (const Button* button = Button::withHotKey(form, QChar(key)))
             taken << QString(key) + "=" + button->caption();
     return taken.join(' ');
+}
+
+/// The figures of what a report put out, the order of its rows aside: every text of its pages that is a number or an
+/// amount, sorted. Its other texts, its dates, codes and names, a layout may print only where they change from the row
+/// before, which the carried-forward rows may come after.
+QStringList figuresOf(const std::vector<RecordedOutput>& outputs) {
+    static const QRegularExpression figure(R"(^-?[\d,]+(\.\d+)?%?$)");
+    QStringList all;
+    for (const RecordedOutput& output : outputs)
+        for (const QString& text : output.texts())
+            if (figure.match(text.trimmed()).hasMatch())
+                all << text.trimmed();
+    all.sort();
+    return all;
+}
+
+/// The figures of `some` that `others` lacks, each as often as it lacks it.
+QStringList beyond(QStringList some, const QStringList& others) {
+    for (const QString& text : others)
+        some.removeOne(text);
+    return some;
 }
 
 class Sweep : public testing::Test {
@@ -345,7 +368,50 @@ protected:
         EXPECT_EQ(whole.texts(), previewed.texts()) << qPrintable(form->name);
     }
 
+    /// Runs the report on top at the criteria that it ran with before, or the first time at its defaults, looking back
+    /// a month in a month's first days as `previewOnce` does, and keeps those criteria; and the figures of what it put
+    /// out, none where it found nothing.
+    QStringList figuresAsRun() {
+        const QString name = clerk.formName();
+        Form& form = clerk.form();
+        firm.outputs.clear();
+        firm.prompter.excused = {refusals::noSuchData, refusals::noData};
+        if (const auto excused = emptyInAMonthsFirstDays.find(name); excused != emptyInAMonthsFirstDays.end())
+            firm.prompter.excused << excused->second;
+        const auto preview = [&] {
+            clerk.keys("{Alt+V}");
+            if (clerk.formName() != name) // labels ask how many of each
+                clerk.keys("{F3}");
+        };
+        const auto keep = [&] {
+            std::vector<std::pair<ColumnDef, Value>>& criteria = criteriaRun_[name];
+            criteria.clear();
+            for (const ColumnDef& column : form.entries().shape()->columns())
+                criteria.emplace_back(column, form.entries().value(column.name));
+        };
+        if (const auto ran = criteriaRun_.find(name); ran != criteriaRun_.end()) {
+            for (const auto& [column, value] : ran->second)
+                clerk.run([&] { form.set(column, value); });
+            preview();
+        } else {
+            if (const auto required = requiredCriteria.find(name); required != requiredCriteria.end())
+                clerk.fill(required->second.first, required->second.second);
+            keep();
+            preview();
+            if (firm.outputs.empty() && firm.session.today().day() <= 7) {
+                lookBackAMonth();
+                keep();
+                preview();
+            }
+        }
+        firm.prompter.excused.clear();
+        return figuresOf(firm.outputs);
+    }
+
     bool offers(const QString& button) { return clerk.form().control(button) && clerk.canUse(button); }
+
+    /// A report of many documents: not the print of one, which opens on the first on file.
+    bool reportsOnMany() { return dynamic_cast<ReportForm*>(&clerk.form()) && slipToPrint(clerk.formName()).isEmpty(); }
 
     TestFirm firm;
     Clerk clerk{firm, registerForms};
@@ -385,7 +451,8 @@ private:
                                             {"ppreout", ColumnDef(preout::cashino)},
                                             {"pprein", ColumnDef(prein::cashino)},
                                             {"pobrecpcert", ColumnDef(obrecp::billno)},
-                                            {"pcheckout", ColumnDef(checkout::checkno)}})
+                                            {"pcheckout", ColumnDef(checkout::checkno)},
+                                            {"pbom", ColumnDef(bom::prodno)}})
             if (name == print)
                 return books.first(from(tableOf(number))).value_or(Row(tableOf(number))).value(number.name).toText();
         return {};
@@ -396,6 +463,7 @@ private:
     }
 
     std::set<QString> previewed_;
+    std::map<QString, std::vector<std::pair<ColumnDef, Value>>> criteriaRun_;
 };
 
 TEST_F(Sweep, EveryFormOpensInAnEmptyFirm) {
@@ -459,6 +527,41 @@ TEST_F(Sweep, EveryReportPrintsInTheSampleFirm) {
         }
     });
     forEveryForm([this] { previewOnce(); });
+}
+
+/// The reports that still come to something else after a carry-forward, and why; each is left out of the comparison.
+const std::map<QString, const char*> knownToDifferAfterACarryForward{
+    {"pgio", "the goods movements list the openings that the carry-forward wrote, a line per goods item, warehouse "
+             "and lot, in place of the movements of the documents that it moved, which it does not read"},
+    {"outptax", "the invoice issue takes a range of live slips, which opened at a slip now carried forward"},
+    {"poutrecp1", "the invoice print, as the invoice issue"},
+};
+
+// The sample firm's documents carried forward up to the middle of its sales: every report, at the criteria that it
+// opens with and 參考歷史 ticked where it has it, comes to the same as before.
+TEST_F(Sweep, EveryReportComesToTheSameAfterACarryForward) {
+    fillSweepFirm(firm);
+    const Date until = middleOfSales(firm.store);
+    firm.settings.set(setting::closingDate, until);
+    std::map<QString, QStringList> before;
+    int compared = 0;
+    forEveryForm([&] {
+        if (reportsOnMany())
+            before[clerk.formName()] = figuresAsRun();
+    });
+    const trade::CarriedForward done = carryForwardUntil(firm.session, until);
+    ASSERT_GT(done.documents, 40);
+    EXPECT_THAT(done.changedMeanwhile, testing::IsEmpty());
+    forEveryForm([&] {
+        const QString name = clerk.formName();
+        if (!reportsOnMany() || !before.contains(name) || knownToDifferAfterACarryForward.contains(name))
+            return;
+        const QStringList after = figuresAsRun();
+        EXPECT_THAT(beyond(after, before[name]), testing::IsEmpty()) << qPrintable(name) << " shows them now";
+        EXPECT_THAT(beyond(before[name], after), testing::IsEmpty()) << qPrintable(name) << " showed them before";
+        compared += !after.isEmpty();
+    });
+    EXPECT_GT(compared, 150) << "of some 230 reports, most of which have figures in the sample firm";
 }
 
 TEST_F(Sweep, EveryLayoutLoadsAndPrints) {

@@ -15,12 +15,14 @@
 #include "schema/tables/hinp.h"
 #include "schema/tables/ibitem.h"
 #include "schema/tables/inp.h"
+#include "schema/tables/inpback.h"
 #include "schema/tables/ipitem.h"
 #include "schema/tables/pitem.h"
 #include "schema/tables/po.h"
 #include "schema/tables/sqitem.h"
 #include "schema/tables/stock.h"
 #include "schema/tables/sup.h"
+#include "support/carried_by_hand.h"
 #include "support/clerk.h"
 #include "support/files.h"
 #include "support/random_documents.h"
@@ -175,6 +177,19 @@ TEST_F(Receiving, AReturnCopiedFromASlipLowersItsLotAndLeavesTheCost) {
     saveNew();
     EXPECT_THAT(stockIn("W1"), ElementsAre(6, 6, 6));
     EXPECT_EQ(ofGoods(goods::cost), 8);
+}
+
+// The slip went to history as the carry-forward moves it: its return is typed and brought in as of a live one.
+TEST_F(Receiving, AReturnOfASlipCarriedForwardIsCopiedFromIt) {
+    start("input").keys("G1{Enter}10{Enter}8{Enter}");
+    saveNew().keys("{Esc}");
+    carryByHand(firm.store, {&inp::table, &ipitem::table}, inp::tradeno, "I00001");
+    clerk.open("inpback").keys("{Alt+A}").fill("otradeno", "I00001").click("代進貨");
+    EXPECT_EQ(clerk.cell(0, "goodno"), "G1");
+    clerk.fill("tradeqty", "4");
+    saveNew();
+    EXPECT_THAT(stockIn("W1"), ElementsAre(6, 6, 6));
+    EXPECT_EQ(firm.store.value(inpback::otradeno, from(inpback::table)), "I00001");
 }
 
 TEST_F(Receiving, ThePackageLayoutsCountUnitsAndEditTheFullLayoutsSlips) {

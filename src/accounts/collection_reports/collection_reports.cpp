@@ -112,8 +112,7 @@ void registerCollectionReports(FormRegistry& forms) {
     forms.add("pdaycic", [&book] {
         return periodReceipts(book, {.caption = "期間客戶收款明細表",
                                      .byPartner = "依客戶做小計",
-                                     .layouts = {"rpdaycid", "rpdaycic", "rpdaycig"},
-                                     .offersHistory = false});
+                                     .layouts = {"rpdaycid", "rpdaycic", "rpdaycig"}});
     });
 
     const CollectionBook& paid = payments();
@@ -134,8 +133,7 @@ void registerCollectionReports(FormRegistry& forms) {
     forms.add("pdaysis", [&paid] {
         return periodReceipts(paid, {.caption = "期間付款明細表",
                                      .byPartner = "依廠商做小計",
-                                     .layouts = {"rpdaysid", "rpdaysis", "rpdaysig"},
-                                     .offersHistory = true});
+                                     .layouts = {"rpdaysid", "rpdaysis", "rpdaysig"}});
     });
 }
 

@@ -41,10 +41,8 @@ Report partnerWriteOffsOf(const CollectionBook& book, Session& session, const Cr
     return {.rows = std::move(rows), .variables = std::move(variables)};
 }
 
-Report periodReceiptsOf(const CollectionBook& book, const PeriodListing& listing, Session& session,
-                        const Criteria& criteria) {
-    WriteOffChoice choice = chooseWriteOffs(book, criteria, false);
-    choice.withHistory &= listing.offersHistory;
+Report periodReceiptsOf(const CollectionBook& book, Session& session, const Criteria& criteria) {
+    const WriteOffChoice choice = chooseWriteOffs(book, criteria, false);
     const ColumnDef partner = book.partnerCode();
     const int type = criteria[listingType];
     // By partner and plain hand the same rows in the same order to their layouts.
@@ -83,9 +81,7 @@ ReportKind partnerWriteOffs(const CollectionBook& book, const QString& caption, 
 
 ReportKind periodReceipts(const CollectionBook& book, const PeriodListing& listing) {
     const QStringList layouts = listing.layouts;
-    Items last = {book.partnerList(book.partnerCode())};
-    if (listing.offersHistory)
-        last.push_back(historyBox());
+    const Items last = {book.partnerList(book.partnerCode()), historyBox()};
     return {
         .caption = listing.caption,
         .criteria = rows({
@@ -98,9 +94,8 @@ ReportKind periodReceipts(const CollectionBook& book, const PeriodListing& listi
             [layouts](Session&, const Criteria& criteria) {
                 return layouts.value(std::clamp(criteria[listingType], 1, 3) - 1);
             },
-        .run = [&book,
-                listing](Session& session,
-                         const Criteria& criteria) { return periodReceiptsOf(book, listing, session, criteria); },
+        .run = [&book](Session& session,
+                       const Criteria& criteria) { return periodReceiptsOf(book, session, criteria); },
     };
 }
 

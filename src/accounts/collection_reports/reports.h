@@ -24,12 +24,12 @@ ReportKind writeOffDetail(const CollectionBook& book, const WriteOffLines& lines
 /// and live ones with those carried forward in one order of dates.
 ReportKind partnerWriteOffs(const CollectionBook& book, const QString& caption, const QString& layout);
 
-/// The write-offs of a period, one row each, with subtotals by day or by partner or plain.
+/// The write-offs of a period, live and, with 參考歷史 ticked, carried forward, one row each, with subtotals by day or
+/// by partner or plain.
 struct PeriodListing {
     QString caption;
     QString byPartner;   // the caption of the subtotals by partner
     QStringList layouts; // by day, by partner, plain
-    bool offersHistory;  // the write-offs carried forward may be taken in
 };
 ReportKind periodReceipts(const CollectionBook& book, const PeriodListing& listing);
 

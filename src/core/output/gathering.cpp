@@ -1,5 +1,7 @@
 #include "core/output/gathering.h"
 
+#include "schema/catalogue.h"
+
 namespace qnvex {
 namespace {
 
@@ -61,6 +63,22 @@ WorkTable gatherRows(Store& store, bool history, const Query& live, const Query&
         rows.merge(read(carriedForward, complete.second), keys);
     reading.commit();
     return rows;
+}
+
+WorkTable liveAndCarried(Store& store, const TableDef& table, const std::function<Query(Query)>& query,
+                         const std::vector<ColumnDef>& order) {
+    const TableDef* twin = historyTwin(table);
+    const Query live = query(from(table));
+    return gatherRows(store, twin != nullptr, live, twin ? query(from(*twin, table.name)) : live, order);
+}
+
+std::optional<Row> firstLiveOrCarried(Store& store, const TableDef& table, const Condition& which) {
+    if (auto live = store.first(from(table).where(which)))
+        return live;
+    const TableDef* twin = historyTwin(table);
+    if (auto carried = twin ? store.first(from(*twin, table.name).where(which)) : std::nullopt)
+        return Row(table).copyFrom(*carried);
+    return std::nullopt;
 }
 
 WorkTable gatherRows(Store& store, const Criteria& criteria, const Query& live, const Query& carriedForward,

@@ -36,6 +36,13 @@ WorkTable gatherRows(Store& store, const Criteria& criteria, const Query& live, 
                      CarriedForward placed = CarriedForward::among,
                      const std::pair<RowStream::Complete, RowStream::Complete>& complete = {});
 
+/// What `query` gives of the table and, under the table's name, of its twin carried forward, read at one moment in
+/// `order`: the lines of a document that another names, whichever of the two holds it.
+WorkTable liveAndCarried(Store& store, const TableDef& table, const std::function<Query(Query)>& query,
+                         const std::vector<ColumnDef>& order = {});
+/// The first row of the table that `which` chooses, else of its twin carried forward as a row of the table.
+std::optional<Row> firstLiveOrCarried(Store& store, const TableDef& table, const Condition& which);
+
 /// The same among one another, read a part at a time in `order` as the pages are laid out, each part at one moment
 /// and finished by `finish`. A part never ends inside a run of equal `wholeBy`. The live rows and the carried-forward
 /// ones are each completed by their own of `complete` as they are read, in the part's moment.

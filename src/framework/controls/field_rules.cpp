@@ -58,9 +58,19 @@ Value parseText(const Field& field, const QString& text) {
     return value;
 }
 
+/// On file live or, for a document's number, in its twin carried forward: a return names its slip, and a new number is
+/// taken, either way.
 bool isStored(Session& session, const ColumnDef& column, const Value& code) {
     try {
-        return session.store.any(from(tableOf(column)).where(column == code));
+        const TableDef& table = tableOf(column);
+        if (session.store.any(from(table).where(column == code)))
+            return true;
+        const TableDef* twin = historyTwin(table);
+        if (!twin || !twin->column(column.name))
+            return false;
+        ColumnDef carried = column;
+        carried.table = twin->name;
+        return session.store.any(from(*twin).where(carried == code));
     } catch (const StoreError&) {
         if (session.isOnServer())
             throw stopBox(refusals::channelLost);

@@ -1,3 +1,4 @@
+#include "core/output/gathering.h"
 #include "core/settings/operation.h"
 #include "core/settings/prices.h"
 #include "core/settings/system.h"
@@ -224,10 +225,11 @@ void SlipForm::copyQuotations() {
 void SlipForm::copyReceipt() {
     const QString missing = "此進貨單登錄之廠商資料不存在";
     const QString number = get(inpback::otradeno);
-    const auto receipt = store.first(from(inp::table).where(inp::tradeno == number));
+    const auto receipt = firstLiveOrCarried(store, inp::table, inp::tradeno == number);
     if (!receipt)
         throw Refusal(missing, BoxKind::stop);
-    const WorkTable lines = store.fetch(from(ipitem::table).where(ipitem::tradeno == number).orderBy({ipitem::goodno}));
+    const WorkTable lines = liveAndCarried(
+        store, ipitem::table, [&](Query query) { return query.where(ipitem::tradeno == number); }, {ipitem::goodno});
     if (lines.empty())
         throw Refusal(refusals::nothingToFill);
     trade::confirmReplacing(*this, words_.replaceQuestion);

@@ -103,6 +103,7 @@ void registerCommissions(FormRegistry& forms) {
                 {period()},
                 {range(outp::salesno, "業務代號 從", refer::salesperson)},
                 {customers()},
+                {historyBox()},
                 {label(salespersonNote)},
             }),
             .layout = "rpscom",

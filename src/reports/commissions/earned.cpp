@@ -5,6 +5,8 @@
 #include "schema/tables/cashin.h"
 #include "schema/tables/cashtra.h"
 #include "schema/tables/cashtrb.h"
+#include "schema/tables/houtback.h"
+#include "schema/tables/houtp.h"
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
 #include "trade/amounts/commission.h"
@@ -18,23 +20,31 @@ using trade::CommissionBasis;
 using trade::sharers;
 using trade::slipShares;
 
-/// What the reports read of a slip: with its sharers, or only the salesperson's commission.
+/// What the reports read of a slip: with its mode and sharers, or only the salesperson's commission, which its twin
+/// carried forward keeps too.
 enum class Read { withSharers, commissionOnly };
 
 std::vector<Selected> slipColumns(Read read = Read::withSharers) {
     std::vector<Selected> columns{outp::tradeno, outp::tradedate, outp::ctmno,  outp::salesno, outp::amount,
-                                  outp::taxmark, outp::tamount,   outp::exrate, outp::rmode,   outp::comamt};
-    if (read == Read::withSharers)
+                                  outp::taxmark, outp::tamount,   outp::exrate, outp::comamt};
+    if (read == Read::withSharers) {
+        columns.push_back(outp::rmode);
         for (const trade::ShareColumns& share : slipShares)
             columns.insert(columns.end(), {share.name, share.salesperson, share.rate, share.amount});
+    }
     return columns;
 }
 
 using Slips = std::map<QString, Row>;
 
-Slips slipsNamed(Session& session, const Condition& which) {
+/// The slips that `which` chooses, and with `history` their twins carried forward, which keep the salesperson's
+/// commission but not the sharers'.
+Slips slipsNamed(Session& session, const Condition& which, Read read = Read::withSharers, bool history = false) {
+    const auto of = [&](const TableDef& table) {
+        return from(table, outp::table.name).select(slipColumns(read)).where(which);
+    };
     Slips slips;
-    for (Row& slip : session.store.fetch(from(outp::table).select(slipColumns()).where(which)))
+    for (Row& slip : gatherRows(session.store, history, of(outp::table), of(houtp::table), {}))
         slips.emplace(slip[outp::tradeno], std::move(slip));
     return slips;
 }
@@ -82,24 +92,27 @@ struct Returned {
 };
 
 /// The returns that `which` chooses, each with its amount before tax, and those of the slips that they name that
-/// `slips` chooses.
+/// `slips` chooses; with `history`, their twins carried forward too, read at the same moment.
 std::pair<std::vector<Returned>, Slips> returnsOf(Session& session, const Condition& which, const Condition& slips,
-                                                  int decimals) {
+                                                  int decimals, Read read = Read::withSharers, bool history = false) {
     const Condition chosen = which && outback::otradeno != "";
+    const auto returnsIn = [&](const TableDef& table) {
+        return from(table, outback::table.name)
+            .select({outback::tradeno, outback::tradedate, outback::ctmno, outback::otradeno, outback::amount,
+                     outback::taxmark})
+            .where(chosen);
+    };
     std::vector<Returned> returns;
-    const Query read = from(outback::table)
-                           .select({outback::tradeno, outback::tradedate, outback::ctmno, outback::otradeno,
-                                    outback::amount, outback::taxmark})
-                           .where(chosen);
-    session.store.forEach(read, [&](const Row& row) {
+    for (const Row& row : gatherRows(session.store, history, returnsIn(outback::table), returnsIn(houtback::table), {}))
         returns.push_back({row[outback::tradedate], row[outback::tradeno], row[outback::ctmno], row[outback::otradeno],
                            trade::commissionBase(row, decimals)});
-    });
     if (returns.empty())
         return {};
-    return {std::move(returns),
-            slipsNamed(session,
-                       oneOf(outp::tradeno, from(outback::table).select({outback::otradeno}).where(chosen)) && slips)};
+    const auto named = [&](const TableDef& table) {
+        return oneOf(outp::tradeno, from(table, outback::table.name).select({outback::otradeno}).where(chosen));
+    };
+    const Condition naming = history ? named(outback::table) || named(houtback::table) : named(outback::table);
+    return {std::move(returns), slipsNamed(session, naming && slips, read, history)};
 }
 
 class Earnings {
@@ -242,6 +255,7 @@ WorkTable sharedCommissions(Session& session, const Criteria& criteria) {
 
 WorkTable salespersonCommissions(Session& session, const Criteria& criteria) {
     const int decimals = session.decimals().amount;
+    const bool history = criteria.history();
     WorkTable rows(
         {outp::tradedate, outp::tradeno, outp::ctmno, outp::salesno, kind, slipno, basis, rate, base, earned});
     const auto add = [&](const Row& slip, const Date& date, const QString& number, const QString& customer,
@@ -255,15 +269,13 @@ WorkTable salespersonCommissions(Session& session, const Criteria& criteria) {
     };
     Transaction reading(session.store, Transaction::Mode::read);
     const Condition earns = outp::comamt != 0 && criteria.range(outp::salesno) && counted(session);
-    session.store.forEach(
-        from(outp::table).select(slipColumns(Read::commissionOnly)).where(slipsOfPeriod(session, criteria) && earns),
-        [&](const Row& slip) {
-            add(slip, slip[outp::tradedate], slip[outp::tradeno], slip[outp::ctmno], "銷貨",
-                trade::commissionBase(slip, decimals), slip[outp::comamt]);
-        });
+    for (const auto& [number, slip] :
+         slipsNamed(session, slipsOfPeriod(session, criteria) && earns, Read::commissionOnly, history))
+        add(slip, slip[outp::tradedate], number, slip[outp::ctmno], "銷貨", trade::commissionBase(slip, decimals),
+            slip[outp::comamt]);
     const auto [returns, slips] = returnsOf(
         session, criteria.between(outp::tradedate, outback::tradedate) && criteria.range(outp::ctmno, outback::ctmno),
-        earns, decimals);
+        earns, decimals, Read::commissionOnly, history);
     for (const Returned& one : returns)
         if (const auto found = slips.find(one.slip); found != slips.end())
             add(found->second, one.date, one.number, one.customer, "銷退", -one.base,

@@ -56,21 +56,22 @@ Report pointMovements(Session& session, const Criteria& criteria) {
     reading.commit();
 
     std::erase_if(entries, [&](const trade::PointsEntry& entry) { return !holders.contains(entry.holder); });
-    std::ranges::sort(entries, {}, [](const trade::PointsEntry& entry) {
-        return std::tuple(entry.holder, entry.date, entry.returned, entry.number);
+    const auto isOpening = [&](const trade::PointsEntry& entry) {
+        return !entry.returned && carried.contains(entry.number);
+    };
+    // An opening stands for slips dated up to its own day, some of which may have lain in the period: it goes before
+    // every movement of its holder, so that each balance follows from the one before.
+    std::ranges::sort(entries, {}, [&](const trade::PointsEntry& entry) {
+        return std::tuple(entry.holder, !isOpening(entry), entry.date, entry.returned, entry.number);
     });
     using namespace moved;
     WorkTable rows({ctmno, tradedate, tradeno, kind, customer, addpoint, usepoint, opening, balance});
     std::map<QString, Decimal> balances;
     std::map<QString, Decimal> openings;
-    std::set<QString> listed;
     for (const trade::PointsEntry& entry : entries) {
         Decimal& held = balances[entry.holder];
         held += entry.points.net();
-        const bool carriedForward = !entry.returned && carried.contains(entry.number);
-        if (entry.date < first || carriedForward) {
-            if (listed.contains(entry.holder))
-                continue;
+        if (entry.date < first || isOpening(entry)) {
             openings[entry.holder] = held;
             continue;
         }
@@ -83,7 +84,6 @@ Report pointMovements(Session& session, const Criteria& criteria) {
             .set(addpoint, entry.points.earned)
             .set(usepoint, entry.points.spent)
             .set(balance, held);
-        listed.insert(entry.holder);
     }
     for (Row& row : rows)
         row.set(opening, openings[row[ctmno]]);

@@ -58,7 +58,8 @@ private:
 trade::DocumentKind salesReturn(ReturnProfile profile);
 /// Refuses to change a return that a receipt has written off.
 void checkChangeable(Session& session, const Row& header);
-/// The lines of a sales slip as lines of a return, deductions among them, without ids of their own.
+/// The lines of a sales slip, live or carried forward, as lines of a return, deductions among them, without ids of
+/// their own.
 WorkTable returnLinesOf(Session& session, const QString& slip, bool ofUsersGroups);
 
 void registerReturnForms(FormRegistry& forms);

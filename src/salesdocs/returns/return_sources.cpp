@@ -1,4 +1,5 @@
 #include "core/calendar/accounts_month.h"
+#include "core/output/gathering.h"
 #include "core/settings/operation.h"
 #include "core/settings/system.h"
 #include "salesdocs/refusals.h"
@@ -93,7 +94,7 @@ void ReturnForm::copySlip() {
     trade::requireEditing(*this);
     const QString number = get(outback::otradeno);
     WorkTable lines = returnLinesOf(session, number, profile_.isFull());
-    const auto slip = store.first(from(outp::table).where(outp::tradeno == number));
+    const auto slip = firstLiveOrCarried(store, outp::table, outp::tradeno == number);
     if (!slip)
         throw Refusal(refusals::notOnFile);
     trade::confirmReplacing(*this, replaceQuestion);

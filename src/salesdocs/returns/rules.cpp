@@ -1,6 +1,7 @@
 // What a sales return keeps, whichever of its three forms saves it.
 
 #include "core/lookup/lookup.h"
+#include "core/output/gathering.h"
 #include "salesdocs/refusals.h"
 #include "salesdocs/returns/return_form.h"
 #include "salesdocs/stamp.h"
@@ -62,16 +63,15 @@ void checkChangeable(Session& session, const Row& header) {
 WorkTable returnLinesOf(Session& session, const QString& slip, bool ofUsersGroups) {
     if (slip.isEmpty())
         throw Refusal("請輸入出貨單號");
-    const Query sold = from(opitem::table)
-                           .where(opitem::tradeno == slip &&
-                                  (ofUsersGroups ? session.user.groups.admitting(opitem::dtgno) : Condition()))
-                           .orderBy({opitem::btype, opitem::line_no});
+    const Condition sold =
+        opitem::tradeno == slip && (ofUsersGroups ? session.user.groups.admitting(opitem::dtgno) : Condition());
     WorkTable lines(Row(obitem::table).shape());
-    session.store.forEach(sold, [&](const Row& line) {
+    for (const Row& line : liveAndCarried(session.store, opitem::table, [&](Query query) { return query.where(sold); },
+                                          {opitem::btype, opitem::line_no})) {
         Row& returned = lines.append(line);
         if (isDeduction(line))
             returned.set(obitem::gmark, deduction);
-    });
+    }
     return lines;
 }
 

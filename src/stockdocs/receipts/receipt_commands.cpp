@@ -1,3 +1,4 @@
+#include "core/output/gathering.h"
 #include "core/settings/operation.h"
 #include "schema/tables/bgoods.h"
 #include "schema/tables/goods.h"
@@ -132,7 +133,7 @@ void ReceiptForm::copyIssue() {
                     .spareLines = true,
                     .whenEmpty = refusals::nothingToFill,
                     .replaceQuestion = "此入庫單已有資料,是否刪除重新抓入"});
-    const Row source = store.firstOrBlank(from(smop::table).where(smop::smopno == issue));
+    const Row source = firstLiveOrCarried(store, smop::table, smop::smopno == issue).value_or(Row(smop::table));
     set(instock::deptno, source[smop::deptno]);
     set(instock::remark, instock::remark.fit(source[smop::rem]));
     lineGrid().select(0);

@@ -38,9 +38,9 @@ trade::DocumentKind stockReceipt();
 /// The goods' cost, which a receipt line takes until one is typed; 0 for goods that are not on file.
 Decimal goodsCost(Store& store, const QString& goods);
 
-/// The lines of a material issue as receipt lines, in the way `getsmop` offers: 1 its issued materials at the goods'
-/// cost, 2 its products at the goods' cost and without a warehouse, 3 its issued materials with all that they carry,
-/// at the goods' cost where they carry none.
+/// The lines of a material issue, live or carried forward, as receipt lines, in the way `getsmop` offers: 1 its issued
+/// materials at the goods' cost, 2 its products at the goods' cost and without a warehouse, 3 its issued materials with
+/// all that they carry, at the goods' cost where they carry none.
 WorkTable issueLinesFor(Store& store, const QString& issue, int way);
 
 void registerReceiptForm(FormRegistry& forms);

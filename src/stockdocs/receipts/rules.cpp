@@ -1,5 +1,6 @@
 // What a stock receipt keeps, from its form or from another that writes receipts.
 
+#include "core/output/gathering.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/insitem.h"
 #include "schema/tables/smpitemg.h"
@@ -45,22 +46,25 @@ WorkTable issueLinesFor(Store& store, const QString& issue, int way) {
         if (withWarehouse)
             line.set(insitem::stno, source[insitem::stno]);
     };
+    // The issue may have been carried forward since.
+    const auto ofIssue = [&](const TableDef& table, const Column<QString>& number, const ColumnDef& order) {
+        return liveAndCarried(store, table, [&](Query query) { return query.where(number == issue); }, {order});
+    };
     if (way == 2) {
-        store.forEach(from(smpitemg::table).where(smpitemg::smopno == issue).orderBy({smpitemg::line_no}),
-                      [&](const Row& product) { add(product, smpitemg::rem1, false); });
+        for (const Row& product : ofIssue(smpitemg::table, smpitemg::smopno, smpitemg::line_no))
+            add(product, smpitemg::rem1, false);
         return lines;
     }
-    store.forEach(from(smpitemp::table).where(smpitemp::smopno == issue).orderBy({smpitemp::line_no}),
-                  [&](const Row& material) {
-                      if (way == 3) {
-                          // Every column of the same name, its own cost among them; a material that the bill of
-                          // materials exploded has none, and comes back at the goods' cost.
-                          Row& line = lines.append(material);
-                          if (line[insitem::cost].isZero())
-                              line.set(insitem::cost, goodsCost(store, line[insitem::goodno]));
-                      } else
-                          add(material, smpitemp::rem1, true);
-                  });
+    for (const Row& material : ofIssue(smpitemp::table, smpitemp::smopno, smpitemp::line_no)) {
+        if (way == 3) {
+            // Every column of the same name, its own cost among them; a material that the bill of materials exploded
+            // has none, and comes back at the goods' cost.
+            Row& line = lines.append(material);
+            if (line[insitem::cost].isZero())
+                line.set(insitem::cost, goodsCost(store, line[insitem::goodno]));
+        } else
+            add(material, smpitemp::rem1, true);
+    }
     return lines;
 }
 

@@ -147,13 +147,14 @@ std::vector<Row> unsettledLines(Session& session, Date begins, Date ends, const 
                                               (without.isEmpty() ? Condition() : gcacc1::tranno != without)));
         if (!side->returned)
             wanted = wanted && openingsLeftOut(opitem::hmark);
-        const Query lines =
-            from(side->lines)
-                .leftJoin(goods::table, goods::goodno == side->goods)
+        const auto lines = [&](Query read) {
+            return read.leftJoin(goods::table, goods::goodno == side->goods)
                 .select({side->number, side->pkno, side->customer, side->goods, side->date, side->quantity, side->price,
                          side->rate, goods::supno, goods::kindno, goods::mkindno, goods::bkindno})
                 .where(wanted);
-        session.store.forEach(lines, [&](const Row& line) {
+        };
+        // The carry-forward moves a sale that no settlement took yet.
+        for (const Row& line : liveAndCarried(session.store, side->lines, lines)) {
             const QString supplier = line[goods::supno];
             const Commissioned figures = commissioned(rates, supplier, line[side->goods],
                                                       {line[goods::kindno], line[goods::mkindno], line[goods::bkindno]},
@@ -170,7 +171,7 @@ std::vector<Row> unsettledLines(Session& session, Date begins, Date ends, const 
                 .set(gcacc1::gamount, figures.amount)
                 .set(gcacc1::tranmark, side->returned);
             taken.push_back(std::move(row));
-        });
+        }
     }
     std::ranges::stable_sort(taken, [](const Row& a, const Row& b) {
         return std::tuple(a[gcacc1::supno], a[gcacc1::tradedate], a[gcacc1::tradeno], a[gcacc1::pkno]) <
@@ -297,9 +298,7 @@ void refuseSettledOrChanged(Session& session, const QString& voucher, const std:
                                          gcacc1::pkno == taken[gcacc1::pkno] && gcacc1::tranno != voucher)))
             throw changed();
         const std::optional<Row> line =
-            session.store.first(from(side.lines)
-                                    .select({side.goods, side.quantity, side.price, side.rate})
-                                    .where(side.number == number && side.pkno == taken[gcacc1::pkno]));
+            firstLiveOrCarried(session.store, side.lines, side.number == number && side.pkno == taken[gcacc1::pkno]);
         if (!line || (*line)[side.goods] != taken[gcacc1::goodno] || (*line)[side.quantity] != taken[gcacc1::tradeqty])
             throw changed();
         const Decimal amount = lineAmount(*line, decimals, common::saleprice, rateOf(*line));

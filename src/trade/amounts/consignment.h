@@ -67,7 +67,7 @@ Commissioned commissioned(const ConsignmentRates& rates, const QString& supplier
 
 /// The sales lines and return lines of consigned goods dated within the period, of the suppliers from `first` to
 /// `last` (a blank end open), that no settlement but `without` has taken, as `gcacc1` rows in supplier, date and
-/// document order. Live documents only: those carried forward to history were settled before.
+/// document order: live and carried forward alike, since the carry-forward moves a sale that no settlement took yet.
 std::vector<Row> unsettledLines(Session& session, Date begins, Date ends, const QString& first, const QString& last,
                                 const QString& without = {});
 
@@ -86,8 +86,8 @@ std::vector<Row> voucherEntries(Session& session, const QString& voucher, Date d
 /// settlement gave the summary; and returns its supplier totals.
 std::vector<Row> settle(Session& session, Document& settlement);
 
-/// Refuses a settlement's line that another settlement took meanwhile, or whose document line is no longer as it was
-/// taken: "銷貨單 S00001 已被其他使用者刪除或變更,請重新代入".
+/// Refuses a settlement's line that another settlement took meanwhile, or whose document line, live or carried
+/// forward, is no longer as it was taken: "銷貨單 S00001 已被其他使用者刪除或變更,請重新代入".
 void refuseSettledOrChanged(Session& session, const QString& voucher, const std::vector<Row>& lines);
 
 /// What a settled document must keep of the line that a settlement took (`gcacc1` row `holder`): the line, by its id,

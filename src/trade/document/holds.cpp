@@ -872,9 +872,11 @@ void addCounterReturns(std::vector<Hold>& holds) {
 /// that settle it, holds the sale. An edit that the slip's holds let through is free.
 /// A settlement of the commission takes sales lines and return lines, each by its document and id: the document is
 /// not deleted, and keeps each such line with its goods, quantity, price and rate. A settlement's line names a slip or
-/// a return as its mark says, so it checks itself, inside its save, that what it names is on file as it took it.
+/// a return as its mark says, live or carried forward, so it checks itself, inside its save, that what it names is on
+/// file as it took it.
 void addCommissionSettlements(std::vector<Hold>& holds) {
-    const auto settled = [&holds](const TableDef& held, Column<QString> number, const QString& caption, bool returned) {
+    const auto settled = [&holds](const TableDef& held, const TableDef& carried, Column<QString> number,
+                                  const QString& caption, bool returned) {
         holds.push_back(
             {.held = &held,
              .heldNumber = number,
@@ -887,10 +889,11 @@ void addCommissionSettlements(std::vector<Hold>& holds) {
              .only = returned ? gcacc1::tranmark == true : gcacc1::tranmark != true,
              .misfit = [](Store&, const Row& holder, const Document& draft,
                           const Document& stored) { return settledLineMisfit(holder, draft.lines, stored.lines); },
-             .namesStoredOnly = false});
+             .namesStoredOnly = false,
+             .carriedForward = &carried});
     };
-    settled(outp::table, outp::tradeno, "銷貨單", false);
-    settled(outback::table, outback::tradeno, "銷退單", true);
+    settled(outp::table, houtp::table, outp::tradeno, "銷貨單", false);
+    settled(outback::table, houtback::table, outback::tradeno, "銷退單", true);
 }
 
 /// A document that makes a sales slip of its own and changes and removes it with itself (`slip`, the column of the

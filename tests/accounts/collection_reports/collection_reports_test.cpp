@@ -250,6 +250,10 @@ TEST_F(CollectionReports, PeriodReceiptsListWriteOffsByDayOrByCustomerUnconverte
     writeOff(hcashin::table, "H1", 5, "A01", {{"totpay", 40}});
     clerk.open("pdaycic");
     clerk.fill("ctmno", "").fill("ctmno_to", "");
+    // The receipt carried forward is read with the live ones, unless 參考歷史 is unticked.
+    EXPECT_THAT(previewed("rpdaycid", {"cashino", "ctmname", "totpay"}),
+                ElementsAre("W3  30", "W1 永興行 10", "W2 大同商行 20", "H1 大同商行 40"));
+    clerk.click("history");
     EXPECT_THAT(previewed("rpdaycid", {"cashino", "ctmname", "totpay"}),
                 ElementsAre("W3  30", "W1 永興行 10", "W2 大同商行 20"));
     EXPECT_EQ(text("lnPtype"), "1");

@@ -1,3 +1,4 @@
+#include "core/settings/system.h"
 #include "masterdata/forms.h"
 #include "purchasing/forms.h"
 #include "schema/tables/ctm.h"
@@ -8,11 +9,15 @@
 #include "schema/tables/gcitem.h"
 #include "schema/tables/gcrate.h"
 #include "schema/tables/goods.h"
+#include "schema/tables/houtp.h"
 #include "schema/tables/kind.h"
+#include "schema/tables/obitem.h"
 #include "schema/tables/opitem.h"
+#include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/sup.h"
 #include "support/clerk.h"
+#include "trade/carry_forward/carry_forward.h"
 #include "trade/document/kinds.h"
 #include "trade/document/save.h"
 #include "trade/forms.h"
@@ -51,6 +56,18 @@ struct ConsignmentForms : testing::Test {
         return rows;
     }
 
+    /// 2 of G1 at 500, whose rate is 10%, and 1 of G2 at 300, which has none, sold on the day.
+    QString sellConsigned(Date day) {
+        firm.add(gcrate::table, {{gcrate::supno, "V1"}});
+        firm.add(gcitem::table,
+                 {{gcitem::supno, "V1"}, {gcitem::pkno, 1}, {gcitem::goodno, "G1"}, {gcitem::pfrate, 10}});
+        trade::Document slip{Row(outp::table).set(outp::ctmno, "C1").set(outp::tradedate, day).set(outp::stno, "A")};
+        slip.lines = {
+            Row(opitem::table).set(opitem::goodno, "G1").set(opitem::tradeqty, 2).set(opitem::saleprice, 500),
+            Row(opitem::table).set(opitem::goodno, "G2").set(opitem::tradeqty, 1).set(opitem::saleprice, 300)};
+        return trade::save(firm.session, trade::kinds::salesSlip(), slip).header[outp::tradeno];
+    }
+
     TestFirm firm;
     Clerk clerk{firm, registerForms};
 };
@@ -72,13 +89,7 @@ TEST_F(ConsignmentForms, ARateSheetTakesLinesByGoodsOrCategoryEachOnce) {
 }
 
 TEST_F(ConsignmentForms, ASettlementBringsInWhatIsUnsettledShowsItAndSavesItOnce) {
-    firm.add(gcrate::table, {{gcrate::supno, "V1"}});
-    firm.add(gcitem::table, {{gcitem::supno, "V1"}, {gcitem::pkno, 1}, {gcitem::goodno, "G1"}, {gcitem::pfrate, 10}});
-    const Date today = firm.session.today();
-    trade::Document slip{Row(outp::table).set(outp::ctmno, "C1").set(outp::tradedate, today).set(outp::stno, "A")};
-    slip.lines = {Row(opitem::table).set(opitem::goodno, "G1").set(opitem::tradeqty, 2).set(opitem::saleprice, 500),
-                  Row(opitem::table).set(opitem::goodno, "G2").set(opitem::tradeqty, 1).set(opitem::saleprice, 300)};
-    trade::save(firm.session, trade::kinds::salesSlip(), slip);
+    sellConsigned(firm.session.today());
 
     clerk.open("gcacc").keys("{Alt+A}");
     clerk.keys("{Alt+B}").photograph("gcacc");
@@ -98,6 +109,39 @@ TEST_F(ConsignmentForms, ASettlementBringsInWhatIsUnsettledShowsItAndSavesItOnce
     clerk.keys("{Esc}");
     // A second settlement finds nothing left.
     clerk.keys("{Alt+A}").expect("無此資料").keys("{Alt+B}");
+}
+
+// The slip, paid at the counter, goes to history before it is settled; a return of one of its G1 comes after.
+TEST_F(ConsignmentForms, ASettlementTakesTheSalesCarriedForwardAndWhatNamesThem) {
+    const Date today = firm.session.today(), sold = today.addDays(-3);
+    const QString number = sellConsigned(sold);
+    firm.store.update(outp::table, {{outp::moneypay, outp::tamount}, {outp::unpay, Decimal()}},
+                      outp::tradeno == number);
+    firm.settings.set(setting::closingDate, sold);
+    const trade::CarryForwardCriteria criteria{.until = sold, .kinds = {&outp::table}};
+    ASSERT_EQ(
+        trade::carryForward(firm.session, criteria, trade::previewCarryForward(firm.session, criteria), "outptran")
+            .documents,
+        1);
+    ASSERT_TRUE(firm.store.any(from(houtp::table).where(houtp::tradeno == number)));
+    trade::Document returned{Row(outback::table)
+                                 .set(outback::ctmno, "C1")
+                                 .set(outback::otradeno, number)
+                                 .set(outback::tradedate, today)
+                                 .set(outback::stno, "A")};
+    returned.lines = {
+        Row(obitem::table).set(obitem::goodno, "G1").set(obitem::tradeqty, 1).set(obitem::saleprice, 500)};
+    const QString back = trade::save(firm.session, trade::kinds::salesReturn(), returned).header[outback::tradeno];
+
+    clerk.open("gcacc").keys("{Alt+A}").fill("bdate", firm.session.format(sold)).keys("{Alt+B}");
+    EXPECT_EQ(clerk.text("oamo"), "1,300");
+    EXPECT_EQ(clerk.text("bamo"), "500");
+    EXPECT_EQ(clerk.text("tamtgc"), "50");
+    EXPECT_EQ(clerk.text("ttamo"), "750");
+    clerk.expect("存檔完成,是否繼續", Answer::no).keys("{F3}");
+    EXPECT_THAT(stored(gcacc1::table, {"tradeno", "goodno", "tranmark", "gamount"}),
+                ElementsAre(number + " G1 F 1000", number + " G2 F 300", back + " G1 T -500"));
+    clerk.keys("{Alt+A}").fill("bdate", firm.session.format(sold)).expect("無此資料").keys("{Alt+B}");
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "core/settings/system.h"
 #include "reports/forms.h"
 #include "schema/tables/cashin.h"
 #include "schema/tables/cashtra.h"
@@ -13,6 +14,7 @@
 #include "support/report_clerk.h"
 #include "support/server_session.h"
 #include "support/test_server.h"
+#include "trade/carry_forward/carry_forward.h"
 #include "trade/document/columns.h"
 #include "trade/document/kinds.h"
 #include "trade/document/save.h"
@@ -151,6 +153,33 @@ TEST_F(Commissions, ASalespersonsCommissionIsTheSlipsOwnLessReturnsAtItsRate) {
     fill(firm.session);
     EXPECT_THAT(run("pscom", "rpscom", {"salesno", "tradeno", "kind", "base", "rate", "comm"}),
                 ElementsAre("S1 O1 銷貨 1000 4 40", "S1 R1 銷退 -200 4 -8"));
+}
+
+// C3 has no agreement, so its slip O3 and return R3, both settled, go to history with the rest of their days.
+TEST_F(Commissions, ASalespersonsCommissionCarriedForwardIsStillEarned) {
+    fill(firm.session);
+    add(ctm::table, {{"ctmno", "C3"}, {"ctmname", "客戶C3"}});
+    sell(firm.session, "O3", "C3", Date(2024, 3, 2));
+    store.update(outp::table, {{outp::comamt, 60}, {outp::salesno, "S1"}}, outp::tradeno == "O3");
+    giveBack(firm.session, "R3", "C3", "O3", 5, Date(2024, 3, 4));
+    store.update(outp::table, {{outp::moneypay, outp::tamount}, {outp::unpay, Decimal()}}, outp::tradeno == "O3");
+    store.update(outback::table, {{outback::paymark, 2}}, outback::tradeno == "R3");
+    const QStringList before = run("pscom", "rpscom", {"tradeno", "kind", "base", "rate", "comm"});
+    EXPECT_THAT(before,
+                ElementsAre("O3 銷貨 1000 6 60", "R3 銷退 -500 6 -30", "O1 銷貨 1000 4 40", "R1 銷退 -200 4 -8"));
+
+    firm.settings.set(setting::closingDate, Date(2024, 3, 4));
+    const trade::CarryForwardCriteria criteria{.until = Date(2024, 3, 4), .kinds = {&outp::table, &outback::table}};
+    EXPECT_EQ(
+        trade::carryForward(firm.session, criteria, trade::previewCarryForward(firm.session, criteria), "outptran")
+            .documents,
+        2);
+    EXPECT_EQ(run("pscom", "rpscom", {"tradeno", "kind", "base", "rate", "comm"}), before);
+    // A return of the slip made after it went to history gives back at its rate too.
+    giveBack(firm.session, "R4", "C3", "O3", 1, Date(2024, 3, 25));
+    EXPECT_EQ(run("pscom", "rpscom", {"tradeno", "kind", "comm"}).last(), "R4 銷退 -6");
+    clerk.click("history");
+    EXPECT_THAT(previewed("rpscom", {"tradeno", "comm"}), ElementsAre("O1 40", "R1 -8"));
 }
 
 TEST_F(Commissions, AnEmptyPeriodSaysSo) {

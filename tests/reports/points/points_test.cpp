@@ -65,6 +65,17 @@ struct CustomerPoints : ReportClerk {
         clerk.fill("tradedate", firm.session.format(first)).fill("tradedate_to", firm.session.format(last));
     }
 
+    /// Pays the slip of 03-01 at the counter and carries the slips forward up to 03-05: the documents moved.
+    int carryForwardTheFirstSlip() {
+        store.update(outp::table, {{outp::moneypay, outp::tamount}, {outp::unpay, Decimal()}},
+                     outp::tradedate == Date(2025, 3, 1));
+        firm.settings.set(setting::closingDate, Date(2025, 3, 5));
+        const trade::CarryForwardCriteria criteria{.until = Date(2025, 3, 5), .kinds = {&outp::table}};
+        return trade::carryForward(firm.session, criteria, trade::previewCarryForward(firm.session, criteria),
+                                   "outptran")
+            .documents;
+    }
+
     QString slip, other, back;
 };
 
@@ -99,17 +110,25 @@ TEST_F(CustomerPoints, AfterACarryForwardTheBalancesAreAsTheyWere) {
     clerk.open("pctmpoint");
     const QStringList held = previewed("rpctmpoint", {"ctmno", "pointqty"});
     // The first slip, paid at the counter, moves with the day; its points stay live on an opening slip.
-    store.update(outp::table, {{outp::moneypay, outp::tamount}, {outp::unpay, Decimal()}},
-                 outp::tradedate == Date(2025, 3, 1));
-    firm.settings.set(setting::closingDate, Date(2025, 3, 5));
-    const trade::CarryForwardCriteria criteria{.until = Date(2025, 3, 5), .kinds = {&outp::table}};
-    EXPECT_EQ(
-        trade::carryForward(firm.session, criteria, trade::previewCarryForward(firm.session, criteria), "outptran")
-            .documents,
-        1);
+    EXPECT_EQ(carryForwardTheFirstSlip(), 1);
     EXPECT_EQ(march(), before);
     clerk.open("pctmpoint");
     EXPECT_EQ(previewed("rpctmpoint", {"ctmno", "pointqty"}), held);
+}
+
+// A slip of C1 on 03-02 stays unpaid while the one of 03-01 before it moves: the opening slip that holds its points,
+// dated the last day carried forward, falls after a movement listed in the period.
+TEST_F(CustomerPoints, AfterACarryForwardIntoThePeriodEachBalanceFollowsFromTheOneBefore) {
+    fill(firm.session);
+    const QString unpaid = sell(firm.session, "C1", Date(2025, 3, 2), 2, 0);
+    store.update(outp::table, {{outp::tamount, 100}, {outp::unpay, 100}}, outp::tradeno == unpaid);
+    ASSERT_EQ(carryForwardTheFirstSlip(), 1);
+    clerk.open("ppointio");
+    period(Date(2025, 3, 1), Date(2025, 3, 31));
+    // What the slip carried forward earned counts before the period, the movements that stayed live after it.
+    EXPECT_THAT(previewed("rpppointio", {"ctmno", "tradeno", "addpoint", "usepoint", "opening", "balance"}),
+                ElementsAre("C1 " + unpaid + " 3 0 15 18", "C1 " + slip + " 6 10 15 14",
+                            "C1 " + back + " -4.5 0 15 9.5", "C3 " + other + " 3 0 0 3"));
 }
 
 TEST_F(CustomerPoints, OnTheServerRouteTheyAreReadFromTheServersBooks) {

@@ -17,6 +17,7 @@
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/stock.h"
+#include "support/carried_by_hand.h"
 #include "support/random_documents.h"
 #include "support/report_clerk.h"
 #include "trade/document/save.h"
@@ -108,6 +109,20 @@ TEST_F(SalesReturns, ACopiedSlipLessOneReturnedPutsGoodsBackAtEveryLevelAndAnEdi
     EXPECT_THAT(stockOfG1("W1"), ElementsAre(10, 10, 10));
     EXPECT_THAT(stockOfG1("W2"), ElementsAre(10, 0, 0));
     EXPECT_FALSE(store.any(from(outback::table)));
+}
+
+// S1 went to history with its lines as the carry-forward moves them: a return of it is typed and brought in as of a
+// live one.
+TEST_F(SalesReturns, AReturnOfASlipCarriedForwardBringsInItsLines) {
+    carryByHand(store, {&outp::table, &opitem::table}, outp::tradeno, "S1");
+    clerk.open("outpback").keys("{Alt+A}").fill("otradeno", "S1").click("copyslip");
+    EXPECT_EQ(clerk.text("ctmno"), "C1");
+    EXPECT_EQ(clerk.cell(0, "goodno"), "G1");
+    clerk.keys("{F6}{Enter}{Enter}4{Enter}");
+    clerk.expect("存檔完成,是否繼續", Answer::no).keys("{F3}");
+    EXPECT_EQ(saved()[outback::otradeno], "S1");
+    EXPECT_EQ(saved()[outback::amount], 350);
+    EXPECT_THAT(stockOfG1(), ElementsAre(14, 14, 14));
 }
 
 TEST_F(SalesReturns, TheClosingDateAndAWriteOffRefuseChanges) {

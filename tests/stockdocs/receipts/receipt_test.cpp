@@ -13,6 +13,7 @@
 #include "schema/tables/stock.h"
 #include "stockdocs/forms.h"
 #include "stockdocs/receipts/receipt_form.h"
+#include "support/carried_by_hand.h"
 #include "support/files.h"
 #include "support/random_documents.h"
 #include "support/report_clerk.h"
@@ -62,6 +63,25 @@ struct Receipts : ClerkAt<&trade::registerForms, &registerForms> {
     }
 
     void saveIt() { clerk.expect("存檔完成,是否繼續", Answer::no).keys("{F3}"); }
+
+    /// Issue M1 of department D1: 5 of G1 from lot L7 of A at 9, which make 1 of G2 for B.
+    void issueM1() {
+        firm.add(smop::table, {{smop::smopno, "M1"}, {smop::deptno, "D1"}, {smop::rem, "領料備註"}});
+        firm.add(smpitemp::table, {{smpitemp::smopno, "M1"},
+                                   {smpitemp::line_no, 1},
+                                   {smpitemp::goodno, "G1"},
+                                   {smpitemp::tradeqty, 5},
+                                   {smpitemp::stno, "A"},
+                                   {smpitemp::lotno, "L7"},
+                                   {smpitemp::cost, 9},
+                                   {smpitemp::rem1, "材料"}});
+        firm.add(smpitemg::table, {{smpitemg::smopno, "M1"},
+                                   {smpitemg::line_no, 1},
+                                   {smpitemg::goodno, "G2"},
+                                   {smpitemg::tradeqty, 1},
+                                   {smpitemg::stno, "B"},
+                                   {smpitemg::rem1, "成品"}});
+    }
 
     /// A receipt of 10 of G1 into lot L1 at A, scanned by its lot, at a cost of 4.5.
     void receiveLot() {
@@ -205,21 +225,7 @@ TEST_F(Receipts, AreNumberedAsTheSettingSaysPastTheHighestStoredNumber) {
 }
 
 TEST_F(Receipts, TheLinesOfAMaterialIssueComeInTheWayChosen) {
-    firm.add(smop::table, {{smop::smopno, "M1"}, {smop::deptno, "D1"}, {smop::rem, "領料備註"}});
-    firm.add(smpitemp::table, {{smpitemp::smopno, "M1"},
-                               {smpitemp::line_no, 1},
-                               {smpitemp::goodno, "G1"},
-                               {smpitemp::tradeqty, 5},
-                               {smpitemp::stno, "A"},
-                               {smpitemp::lotno, "L7"},
-                               {smpitemp::cost, 9},
-                               {smpitemp::rem1, "材料"}});
-    firm.add(smpitemg::table, {{smpitemg::smopno, "M1"},
-                               {smpitemg::line_no, 1},
-                               {smpitemg::goodno, "G2"},
-                               {smpitemg::tradeqty, 1},
-                               {smpitemg::stno, "B"},
-                               {smpitemg::rem1, "成品"}});
+    issueM1();
     clerk.open("instock").keys("{Alt+A}").fill("smopno", "M1");
     // Each way: goods, warehouse, lot, cost, remark.
     const std::vector<std::pair<QString, QStringList>> ways{
@@ -260,6 +266,19 @@ TEST_F(Receipts, AnIssuedMaterialWithoutACostComesBackAtTheGoodsCost) {
                                {smpitemp::stno, "A"}});
     clerk.open("instock").keys("{Alt+A}").fill("smopno", "M1").click("getsmop").keys("3{F3}");
     EXPECT_EQ(dynamic_cast<trade::DocumentForm&>(clerk.form()).items[0][insitem::cost].toFixed(2), "3.00");
+}
+
+// The carry-forward moved the issue: the receipt of what comes back of it names it and brings its lines in all the
+// same.
+TEST_F(Receipts, AMaterialIssueCarriedForwardComesInAsALiveOneDoes) {
+    issueM1();
+    carryByHand(store, {&smop::table, &smpitemp::table, &smpitemg::table}, smop::smopno, "M1");
+    clerk.open("instock").keys("{Alt+A}").fill("smopno", "M1").click("getsmop").keys("3{F3}");
+    EXPECT_EQ(clerk.text("deptno"), "D1");
+    EXPECT_EQ(clerk.cell(0, "goodno"), "G1");
+    saveIt();
+    EXPECT_EQ(held("A", "L7"), 5);
+    EXPECT_EQ(store.value(insitem::smopno, from(insitem::table)), "M1");
 }
 
 TEST_F(Receipts, ScansRaiseTheLineOfTheirGoodsAndAnUnknownCodeIsSaid) {
