@@ -3,6 +3,7 @@
 #include "app/start/start.h"
 #include "core/server/server.h"
 #include "core/session/activity_log.h"
+#include "core/session/program.h"
 #include "core/session/run_log.h"
 #include "core/settings/server.h"
 #include "core/settings/system.h"
@@ -55,7 +56,7 @@ TEST_F(Start, StoresTheVersionOnlyAfterTheUpdateSucceeded) {
     EXPECT_FALSE(admitted);
     EXPECT_EQ(firm.settings[setting::dataVersion], "");
 
-    clerk.expect("請確認已先作備份", Answer::yes).expect("版本已更新為05.07.0991");
+    clerk.expect("請確認已先作備份", Answer::yes).expect(QString("版本已更新為") + programVersion);
     start().keys("{F3}");
     EXPECT_TRUE(std::exchange(admitted, false));
     start();

@@ -73,13 +73,13 @@ private:
             field(line::recpdate, "發票日期").readOnly(),
             field(line::tradeno, "銷貨單號").readOnly(),
             field(line::otradeno, "退貨單號").readOnly(),
-            key(line::goodno, "貨品代號", refer::goodsItem).width(10).acceptsUnknown().onChange([this](Entry& at) {
+            key(line::goodno, "貨品代號", refer::goodsItem).width(12).acceptsUnknown().onChange([this](Entry& at) {
                 takeGoods(at);
             }),
-            field(line::goodname, "品      名").width(9),
+            field(line::goodname, "品      名").width(14),
             field(line::tradeqty, "數量").quantity().width(8).onChange(reprice),
             field(line::unit, "單位"),
-            field(line::saleprice, "單價").price().width(8).onChange(reprice),
+            field(line::saleprice, "單價").price().width(9).onChange(reprice),
             field(line::amount, "金額").amount().width(10).onChange([this](Entry&) { subtotal(); }),
             options(line::taxmark, "稅別", {"三聯", "二聯", "零稅"}).readOnly(),
             computed(line::tax, "稅額", tax).amount().width(7),
