@@ -52,6 +52,8 @@ void keepHeldByLive(Store& store, const HistoryKind& kind, const Query& due, std
         if (hold->holder == &kind.live || hold->holdersOf)
             continue;
         const bool byNumber = hold->heldNumber.name == kind.number.name;
+        if (!byNumber && !kind.header.column(hold->heldNumber.name))
+            continue;
         const Column<QString> held = twinColumn(kind.header, hold->heldNumber);
         const Query named =
             byNumber ? due : from(kind.header).select({held}).where(oneOf(kind.number, due) && held != QString());
