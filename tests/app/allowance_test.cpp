@@ -69,6 +69,11 @@ TEST_F(Allowance, OfAReturnIsTypedFromItAndListedOnce) {
     EXPECT_EQ(allowance[obrecp::datatype], 1);
     EXPECT_EQ(allowance[obrecp::tamount], 42);
     EXPECT_EQ(store.value(obritem::tradeqty, from(obritem::table)), 4);
+    // It names the return that it certifies, and is the firm's company's, under which the slip typed without one is
+    // listed.
+    EXPECT_EQ(store.value(obritem::otradeno, from(obritem::table)),
+              store.value(outback::tradeno, from(outback::table)));
+    EXPECT_EQ(allowance[obrecp::titleno], "T1");
     const QString folder = qEnvironmentVariable("QNVEX_PICTURES");
 
     // Its certificate, which the customer seals.
@@ -110,12 +115,12 @@ TEST_F(Allowance, OfAPriceIsTypedCorrectedAndDeletedByKeys) {
     EXPECT_EQ(store.value(obrecp::tax, from(obrecp::table)), 2);
     EXPECT_EQ(store.value(obrecp::datatype, from(obrecp::table)), 2);
 
-    // More than is left of the invoice is refused; what is left is not.
+    // More than the return of 40 left of the invoice is refused; what is left is not.
     clerk.keys("{Alt+E}{F6}")
-        .fill("amount", "201")
-        .expect("發票 " + invoice + " 可折讓金額為200,折讓金額201超過可折讓金額");
-    clerk.keys("{F3}{F6}").fill("amount", "200").keys("{F3}");
-    EXPECT_EQ(store.value(obrecp::tamount, from(obrecp::table)), 210);
+        .fill("amount", "161")
+        .expect("發票 " + invoice + " 可折讓金額為160,折讓金額161超過可折讓金額");
+    clerk.keys("{F3}{F6}").fill("amount", "160").keys("{F3}");
+    EXPECT_EQ(store.value(obrecp::tamount, from(obrecp::table)), 168);
 
     clerk.expect("確定刪除本筆資料", Answer::yes).keys("{Alt+D}");
     EXPECT_FALSE(store.any(from(obritem::table)));

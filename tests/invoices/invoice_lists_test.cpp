@@ -40,10 +40,10 @@ using testing::ElementsAre;
 ///     KT00000005  only the register of voids: a spoilt form
 ///     KT00000006  only the register of numbers drawn, for S9, which is gone
 ///     KT00000007  nothing: passed over
-///     KD00000001  S3, which R1 returns in part    2         1050        0    1050  group B
+///     KD00000001  S3, which R1 returns in part    2         1050 with its tax    1050  group B
 ///
-/// A1 allows 57 and 3 on KD00000001 for G1, which R1 returns with G2; A2 allows 50 and 3 on KT00000001 for G1, all
-/// that R2 returns. R3 returns a slip that has no invoice.
+/// A1 allows 57 with its 3 of tax on KD00000001 for G1 of R1, which returns G2 too; A2 allows 50 and 3 on KT00000001
+/// for G1, all that R2 returns. R3 returns a slip that has no invoice.
 struct InvoiceLists : ReportClerk {
     InvoiceLists() {
         settings.set(setting::historyTables, true);
@@ -126,7 +126,7 @@ struct InvoiceLists : ReportClerk {
                  {"gamount", quantity * price}});
         // Returns: R1 of G1 and G2 on S3, R2 of all of S1 with no invoice number of its own, R3 of S4.
         for (const auto& [number, slip, invoice, taxmark, amount, tax] :
-             {std::tuple("R1", "S3", "KD00000001", 2, 100, 5), std::tuple("R2", "S1", "", 1, 50, 3),
+             {std::tuple("R1", "S3", "KD00000001", 2, 105, 0), std::tuple("R2", "S1", "", 1, 50, 3),
               std::tuple("R3", "S4", "", 1, 80, 4)})
             put(books, outback::table,
                 {{"tradeno", number},
@@ -144,8 +144,8 @@ struct InvoiceLists : ReportClerk {
                                                           std::tuple("R2", 1, "G1", 53), std::tuple("R3", 1, "G1", 84)})
             put(books, obitem::table,
                 {{"tradeno", number}, {"line_no", line}, {"pkno", line}, {"goodno", goods}, {"gamount", amount}});
-        for (const auto& [number, invoice, taxmark, amount, tax] :
-             {std::tuple("A1", "KD00000001", 2, 57, 3), std::tuple("A2", "KT00000001", 1, 50, 3)}) {
+        for (const auto& [number, invoice, taxmark, amount, tax, returned] :
+             {std::tuple("A1", "KD00000001", 2, 57, 3, "R1"), std::tuple("A2", "KT00000001", 1, 50, 3, "R2")}) {
             put(books, obrecp::table,
                 {{"billno", number},
                  {"datadate", Date(2025, 3, 21)},
@@ -160,7 +160,8 @@ struct InvoiceLists : ReportClerk {
                  {"goodno", "G1"},
                  {"taxmark", taxmark},
                  {"amount", amount},
-                 {"tax", tax}});
+                 {"tax", tax},
+                 {"otradeno", returned}});
         }
     }
 
@@ -199,20 +200,42 @@ TEST_F(InvoiceLists, ThePeriodsInvoicesAreLoweredByEachAllowanceAndByWhatNoAllow
     clerk.open("poutrecp2");
     inMarch("tradedate");
     const std::vector<Name> columns{"titleno", "taxmark", "rowkind", "recpno", "docno", "amount", "tax", "outmark"};
-    // R2 is all allowed by A2 and R3 has no invoice; of R1, G2's 45 of 105 is left: 100 and 5 in that share.
+    // R2 is all allowed by A2 and R3 has no invoice; of R1, G2's 45 of 105 is left: 100 and 5 in that share. The
+    // duplicate invoice and its allowance show the tax within their amounts.
     EXPECT_THAT(previewed("rpoutrecp2", columns),
                 ElementsAre("C1 1 1 KT00000001 S1 100 5 0", "C1 1 1 KT00000002 S2 200 10 1",
                             "C1 1 1 KT00000003 H1 300 15 0", "C1 1 2 KT00000001 A2 -50 -3 0",
-                            "C1 2 1 KD00000001 S3 1050 0 0", "C1 2 2 KD00000001 A1 -57 -3 0",
+                            "C1 2 1 KD00000001 S3 1000 50 0", "C1 2 2 KD00000001 A1 -54 -3 0",
                             "C1 2 3 KD00000001 R1 -43 -2 0", "C2 3 1 KT00000004  400 0 0"));
     const QStringList printed = firm.outputs.at(0).texts();
-    // 100 + 300 - 50 + 1050 - 57 - 43 + 400, the voided invoice left out.
-    EXPECT_THAT(printed, testing::IsSupersetOf({"1,700", "合計　開立 4 張　作廢 1 張　折讓 2 筆　退回 1 筆",
+    // 100 + 300 - 50 + 1000 - 54 - 43 + 400, the voided invoice left out.
+    EXPECT_THAT(printed, testing::IsSupersetOf({"1,653", "合計　開立 4 張　作廢 1 張　折讓 2 筆　退回 1 筆",
                                                 "三聯式小計　開立 2 張　作廢 1 張", "C1 小計"}));
 
     clerk.click("history").click("novoid").fill("titleno", "C1").fill("titleno_to", "C1");
     EXPECT_THAT(previewed("rpoutrecp2", {"recpno", "docno"}),
                 ElementsAre("KT00000001 S1", "KT00000001 A2", "KD00000001 S3", "KD00000001 A1", "KD00000001 R1"));
+}
+
+/// R4 returns 30 and 2 of G1 on H1, carried forward, and R5 returns 20 and 1 more of G1 on S1 after A2 allowed R2's.
+TEST_F(InvoiceLists, AReturnOfACarriedSlipAndALaterReturnOfAllowedGoodsAreDeducted) {
+    for (const auto& [number, slip, amount, tax] : {std::tuple("R4", "H1", 30, 2), std::tuple("R5", "S1", 20, 1)}) {
+        put(store, outback::table,
+            {{"tradeno", number},
+             {"otradeno", slip},
+             {"tradedate", Date(2025, 3, 22)},
+             {"ctmno", "C1"},
+             {"titleno", "C1"},
+             {"taxmark", 1},
+             {"amount", amount},
+             {"tax", tax},
+             {"tamount", amount + tax}});
+        put(store, obitem::table, {{"tradeno", number}, {"line_no", 1}, {"goodno", "G1"}, {"gamount", amount}});
+    }
+    clerk.open("poutrecp2");
+    inMarch("tradedate");
+    EXPECT_THAT(previewed("rpoutrecp2", {"rowkind", "recpno", "docno", "amount", "tax"}),
+                testing::IsSupersetOf({"3 KT00000003 R4 -30 -2", "3 KT00000001 R5 -20 -1"}));
 }
 
 /// H2 holds goods free of tax for 104 of its 209, which the slip's taxable amount says.

@@ -305,15 +305,24 @@ private:
     }
 
     /// An allowance's line names an invoice given to a slip, now and then one that was voided, and now and then one
-    /// that was never issued.
+    /// that was never issued; and now and then it certifies a return of the slip, which another allowance may
+    /// certify already.
     void nameInvoice(Row& line) {
         const Condition voided = outp::outmark == 1;
-        const WorkTable invoiced = firm_.store.fetch(
-            from(outp::table).select({outp::recpno}).where(outp::recpno != QString() && (below(8) ? !voided : voided)));
-        if (invoiced.empty() || below(12) == 0)
+        const WorkTable invoiced =
+            firm_.store.fetch(from(outp::table)
+                                  .select({outp::recpno, outp::tradeno})
+                                  .where(outp::recpno != QString() && (below(8) ? !voided : voided)));
+        if (invoiced.empty() || below(12) == 0) {
             line.set(obritem::recpno, "KT99999999");
-        else
-            line.set(obritem::recpno, invoiced[below(invoiced.size())][outp::recpno]);
+            return;
+        }
+        const Row& invoice = invoiced[below(invoiced.size())];
+        line.set(obritem::recpno, invoice[outp::recpno]);
+        const WorkTable returns = firm_.store.fetch(
+            from(outback::table).select({outback::tradeno}).where(outback::otradeno == invoice[outp::tradeno]));
+        if (!returns.empty() && below(3) == 0)
+            line.set(obritem::otradeno, returns[below(returns.size())][outback::tradeno]);
     }
 
     /// A clerk voids an invoice in the register of voids, which an allowance against it refuses.

@@ -115,6 +115,7 @@ public:
         expectCashedChequesAsPaid(store);
         expectHoldersFit(store);
         expectAllowancesWithinTheirInvoices(store);
+        expectReturnsCertifiedOnce(store);
         expectEachLineSettledOnce(store);
         expectDistributionsWhole(store);
         expectCostSheetsOverWhatCameIn(store);
@@ -260,6 +261,26 @@ public:
                 ADD_FAILURE() << "invoice " << number.toStdString() << " of "
                               << invoice->second.amount.toString().toStdString() << " is allowed "
                               << amount.toString().toStdString();
+    }
+
+    /// A return is certified by one allowance at most, of its own customer.
+    static void expectReturnsCertifiedOnce(Store& store) {
+        std::map<QString, QString> customerOf;
+        for (const Row& allowance : store.fetch(from(obrecp::table)))
+            customerOf[allowance[obrecp::billno]] = allowance[obrecp::ctmno].trimmed();
+        std::map<QString, QString> certifier;
+        for (const Row& line : store.fetch(from(obritem::table).where(obritem::otradeno != QString()))) {
+            const QString returned = line[obritem::otradeno], allowance = line[obritem::billno];
+            const auto [first, added] = certifier.emplace(returned, allowance);
+            if (!added && first->second != allowance)
+                ADD_FAILURE() << "return " << returned.toStdString() << " is certified by "
+                              << first->second.toStdString() << " and " << allowance.toStdString();
+            const auto header = store.first(from(outback::table).where(outback::tradeno == returned));
+            const QString customer = header ? (*header)[outback::ctmno] : QString();
+            if (header && customer.trimmed() != customerOf[allowance])
+                ADD_FAILURE() << "return " << returned.toStdString() << " of " << customer.toStdString()
+                              << " is certified by " << allowance.toStdString();
+        }
     }
 
     static QString issuedFor(const Row& slip) {

@@ -49,7 +49,7 @@ private:
             {beside(
                  {key(obrecp::ctmno, "客戶代號", refer::customer).onChange([this] { takeCustomer(); }), keyHint("F5")}),
              field(obrecp::ctmname, "買  受  人").width(30), field(obrecp::idno, "統一編號")},
-            {field(obrecp::addressr, "地      址").width(36), trade::companyField(*this),
+            {field(obrecp::addressr, "地      址").width(36), trade::companyField(*this).readOnly(),
              lookedUp(company::titlename, "公司名稱", obrecp::titleno).width(24)},
             {options(obrecp::datatype, "折讓類別", {"退回", "折讓"}),
              button("代入銷退", [this] { bringReturn(); })
@@ -72,6 +72,7 @@ private:
             field(line::recpno, "發票號碼").width(10).onChange([this](Entry& at) { return takeInvoice(at); }),
             field(line::recpdate, "發票日期").readOnly(),
             field(line::tradeno, "銷貨單號").readOnly(),
+            field(line::otradeno, "退貨單號").readOnly(),
             key(line::goodno, "貨品代號", refer::goodsItem).width(12).acceptsUnknown().onChange([this](Entry& at) {
                 takeGoods(at);
             }),
@@ -121,11 +122,18 @@ private:
             set(obrecp::ctmno, invoice->customer);
             takeCustomer();
         }
+        takeTitle(*invoice);
         at.row.set(line::recpdate, invoice->date)
             .set(line::tradeno, invoice->slip)
             .set(line::taxmark, invoice->taxmark);
         subtotal();
         return true;
+    }
+
+    /// The allowance is its invoices' company's, as the save makes it.
+    void takeTitle(const trade::invoices::Invoice& invoice) {
+        if (get(obrecp::titleno).isEmpty())
+            set(obrecp::titleno, invoice.title);
     }
 
     void takeGoods(Entry& at) {
@@ -148,6 +156,9 @@ private:
             takeCustomer();
         }
         set(obrecp::datatype, int(AllowanceType::returned));
+        if (!taken.lines.empty())
+            if (const auto invoice = trade::invoices::invoiceNumbered(store, taken.lines[0][line::recpno]))
+                takeTitle(*invoice);
         trade::bringIn(*this, taken.lines, {.whenEmpty = "此退貨單無退貨明細", .stays = [](const Row& row) {
                                                 return !row.value(line::recpno.name).toText().trimmed().isEmpty();
                                             }});
@@ -157,8 +168,6 @@ private:
     void onNew() override {
         DocumentForm::onNew();
         set(obrecp::datatype, int(AllowanceType::allowed));
-        if (const auto first = store.first(from(company::table).select({company::titleno})))
-            set(obrecp::titleno, (*first)[company::titleno]);
     }
 };
 

@@ -11,6 +11,8 @@
 #include "schema/tables/houtp.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/outrecp.h"
+#include "trade/amounts/totals.h"
+#include "trade/invoices/allowance.h"
 #include "trade/invoices/deductions.h"
 
 namespace qnvex::invoices {
@@ -27,8 +29,8 @@ const Reference companies{company::titleno, "seekcompany"};
 
 WorkTable issuedInvoices(Session& session, const Criteria& criteria) {
     const Date first = criteria[outp::tradedate], last = criteria.end(outp::tradedate);
-    Condition wanted = criteria.between(outp::tradedate) && criteria.range(outp::titleno) &&
-                       criteria.range(outp::ctmno) && outp::recpno != "" && session.user.groups.admitting(outp::dtgno);
+    Condition wanted = criteria.between(outp::tradedate) && criteria.range(outp::ctmno) && outp::recpno != "" &&
+                       session.user.groups.admitting(outp::dtgno);
     if (criteria[leavesOutVoided])
         wanted &= outp::outmark != 1;
     const auto slipsOf = [&](const TableDef& table) {
@@ -46,15 +48,24 @@ WorkTable issuedInvoices(Session& session, const Criteria& criteria) {
                      outp::amount,
                      outp::tax,
                      outp::tamount,
+                     outp::taxamount,
+                     outp::taxamount0,
                      outp::outmark})
             .where(wanted && openingsLeftOut(outp::hmark));
     };
     WorkTable slips =
-        gatherRows(session.store, criteria.history(), slipsOf(outp::table), slipsOf(houtp::table), {outp::recpno});
+        gatherRows(session.store, criteria.history(), slipsOf(outp::table), slipsOf(houtp::table), {outp::recpno})
+            .widened({untaxed});
+    const int decimals = session.decimals().amount;
     WorkTable rows({rowKind, outrecp::recpno, outrecp::recpdate, document, outrecp::ctmno, ctm::ctmname, outrecp::idno,
                     outrecp::titleno, outrecp::taxmark, outrecp::amount, outrecp::tax, outrecp::tamount,
                     outrecp::outmark});
-    for (const Row& slip : slips) {
+    for (Row& slip : slips) {
+        // A duplicate invoice is listed by its amount before tax and the tax within, as its allowances are.
+        if (trade::taxTypeOf(slip) == trade::TaxType::included) {
+            separateContainedTax(session, slip, decimals);
+            slip.set(outp::amount, slip[outp::tamount] - slip[outp::tax]);
+        }
         const QString idno = slip[outp::idno].isEmpty() ? slip.value("ctmidno").toText() : slip[outp::idno];
         rows.append()
             .set(rowKind, 1)
@@ -72,8 +83,7 @@ WorkTable issuedInvoices(Session& session, const Criteria& criteria) {
             .set(outrecp::outmark, slip[outp::outmark]);
     }
     // The invoices written elsewhere have no data group, and are the firm's as a whole.
-    Condition registered = within(outrecp::recpdate, first, last) && criteria.range(outp::titleno, outrecp::titleno) &&
-                           criteria.range(outp::ctmno, outrecp::ctmno);
+    Condition registered = within(outrecp::recpdate, first, last) && criteria.range(outp::ctmno, outrecp::ctmno);
     if (criteria[leavesOutVoided])
         registered &= outrecp::outmark != 1;
     for (const Row& invoice : session.store.fetch(from(outrecp::table).where(registered)))
@@ -94,8 +104,9 @@ Report issuedList(Session& session, const Criteria& criteria) {
         return (from.isEmpty() || from <= code) && (to.isEmpty() || code <= to);
     };
     // Lowered by what the one rule of the period lists counts against invoices, negated.
-    for (const Deduction& deduction : trade::invoices::deductionsOf(session.store, first, last, decimals.amount)) {
-        if (!inRange(outp::titleno, deduction.title) || !inRange(outp::ctmno, deduction.customer) ||
+    for (const Deduction& deduction :
+         trade::invoices::deductionsOf(session.store, first, last, decimals.amount, criteria.history())) {
+        if (!inRange(outp::ctmno, deduction.customer) ||
             (!deduction.group.isEmpty() && !groups.admits(deduction.group)))
             continue;
         rows.append()
@@ -110,6 +121,13 @@ Report issuedList(Session& session, const Criteria& criteria) {
             .set(outrecp::tax, -deduction.tax)
             .set(outrecp::tamount, -(deduction.amount + deduction.tax));
     }
+    // Invoices and what lowers them are listed under one company by the rule that the allowances follow, and chosen
+    // by it.
+    const QString untitled = trade::invoices::companyOf(session.store, {});
+    for (Row& row : rows)
+        if (row[outrecp::titleno].trimmed().isEmpty())
+            row.set(outrecp::titleno, untitled);
+    rows.removeIf([&](const Row& row) { return !inRange(outp::titleno, row[outrecp::titleno]); });
     std::map<QString, QString> names;
     for (Row& row : rows) {
         if (!row[ctm::ctmname].isEmpty() || row[outrecp::ctmno].isEmpty())
@@ -133,7 +151,7 @@ Report issuedList(Session& session, const Criteria& criteria) {
 }
 
 ReportKind issuedInvoiceList() {
-    // A slip that names no company is listed unless a first company is typed.
+    // From the first company on, blank included.
     Range titles = range(outp::titleno, "公司代號 從", companies);
     titles.from = std::move(titles.from).initially(QString());
     return {

@@ -38,6 +38,22 @@ QString cartonRange(int first, int last) {
 
 } // namespace
 
+std::vector<Decimal> homeShares(const Decimal& home, const std::vector<Decimal>& amounts, int homeDecimals) {
+    Decimal all;
+    for (const Decimal& amount : amounts)
+        all += amount;
+    std::vector<Decimal> shares;
+    Decimal sofar, taken;
+    for (size_t at = 0; at < amounts.size(); ++at) {
+        sofar += all.isZero() ? Decimal(1) : amounts[at];
+        const Decimal whole = all.isZero() ? Decimal(int(amounts.size())) : all;
+        const Decimal upTo = at + 1 == amounts.size() ? home : (home * sofar / whole).rounded(homeDecimals);
+        shares.push_back(upTo - taken);
+        taken = upTo;
+    }
+    return shares;
+}
+
 PackedTotals shippedTotals(const std::vector<Row>& invoiceLines) {
     PackedTotals totals;
     for (const Row& line : invoiceLines) {

@@ -15,6 +15,11 @@ DocumentKind packingList();
 /// The invoice's total in its currency: the goods' amount, plus the charges, less the deductions.
 Decimal invoiceTotal(const Row& invoice);
 
+/// Each line's share of an invoice's goods in the home currency (`oamount`), by the lines' amounts in their order: what
+/// the lines so far come to of it, rounded to `homeDecimals`, less what those before took, so that the shares add up to
+/// the invoice's own amount. Where the lines come to nothing, the shares are even.
+std::vector<Decimal> homeShares(const Decimal& home, const std::vector<Decimal>& amounts, int homeDecimals);
+
 /// What a shipment weighs and measures.
 struct PackedTotals {
     Decimal cartons, net, gross, volume;

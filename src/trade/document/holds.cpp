@@ -158,9 +158,10 @@ QString allowedInvoiceMisfit(const Row& draft, const Row& stored, Column<QString
 /// line names its invoice, and agrees with the slip that it was issued for and its tax type.
 void addAllowances(std::vector<Hold>& holds) {
     const Fit fit{.header = {{obritem::tradeno.name, outp::tradeno.name}, {obritem::taxmark.name, outp::taxmark.name}}};
-    // The invoice's table, and the other one where the same number counts as on file.
+    // The invoice's table, and the others where the same number counts as on file: a slip carried forward keeps its
+    // invoice.
     const auto allowed = [&](const TableDef& held, const Column<QString>& number, decltype(Hold::misfit) misfit,
-                             const Column<QString>& elsewhere) {
+                             std::vector<Column<QString>> elsewhere, const TableDef* carried) {
         holds.push_back({.held = &held,
                          .heldNumber = number,
                          .heldCaption = "發票",
@@ -171,7 +172,8 @@ void addAllowances(std::vector<Hold>& holds) {
                          .how = "折讓",
                          .only = obritem::recpno != QString(),
                          .misfit = std::move(misfit),
-                         .alsoOnFile = {elsewhere},
+                         .alsoOnFile = std::move(elsewhere),
+                         .carriedForward = carried,
                          .keepsIssued = true,
                          .fits = fit});
     };
@@ -181,14 +183,44 @@ void addAllowances(std::vector<Hold>& holds) {
             return allowedInvoiceMisfit(draft.header, stored.header, outp::recpno, outp::ctmno, outp::taxmark,
                                         {outp::amount, outp::tax, outp::tamount}, outp::outmark);
         },
-        outrecp::recpno);
+        {outrecp::recpno}, &houtp::table);
     allowed(
         outrecp::table, outrecp::recpno,
         [](Store&, const Row&, const Document& draft, const Document& stored) {
             return allowedInvoiceMisfit(draft.header, stored.header, outrecp::recpno, outrecp::ctmno, outrecp::taxmark,
                                         {outrecp::amount, outrecp::tax, outrecp::tamount}, outrecp::outmark);
         },
-        outp::recpno);
+        {outp::recpno, houtp::recpno}, nullptr);
+}
+
+/// A return that an allowance certifies stays as it was allowed: it keeps its customer, its slip and its total.
+QString certifiedReturnMisfit(const Row& draft, const Row& stored) {
+    if (const QString why = partnerMisfit(outback::ctmno, "客戶代號", draft, stored); !why.isEmpty())
+        return why;
+    if (draft[outback::otradeno].trimmed() != stored[outback::otradeno].trimmed())
+        return QString(refusals::unchangeable).arg("銷貨單號");
+    if (draft[outback::tamount] != stored[outback::tamount])
+        return "總計不可變更";
+    return {};
+}
+
+/// The return that an allowance's line certifies, live or carried forward before the allowance was made. The line
+/// against it lowers the invoice that the return's slip was issued.
+void addCertifiedReturns(std::vector<Hold>& holds) {
+    holds.push_back(
+        {.held = &outback::table,
+         .heldNumber = outback::tradeno,
+         .heldCaption = "退貨單",
+         .holder = &obritem::table,
+         .names = obritem::otradeno,
+         .holderNumber = obritem::billno,
+         .holderCaption = "折讓單",
+         .how = "折讓",
+         .only = obritem::otradeno != QString(),
+         .misfit = [](Store&, const Row&, const Document& draft,
+                      const Document& stored) { return certifiedReturnMisfit(draft.header, stored.header); },
+         .carriedForward = &houtback::table,
+         .fits = Fit{.header = {{obritem::tradeno.name, outback::otradeno.name}}}});
 }
 
 /// What a later document moved on the lines of an order: the order line's column, the holding line's column of the
@@ -1081,6 +1113,7 @@ const std::vector<Hold>& allHolds() {
                        .namesStoredOnly = false});
         // Before the invoice's own, whose way out, voiding the invoice, an allowance closes.
         addAllowances(all);
+        addCertifiedReturns(all);
         addSerialNumbers(all);
         // The invoice lists read issued numbers off the slips: a slip that has one stays, voided or not.
         all.push_back({.held = &outp::table,

@@ -1,10 +1,14 @@
 #include "trade/invoices/allowance.h"
 
+#include "core/output/gathering.h"
 #include "core/session/refusal.h"
 #include "schema/tables/badrecp.h"
 #include "schema/tables/company.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/goods.h"
+#include "schema/tables/hobitem.h"
+#include "schema/tables/houtback.h"
+#include "schema/tables/houtp.h"
 #include "schema/tables/obitem.h"
 #include "schema/tables/obrecp.h"
 #include "schema/tables/obritem.h"
@@ -13,8 +17,11 @@
 #include "schema/tables/outrecp.h"
 #include "trade/amounts/totals.h"
 #include "trade/document/holds.h"
+#include "trade/invoices/deductions.h"
 #include "trade/invoices/invoices.h"
 #include "trade/posting/policies.h"
+
+#include <utility>
 
 namespace qnvex::trade::invoices {
 namespace {
@@ -48,15 +55,26 @@ void takeInvoice(Row& line, const Invoice& invoice) {
         .set(obritem::taxmark, invoice.taxmark);
 }
 
-/// Each line's invoice is on file, not voided, the allowance's customer's and issued no later than the allowance; as
-/// the store has them now, and as the line was brought in where `meanwhile` (inside the transaction, where another
-/// workstation may have voided or re-issued it since). Together the allowances against an invoice come to no more
-/// than its amount.
-void checkInvoices(Store& store, const Document& allowance, const Document* stored, bool meanwhile) {
+/// The allowance, other than `except`, that certifies the return, or an empty text.
+QString certifierOf(Store& store, const QString& returned, const QString& except) {
+    return store.value(obritem::billno,
+                       from(obritem::table).where(obritem::otradeno == returned && obritem::billno != except));
+}
+
+/// Each line's invoice is on file, not voided, the allowance's customer's and company's and issued no later than the
+/// allowance; as the store has them now, and as the line was brought in where `meanwhile` (inside the transaction,
+/// where another workstation may have voided or re-issued it since). A return is certified by one allowance only, and
+/// an allowance takes of an invoice no more than the returns and allowances that stand against it have left.
+void checkInvoices(Session& session, const Document& allowance, const Document* stored, bool meanwhile) {
+    Store& store = session.store;
     std::map<QString, Decimal> allowing;
     std::map<QString, Invoice> invoices;
+    CertifiedGoods certifying;
     const QString own = stored ? stored->header[obrecp::billno] : QString();
+    const QString title = allowance.header[obrecp::titleno].trimmed();
+    int place = 0;
     for (const Row& line : allowance.lines) {
+        ++place;
         const QString number = line[obritem::recpno].trimmed();
         if (number.isEmpty())
             throw Refusal(QString("第%1項 發票號碼未輸入").arg(line[obritem::line_no].toString()), BoxKind::stop);
@@ -69,15 +87,28 @@ void checkInvoices(Store& store, const Document& allowance, const Document* stor
             throw Refusal(QString("發票 %1 已作廢,無法折讓").arg(number), BoxKind::stop);
         if (invoice->customer.trimmed() != allowance.header[obrecp::ctmno].trimmed())
             throw Refusal(QString("發票 %1 非此客戶之發票,無法折讓").arg(number), BoxKind::stop);
+        if (invoice->title.trimmed() != title)
+            throw Refusal(QString("第%1項 發票 %2 非公司代號 %3 之發票,無法與其他發票同單折讓")
+                              .arg(QString::number(place), number, title),
+                          BoxKind::stop);
         if (allowance.header[obrecp::datadate] < invoice->date)
             throw Refusal(QString("折讓日期不可小於發票 %1 的發票日期").arg(number), BoxKind::stop);
         if (line[obritem::amount] < 0)
             throw Refusal(QString("發票 %1 的折讓金額不可小於零").arg(number), BoxKind::stop);
+        if (const QString returned = line[obritem::otradeno].trimmed(); !returned.isEmpty()) {
+            if (const QString other = certifierOf(store, returned, own); !other.isEmpty())
+                throw Refusal(QString("退貨單 %1 已由折讓單 %2 折讓,不可重複折讓").arg(returned, other), BoxKind::stop);
+            certifying.emplace(returned, line[obritem::goodno]);
+        }
         allowing[number] += line[obritem::amount];
         invoices.emplace(number, *invoice);
     }
     for (const auto& [number, amount] : allowing) {
-        const Decimal left = invoices[number].amount - allowedOf(store, number, own);
+        const Invoice& invoice = invoices[number];
+        Decimal left = invoice.amount;
+        for (const Deduction& standing :
+             deductionsAgainst(store, number, invoice.slip, own, certifying, session.decimals().amount))
+            left -= standing.ofInvoice();
         if (amount > left)
             throw Refusal(QString("發票 %1 可折讓金額為%2,折讓金額%3超過可折讓金額")
                               .arg(number, left.toString(), amount.toString()),
@@ -93,9 +124,14 @@ void prepare(Session& session, Document& allowance) {
         header.set(obrecp::monthno, monthOf(header[obrecp::datadate], session.dateStyle()));
     if (header[obrecp::datatype] == 0)
         header.set(obrecp::datatype, int(AllowanceType::allowed));
+    bool titled = false;
     for (Row& line : allowance.lines)
-        if (const auto invoice = invoiceNumbered(session.store, line[obritem::recpno]))
+        if (const auto invoice = invoiceNumbered(session.store, line[obritem::recpno])) {
             takeInvoice(line, *invoice);
+            // The allowance is its first invoice's company's, as the certificate names the seller.
+            if (!std::exchange(titled, true))
+                header.set(obrecp::titleno, invoice->title);
+        }
 }
 
 /// The header's amount is what the lines allow before tax, its tax theirs, and its total both.
@@ -105,8 +141,7 @@ void totals(Session&, Document& allowance, int decimals) {
         if (!line[obritem::tradeqty].isZero() || !line[obritem::saleprice].isZero())
             line.set(obritem::amount, lineAmount(line, decimals));
         line.set(obritem::tax, allowanceTax(line[obritem::taxmark], line[obritem::amount]));
-        const bool included = TaxType(line[obritem::taxmark]) == TaxType::included;
-        net += line[obritem::amount] - (included ? line[obritem::tax] : Decimal());
+        net += allowedBeforeTax(line);
         tax += line[obritem::tax];
     }
     allowance.header.set(obrecp::amount, net).set(obrecp::tax, tax).set(obrecp::tamount, net + tax);
@@ -123,24 +158,37 @@ std::optional<Buyer> buyerOf(Store& store, const QString& customer) {
                  (*found)[ctm::addressr]};
 }
 
+QString companyOf(Store& store, const QString& named) {
+    if (!named.trimmed().isEmpty())
+        return named;
+    return store.value(company::titleno, from(company::table));
+}
+
 std::optional<Invoice> invoiceNumbered(Store& store, const QString& number) {
     const QString wanted = number.trimmed();
     if (wanted.isEmpty())
         return {};
     const bool voidedInRegister = store.any(from(badrecp::table).where(badrecp::recpno == wanted));
-    if (const auto slip = store.first(from(outp::table)
-                                          .select({outp::tradeno, outp::tradedate, outp::ctmno, outp::taxmark,
-                                                   outp::amount, outp::tax, outp::tamount, outp::outmark})
-                                          .where(outp::recpno == wanted)))
+    const auto slipsOf = [&](const TableDef& table) {
+        return from(table, "outp")
+            .select({outp::tradeno, outp::tradedate, outp::ctmno, outp::taxmark, outp::amount, outp::tax, outp::tamount,
+                     outp::outmark, outp::titleno})
+            .where(outp::recpno == wanted);
+    };
+    const WorkTable slips = gatherRows(store, true, slipsOf(outp::table), slipsOf(houtp::table), {outp::tradeno});
+    if (!slips.empty()) {
+        const Row& slip = slips[0];
         return Invoice{.number = wanted,
-                       .date = (*slip)[outp::tradedate],
-                       .slip = (*slip)[outp::tradeno],
-                       .customer = (*slip)[outp::ctmno],
-                       .taxmark = (*slip)[outp::taxmark],
-                       .amount = (*slip)[outp::amount],
-                       .tax = (*slip)[outp::tax],
-                       .total = (*slip)[outp::tamount],
-                       .voided = (*slip)[outp::outmark] == 1 || voidedInRegister};
+                       .date = slip[outp::tradedate],
+                       .slip = slip[outp::tradeno],
+                       .customer = slip[outp::ctmno],
+                       .taxmark = slip[outp::taxmark],
+                       .amount = slip[outp::amount],
+                       .tax = slip[outp::tax],
+                       .total = slip[outp::tamount],
+                       .voided = slip[outp::outmark] == 1 || voidedInRegister,
+                       .title = companyOf(store, slip[outp::titleno])};
+    }
     if (const auto issued = store.first(from(outrecp::table).where(outrecp::recpno == wanted)))
         return Invoice{.number = wanted,
                        .date = (*issued)[outrecp::recpdate],
@@ -150,17 +198,14 @@ std::optional<Invoice> invoiceNumbered(Store& store, const QString& number) {
                        .amount = (*issued)[outrecp::amount],
                        .tax = (*issued)[outrecp::tax],
                        .total = (*issued)[outrecp::tamount],
-                       .voided = voidedInRegister};
+                       .voided = voidedInRegister,
+                       .title = companyOf(store, (*issued)[outrecp::titleno])};
     return {};
 }
 
-Decimal allowedOf(Store& store, const QString& invoice, const QString& except) {
-    Decimal allowed;
-    for (const Row& line : store.fetch(from(obritem::table)
-                                           .select({obritem::amount})
-                                           .where(obritem::recpno == invoice.trimmed() && obritem::billno != except)))
-        allowed += line[obritem::amount];
-    return allowed;
+Decimal allowedBeforeTax(const Row& line) {
+    const bool included = TaxType(line[obritem::taxmark]) == TaxType::included;
+    return line[obritem::amount] - (included ? line[obritem::tax] : Decimal());
 }
 
 Decimal allowanceTax(int taxmark, const Decimal& amount) {
@@ -205,13 +250,13 @@ DocumentKind allowanceKind() {
                 checkInvoicesOpen(session, allowance.header, closedForSave);
                 if (stored)
                     checkInvoicesOpen(session, stored->header, closedForSave);
-                checkInvoices(session.store, allowance, stored, false);
+                checkInvoices(session, allowance, stored, false);
             },
         .complete =
             [](Session& session, Document& allowance, const Document* stored) {
                 if (stored)
                     checkInvoicesOpen(session, stored->header, closedForSave);
-                checkInvoices(session.store, allowance, stored, true);
+                checkInvoices(session, allowance, stored, true);
             },
         .eraseChecks = [](Session& session,
                           const Document& stored) { checkInvoicesOpen(session, stored.header, closedForDelete); },
@@ -219,21 +264,38 @@ DocumentKind allowanceKind() {
 }
 
 ReturnForAllowance returnForAllowance(Store& store, const QString& returned) {
-    const auto header = store.first(from(outback::table).where(outback::tradeno == returned.trimmed()));
-    if (!header)
-        throw Refusal(QString("退貨單 %1 不在檔內").arg(returned.trimmed()), BoxKind::stop);
-    const QString slip = (*header)[outback::otradeno];
-    const auto invoiced = store.first(from(outp::table).select({outp::recpno}).where(outp::tradeno == slip));
-    const auto invoice = invoiceNumbered(store, invoiced ? (*invoiced)[outp::recpno] : QString());
-    if (slip.isEmpty() || !invoice)
-        throw Refusal(QString("退貨單 %1 的銷貨單未開立發票,無須折讓").arg(returned.trimmed()), BoxKind::stop);
+    const QString number = returned.trimmed();
+    const auto returnsOf = [&](const TableDef& table) {
+        return from(table, "outback")
+            .select({outback::tradeno, outback::otradeno, outback::ctmno})
+            .where(outback::tradeno == number);
+    };
+    const WorkTable headers =
+        gatherRows(store, true, returnsOf(outback::table), returnsOf(houtback::table), {outback::tradeno});
+    if (headers.empty())
+        throw Refusal(QString("退貨單 %1 不在檔內").arg(number), BoxKind::stop);
+    const Row& header = headers[0];
+    if (const QString other = certifierOf(store, number, {}); !other.isEmpty())
+        throw Refusal(QString("退貨單 %1 已由折讓單 %2 折讓,不可重複折讓").arg(number, other), BoxKind::stop);
+    const QString slip = header[outback::otradeno];
+    const auto slipsOf = [&](const TableDef& table) {
+        return from(table, "outp").select({outp::tradeno, outp::recpno}).where(outp::tradeno == slip);
+    };
+    std::optional<Invoice> invoice;
+    if (!slip.isEmpty())
+        if (const WorkTable invoiced =
+                gatherRows(store, true, slipsOf(outp::table), slipsOf(houtp::table), {outp::tradeno});
+            !invoiced.empty())
+            invoice = invoiceNumbered(store, invoiced[0][outp::recpno]);
+    if (!invoice)
+        throw Refusal(QString("退貨單 %1 的銷貨單未開立發票,無須折讓").arg(number), BoxKind::stop);
     if (invoice->voided)
-        throw Refusal(QString("退貨單 %1 的發票 %2 已作廢,無法折讓").arg(returned.trimmed(), invoice->number),
-                      BoxKind::stop);
-    ReturnForAllowance taken{(*header)[outback::ctmno], WorkTable(Shape::of(obritem::table))};
+        throw Refusal(QString("退貨單 %1 的發票 %2 已作廢,無法折讓").arg(number, invoice->number), BoxKind::stop);
+    ReturnForAllowance taken{header[outback::ctmno], WorkTable(Shape::of(obritem::table))};
     const PostingPolicy goods = policies::salesReturn();
-    for (const Row& line : store.fetch(
-             from(obitem::table).where(obitem::tradeno == returned.trimmed()).orderBy({rowId(obitem::table)}))) {
+    const auto linesOf = [&](const TableDef& table) { return from(table, "obitem").where(obitem::tradeno == number); };
+    for (const Row& line :
+         gatherRows(store, true, linesOf(obitem::table), linesOf(hobitem::table), {obitem::line_no, obitem::pkno})) {
         if (!goods.moves(line))
             continue;
         Row& allowed = taken.lines.append();
@@ -242,7 +304,8 @@ ReturnForAllowance returnForAllowance(Store& store, const QString& returned) {
             .set(obritem::tradeqty, line[obitem::tradeqty])
             .set(obritem::unit, line[obitem::unit])
             .set(obritem::saleprice, line[obitem::saleprice])
-            .set(obritem::amount, lineAmount(line, obritem::amount.decimals));
+            .set(obritem::amount, lineAmount(line, obritem::amount.decimals))
+            .set(obritem::otradeno, number);
         takeInvoice(allowed, *invoice);
     }
     return taken;

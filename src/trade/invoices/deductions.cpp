@@ -1,107 +1,129 @@
 #include "trade/invoices/deductions.h"
 
+#include "core/output/gathering.h"
+#include "schema/tables/hobitem.h"
+#include "schema/tables/houtback.h"
+#include "schema/tables/houtp.h"
 #include "schema/tables/obitem.h"
 #include "schema/tables/obrecp.h"
 #include "schema/tables/obritem.h"
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
+#include "trade/amounts/totals.h"
+#include "trade/invoices/allowance.h"
 
 #include <map>
-#include <set>
 
 namespace qnvex::trade::invoices {
 namespace {
 
-/// Each allowance of the period, once for each invoice that its lines name, in the allowances' order.
-std::vector<Deduction> allowances(Store& store, Date first, Date last) {
-    const Condition inPeriod = between(obrecp::datadate, first, last);
-    std::map<QString, Row> headers;
-    store.forEach(from(obrecp::table).where(inPeriod),
-                  [&](const Row& header) { headers.try_emplace(header[obrecp::billno], header); });
+/// Which allowances and returns are counted: their conditions, over an allowance's lines with their header and over a
+/// return's header (as `outback`, live or carried forward), and the allowance left out.
+struct Scope {
+    Condition allowances;
+    Condition returns;
+    bool history = false;
+    QString except = {};
+    CertifiedGoods certifying = {};
+};
+
+/// Each allowance of the scope, once for each invoice that its lines name, in the allowances' order.
+std::vector<Deduction> allowances(Store& store, const Scope& scope) {
     std::vector<Deduction> found;
-    if (headers.empty())
-        return found;
     std::map<std::pair<QString, QString>, size_t> placed; // by allowance and invoice
     store.forEach(
         from(obritem::table)
             .join(obrecp::table, obrecp::billno == obritem::billno)
-            .select({obritem::billno, obritem::recpno, obritem::taxmark, obritem::amount, obritem::tax})
-            .where(inPeriod)
+            .select({obritem::billno, obritem::recpno, obritem::taxmark, obritem::amount, obritem::tax,
+                     obrecp::datadate, obrecp::ctmno, obrecp::titleno})
+            .where(scope.allowances && obritem::billno != scope.except)
             .orderBy({obritem::billno, obritem::line_no}),
         [&](const Row& line) {
-            const auto header = headers.find(line[obritem::billno]);
-            if (header == headers.end())
-                return;
             const auto [at, added] = placed.try_emplace({line[obritem::billno], line[obritem::recpno]}, found.size());
             if (added)
                 found.push_back({.kind = Deduction::Kind::allowance,
                                  .document = line[obritem::billno],
-                                 .date = header->second[obrecp::datadate],
+                                 .date = line[obrecp::datadate],
                                  .invoice = line[obritem::recpno],
-                                 .customer = header->second[obrecp::ctmno],
-                                 .title = header->second[obrecp::titleno],
+                                 .customer = line[obrecp::ctmno],
+                                 .title = line[obrecp::titleno],
                                  .taxmark = line[obritem::taxmark]});
             Deduction& deduction = found[at->second];
-            deduction.amount += line[obritem::amount];
+            deduction.amount += allowedBeforeTax(line);
             deduction.tax += line[obritem::tax];
         });
     return found;
 }
 
-/// The invoice of the slip that a return names.
+/// The invoice of the slip that a return names, live or carried forward.
 constexpr auto slipsInvoice = textColumn("sliprecpno", 10);
+constexpr auto carriedSlipsInvoice = textColumn("hsliprecpno", 10);
 
-/// The returns of the period that an invoice went out with, less the goods that an allowance against it stands for.
-std::vector<Deduction> returns(Store& store, Date first, Date last, int decimals) {
-    const Condition inPeriod = between(outback::tradedate, first, last);
-    const WorkTable headers = store.fetch(from(outback::table)
-                                              .leftJoin(outp::table, outp::tradeno == outback::otradeno)
-                                              .select({outback::tradeno,
-                                                       outback::tradedate,
-                                                       outback::ctmno,
-                                                       outback::titleno,
-                                                       outback::recpno,
-                                                       outback::taxmark,
-                                                       outback::amount,
-                                                       outback::tax,
-                                                       outback::dtgno,
-                                                       {slipsInvoice, outp::recpno}})
-                                              .where(inPeriod)
-                                              .orderBy({outback::tradeno}));
+/// The returns of the scope that an invoice went out with, less the goods that an allowance certifies.
+std::vector<Deduction> returns(Store& store, const Scope& scope, int decimals) {
+    const auto headersOf = [&](const TableDef& table) {
+        return from(table, "outback")
+            .leftJoin(outp::table, outp::tradeno == outback::otradeno)
+            .leftJoin(houtp::table, houtp::tradeno == outback::otradeno)
+            .select({outback::tradeno,
+                     outback::tradedate,
+                     outback::ctmno,
+                     outback::titleno,
+                     outback::recpno,
+                     outback::taxmark,
+                     outback::amount,
+                     outback::tax,
+                     outback::tamount,
+                     outback::dtgno,
+                     {slipsInvoice, outp::recpno},
+                     {carriedSlipsInvoice, houtp::recpno}})
+            .where(scope.returns);
+    };
+    const WorkTable headers =
+        gatherRows(store, scope.history, headersOf(outback::table), headersOf(houtback::table), {outback::tradeno});
     // A return without an invoice of its own has that of its slip.
     std::map<QString, QString> invoiceOf; // by return
     for (const Row& header : headers) {
-        const QString own = header[outback::recpno];
-        const QString invoice = own.isEmpty() ? header.value(slipsInvoice.name).toText() : own;
+        QString invoice = header[outback::recpno];
+        if (invoice.isEmpty())
+            invoice = header.value(slipsInvoice.name).toText();
+        if (invoice.isEmpty())
+            invoice = header.value(carriedSlipsInvoice.name).toText();
         if (!invoice.isEmpty())
             invoiceOf.emplace(header[outback::tradeno], invoice);
     }
     if (invoiceOf.empty())
         return {};
-    // Allowances are few beside the lines of returns, and each names the invoice and the goods that it allows.
-    std::set<std::pair<QString, QString>> allowed;
-    store.forEach(from(obritem::table).select({obritem::recpno, obritem::goodno}).where(obritem::recpno != ""),
-                  [&](const Row& line) { allowed.emplace(line[obritem::recpno], line[obritem::goodno]); });
+    // The goods of each return that an allowance certifies: allowances are few beside the lines of returns.
+    CertifiedGoods certified = scope.certifying;
+    store.forEach(from(obritem::table)
+                      .select({obritem::otradeno, obritem::goodno})
+                      .where(obritem::otradeno != "" && obritem::billno != scope.except),
+                  [&](const Row& line) { certified.emplace(line[obritem::otradeno], line[obritem::goodno]); });
     struct Share {
         Decimal all, left;
         bool anyLeft = false;
     };
     std::map<QString, Share> shares;
-    store.forEach(from(obitem::table)
-                      .join(outback::table, outback::tradeno == obitem::tradeno)
-                      .select({obitem::tradeno, obitem::goodno, obitem::gamount})
-                      .where(inPeriod),
-                  [&](const Row& line) {
-                      const auto invoice = invoiceOf.find(line[obitem::tradeno]);
-                      if (invoice == invoiceOf.end())
-                          return;
-                      Share& share = shares[line[obitem::tradeno]];
-                      share.all += line[obitem::gamount];
-                      if (!allowed.contains({invoice->second, line[obitem::goodno]})) {
-                          share.left += line[obitem::gamount];
-                          share.anyLeft = true;
-                      }
-                  });
+    const auto linesOf = [&](const TableDef& table) {
+        return from(table, "obitem")
+            .join(&table == &hobitem::table ? houtback::table : outback::table, outback::tradeno == obitem::tradeno,
+                  "outback")
+            .select({obitem::tradeno, obitem::goodno, obitem::gamount})
+            .where(scope.returns);
+    };
+    for (const Row& line :
+         gatherRows(store, scope.history, linesOf(obitem::table), linesOf(hobitem::table), {obitem::tradeno})) {
+        const auto invoice = invoiceOf.find(line[obitem::tradeno]);
+        if (invoice == invoiceOf.end())
+            continue;
+        Share& share = shares[line[obitem::tradeno]];
+        share.all += line[obitem::gamount];
+        if (!certified.contains({line[obitem::tradeno], line[obitem::goodno]})) {
+            share.left += line[obitem::gamount];
+            share.anyLeft = true;
+        }
+    }
     std::vector<Deduction> found;
     for (const Row& header : headers) {
         const auto invoice = invoiceOf.find(header[outback::tradeno]);
@@ -121,6 +143,11 @@ std::vector<Deduction> returns(Store& store, Date first, Date last, int decimals
                             .amount = header[outback::amount],
                             .tax = header[outback::tax],
                             .group = header[outback::dtgno]};
+        // A duplicate invoice's return takes back an amount that holds its tax.
+        if (TaxType(deduction.taxmark) == TaxType::included) {
+            deduction.tax = containedTax(header[outback::tamount], decimals);
+            deduction.amount = header[outback::tamount] - deduction.tax;
+        }
         if (share != shares.end() && share->second.left != share->second.all && !share->second.all.isZero()) {
             const Decimal part = share->second.left / share->second.all;
             deduction.amount = (deduction.amount * part).rounded(decimals);
@@ -131,12 +158,38 @@ std::vector<Deduction> returns(Store& store, Date first, Date last, int decimals
     return found;
 }
 
+std::vector<Deduction> deductionsIn(Store& store, const Scope& scope, int decimals) {
+    std::vector<Deduction> found = allowances(store, scope);
+    std::ranges::move(returns(store, scope, decimals), std::back_inserter(found));
+    return found;
+}
+
 } // namespace
 
-std::vector<Deduction> deductionsOf(Store& store, Date first, Date last, int amountDecimals) {
-    std::vector<Deduction> found = allowances(store, first, last);
-    std::ranges::move(returns(store, first, last, amountDecimals), std::back_inserter(found));
-    return found;
+Decimal Deduction::ofInvoice() const {
+    return TaxType(taxmark) == TaxType::included ? amount + tax : amount;
+}
+
+std::vector<Deduction> deductionsOf(Store& store, Date first, Date last, int amountDecimals, bool history) {
+    return deductionsIn(store,
+                        {.allowances = between(obrecp::datadate, first, last),
+                         .returns = between(outback::tradedate, first, last),
+                         .history = history},
+                        amountDecimals);
+}
+
+std::vector<Deduction> deductionsAgainst(Store& store, const QString& invoice, const QString& slip,
+                                         const QString& except, const CertifiedGoods& certifying, int amountDecimals) {
+    Condition returned = outback::recpno == invoice;
+    if (!slip.isEmpty())
+        returned = returned || (outback::recpno == "" && outback::otradeno == slip);
+    return deductionsIn(store,
+                        {.allowances = obritem::recpno == invoice,
+                         .returns = returned,
+                         .history = true,
+                         .except = except,
+                         .certifying = certifying},
+                        amountDecimals);
 }
 
 } // namespace qnvex::trade::invoices

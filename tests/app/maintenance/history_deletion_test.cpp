@@ -25,6 +25,7 @@
 #include "schema/tables/incost.h"
 #include "schema/tables/incosti.h"
 #include "schema/tables/instock.h"
+#include "schema/tables/obritem.h"
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/pdsn.h"
@@ -55,6 +56,7 @@ void put(Store& store, const TableDef& table, const NamedValues& values) {
 ///   S2 Feb, a live return R1 names it as the slip its goods went out on
 ///   S3 Mar, its line shipped the live order O1
 ///   S5 Jan, a live write-off E1 settles it
+///   S6 Jan, a live allowance A1 lowers its invoice KT00000001
 ///   S4 Jun, after the day
 /// Carried-forward receipts: E7 settled S1, E8 spent advances, E9 settled the live slip S10.
 /// Transfers: T1 twice under one number (history keeps no unique number there), with a line. Issues: M1, which the live
@@ -70,6 +72,9 @@ void carriedForward(Store& store) {
         put(store, hopitem::table,
             {{"tradeno", number}, {"tradedate", date}, {"goodno", "G0"}, {"tradeqty", 1}, {"pkno", 1}});
     }
+    put(store, houtp::table,
+        {{"tradeno", "S6"}, {"tradedate", Date(2024, 1, 12)}, {"ctmno", "C0"}, {"recpno", "KT00000001"}});
+    put(store, obritem::table, {{"billno", "A1"}, {"recpno", "KT00000001"}});
     put(store, hopitem::table, {{"tradeno", "S1"}, {"goodno", "G1"}, {"tradeqty", 2}, {"pkno", 2}});
     put(store, hopitembl::table, {{"tradeno", "S1"}, {"goodno", "G2"}});
     store.update(hopitem::table, {{hopitem::salcno, Term(QString("O1"))}}, hopitem::tradeno == "S3");
@@ -114,7 +119,7 @@ TEST(HistoryDeletion, KeepsWhatLiveDocumentsNameOrLiveFiguresCountAndDeletesTheR
     EXPECT_EQ(slips.deleted, QStringList{"S1"});
     EXPECT_EQ(slips.lines, 3);
     EXPECT_THAT(slips.kept, ElementsAre(Pair("S2", "退貨單 R1 退貨"), Pair("S3", "出貨之訂單 O1 仍在"),
-                                        Pair("S5", "收款單 E1 沖帳")));
+                                        Pair("S5", "收款單 E1 沖帳"), Pair("S6", "折讓單 A1 折讓")));
     const HistoryDeletion receipts = previewDeletion(firm.store, kindOf("應收沖帳"), last);
     EXPECT_EQ(receipts.deleted, QStringList{"E7"});
     EXPECT_THAT(receipts.kept,
@@ -127,7 +132,7 @@ TEST(HistoryDeletion, KeepsWhatLiveDocumentsNameOrLiveFiguresCountAndDeletesTheR
     EXPECT_EQ(deleteHistory(firm.session, receipts, "歷史結轉資料刪除系統"), 1);
     EXPECT_EQ(deleteHistory(firm.session, previewDeletion(firm.store, kindOf("調撥"), last), "歷史結轉資料刪除系統"),
               2);
-    EXPECT_EQ(numbersIn(firm.store, houtp::table, houtp::tradeno), (QStringList{"S2", "S3", "S4", "S5"}));
+    EXPECT_EQ(numbersIn(firm.store, houtp::table, houtp::tradeno), (QStringList{"S2", "S3", "S4", "S5", "S6"}));
     EXPECT_EQ(numbersIn(firm.store, hopitem::table, hopitem::tradeno), (QStringList{"S2", "S3", "S4", "S5"}));
     EXPECT_FALSE(firm.store.any(from(hopitembl::table)));
     EXPECT_EQ(numbersIn(firm.store, hcashtra::table, hcashtra::cashino), (QStringList{"E8", "E9"}));
@@ -205,18 +210,18 @@ TEST_F(HistoryDeletionForm, CountsFirstAsksForTodaysBackupAndDeletes) {
     clerk.fill("enddate", firm.session.format(last)).keys("{Alt+V}");
     EXPECT_EQ(clerk.column("kindname").mid(0, 3), (QStringList{"銷貨", "銷退", "進貨"}));
     EXPECT_EQ(clerk.column("docqty").mid(0, 1), QStringList{"1"});
-    EXPECT_EQ(clerk.column("keepqty").mid(0, 1), QStringList{"3"});
+    EXPECT_EQ(clerk.column("keepqty").mid(0, 1), QStringList{"4"});
     EXPECT_THAT(clerk.column("reason", "xbrowse2"), testing::Contains("出貨之訂單 O1 仍在"));
     clerk.photograph("clshdata-preview");
 
     // Without a backup of today nothing goes.
     clerk.expect("確定執行", Answer::yes).expect("是否執行資料備份處理", Answer::no).expect("今日尚未備份,不執行刪除");
     clerk.keys("{Alt+S}");
-    EXPECT_EQ(firm.store.count(from(houtp::table)), 5);
+    EXPECT_EQ(firm.store.count(from(houtp::table)), 6);
 
     clerk.expect("確定執行", Answer::yes).expect("是否執行資料備份處理", Answer::yes).keys("{Alt+S}");
     clerk.expect("備份完成").expect("刪除完畢,共 4 筆單據").keys("{F3}");
-    EXPECT_EQ(numbersIn(firm.store, houtp::table, houtp::tradeno), (QStringList{"S2", "S3", "S4", "S5"}));
+    EXPECT_EQ(numbersIn(firm.store, houtp::table, houtp::tradeno), (QStringList{"S2", "S3", "S4", "S5", "S6"}));
     EXPECT_FALSE(clerk.canUse("okbtn"));
     EXPECT_NE(clerk.text("lastbackup"), "尚無備份資料");
     crtzrlog(firm.store);
@@ -224,7 +229,7 @@ TEST_F(HistoryDeletionForm, CountsFirstAsksForTodaysBackupAndDeletes) {
     firm.store.forEach(
         from(syszrlog::table).where(syszrlog::okmark == "歷史資料刪除").orderBy({rowId(syszrlog::table)}),
         [&](const Row& row) { logged << row[syszrlog::rem]; });
-    EXPECT_THAT(logged, testing::Contains("銷貨: 單據 1 筆,明細 3 筆,保留 3 筆"));
+    EXPECT_THAT(logged, testing::Contains("銷貨: 單據 1 筆,明細 3 筆,保留 4 筆"));
 }
 
 TEST(HistoryDeletionOnTheServerRoute, DeletesThereAndLeavesTheFileAlone) {
@@ -236,9 +241,9 @@ TEST(HistoryDeletionOnTheServerRoute, DeletesThereAndLeavesTheFileAlone) {
 
     const HistoryDeletion slips = previewDeletion(books.store, kindOf("銷貨"), last);
     EXPECT_EQ(slips.deleted, QStringList{"S1"});
-    EXPECT_EQ(slips.kept.size(), 3);
+    EXPECT_EQ(slips.kept.size(), 4);
     EXPECT_EQ(deleteHistory(books, slips, "歷史結轉資料刪除系統"), 1);
-    EXPECT_EQ(numbersIn(books.store, houtp::table, houtp::tradeno), (QStringList{"S2", "S3", "S4", "S5"}));
+    EXPECT_EQ(numbersIn(books.store, houtp::table, houtp::tradeno), (QStringList{"S2", "S3", "S4", "S5", "S6"}));
     EXPECT_EQ(books.store.count(from(hopitem::table)), 4);
     EXPECT_THAT(touched.names(), testing::IsEmpty());
 }

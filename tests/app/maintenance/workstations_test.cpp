@@ -20,6 +20,10 @@
 #include "schema/tables/incosti.h"
 #include "schema/tables/inp.h"
 #include "schema/tables/ipitem.h"
+#include "schema/tables/obitem.h"
+#include "schema/tables/obrecp.h"
+#include "schema/tables/obritem.h"
+#include "schema/tables/outback.h"
 #include "schema/tables/recpseq.h"
 #include "schema/tables/upitem.h"
 #include "schema/tables/upob.h"
@@ -32,6 +36,7 @@
 #include "support/server_session.h"
 #include "support/test_server.h"
 #include "trade/document/kinds.h"
+#include "trade/invoices/allowance.h"
 #include "trade/invoices/invoices.h"
 #include "trade/recheck/recheck.h"
 #include "trade/settlement/advance.h"
@@ -339,7 +344,7 @@ void settleAtRandom(int seed, int steps, const Meeting& opening, Session& sessio
             tell("failed: the first slip took no invoice number");
     }
     for (int count = 0; count != steps; ++count) {
-        const int action = dice() % 15;
+        const int action = dice() % 17;
         const QStringList slips = slipNumbers(session.store);
         const QStringList writeOffs = linesOf(session.store, from(cashin::table).select({cashin::cashino}));
         const QStringList taken = linesOf(session.store, from(preout::table).select({preout::cashino}));
@@ -390,6 +395,31 @@ void settleAtRandom(int seed, int steps, const Meeting& opening, Session& sessio
                     else
                         order->lines[0].set(sitem::goodno, order->lines[0][sitem::goodno] == "G0" ? "G1" : "G0");
                     trade::save(session, orders, *order);
+                }
+            } else if (action == 15) {
+                // One of G2 back from anybody's latest slip, which another clerk may be deleting.
+                const QString slip = latestSlip();
+                const QString customer =
+                    session.store.value(outp::ctmno, from(outp::table).where(outp::tradeno == slip));
+                trade::save(session, trade::kinds::salesReturn(),
+                            {Row(outback::table)
+                                 .set(outback::ctmno, customer)
+                                 .set(outback::otradeno, slip)
+                                 .set(outback::tradedate, Date(2025, 3, 12))
+                                 .set(outback::stno, "A"),
+                             {Row(obitem::table)
+                                  .set(obitem::goodno, "G2")
+                                  .set(obitem::tradeqty, 1)
+                                  .set(obitem::saleprice, 10)}});
+            } else if (action == 16) {
+                // The allowance of one of the latest returns, as 代入銷退 fills it, which another clerk may be making.
+                const QStringList returns = linesOf(session.store, from(outback::table).select({outback::tradeno}));
+                if (!returns.empty()) {
+                    const auto taken = trade::invoices::returnForAllowance(session.store, latestOf(returns));
+                    trade::Document allowance{
+                        Row(obrecp::table).set(obrecp::ctmno, taken.customer).set(obrecp::datadate, Date(2025, 3, 20))};
+                    allowance.lines = {taken.lines.begin(), taken.lines.end()};
+                    trade::save(session, trade::invoices::allowanceKind(), allowance);
                 }
             } else if (action == 7) {
                 Row advance = Row(preout::table)
@@ -446,9 +476,13 @@ void settleAtRandom(int seed, int steps, const Meeting& opening, Session& sessio
             // Deleted or changed meanwhile, an advance spent since it was brought in, or held by a write-off, an
             // invoice, a slip or a cashed cheque.
             const QString message = refusal.message();
+            // A return of more than is still out, and an allowance of a return whose slip has no invoice standing
+            // or that another allowance certifies, or of more than its invoice has left.
             if (!message.contains("已被其他使用者刪除") && !message.startsWith("預收款餘額為") &&
                 !message.endsWith("無法刪除") && !message.contains("不在檔內,無法") && !message.contains("不可") &&
-                !message.startsWith("客戶代號與明細銷貨資料不合"))
+                !message.startsWith("客戶代號與明細銷貨資料不合") && !message.contains("超過可退數量") &&
+                !message.contains("無須折讓") && !message.contains("已作廢,無法折讓") &&
+                !message.contains("超過可折讓金額"))
                 throw;
         }
     }
@@ -728,6 +762,7 @@ TEST(Workstations, EightSettleDeleteAndInvoiceTheSameSlips) {
     EXPECT_GT(firm.store.count(from(cashin::table).where(cashin::prepay > 0)), 0);
     EXPECT_GT(firm.store.count(from(opitem::table).where(opitem::salcno != QString())), 0);
     EXPECT_GT(relations.invoiceCount(), 8u);
+    EXPECT_GT(firm.store.count(from(obritem::table).where(obritem::otradeno != QString())), 0);
     relations.expectWhole(firm.store);
     expectSlipsPaidAsWrittenOff(firm.store);
     expectInvoicesOnTheirSlipsInDateOrder(firm.store);

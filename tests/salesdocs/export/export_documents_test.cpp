@@ -204,6 +204,33 @@ TEST_F(ExportDocuments, ThePeriodsExportLinesAddUpInTheHomeCurrency) {
     clerk.expect("無資料").keys("{Alt+V}");
 }
 
+/// Lines whose amounts at the rate each round up add up to more than their invoice's home-currency amount, which is
+/// their total at the rate, rounded once: each line shows its share of the invoice's, and the totals are the
+/// invoices' own.
+TEST_F(ExportDocuments, ThePeriodsHomeCurrencyTotalsAreTheInvoicesOwn) {
+    const Date day = firm.session.today();
+    std::vector<Row> lines;
+    for (const char* goods : {"G1", "G1", "G1"})
+        lines.push_back(
+            Row(iitem::table).set(iitem::goodno, goods).set(iitem::tradeqty, 1).set(iitem::saleprice, 1.03_d));
+    const trade::Document saved = trade::save(firm.session, trade::kinds::exportInvoice(),
+                                              {Row(invoice::table)
+                                                   .set(invoice::datadate, day)
+                                                   .set(invoice::ctmno, "C1")
+                                                   .set(invoice::curtype, "USD")
+                                                   .set(invoice::exrate, 30.5_d),
+                                               lines});
+    // Dollars without cents: 3 at 30.5 is 91.5, where each line's 31.415 would make 93.
+    EXPECT_EQ(saved.header[invoice::oamount], 92);
+    clerk.open("pdout").fill("datadate", firm.session.format(day)).fill("datadate_to", firm.session.format(day));
+    firm.outputs.clear();
+    clerk.keys("{Alt+V}");
+    ASSERT_EQ(firm.outputs.size(), 1u);
+    EXPECT_THAT(listed(firm.outputs[0].report.rows, {"home"}), ElementsAre("31", "30", "31"));
+    EXPECT_THAT(firm.outputs[0].texts(), testing::Contains("92"));
+    EXPECT_THAT(firm.outputs[0].texts(), testing::Not(testing::Contains("93")));
+}
+
 /// The sales slips and the material issues bring in the invoices that this program keeps, where no linked export
 /// system has put its own files in the export-trade folder.
 TEST_F(ExportDocuments, TheSlipsFindTheInvoicesKeptHereWithoutALinkedSystem) {

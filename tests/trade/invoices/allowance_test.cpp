@@ -1,5 +1,8 @@
+#include "core/settings/system.h"
+#include "schema/tables/cashin.h"
 #include "schema/tables/company.h"
 #include "schema/tables/ctm.h"
+#include "schema/tables/houtp.h"
 #include "schema/tables/obitem.h"
 #include "schema/tables/obrecp.h"
 #include "schema/tables/obritem.h"
@@ -8,18 +11,22 @@
 #include "schema/tables/outp.h"
 #include "schema/tables/recpseq.h"
 #include "support/scripted_prompter.h"
+#include "trade/carry_forward/carry_forward.h"
 #include "trade/document/holds.h"
 #include "trade/document/kinds.h"
 #include "trade/document/save.h"
 #include "trade/invoices/allowance.h"
 #include "trade/invoices/deductions.h"
 #include "trade/invoices/invoices.h"
+#include "trade/settlement/ledger.h"
+#include "trade/settlement/write_off.h"
 #include "trade/trading_firm.h"
 
 namespace qnvex::trade::invoices {
 namespace {
 
-/// Customer C1 bought 20 of G at 10 on slip S, invoiced with KT00000001 on a triplicate invoice: 200 and 10 of tax.
+/// Customer C1 bought 20 of G at 10 on slip S of company T1, invoiced with KT00000001 on a triplicate invoice: 200 and
+/// 10 of tax.
 struct Allowances : TradingFirm {
     Allowances() {
         add(ctm::table, {{ctm::ctmno, "C1"}, {ctm::ctmname, "大同"}, {ctm::idno, "04595257"}});
@@ -28,9 +35,50 @@ struct Allowances : TradingFirm {
         add(recpseq::table, {{recpseq::tradeno, "B1"},
                              {recpseq::rphead3, "KT"},
                              {recpseq::init3, "00000001"},
-                             {recpseq::final3, "99"}});
-        slip = document(20, {{outp::ctmno, "C1"}, {outp::taxmark, 1}, {opitem::saleprice, 10}});
+                             {recpseq::final3, "99"},
+                             {recpseq::rphead2, "KD"},
+                             {recpseq::init2, "00000001"},
+                             {recpseq::final2, "99"}});
+        slip = document(20, {{outp::ctmno, "C1"}, {outp::taxmark, 1}, {outp::titleno, "T1"}, {opitem::saleprice, 10}});
         invoice = issue(session, {.book = "B1", .slip = slip}).last();
+    }
+
+    /// A return of G from slip S at 10, the day after unless `today`.
+    QString returnOf(Decimal quantity, bool today = true) {
+        const DocumentKind returns = kinds::salesReturn();
+        return save(session, returns,
+                    TradingFirm::draft(returns, quantity,
+                                       {{outback::ctmno, "C1"},
+                                        {outback::otradeno, slip},
+                                        {outback::tradedate, today ? day : day.addDays(1)},
+                                        {obitem::saleprice, 10}}))
+            .header[outback::tradeno];
+    }
+
+    /// The allowance of a return, as 代入銷退 fills it.
+    Document allowanceOf(const QString& returned) {
+        const ReturnForAllowance taken = returnForAllowance(store, returned);
+        Document allowance{Row(obrecp::table).set(obrecp::datadate, day).set(obrecp::ctmno, taken.customer)};
+        allowance.lines = {taken.lines.begin(), taken.lines.end()};
+        return allowance;
+    }
+
+    /// What the lists of the day and the next count against the invoices: "折讓 number" or "銷退 number".
+    QStringList counted(bool history = false) {
+        QStringList found;
+        for (const Deduction& each : deductionsOf(store, day, day.addDays(1), 0, history))
+            found << (each.kind == Deduction::Kind::allowance ? "折讓 " : "銷退 ") + each.document;
+        return found;
+    }
+
+    /// Slip S paid in full and carried forward to history with its receipt.
+    void carrySlipForward() {
+        save(session, writeOffKind(receivables()), receiptDraft("C1", slip, 210, 0, 210));
+        settings.set(setting::closingDate, day);
+        const CarryForwardCriteria criteria{.until = day, .kinds = {&outp::table, &cashin::table}};
+        carryForward(session, criteria, previewCarryForward(session, criteria), "outptran");
+        EXPECT_TRUE(store.any(from(houtp::table).where(houtp::tradeno == slip)));
+        EXPECT_FALSE(store.any(from(outp::table).where(outp::tradeno == slip)));
     }
 
     QString document(Decimal quantity, const Values& values) {
@@ -161,18 +209,11 @@ TEST_F(Allowances, FillFromAReturnOfAnInvoicedSlipWhichThePeriodListsCountOnce) 
     EXPECT_EQ(taken.lines[0][obritem::recpno], invoice);
     EXPECT_EQ(taken.lines[0][obritem::tradeqty], 4);
     EXPECT_EQ(taken.lines[0][obritem::saleprice], 10);
+    EXPECT_EQ(taken.lines[0][obritem::otradeno], number);
 
     // What the period's lists count against the invoice: the return, until its allowance stands for it.
-    const auto counted = [&] {
-        QStringList found;
-        for (const Deduction& each : deductionsOf(store, day, day, 0))
-            found << (each.kind == Deduction::Kind::allowance ? "折讓 " : "銷退 ") + each.document;
-        return found;
-    };
     EXPECT_EQ(counted(), QStringList{"銷退 " + number});
-    Document allowance{Row(obrecp::table).set(obrecp::datadate, day).set(obrecp::ctmno, "C1")};
-    allowance.lines = {taken.lines.begin(), taken.lines.end()};
-    const Document saved = save(session, kind, allowance);
+    const Document saved = save(session, kind, allowanceOf(number));
     EXPECT_EQ(saved.header[obrecp::tamount], 42);
     EXPECT_EQ(counted(), QStringList{"折讓 " + saved.header[obrecp::billno]});
 
@@ -181,6 +222,105 @@ TEST_F(Allowances, FillFromAReturnOfAnInvoicedSlipWhichThePeriodListsCountOnce) 
         TradingFirm::draft(kinds::salesReturn(), 1, {{outback::ctmno, "C1"}, {outback::otradeno, bare}});
     const QString back = save(session, kinds::salesReturn(), unbilled).header[outback::tradeno];
     EXPECT_EQ(refusalOf([&] { returnForAllowance(store, back); }), "退貨單 " + back + " 的銷貨單未開立發票,無須折讓");
+}
+
+/// The certificate of a return lowers the invoice once: a second allowance of it is refused, and the return is neither
+/// deleted nor changed while its allowance stands.
+TEST_F(Allowances, CertifyAReturnOnceAndHoldItWhileTheyStand) {
+    const QString back = returnOf(4);
+    const QString certified = save(session, kind, allowanceOf(back)).header[obrecp::billno];
+    const QString once = "退貨單 " + back + " 已由折讓單 " + certified + " 折讓,不可重複折讓";
+    EXPECT_EQ(refusalOf([&] { returnForAllowance(store, back); }), once);
+    // The same lines typed into another allowance.
+    Document again{Row(obrecp::table).set(obrecp::datadate, day).set(obrecp::ctmno, "C1")};
+    const Document first = *load(store, kind, certified);
+    for (const Row& line : first.lines)
+        again.lines.push_back(Row(obritem::table)
+                                  .set(obritem::recpno, line[obritem::recpno])
+                                  .set(obritem::goodno, line[obritem::goodno])
+                                  .set(obritem::amount, line[obritem::amount])
+                                  .set(obritem::otradeno, line[obritem::otradeno]));
+    EXPECT_EQ(refusalOf([&] { save(session, kind, again); }), once);
+    EXPECT_EQ(store.count(from(obrecp::table)), 1);
+
+    const DocumentKind returns = kinds::salesReturn();
+    prompter.answerWhenever(returns.eraseQuestion, Answer::yes);
+    prompter.answerWhenever(kind.eraseQuestion, Answer::yes);
+    const QString held = "此退貨單已由折讓單 " + certified + " 折讓";
+    EXPECT_EQ(refusalOf([&] { erase(session, returns, back); }), held + ",無法刪除");
+    Document fewer = *load(store, returns, back);
+    fewer.lines[0].set(obitem::tradeqty, 3);
+    EXPECT_EQ(refusalOf([&] { save(session, returns, fewer); }), held + ",總計不可變更");
+
+    // Once the allowance is gone the return is free, and may be allowed again.
+    ASSERT_TRUE(erase(session, kind, certified));
+    EXPECT_EQ(save(session, returns, fewer).header[outback::amount], 30);
+    EXPECT_EQ(allowanceOf(back).lines.size(), 1u);
+}
+
+/// What an allowance may take of an invoice is what the returns and allowances that stand against it have left.
+TEST_F(Allowances, TakeNoMoreThanTheInvoiceHasLeftAfterItsReturns) {
+    const QString back = returnOf(6);
+    EXPECT_EQ(refusalOf([&] { allow(150); }), "發票 " + invoice + " 可折讓金額為140,折讓金額150超過可折讓金額");
+    // The return's own allowance takes what the return took, not again.
+    save(session, kind, allowanceOf(back));
+    EXPECT_EQ(refusalOf([&] { allow(141); }), "發票 " + invoice + " 可折讓金額為140,折讓金額141超過可折讓金額");
+    EXPECT_EQ(refusalOf([&] { allow(140); }), "not refused");
+}
+
+/// A price lowered on goods that come back later: the allowance and the return each lower the invoice.
+TEST_F(Allowances, AndLaterReturnsOfTheSameGoodsAreEachCounted) {
+    const QString lowered = allow(30);
+    const QString back = returnOf(2);
+    EXPECT_EQ(counted(), QStringList({"折讓 " + lowered, "銷退 " + back}));
+}
+
+/// On a duplicate invoice the allowance's amount holds its tax, which the lists take out.
+TEST_F(Allowances, OnADuplicateInvoiceCountBeforeTaxAndTheTaxWithin) {
+    const QString cash =
+        document(10, {{outp::ctmno, "C1"}, {outp::taxmark, 2}, {outp::titleno, "T1"}, {opitem::saleprice, 52.5_d}});
+    const QString duplicate = issue(session, {.book = "B1", .range = Range::duplicate, .slip = cash}).last();
+    const QString number = save(session, kind, draft(duplicate, 105)).header[obrecp::billno];
+    const std::vector<Deduction> found = deductionsOf(store, day, day, 0, false);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].document, number);
+    EXPECT_EQ(found[0].amount, 100);
+    EXPECT_EQ(found[0].tax, 5);
+}
+
+/// An allowance is its invoices' company's: it takes the company of the slip that the invoice was issued for, or the
+/// firm's first where the slip names none, as the period list lists the slip.
+TEST_F(Allowances, BelongToTheCompanyOfTheirInvoices) {
+    add(company::table, {{company::titleno, "T2"}});
+    Document typed = draft(invoice, 10);
+    typed.header.set(obrecp::titleno, "T2");
+    EXPECT_EQ(save(session, kind, typed).header[obrecp::titleno], "T1");
+    const QString other =
+        document(5, {{outp::ctmno, "C1"}, {outp::taxmark, 1}, {outp::titleno, "T2"}, {opitem::saleprice, 10}});
+    const QString ofT2 = issue(session, {.book = "B1", .slip = other}).last();
+    EXPECT_EQ(save(session, kind, draft(ofT2, 10)).header[obrecp::titleno], "T2");
+    const QString untitled = document(5, {{outp::ctmno, "C1"}, {outp::taxmark, 1}, {opitem::saleprice, 10}});
+    EXPECT_EQ(
+        save(session, kind, draft(issue(session, {.book = "B1", .slip = untitled}).last(), 10)).header[obrecp::titleno],
+        "T1");
+    Document mixed = draft(invoice, 10);
+    mixed.lines.push_back(Row(obritem::table).set(obritem::recpno, ofT2).set(obritem::amount, 10));
+    EXPECT_EQ(refusalOf([&] { save(session, kind, mixed); }),
+              "第2項 發票 " + ofT2 + " 非公司代號 T1 之發票,無法與其他發票同單折讓");
+}
+
+/// A slip carried forward keeps its invoice: it is allowed and its returns are brought in and counted as a live one's.
+TEST_F(Allowances, LowerAnInvoiceCarriedForward) {
+    carrySlipForward();
+    const QString number = save(session, kind, draft(invoice, 50)).header[obrecp::billno];
+    EXPECT_EQ(load(store, kind, number)->lines.at(0)[obritem::tradeno], slip);
+    const QString back = returnOf(4, false);
+    const Document saved = save(session, kind, allowanceOf(back));
+    EXPECT_EQ(saved.lines.at(0)[obritem::recpno], invoice);
+    const QString later = returnOf(2, false);
+    EXPECT_EQ(counted(), QStringList({"折讓 " + number, "折讓 " + saved.header[obrecp::billno], "銷退 " + later}));
+    // 50 and 40 allowed and 20 returned leave 90 of 200.
+    EXPECT_EQ(refusalOf([&] { allow(91); }), "發票 " + invoice + " 可折讓金額為90,折讓金額91超過可折讓金額");
 }
 
 } // namespace

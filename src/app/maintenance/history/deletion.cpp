@@ -45,31 +45,31 @@ void keep(std::map<QString, QString>& kept, const QString& number, const QString
 }
 
 /// Live rows that hold a document of the live table by its number hold its twin alike: a return naming the slip its
-/// goods went out on, a write-off settling it, a cashed cheque of a write-off, a serial number sold on it.
+/// goods went out on, a write-off settling it, a cashed cheque of a write-off, a serial number sold on it; and those
+/// that hold it by another of its columns, as an allowance the slip by its invoice number.
 void keepHeldByLive(Store& store, const HistoryKind& kind, const Query& due, std::map<QString, QString>& kept) {
     for (const trade::Hold* hold : trade::holdsOn(kind.live)) {
         if (hold->holder == &kind.live || hold->holdersOf)
             continue;
-        // A holder that names another column than the number, as a cost sheet the bill of lading, which it is also
-        // known by.
-        if (hold->heldNumber.name != kind.number.name) {
-            const Column<QString> named = twinColumn(kind.header, hold->heldNumber);
-            store.forEach(from(kind.header)
-                              .select({kind.number, named})
-                              .where(oneOf(kind.number, due) && named != QString() &&
-                                     oneOf(named, from(*hold->holder).select({hold->names}).where(hold->only))),
-                          [&](const Row& row) {
-                              keep(kept, row[kind.number],
-                                   QString("%1 %2 %3").arg(hold->holderCaption, row[named], hold->how));
-                          });
+        const bool byNumber = hold->heldNumber.name == kind.number.name;
+        if (!byNumber && !kind.header.column(hold->heldNumber.name))
             continue;
-        }
-        store.forEach(
-            from(*hold->holder).select({hold->names, hold->holderNumber}).where(oneOf(hold->names, due) && hold->only),
-            [&](const Row& holder) {
-                keep(kept, holder[hold->names],
-                     QString("%1 %2 %3").arg(hold->holderCaption, holder[hold->holderNumber], hold->how));
-            });
+        const Column<QString> held = twinColumn(kind.header, hold->heldNumber);
+        const Query named =
+            byNumber ? due : from(kind.header).select({held}).where(oneOf(kind.number, due) && held != QString());
+        store.forEach(from(*hold->holder)
+                          .select({hold->names, hold->holderNumber})
+                          .where(oneOf(hold->names, named) && hold->only),
+                      [&](const Row& holder) {
+                          const QString why =
+                              QString("%1 %2 %3").arg(hold->holderCaption, holder[hold->holderNumber], hold->how);
+                          if (byNumber)
+                              return keep(kept, holder[hold->names], why);
+                          store.forEach(from(kind.header)
+                                            .select({kind.number})
+                                            .where(oneOf(kind.number, due) && held == holder[hold->names]),
+                                        [&](const Row& twin) { keep(kept, twin[kind.number], why); });
+                      });
     }
 }
 
