@@ -3,6 +3,7 @@
 // A small header-and-lines form with its pickers, to try the framework on.
 
 #include "schema/tables/goods.h"
+#include "schema/tables/houtp.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/stock.h"
@@ -73,8 +74,9 @@ struct SampleForms : testing::Test {
     }
 
     void moveToServer(const ServerLogin& login) {
-        store =
-            &giveServer(firm, {&outp::table, &opitem::table, &goods::table, &stock::table, &pub_phrase::table}, login);
+        store = &giveServer(
+            firm, {&outp::table, &houtp::table, &opitem::table, &goods::table, &stock::table, &pub_phrase::table},
+            login);
         for (const TableDef* table : {&goods::table, &stock::table}) {
             for (const Row& row : firm.store.fetch(from(*table)))
                 store->insert(*table, row);
