@@ -147,6 +147,30 @@ TEST_F(CounterDocuments, AReturnWithoutAPlacementTakesTheLotThatTheCounterReceiv
     EXPECT_EQ(firm.store.count(from(upob::table)), 1);
 }
 
+// Two workstations take goods of one lot back from the counter: the second save finds what the first took back.
+TEST_F(CounterDocuments, AReturnSavedMeanwhileOfTheSameLotLeavesTheOtherOnlyWhatIsStillOut) {
+    Row received(insitem::table);
+    received.set(insitem::goodno, "G1").set(insitem::tradeqty, 10).set(insitem::stno, "A").set(insitem::lotno, "L2");
+    trade::save(firm.session, trade::kinds::stockReceipt(),
+                {Row(instock::table).set(instock::datadate, day), {received}});
+    Row placing(cabitem::table);
+    placing.set(cabitem::goodno, "G1").set(cabitem::tradeqty, 5).set(cabitem::lotno, "L2");
+    trade::save(
+        firm.session, placement,
+        {Row(cabinet::table).set(cabinet::datadate, day).set(cabinet::ctmno, "C1").set(cabinet::stno, "A"), {placing}});
+    clerk.open("upob").keys("{Alt+A}").fill("stno", "A").fill("ctmno", "C1").keys("{F6}").fill("goodno", "G1");
+    clerk.fill("lotno", "L1").fill("tradeqty", "8");
+    Row back(upitem::table);
+    back.set(upitem::goodno, "G1").set(upitem::lotno, "L1").set(upitem::tradeqty, 4);
+    trade::save(firm.session, trade::kinds::counterReturn(),
+                {Row(upob::table).set(upob::tradedate, day).set(upob::ctmno, "C1").set(upob::stno, "A"), {back}});
+    clerk.expect("第1行 貨品代號:G1 批號L1 由庫別A上櫃至客戶C1尚未退回6,退回數量8超過可退數量").keys("{F3}");
+    EXPECT_EQ(clerk.cursor(), "lotno@0");
+    EXPECT_EQ(firm.store.count(from(upob::table)), 1);
+    clerk.fill("tradeqty", "6").expect("存檔完成,是否繼續", Answer::no).keys("{F3}");
+    EXPECT_EQ(firm.store.value(bgoods::quantity, from(bgoods::table).where(bgoods::lotno == "L1")), 20);
+}
+
 // A distribution's 轉單 makes a return and a placement that the clerk is sent back to the distribution to change.
 TEST_F(CounterDocuments, WhatADistributionMadeIsChangedThroughTheDistribution) {
     Row line(zb_dsitem::table);
