@@ -33,6 +33,9 @@ public:
         LotStock lots;
         std::map<QString, Counters> counters;
         CounterStock counterStock;
+        /// By customer, goods, warehouse and lot: what the lot sent to the customer's counter, less what came back
+        /// into it.
+        std::map<std::tuple<QString, QString, QString, QString>, Decimal> counterLots;
         /// By the customer who holds them.
         std::map<QString, Decimal> points;
     };
@@ -104,13 +107,14 @@ private:
         for (const Row& line : typed)
             if (table.keeps(line))
                 kept.push_back(&line);
-        // A count without a lot is stored as one line for each lot that it moves: the warehouse follows the lines as
-        // they were typed, and the lots as they were stored.
-        if (table.table->name == "sgitem") {
+        // A count without a lot is stored as one line for each lot that it moves, and so is a counter return, one
+        // for each lot that sent the goods to the counter: the warehouse and the counter follow the lines as they were
+        // typed, and the lots as they were stored.
+        if (table.table->name == "sgitem" || table.table->name == "upitem") {
             for (const Row* line : kept)
-                count(moves, "sgitem", header, *line, std::nullopt);
+                count(moves, table.table->name, header, *line, std::nullopt);
             for (const Row& written : saved)
-                count(moves, "sgitem", header, written, written[common::lotno], false);
+                count(moves, table.table->name, header, written, written[common::lotno], false);
             return;
         }
         // The lot that a line moved is the one that it was stored with, which a layout without a lot cell chooses.
@@ -149,27 +153,34 @@ private:
                 moves.counters[goods].*which += amount;
         };
         const Decimal moved = number(line, "tradeqty");
-        // What leaves the warehouse for a customer's counter stands there.
-        const auto place = [&](const Row& row, const Decimal& placed) {
-            if (!goods.isEmpty())
+        // What leaves the warehouse for a customer's counter stands there, and its lot has it out there.
+        const auto place = [&](const Row& row, const Decimal& placed, const Row& from) {
+            if (goods.isEmpty())
+                return;
+            if (movesWarehouse)
                 moves.counterStock[{row.value("ctmno").toText(), goods}] += placed;
+            // A placement's goods lines send them from their lot, a return takes them back into its lot; accessories,
+            // sales and counts are no lot's.
+            const bool ofLot = table == "cabitem" || table == "upitem";
+            if (lotsOn_() && lotno && ofLot)
+                moves.counterLots[{row.value("ctmno").toText(), goods, from.value("stno").toText(), *lotno}] += placed;
         };
         if (table == "cabitem")
-            move(header, -moved), place(header, moved);
+            move(header, -moved), place(header, moved, header);
         if (table == "cabitembl") {
             const bool issued = line.value("ttype") == Value("-");
             // The line takes its customer from the placement.
-            move(line, issued ? -moved : moved), place(header, issued ? moved : -moved);
+            move(line, issued ? -moved : moved), place(header, issued ? moved : -moved, line);
         }
         // Back from the counter into the return's warehouse.
         if (table == "upitem")
-            move(header, moved), place(header, -moved);
+            move(header, moved), place(header, -moved, header);
         // The counter takes what was counted over its book, which the save reads.
         if (table == "cgkitem")
-            place(header, number(line, "qtyb") - number(line, "qtya"));
+            place(header, number(line, "qtyb") - number(line, "qtya"), header);
         // What the customer sold off its counter: the slip that it makes moves no stock.
         if (table == "upoitem")
-            place(header, -moved);
+            place(header, -moved, header);
         const bool marked = header.has("stmark") && number(header, "stmark") == 1;
         if (table == "opitem" && !marked && number(line, "btype") == 0)
             move(header, -moved);

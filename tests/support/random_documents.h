@@ -16,6 +16,8 @@
 #include "schema/tables/bgoods.h"
 #include "schema/tables/borrow.h"
 #include "schema/tables/britem.h"
+#include "schema/tables/cabinet.h"
+#include "schema/tables/cabitem.h"
 #include "schema/tables/cashin.h"
 #include "schema/tables/cgkitem.h"
 #include "schema/tables/cgoods.h"
@@ -60,6 +62,8 @@
 #include "schema/tables/smop.h"
 #include "schema/tables/smpitemp.h"
 #include "schema/tables/sup.h"
+#include "schema/tables/upitem.h"
+#include "schema/tables/upob.h"
 #include "schema/tables/upoi.h"
 #include "schema/tables/zb_dsitem.h"
 #include "schema/tables/zb_dsorder.h"
@@ -366,6 +370,15 @@ private:
 
     void saveRandom(const DocumentKind& kind, const QString& number) {
         Document draft = number.isEmpty() ? Document{Row(*kind.table)} : *load(firm_.store, kind, number);
+        // What a distribution's 轉單 made changes with the distribution alone: a clerk mostly deletes it instead.
+        const bool distributed = draft.header.has("dsno") && !draft.header.value("dsno").toText().isEmpty();
+        if (distributed && below(4) != 0) {
+            eraseRandom(kind, number);
+            return;
+        }
+        // A placement whose goods may have been sold or come back keeps its warehouse and its lines, mostly.
+        const QString placedFrom = kind.table == &cabinet::table ? draft.header[cabinet::stno] : QString();
+        const std::vector<Row> placedLines = placedFrom.isEmpty() || below(4) == 0 ? std::vector<Row>() : draft.lines;
         // Sales slips, which take invoice numbers, are dated more or less as they come, as are the counter sales that
         // make them, and allowances after them.
         const bool takesInvoices = kind.table == &outp::table || kind.table == &upoi::table;
@@ -385,12 +398,18 @@ private:
                            {"ocstno", warehouse()},
                            {"stmark", int(below(6) == 0)},
                            {"taxmark", 1 + below(3)}});
+        if (!placedFrom.isEmpty() && below(8) != 0)
+            draft.header.set(cabinet::stno, placedFrom);
         put(draft.header,
             {{"ctmno", customer_}, {"supno", supplier_}, {"prepay", below(4) ? Decimal() : Decimal(below(300))}});
         nameStored(draft.header, *kind.table);
         for (const auto& [table, rows] : kind.lineTables())
             change(draft.*rows, *table.table);
+        for (const Row& line : placedLines)
+            if (std::ranges::none_of(draft.lines, [&](const Row& kept) { return kept.id() == line.id(); }))
+                draft.lines.push_back(line);
         returnLentLines(kind, draft);
+        takeBackAsPlaced(kind, draft);
         settleLines(kind, draft, number);
         allotLinedGoods(kind, draft);
         for (const Ledger* ledger : {&receivables(), &payables()})
@@ -441,6 +460,26 @@ private:
             EXPECT_FALSE(kind.table == &sgoods::table && refusal.message().contains("未輸入批號")) << refusal.what();
             ++refused_;
         }
+    }
+
+    /// A counter return takes the goods back mostly into a warehouse that placed the first of them at the customer's
+    /// counter, and mostly leaves their lots to the save, which takes them back into the lots that sent them there.
+    void takeBackAsPlaced(const DocumentKind& kind, Document& draft) {
+        if (kind.table != &upob::table || draft.lines.empty())
+            return;
+        QStringList placedFrom;
+        firm_.store.forEach(from(cabitem::table)
+                                .join(cabinet::table, cabinet::cabino == cabitem::cabino)
+                                .select({cabinet::stno})
+                                .where(cabinet::ctmno == draft.header[upob::ctmno] &&
+                                       cabitem::goodno == draft.lines.front()[upitem::goodno])
+                                .orderBy({rowId(cabitem::table)}),
+                            [&](const Row& placed) { placedFrom << placed[cabinet::stno]; });
+        if (!placedFrom.isEmpty() && below(8) != 0)
+            draft.header.set(upob::stno, placedFrom[below(placedFrom.size())]);
+        for (Row& line : draft.lines)
+            if (below(8) != 0)
+                line.set(upitem::lotno, QString());
     }
 
     /// A return of lent goods that names a lending slip takes its lines back against that slip's lines, with their
@@ -699,10 +738,13 @@ private:
         std::map<QString, Decimal> totals;
         std::map<QString, DocumentModel::Counters> counters;
         DocumentModel::CounterStock atCounters;
+        std::map<std::tuple<QString, QString, QString, QString>, Decimal> counterLots;
         for (const auto& [table, documents] : stored_) {
             for (const auto& [number, moves] : documents) {
                 for (const auto& [place, moved] : moves.counterStock)
                     atCounters[place] += moved;
+                for (const auto& [lot, out] : moves.counterLots)
+                    counterLots[lot] += out;
                 for (const auto& [place, moved] : moves.stock) {
                     expected[place] += moved;
                     totals[place.first] += moved;
@@ -724,6 +766,12 @@ private:
         // The rows of a warehouse that an edit or a delete left without any of the goods go.
         EXPECT_TRUE(std::ranges::includes(model_.lots(), std::views::keys(stored))) << "which lots have a row";
         if (firm_.settings[setting::lotsModule]) {
+            for (const auto& [lot, out] : counterLots) {
+                const auto& [customer, goods, warehouse, number] = lot;
+                EXPECT_GE(out, Decimal()) << "lot '" << number.toStdString() << "' of " << goods.toStdString() << " in "
+                                          << warehouse.toStdString() << " took back from " << customer.toStdString()
+                                          << "'s counter more than it sent there";
+            }
             Stock summed;
             for (const auto& [lot, quantity] : stored)
                 summed[{std::get<0>(lot), std::get<1>(lot)}] += quantity;

@@ -145,8 +145,14 @@ void addCounterSales(Session& session) {
 void addCounterDistributions(Session& session) {
     Store& store = session.store;
     const WorkTable customers = store.fetch(from(ctm::table).select({ctm::ctmno}).orderBy({ctm::ctmno}).limit(2));
-    const WorkTable standing =
-        store.fetch(from(cgoods::table).where(cgoods::tradeqty >= 2).orderBy({cgoods::ctmno, cgoods::goodno}).limit(2));
+    // Goods that a placement put there, which come back into the lot that sent them; accessories go back on the
+    // placement's own page.
+    WorkTable standing =
+        store.fetch(from(cgoods::table).where(cgoods::tradeqty >= 2).orderBy({cgoods::ctmno, cgoods::goodno}));
+    standing.removeIf([&](const Row& pair) {
+        return !store.any(from(cabitem::table)
+                              .where(cabitem::ctmno == pair[cgoods::ctmno] && cabitem::goodno == pair[cgoods::goodno]));
+    });
     if (customers.size() < 2 || standing.empty())
         return;
     const Row& leaving = standing[0];

@@ -61,6 +61,13 @@ private:
             set(cabinet::salesno, getfldname(store, ctm::salesno, ctm::ctmno, code));
     }
 
+    /// A placement made by a distribution's 轉單 changes with the distribution alone.
+    void beforeEdit() override {
+        DocumentForm::beforeEdit();
+        if (const QString distribution = get(cabinet::dsno); !distribution.isEmpty())
+            trade::kinds::refuseDistributedChange(distribution);
+    }
+
     /// Goods leave the placement's warehouse from a lot that it holds.
     trade::LineLot goodsLot() {
         return {

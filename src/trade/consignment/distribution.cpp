@@ -69,16 +69,8 @@ namespace {
 /// The lines that make one document, by the counter that it moves.
 using ByCounter = std::map<QString, std::vector<const Row*>, big5::Less>;
 
-/// The lot that the goods last went to the customer's counter from, which they come back into.
-QString lotPlacedAt(Store& store, const QString& customer, const QString& goods) {
-    return store.value(cabitem::lotno,
-                       from(cabitem::table)
-                           .where(cabitem::ctmno == customer && cabitem::goodno == goods)
-                           .orderBy({descending(cabitem::datadate), descending(rowId(cabitem::table))}));
-}
-
-/// The goods that leave one counter come back into the warehouse, into the lot that they went there from, at the price
-/// that they stood at there.
+/// The goods that leave one counter come back into the warehouse, at the price that they stood at there. Its save takes
+/// them back into the lots that sent them there.
 Document returnOf(Session& session, const Row& header, const QString& customer, const std::vector<const Row*>& lines) {
     const QString number = header[zb_dsorder::tradeno];
     Document back{Row(upob::table)
@@ -92,15 +84,14 @@ Document returnOf(Session& session, const Row& header, const QString& customer, 
             .set(upitem::tradeqty, (*line)[zb_dsitem::dtqty])
             .set(upitem::dsno, number)
             .set(upitem::dpkno, (*line)[zb_dsitem::pkno])
-            .set(upitem::rem1, (*line)[zb_dsitem::rem])
-            .set(upitem::lotno, lotPlacedAt(session.store, customer, (*line)[zb_dsitem::goodno]));
+            .set(upitem::rem1, (*line)[zb_dsitem::rem]);
         takeCounterPrice(session, customer, returned);
         back.lines.push_back(std::move(returned));
     }
     return back;
 }
 
-/// The goods go onto the other counter from the lot that their return brought them into, at the price that they stood
+/// The goods go onto the other counter from each lot that their return brought them into, at the price that they stood
 /// at on the counter that they left.
 Document placementOf(Session& session, const Row& header, const QString& customer,
                      const std::vector<const Row*>& lines) {
@@ -111,18 +102,21 @@ Document placementOf(Session& session, const Row& header, const QString& custome
                         .set(cabinet::stno, header[zb_dsorder::ocstno])
                         .set(cabinet::dsno, number)};
     for (const Row* line : lines) {
-        Row placing(cabitem::table);
-        placing.set(cabitem::goodno, (*line)[zb_dsitem::goodno])
-            .set(cabitem::tradeqty, (*line)[zb_dsitem::dtqty])
-            .set(cabitem::dpkno, (*line)[zb_dsitem::pkno])
-            .set(cabitem::rem, (*line)[zb_dsitem::rem])
-            .set(cabitem::lotno,
-                 session.store.value(upitem::lotno,
-                                     from(upitem::table)
-                                         .where(upitem::dsno == number && upitem::dpkno == (*line)[zb_dsitem::pkno])
-                                         .orderBy({descending(rowId(upitem::table))})));
-        takeCounterPrice(session, (*line)[zb_dsitem::octmno], placing);
-        placed.lines.push_back(std::move(placing));
+        const WorkTable returned =
+            session.store.fetch(from(upitem::table)
+                                    .select({upitem::lotno, upitem::tradeqty})
+                                    .where(upitem::dsno == number && upitem::dpkno == (*line)[zb_dsitem::pkno])
+                                    .orderBy({upitem::line_no, rowId(upitem::table)}));
+        for (const Row& part : returned) {
+            Row placing(cabitem::table);
+            placing.set(cabitem::goodno, (*line)[zb_dsitem::goodno])
+                .set(cabitem::tradeqty, part[upitem::tradeqty])
+                .set(cabitem::dpkno, (*line)[zb_dsitem::pkno])
+                .set(cabitem::rem, (*line)[zb_dsitem::rem])
+                .set(cabitem::lotno, part[upitem::lotno]);
+            takeCounterPrice(session, (*line)[zb_dsitem::octmno], placing);
+            placed.lines.push_back(std::move(placing));
+        }
     }
     return placed;
 }

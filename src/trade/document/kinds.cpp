@@ -3,6 +3,7 @@
 #include "core/calendar/accounts_month.h"
 #include "core/numbering/numbering.h"
 #include "core/session/refusal.h"
+#include "core/settings/modules.h"
 #include "core/settings/system.h"
 #include "schema/tables/cabinet.h"
 #include "schema/tables/cabitem.h"
@@ -483,6 +484,8 @@ DocumentKind placement() {
     setShortageChecks(kind, {StockLevel::warehouse, StockLevel::lot, StockLevel::accessoryLot});
     // The goods stand at a customer's counter: without one they would stand nowhere.
     kind.checks = [shortages = kind.checks](Session& session, const Document& draft, const Document* stored) {
+        if (stored && !stored->header[cabinet::dsno].isEmpty())
+            refuseDistributedChange(stored->header[cabinet::dsno]);
         if (draft.header[cabinet::ctmno].isEmpty())
             throw blankBox({.column = cabinet::ctmno.name.toString(), .naming = "未輸入%1,故不可存檔"}, "客戶代號");
         shortages(session, draft, stored);
@@ -498,7 +501,71 @@ void refuseWithoutCounter(const Row& header) {
         throw blankBox({.column = common::ctmno.name.toString(), .naming = "未輸入%1,故不可存檔"}, "客戶代號");
 }
 
+void totalCounterReturn(Document& draft, int decimals) {
+    Decimal quantity;
+    for (const Row& line : draft.lines)
+        quantity += line[upitem::tradeqty];
+    const Decimal amount = amountOf(draft.lines, decimals);
+    draft.header.set(upob::totqty, quantity).set(upob::amount, amount).set(upob::tamount, amount);
+}
+
+/// Goods come back from a counter into the lots of the return's warehouse that sent them there (`counterLots`), in the
+/// order in which the counter received them: a line without a lot takes each as far as it has goods out, and becomes a
+/// line for each. What they do not cover stays on the blank lot, where the save's check holds it to what that lot sent.
+/// A typed lot is the clerk's, and first takes what it names.
+void takeCounterLots(Session& session, Document& draft, int decimals) {
+    if (!session.settings[setting::lotsModule])
+        return;
+    const QString customer = draft.header[upob::ctmno], warehouse = draft.header[upob::stno];
+    // Of each goods, the warehouse's lots as the lines before have left them.
+    std::map<QString, std::vector<CounterLot>> held;
+    const auto lotsOf = [&](const QString& goods) -> std::vector<CounterLot>& {
+        auto [at, isNew] = held.try_emplace(goods);
+        if (isNew)
+            for (const CounterLot& lot : counterLots(session.store, customer, goods))
+                if (lot.warehouse == warehouse)
+                    at->second.push_back(lot);
+        return at->second;
+    };
+    for (const Row& line : draft.lines)
+        for (CounterLot& lot : lotsOf(line[upitem::goodno]))
+            if (!line[upitem::lotno].isEmpty() && lot.lotno == line[upitem::lotno])
+                lot.out -= line[upitem::tradeqty];
+    std::vector<Row> spread;
+    for (Row& line : draft.lines) {
+        Decimal left = line[upitem::tradeqty];
+        if (!line[upitem::lotno].isEmpty() || left <= 0) {
+            spread.push_back(std::move(line));
+            continue;
+        }
+        for (CounterLot& lot : lotsOf(line[upitem::goodno])) {
+            const Decimal taken = std::min(lot.out, left);
+            if (taken <= 0)
+                continue;
+            spread.push_back(Row(line).set(upitem::lotno, lot.lotno).set(upitem::tradeqty, taken));
+            lot.out -= taken;
+            left -= taken;
+        }
+        if (left > 0)
+            spread.push_back(std::move(line.set(upitem::tradeqty, left)));
+    }
+    const bool split = spread.size() != draft.lines.size();
+    draft.lines = std::move(spread);
+    if (!split)
+        return;
+    // Each part is a line of its own; rounded one by one, their amounts may add up to a cent more or less.
+    for (int place = 0; Row & line : draft.lines)
+        line.set(upitem::line_no, ++place);
+    totalCounterReturn(draft, decimals);
+}
+
 } // namespace
+
+void refuseDistributedChange(const QString& distribution) {
+    throw Refusal(QString("此單據由寄售配貨單 %1 轉單產生,不可直接修改;若要修改,請刪除此單據,修改寄售配貨單後再轉單")
+                      .arg(distribution),
+                  BoxKind::stop);
+}
 
 DocumentKind counterReturn() {
     DocumentKind kind{.caption = "寄櫃退貨處理系統",
@@ -514,14 +581,16 @@ DocumentKind counterReturn() {
                                 .posting = policies::counterReturn()},
                       .logging = Logging::standard};
     // Goods come back at the prices that they stood at; no tax is due on them.
-    kind.totals = [](Session&, Document& draft, int decimals) {
-        Decimal quantity;
-        for (const Row& line : draft.lines)
-            quantity += line[upitem::tradeqty];
-        const Decimal amount = amountOf(draft.lines, decimals);
-        draft.header.set(upob::totqty, quantity).set(upob::amount, amount).set(upob::tamount, amount);
+    kind.totals = [](Session&, Document& draft, int decimals) { totalCounterReturn(draft, decimals); };
+    kind.checks = [](Session&, const Document& draft, const Document* stored) {
+        if (stored && !stored->header[upob::dsno].isEmpty())
+            refuseDistributedChange(stored->header[upob::dsno]);
+        refuseWithoutCounter(draft.header);
     };
-    kind.checks = [](Session&, const Document& draft, const Document*) { refuseWithoutCounter(draft.header); };
+    // Once the stored version is undone, the counter's lots are as the other documents leave them.
+    kind.beforePosting = [decimals = kind.decimals](Session& session, Document& draft) {
+        takeCounterLots(session, draft, amountDecimals(session, decimals, draft.header));
+    };
     return kind;
 }
 

@@ -66,6 +66,10 @@ DocumentKind commissionSettlement();
 /// the quantity to distribute.
 DocumentKind distribution();
 
+/// Refuses a direct change of a counter return or a placement that the 轉單 of distribution `distribution` made: what
+/// it moves is what the distribution says.
+[[noreturn]] void refuseDistributedChange(const QString& distribution);
+
 /// Refuses to `verb` (修改, 刪除) a sales slip made from a counter sale or a counter check, other than through it.
 void refuseConsignmentSlip(const Row& slip, const QString& verb);
 

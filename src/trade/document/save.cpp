@@ -221,6 +221,7 @@ void removeStored(Session& session, const DocumentKind& kind, const Document& st
         refuseHeldErase(session.store, *kind.table, stored.header);
     undoAndRemoveLines(session, kind, stored);
     refuseShortCounters(session, kind, &stored, nullptr);
+    refuseOverReturnedLots(session, kind, &stored, nullptr);
     if (kind.erased)
         kind.erased(session, stored);
     dropEmptied(session, kind, stored);
@@ -273,6 +274,7 @@ Document save(Session& session, const DocumentKind& kind, const Document& draft)
                 kind.beforePosting(session, document);
             post(session, kind, document, Direction::apply);
             refuseShortCounters(session, kind, pointerTo(stored), &document);
+            refuseOverReturnedLots(session, kind, pointerTo(stored), &document);
             if (stored)
                 dropEmptied(session, kind, *stored);
             write(session.store, kind, document, pointerTo(stored));

@@ -85,6 +85,47 @@ Decimal counterStockAsOf(Session& session, const QString& customer, const QStrin
     return stands;
 }
 
+std::vector<CounterLot> counterLots(Store& store, const QString& customer, const QString& goods) {
+    constexpr auto warehouse = textColumn("stno", 10), lot = textColumn("lotno", 30);
+    constexpr auto date = dateColumn("dated");
+    constexpr auto quantity = numberColumn("quantity");
+    struct Line {
+        Date date;
+        int source;
+        QString warehouse, lot;
+        Decimal sent;
+    };
+    std::vector<Line> lines;
+    for (int place = 0; const auto& [source, query, ofCustomer] : counterLines()) {
+        ++place;
+        if (source.kind != Movement::placement && source.kind != Movement::counterReturn)
+            continue;
+        store.forEach(query
+                          .select({{warehouse, source.warehouse},
+                                   {lot, in(source.lines.name, lot)},
+                                   {date, source.date},
+                                   {quantity, source.quantity}})
+                          .where(ofCustomer == customer && source.goods() == goods)
+                          .orderBy({source.date, rowId(source.lines)}),
+                      [&](const Row& row) {
+                          // What the firm gives, the counter takes: a lot sent what left it.
+                          lines.push_back({row[date], place, row[warehouse], row[lot], -source.sign * row[quantity]});
+                      });
+    }
+    std::ranges::stable_sort(lines, {}, [](const Line& line) { return std::pair(line.date, line.source); });
+    std::vector<CounterLot> lots;
+    for (const Line& line : lines) {
+        auto found = std::ranges::find_if(
+            lots, [&](const CounterLot& held) { return held.warehouse == line.warehouse && held.lotno == line.lot; });
+        if (found == lots.end())
+            found = lots.insert(lots.end(), {line.warehouse, line.lot, {}, {}});
+        if (line.sent > 0)
+            found->sent += line.sent;
+        found->out += line.sent;
+    }
+    return lots;
+}
+
 WorkTable counterLedger(Session& session, const CounterFilter& filter, bool withZeros) {
     using namespace atCounter;
     const std::array figures{opening, placed, returned, sold, counted, closing};

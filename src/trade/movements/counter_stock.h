@@ -21,6 +21,21 @@ std::vector<CounterLines> counterLines();
 Decimal counterStockAsOf(Session& session, const QString& customer, const QString& goods, Date until,
                          const QString& withoutCount = {});
 
+/// A lot of a warehouse that sent goods to a customer's counter by the goods lines of placements: what it sent, and
+/// what of that has not come back into it by counter returns. Accessories, issued and taken back on a placement's own
+/// page, are not among them.
+struct CounterLot {
+    QString warehouse;
+    QString lotno;
+    Decimal sent;
+    Decimal out;
+};
+
+/// The lots that sent the goods to the customer's counter, in the order in which they first sent them (by the day, then
+/// as saved), the blank lot for the lines that named none. Goods come back from the counter into these alone, each
+/// into its own warehouse and lot, and into none more than it has out. Read inside the caller's transaction.
+std::vector<CounterLot> counterLots(Store& store, const QString& customer, const QString& goods);
+
 /// The counters and goods that a ledger reads, and the days: both ends included, a blank end open.
 struct CounterFilter {
     QString fromCustomer = {};

@@ -29,6 +29,18 @@ void refuseNowhere(const Settings& settings, const DocumentKind& kind, const Doc
 /// Called inside the writing transaction once the document has posted, or its stored version been undone.
 void refuseShortCounters(Session& session, const DocumentKind& kind, const Document* stored, const Document* saved);
 
+/// With lots on, refuses goods lines that leave a lot of a warehouse having taken back from a customer's counter more
+/// than it sent there (`counterLots`): a counter return into a lot that the counter never received, or of more than the
+/// lot has out there, and an edit or delete of a placement whose goods have come back into its lot. One that had taken
+/// back more already may keep it. Called where `refuseShortCounters` is, once the stored version is undone and before
+/// the saved one is written.
+void refuseOverReturnedLots(Session& session, const DocumentKind& kind, const Document* stored, const Document* saved);
+
+/// Refuses a lot that sent none of the goods from the warehouse to the customer's counter, as a counter return's lot
+/// cell checks it while the clerk types. A blank lot is left to the save.
+void refuseUnplacedLot(Store& store, const QString& customer, const QString& goods, const QString& warehouse,
+                       const QString& lot);
+
 /// Where the stored version moved goods in a warehouse that now holds none of them in any lot, as an edit or a delete
 /// may leave it, removes the warehouse's row of the goods and its blank lot's row where that keeps no price or date.
 void dropEmptied(Session& session, const DocumentKind& kind, const Document& stored);

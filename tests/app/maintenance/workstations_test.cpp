@@ -530,7 +530,8 @@ QString oneOfTheLatest(Store& store, const ColumnDef& number, std::mt19937& dice
 
 /// Places goods at the two customers' counters, sells off them and takes back from them, and edits and deletes the
 /// latest counter documents of anybody's. A save or a delete is refused only where it would leave less than nothing at
-/// a counter, whoever else takes from it meanwhile, or where another workstation deleted the document first.
+/// a counter, or a lot having taken back from a counter more than it sent there, whoever else takes from it meanwhile,
+/// or where another workstation deleted the document first.
 void workTheCounters(int seed, int steps, Session& session, const Workstation::Tell& tell) {
     const trade::DocumentKind placement = trade::kinds::placement(), sale = trade::kinds::counterSale(),
                               takeBack = trade::kinds::counterReturn();
@@ -565,7 +566,7 @@ void workTheCounters(int seed, int steps, Session& session, const Workstation::T
                 trade::Document back{
                     Row(upob::table).set(upob::tradedate, day).set(upob::ctmno, customer).set(upob::stno, "A"),
                     {Row(upitem::table)
-                         .set(upitem::goodno, "G2")
+                         .set(upitem::goodno, dice() % 2 ? "G2" : "G0")
                          .set(upitem::tradeqty, quantity)
                          .set(upitem::saleprice, 10)}};
                 tell("took back " + trade::save(session, takeBack, back).header[upob::upno]);
@@ -585,7 +586,8 @@ void workTheCounters(int seed, int steps, Session& session, const Workstation::T
             }
         } catch (const Refusal& refusal) {
             const bool expected =
-                refusal.message().contains("寄售庫存不足") || refusal.message().contains("已被其他使用者刪除");
+                refusal.message().contains("寄售庫存不足") || refusal.message().contains("不可小於已退數量") ||
+                refusal.message().contains("超過可退數量") || refusal.message().contains("已被其他使用者刪除");
             tell((expected ? "refused " : "failed: ") + refusal.message());
         }
     }
@@ -620,6 +622,21 @@ TEST(Workstations, EightPlaceSellAndTakeBackAtTheSameCounters) {
     for (const Row& counter : store.fetch(from(cgoods::table)))
         EXPECT_GE(counter[cgoods::tradeqty], 0)
             << counter[cgoods::ctmno].toStdString() << " " << counter[cgoods::goodno].toStdString();
+    // No lot took back from a counter more than it sent there.
+    std::map<QStringList, Decimal> out;
+    for (const Row& line :
+         store.fetch(from(cabitem::table)
+                         .join(cabinet::table, cabinet::cabino == cabitem::cabino)
+                         .select({cabinet::ctmno, cabinet::stno, cabitem::goodno, cabitem::lotno, cabitem::tradeqty})))
+        out[{line[cabinet::ctmno], line[cabinet::stno], line[cabitem::goodno], line[cabitem::lotno]}] +=
+            line[cabitem::tradeqty];
+    for (const Row& line :
+         store.fetch(from(upitem::table)
+                         .join(upob::table, upob::upno == upitem::upno)
+                         .select({upob::ctmno, upob::stno, upitem::goodno, upitem::lotno, upitem::tradeqty})))
+        out[{line[upob::ctmno], line[upob::stno], line[upitem::goodno], line[upitem::lotno]}] -= line[upitem::tradeqty];
+    for (const auto& [lot, left] : out)
+        EXPECT_GE(left, Decimal()) << lot.join(' ').toStdString();
     // What the postings left at the counters, in the warehouse and its lot is what the re-totals rebuild.
     const auto counters = [&] {
         return linesOf(store, from(cgoods::table)

@@ -18,8 +18,11 @@
 #include "schema/tables/stock.h"
 #include "schema/tables/upitem.h"
 #include "schema/tables/upob.h"
+#include "schema/tables/zb_dsitem.h"
+#include "schema/tables/zb_dsorder.h"
 #include "support/clerk.h"
 #include "support/report_clerk.h"
+#include "trade/consignment/distribution.h"
 #include "trade/document/kinds.h"
 #include "trade/document/save.h"
 #include "trade/forms.h"
@@ -126,6 +129,64 @@ TEST_F(CounterDocuments, AReturnBringsTheGoodsBackFromThePlacementsCounterIntoIt
     clerk.keys("{Alt+A}").fill("stno", "A").keys("{F6}").fill("goodno", "G1").fill("tradeqty", "1");
     clerk.expect("未輸入寄售客戶,故不可存檔").keys("{F3}");
     EXPECT_EQ(clerk.cursor(), "ctmno");
+}
+
+// Without a placement's number the goods come back into the lot that sent them to the counter; a lot that never went
+// there is refused in its cell.
+TEST_F(CounterDocuments, AReturnWithoutAPlacementTakesTheLotThatTheCounterReceived) {
+    clerk.open("upob").keys("{Alt+A}").fill("stno", "A").fill("ctmno", "C1");
+    clerk.keys("{F6}").fill("goodno", "G1");
+    EXPECT_EQ(clerk.cell(0, "lotno"), "L1");
+    clerk.fill("tradeqty", "4").expect("存檔完成,是否繼續", Answer::no).keys("{F3}");
+    EXPECT_EQ(firm.store.value(upitem::lotno, from(upitem::table)), "L1");
+    EXPECT_EQ(firm.store.value(bgoods::quantity, from(bgoods::table).where(bgoods::lotno == "L1")), 14);
+
+    clerk.keys("{Alt+A}").fill("stno", "A").fill("ctmno", "C1").keys("{F6}").fill("goodno", "G1");
+    clerk.expect("貨品代號:G1 批號L9 未曾由庫別A上櫃至客戶C1,不可退回此批號").fill("lotno", "L9");
+    EXPECT_EQ(clerk.cursor(), "lotno@0");
+    EXPECT_EQ(firm.store.count(from(upob::table)), 1);
+}
+
+// Two workstations take goods of one lot back from the counter: the second save finds what the first took back.
+TEST_F(CounterDocuments, AReturnSavedMeanwhileOfTheSameLotLeavesTheOtherOnlyWhatIsStillOut) {
+    Row received(insitem::table);
+    received.set(insitem::goodno, "G1").set(insitem::tradeqty, 10).set(insitem::stno, "A").set(insitem::lotno, "L2");
+    trade::save(firm.session, trade::kinds::stockReceipt(),
+                {Row(instock::table).set(instock::datadate, day), {received}});
+    Row placing(cabitem::table);
+    placing.set(cabitem::goodno, "G1").set(cabitem::tradeqty, 5).set(cabitem::lotno, "L2");
+    trade::save(
+        firm.session, placement,
+        {Row(cabinet::table).set(cabinet::datadate, day).set(cabinet::ctmno, "C1").set(cabinet::stno, "A"), {placing}});
+    clerk.open("upob").keys("{Alt+A}").fill("stno", "A").fill("ctmno", "C1").keys("{F6}").fill("goodno", "G1");
+    clerk.fill("lotno", "L1").fill("tradeqty", "8");
+    Row back(upitem::table);
+    back.set(upitem::goodno, "G1").set(upitem::lotno, "L1").set(upitem::tradeqty, 4);
+    trade::save(firm.session, trade::kinds::counterReturn(),
+                {Row(upob::table).set(upob::tradedate, day).set(upob::ctmno, "C1").set(upob::stno, "A"), {back}});
+    clerk.expect("第1行 貨品代號:G1 批號L1 由庫別A上櫃至客戶C1尚未退回6,退回數量8超過可退數量").keys("{F3}");
+    EXPECT_EQ(clerk.cursor(), "lotno@0");
+    EXPECT_EQ(firm.store.count(from(upob::table)), 1);
+    clerk.fill("tradeqty", "6").expect("存檔完成,是否繼續", Answer::no).keys("{F3}");
+    EXPECT_EQ(firm.store.value(bgoods::quantity, from(bgoods::table).where(bgoods::lotno == "L1")), 20);
+}
+
+// A distribution's 轉單 makes a return and a placement that the clerk is sent back to the distribution to change.
+TEST_F(CounterDocuments, WhatADistributionMadeIsChangedThroughTheDistribution) {
+    Row line(zb_dsitem::table);
+    line.set(zb_dsitem::goodno, "G1").set(zb_dsitem::octmno, "C1").set(zb_dsitem::ictmno, "C2");
+    line.set(zb_dsitem::dtqty, 2);
+    const QString number =
+        trade::save(firm.session, trade::kinds::counterDistribution(),
+                    {Row(zb_dsorder::table).set(zb_dsorder::datadate, day).set(zb_dsorder::ocstno, "A"), {line}})
+            .header[zb_dsorder::tradeno];
+    const trade::Distribution made = trade::distribute(firm.session, number);
+    const QString says =
+        "此單據由寄售配貨單 " + number + " 轉單產生,不可直接修改;若要修改,請刪除此單據,修改寄售配貨單後再轉單";
+    clerk.open("upob", {.key = made.returns[0]}).expect(says).keys("{Alt+E}");
+    EXPECT_EQ(clerk.text("upno"), made.returns[0]);
+    clerk.keys("{Esc}").open("cabinet", {.key = made.placements[0]}).expect(says).keys("{Alt+E}");
+    EXPECT_EQ(clerk.text("cabino"), made.placements[0]);
 }
 
 // Two workstations at one counter: whichever saves first, the counter never goes below nothing.

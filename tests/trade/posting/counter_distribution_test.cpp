@@ -130,9 +130,9 @@ TEST_F(CounterDistributions, MoveTheGoodsFromOneCounterToTheOthersOnceAndHoldWha
     EXPECT_EQ(counters(), "2 5 3 40");
 }
 
-// Goods that went to the counter from a lot come back into it, and leave it again for the other counter, whatever the
-// blank lot holds.
-TEST_F(CounterDistributions, PassTheGoodsThroughTheLotThatTheyWentToTheCounterFrom) {
+// Goods come back from the counter into the lots that sent them there, in the order in which it received them, and
+// leave those lots again for the other counters, whatever the blank lot of the warehouse holds.
+TEST_F(CounterDistributions, PassTheGoodsThroughTheLotsThatTheyWentToTheCounterFrom) {
     settings.set(setting::lotsModule, true);
     enter(receiving, 20, {{ipitem::lotno, "L1"}});
     Document fromLot = draft(placement, 6, {{cabinet::ctmno, "C1"}});
@@ -142,13 +142,38 @@ TEST_F(CounterDistributions, PassTheGoodsThroughTheLotThatTheyWentToTheCounterFr
         return stored(bgoods::quantity, bgoods::stno == "A" && bgoods::goodno == "G" && bgoods::lotno == number);
     };
     EXPECT_EQ(lot("L1"), 14);
-    const QString number = save(session, distribution, planned()).header[zb_dsorder::tradeno];
+    // Four to C2 and eight to C3: the ten of the blank lot, placed first, and two of L1.
+    Document plan = planned();
+    plan.lines[1].set(zb_dsitem::dtqty, 8);
+    const QString number = save(session, distribution, plan).header[zb_dsorder::tradeno];
     distribute(session, number);
-    EXPECT_EQ(stored(upitem::lotno), "L1");
-    EXPECT_EQ(store.count(from(cabitem::table).where(cabitem::dpkno != 0 && cabitem::lotno == "L1")), 2);
+    const auto parts = [&](const TableDef& lines, const Column<QString>& lotno, const Column<Decimal>& quantity) {
+        QStringList shown;
+        for (const Row& line : store.fetch(from(lines).orderBy({rowId(lines)})))
+            if (!line.value("dpkno").toDecimal().isZero())
+                shown << line.value(lotno.name).toText() + ":" + line[quantity].toString();
+        return shown.join(' ');
+    };
+    EXPECT_EQ(parts(upitem::table, upitem::lotno, upitem::tradeqty), ":4 :6 L1:2");
+    EXPECT_EQ(parts(cabitem::table, cabitem::lotno, cabitem::tradeqty), ":4 :6 L1:2");
     EXPECT_EQ(lot("L1"), 14);
     EXPECT_EQ(lot(""), 40);
-    EXPECT_EQ(counters(), "9 4 3 54");
+    EXPECT_EQ(counters(), "4 4 8 54");
+}
+
+// What a 轉單 made changes only with its distribution; it may still be deleted, which frees the lines that it made.
+TEST_F(CounterDistributions, MakeReturnsAndPlacementsThatAreNotChangedDirectly) {
+    const QString number = save(session, distribution, planned()).header[zb_dsorder::tradeno];
+    const Distribution made = distribute(session, number);
+    const QString says =
+        "此單據由寄售配貨單 " + number + " 轉單產生,不可直接修改;若要修改,請刪除此單據,修改寄售配貨單後再轉單";
+    Document back = *load(store, counterReturn, made.returns[0]);
+    back.lines[0].set(upitem::tradeqty, 1);
+    EXPECT_EQ(refusalOf([&] { save(session, counterReturn, back); }), says);
+    Document placed = *load(store, placement, made.placements[0]);
+    placed.lines[0].set(cabitem::tradeqty, 1);
+    EXPECT_EQ(refusalOf([&] { save(session, placement, placed); }), says);
+    EXPECT_EQ(counters(), "3 4 3 40");
 }
 
 TEST_F(CounterDistributions, ATransferOfMoreThanStandsAtTheCounterMakesNothing) {

@@ -134,9 +134,14 @@ TEST_F(CounterReturnsAndCounts, AReturnTakesTheGoodsOffTheCounterBackIntoTheWare
     back.lines[0].set(upitem::tradeqty, 17);
     EXPECT_EQ(refusalOf([&] { save(session, counterReturn, back); }),
               "客戶C1寄售庫存不足,貨品代號:G 櫃上僅剩11,不可存檔");
+    // Lot L1 sent 6 of them: the rest came from the blank lot, which they go back into.
     back.lines[0].set(upitem::tradeqty, 16);
+    EXPECT_EQ(refusalOf([&] { save(session, counterReturn, back); }),
+              "第1行 貨品代號:G 批號L1 由庫別A上櫃至客戶C1尚未退回6,退回數量16超過可退數量");
+    back.lines[0].set(upitem::lotno, QString());
     back = save(session, counterReturn, back);
     EXPECT_EQ(counterAndWarehouse(), "0 70");
+    EXPECT_EQ(stored(bgoods::quantity, lot), 20);
     // Nor may the placements go while their goods are back in the warehouse.
     retotalConsignedStock(session);
     retotalStock(session);
@@ -144,6 +149,74 @@ TEST_F(CounterReturnsAndCounts, AReturnTakesTheGoodsOffTheCounterBackIntoTheWare
     remove(counterReturn, back);
     EXPECT_EQ(counterAndWarehouse(), "16 54");
     EXPECT_EQ(stored(bgoods::quantity, lot), 14);
+}
+
+// Goods placed from two lots come back into them in the order in which the counter received them, and no lot takes back
+// more than it sent there, whatever is typed, corrected or deleted afterwards.
+TEST_F(CounterReturnsAndCounts, AReturnComesBackIntoTheLotsThatTheCounterReceivedAndNoLotTakesBackMoreThanItSent) {
+    settings.set(setting::lotsModule, true);
+    enter(receiving, 20, {{ipitem::lotno, "L1"}});
+    enter(receiving, 20, {{ipitem::lotno, "L2"}});
+    const auto placedFrom = [&](Decimal quantity, const QString& number) {
+        Document placed = placing(quantity);
+        placed.lines[0].set(cabitem::lotno, number);
+        return save(session, placement, placed);
+    };
+    const Document first = placedFrom(5, "L1");
+    placedFrom(5, "L2");
+    const auto lots = [&] {
+        QStringList held;
+        for (const char* number : {"", "L1", "L2"})
+            held << stored(bgoods::quantity, bgoods::stno == "A" && bgoods::goodno == "G" && bgoods::lotno == number)
+                        .toString();
+        return held.join(' ');
+    };
+    EXPECT_EQ(lots(), "50 15 15");
+
+    // Eight without a lot: five into L1, which sent first, and three into L2.
+    Document back = save(session, counterReturn, returning(8));
+    ASSERT_EQ(back.lines.size(), 2u);
+    EXPECT_EQ(back.lines[0][upitem::lotno], "L1");
+    EXPECT_EQ(back.lines[0][upitem::tradeqty], 5);
+    EXPECT_EQ(back.lines[1][upitem::lotno], "L2");
+    EXPECT_EQ(back.lines[1][upitem::tradeqty], 3);
+    EXPECT_EQ(back.lines[1][upitem::line_no], 2);
+    EXPECT_EQ(lots(), "50 20 18");
+    EXPECT_EQ(counterAndWarehouse(), "2 88");
+
+    // L1 has nothing out any more; L3 never went to the counter, nor did the blank lot.
+    for (const auto& [number, refusal] :
+         {std::pair{"L1", "第1行 貨品代號:G 批號L1 由庫別A上櫃至客戶C1尚未退回0,退回數量1超過可退數量"},
+          {"L3", "第1行 貨品代號:G 批號L3 未曾由庫別A上櫃至客戶C1,不可退回此批號"}})
+        EXPECT_EQ(refusalOf([&] { save(session, counterReturn, returning(1, number)); }), refusal) << number;
+    // Nor did any lot of warehouse B.
+    Document elsewhere = returning(1);
+    elsewhere.header.set(upob::stno, "B");
+    EXPECT_EQ(refusalOf([&] { save(session, counterReturn, elsewhere); }),
+              "第1行 貨品代號:G 無批號 未曾由庫別B上櫃至客戶C1,不可退回此批號");
+    // The return's own correction counts what it took back before.
+    back.lines[1].set(upitem::tradeqty, 5);
+    back = save(session, counterReturn, back);
+    EXPECT_EQ(lots(), "50 20 20");
+    EXPECT_EQ(lots(), "50 20 20");
+
+    // With more at the counter from the blank lot, L1 still takes back no more than it sent; nor may its placement
+    // send less than came back into it, nor go.
+    save(session, placement, placing(6));
+    back.lines[0].set(upitem::tradeqty, 6);
+    EXPECT_EQ(refusalOf([&] { save(session, counterReturn, back); }),
+              "第1行 貨品代號:G 批號L1 由庫別A上櫃至客戶C1尚未退回5,退回數量6超過可退數量");
+    Document fewer = *load(store, placement, first.header[cabinet::cabino]);
+    fewer.lines[0].set(cabitem::tradeqty, 3);
+    EXPECT_EQ(refusalOf([&] { save(session, placement, fewer); }),
+              "客戶C1寄售貨品代號:G 庫別:A 批號L1 已退回5,上櫃數量不可小於已退數量,不可存檔");
+    prompter.answerWhenever("確定刪除本筆資料", Answer::yes);
+    EXPECT_EQ(refusalOf([&] { erase(session, placement, first.header[cabinet::cabino]); }),
+              "客戶C1寄售貨品代號:G 庫別:A 批號L1 已退回5,上櫃數量不可小於已退數量,無法刪除");
+    EXPECT_EQ(lots(), "44 20 20");
+    EXPECT_EQ(counterAndWarehouse(), "6 84");
+    retotalConsignedStock(session);
+    EXPECT_EQ(counterAndWarehouse(), "6 84");
 }
 
 TEST_F(CounterReturnsAndCounts, ACountSetsTheCounterToWhatWasCountedOnItsDay) {
