@@ -59,6 +59,7 @@
 #include "schema/tables/sitem.h"
 #include "schema/tables/smop.h"
 #include "schema/tables/smpitemp.h"
+#include "schema/tables/stock.h"
 #include "schema/tables/sup.h"
 #include "schema/tables/upoi.h"
 #include "schema/tables/zb_dsitem.h"
@@ -115,6 +116,9 @@ public:
         firm.add(ctm::table, {{ctm::ctmno, customer_}, {ctm::rctmno1, pointsHolder_}});
         firm.add(ctm::table, {{ctm::ctmno, pointsHolder_}});
         firm.add(sup::table, {{sup::supno, supplier_}, {sup::supname, "大同五金行"}});
+        for (const QString& code : warehouses_)
+            if (!firm.store.any(from(stock::table).where(stock::stno == code)))
+                firm.add(stock::table, {{stock::stno, code}});
         for (const Ledger* ledger : {&receivables(), &payables()}) {
             settled_[&ledger->slipLines] = &ledger->slips;
             settled_[&ledger->returnLines] = &ledger->returns;
@@ -137,7 +141,7 @@ public:
                                   {recpseq::final3, "99999999"}});
     }
 
-    /// Leaves a warehouse blank now and then.
+    /// Leaves a warehouse blank now and then, or names one that is not on file.
     RandomDocuments& withBlankWarehouses() {
         blankWarehouses_ = true;
         return *this;
@@ -192,7 +196,9 @@ private:
     QString oneOf(const QStringList& choices) { return choices[below(choices.size())]; }
     /// With `blankWarehouses`, now and then left blank, as a clerk passes the box, which the save must refuse where
     /// the stock moves.
-    QString warehouse() { return blankWarehouses_ && below(25) == 0 ? QString() : oneOf(warehouses_); }
+    QString warehouse() {
+        return blankWarehouses_ && below(25) == 0 ? oneOf({QString(), unfiledWarehouse_}) : oneOf(warehouses_);
+    }
     Decimal quantity() { return Decimal::scaled(below(2200) - 200, 2); }
 
     static void put(Row& row, const std::vector<std::pair<Name, Value>>& values) {
@@ -641,6 +647,8 @@ private:
             EXPECT_TRUE(stock.emplace(std::pair(row[dgoods::goodno], row[dgoods::stno]), row[dgoods::quantity]).second);
             EXPECT_FALSE(row[dgoods::stno].isEmpty())
                 << "stock of " << row[dgoods::goodno].toStdString() << " in a warehouse without a code";
+            EXPECT_NE(row[dgoods::stno], unfiledWarehouse_)
+                << "stock of " << row[dgoods::goodno].toStdString() << " in a warehouse not on file";
         }
         return withoutZeros(stock);
     }
@@ -883,6 +891,7 @@ private:
     /// The goods that the supplier places with the firm, to be sold for a commission.
     const QStringList consigned_{"G1", "G2", "螺絲"};
     const QStringList warehouses_{"A", "B", "門市"};
+    const QString unfiledWarehouse_ = "ZZ";
     DocumentModel model_;
     RelationsModel relations_;
     /// What each stored document moved, by header table and number.
