@@ -95,7 +95,7 @@ QString changedByOthers(const trade::DocumentKind& kind, const trade::Document& 
     return {};
 }
 
-/// Two slips of one set never carry one invoice number; what the store holds the save's own refusals ask.
+/// Two slips of one set never carry one invoice number; whether the store holds it, the save's refusals ask.
 void refuseInvoiceTwice(const trade::DocumentKind& kind, const std::vector<Arrival>& arrivals, const Arrival& arrival) {
     if (kind.table != &outp::table)
         return;
