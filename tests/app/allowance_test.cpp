@@ -11,6 +11,7 @@
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/recpseq.h"
+#include "schema/tables/stock.h"
 #include "support/clerk.h"
 #include "support/server_session.h"
 #include "support/test_server.h"
@@ -30,6 +31,7 @@ protected:
     void make(Session& books) {
         Store& store = books.store;
         store.insert(ctm::table, Row(ctm::table).set(ctm::ctmno, "C1").set(ctm::ctmname, "大安水電行"));
+        store.insert(stock::table, Row(stock::table).set(stock::stno, "A"));
         store.insert(company::table, Row(company::table)
                                          .set(company::titleno, "T1")
                                          .set(company::titlename, "小華商行")

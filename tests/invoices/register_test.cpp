@@ -2,6 +2,7 @@
 #include "masterdata/forms.h"
 #include "schema/tables/badrecp.h"
 #include "schema/tables/ctm.h"
+#include "schema/tables/houtp.h"
 #include "schema/tables/id_recp.h"
 #include "schema/tables/obritem.h"
 #include "schema/tables/outp.h"
@@ -81,6 +82,9 @@ TEST_F(Register, AnInvoiceIssuedElsewhereIsKeptWithItsLinesUnderANumberNotInUse)
     EXPECT_EQ(clerk.cell(0, "amount"), "100");
     clerk.expect("發票號碼應為2碼字軌及8碼數字").keys("{F3}");
     clerk.fill("recpno", "KT00000101").expect("此發票號碼已開立").keys("{F3}");
+    // A slip carried forward keeps its number.
+    firm.add(houtp::table, {{houtp::tradeno, "S9"}, {houtp::recpno, "KT00000150"}});
+    clerk.fill("recpno", "KT00000150").expect("此發票號碼已開立").keys("{F3}");
     clerk.fill("recpno", "KT00000200").photograph().expect("存檔完畢!是否繼續", Answer::no).keys("{F3}");
 
     const Row invoice = firm.store.first(from(outrecp::table)).value();

@@ -8,6 +8,7 @@
 #include "schema/tables/opitem.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/recpseq.h"
+#include "schema/tables/stock.h"
 #include "support/meeting.h"
 #include "trade/document/kinds.h"
 #include "trade/document/save.h"
@@ -63,6 +64,7 @@ void fillFirm(const QDir& folder) {
                                      .set(recpseq::init2, "00000100")
                                      .set(recpseq::final2, "00009999"));
     store.insert(goods::table, Row(goods::table).set(goods::goodno, "G"));
+    store.insert(stock::table, Row(stock::table).set(stock::stno, "A"));
     const trade::DocumentKind sale = trade::kinds::salesSlip();
     for (int count = 0; count < slipCount; ++count) {
         trade::Document slip{

@@ -204,6 +204,7 @@ TEST(DailyFigures, ShowWhatTheDesktopSaved) {
     firm.add(ctm::table, {{ctm::ctmno, "C01"}, {ctm::ctmname, "永豐商行"}});
     firm.add(goods::table, {{goods::goodno, "G1"}, {goods::goodname, "螺絲"}});
     firm.add(goods::table, {{goods::goodno, "G2"}, {goods::goodname, "墊片"}});
+    firm.add(stock::table, {{stock::stno, "A"}});
     const Date day = firm.session.today();
     trade::Document draft{Row(outp::table)};
     draft.header.set(outp::ctmno, "C01")

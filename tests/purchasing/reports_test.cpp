@@ -13,6 +13,7 @@
 #include "schema/tables/pitem.h"
 #include "schema/tables/po.h"
 #include "schema/tables/salc.h"
+#include "schema/tables/stock.h"
 #include "schema/tables/sup.h"
 #include "schema/tables/tkind.h"
 #include "support/clerk.h"
@@ -31,6 +32,7 @@ using testing::Not;
 
 struct PurchasePapers : testing::Test {
     PurchasePapers() {
+        firm.add(stock::table, {{stock::stno, "A"}});
         firm.add(sup::table, {{sup::supno, "S1"}, {sup::supname, "大同五金行"}, {sup::tel1, "02-25551234"}});
         firm.add(gitem::table, {{gitem::gitemno, "TS"}, {gitem::gname, "棉質短衫"}});
         firm.add(goods::table, {{goods::goodno, "A"}, {goods::goodname, "不鏽鋼螺絲"}, {goods::unit, "個"}});

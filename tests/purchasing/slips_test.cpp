@@ -40,6 +40,7 @@ using testing::ElementsAre;
 
 struct Receiving : testing::Test {
     Receiving() {
+        firm.add(stock::table, {{stock::stno, "A"}});
         firm.add(sup::table,
                  {{sup::supno, "S1"}, {sup::supname, "大同五金行"}, {sup::tel1, "02-25551234"}, {sup::debtday, 25}});
         for (const char* code : {"W1", "W2"})

@@ -7,6 +7,7 @@
 #include "schema/tables/houtp.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/outp.h"
+#include "schema/tables/stock.h"
 #include "support/clerk.h"
 #include "trade/document/kinds.h"
 #include "trade/document/save.h"
@@ -26,6 +27,7 @@ struct BatchPrint : testing::Test {
             firm.add(ctm::table, {{ctm::ctmno, code}, {ctm::ctmname, name}});
         firm.add(goods::table, {{goods::goodno, "G1"}, {goods::goodname, "螺絲"}});
         firm.add(goods::table, {{goods::goodno, "G2"}, {goods::goodname, "墊片"}});
+        firm.add(stock::table, {{stock::stno, "A"}});
         slip(1, "C1", {{"G1", 10, 5}, {"G2", 2, 30}});
         slip(2, "C2", {{"G1", 1, 5}});
         slip(3, "C1", {{"G2", 4, 30}});

@@ -6,6 +6,7 @@
 #include "masterdata/forms.h"
 #include "salesdocs/forms.h"
 #include "schema/tables/goods.h"
+#include "schema/tables/stock.h"
 #include "support/clerk.h"
 #include "support/test_firm.h"
 #include "trade/forms.h"
@@ -16,7 +17,10 @@ namespace qnvex::salesdocs {
 
 struct ShopFrontStory : testing::Test {
     /// The screens' sales go out of the front desk's warehouse.
-    ShopFrontStory() { firm.settings.set(setting::cashierWarehouse, "A"); }
+    ShopFrontStory() {
+        firm.settings.set(setting::cashierWarehouse, "A");
+        firm.add(stock::table, {{stock::stno, "A"}});
+    }
 
     static void registerForms(FormRegistry& forms) {
         masterdata::registerForms(forms);

@@ -13,6 +13,7 @@
 #include "schema/tables/salc.h"
 #include "schema/tables/sig.h"
 #include "schema/tables/sitem.h"
+#include "schema/tables/stock.h"
 #include "support/clerk.h"
 #include "trade/document/kinds.h"
 #include "trade/document/save.h"
@@ -29,6 +30,7 @@ using testing::Not;
 
 struct SalesPapers : testing::Test {
     SalesPapers() {
+        firm.add(stock::table, {{stock::stno, "A"}});
         firm.add(ctm::table, {{ctm::ctmno, "C1"},
                               {ctm::ctmname, "永興機械股份有限公司"},
                               {ctm::tel1, "04-23591234"},

@@ -256,6 +256,19 @@ TEST_F(Selling, AnIssuedInvoiceNumberIsNeitherClearedNorRetypedUntilVoided) {
     EXPECT_EQ(slip()[outp::recpno], "KT00000001");
 }
 
+// A slip typed for a warehouse that another workstation renames before it is saved names one that is no longer on
+// file: the save is refused at the warehouse box, and nothing is stored or moved.
+TEST_F(Selling, ASlipForAWarehouseNoLongerOnFileIsRefusedAtItsBox) {
+    start().keys("G1{Enter}3{Enter}");
+    store.update(stock::table, {{stock::stno, "W9"}}, stock::stno == "W1");
+    clerk.expect("庫別 W1 不在檔內,故不可存檔").keys("{F3}").photograph("output-warehouse-not-on-file");
+    EXPECT_EQ(clerk.form().mode(), Mode::add);
+    EXPECT_EQ(clerk.cursor(), "stno");
+    EXPECT_FALSE(store.any(from(outp::table)));
+    EXPECT_EQ(store.value(dgoods::quantity, from(dgoods::table).where(dgoods::stno == "W1" && dgoods::goodno == "G1")),
+              50);
+}
+
 TEST_F(Selling, ANewSlipOfNobodyAndNothingIsRefusedAndSpendsNoNumber) {
     clerk.open("output").keys("{Alt+A}").fill("stno", "").expect("未輸入客戶代號及明細,故不可存檔").keys("{F3}");
     EXPECT_EQ(clerk.form().mode(), Mode::add);

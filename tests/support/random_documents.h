@@ -61,6 +61,7 @@
 #include "schema/tables/sitem.h"
 #include "schema/tables/smop.h"
 #include "schema/tables/smpitemp.h"
+#include "schema/tables/stock.h"
 #include "schema/tables/sup.h"
 #include "schema/tables/upitem.h"
 #include "schema/tables/upob.h"
@@ -128,6 +129,9 @@ public:
                                {outp::hmark, 1},
                                {outp::clsmark, "Y"}});
         firm.add(sup::table, {{sup::supno, supplier_}, {sup::supname, "大同五金行"}});
+        for (const QString& code : warehouses_)
+            if (!firm.store.any(from(stock::table).where(stock::stno == code)))
+                firm.add(stock::table, {{stock::stno, code}});
         for (const Ledger* ledger : {&receivables(), &payables()}) {
             settled_[&ledger->slipLines] = &ledger->slips;
             settled_[&ledger->returnLines] = &ledger->returns;
@@ -150,7 +154,7 @@ public:
                                   {recpseq::final3, "99999999"}});
     }
 
-    /// Leaves a warehouse blank now and then.
+    /// Leaves a warehouse blank now and then, or names one that is not on file.
     RandomDocuments& withBlankWarehouses() {
         blankWarehouses_ = true;
         return *this;
@@ -205,7 +209,9 @@ private:
     QString oneOf(const QStringList& choices) { return choices[below(choices.size())]; }
     /// With `blankWarehouses`, now and then left blank, as a clerk passes the box, which the save must refuse where
     /// the stock moves.
-    QString warehouse() { return blankWarehouses_ && below(25) == 0 ? QString() : oneOf(warehouses_); }
+    QString warehouse() {
+        return blankWarehouses_ && below(25) == 0 ? oneOf({QString(), unfiledWarehouse_}) : oneOf(warehouses_);
+    }
     Decimal quantity() { return Decimal::scaled(below(2200) - 200, 2); }
 
     static void put(Row& row, const std::vector<std::pair<Name, Value>>& values) {
@@ -698,6 +704,8 @@ private:
             EXPECT_TRUE(stock.emplace(std::pair(row[dgoods::goodno], row[dgoods::stno]), row[dgoods::quantity]).second);
             EXPECT_FALSE(row[dgoods::stno].isEmpty())
                 << "stock of " << row[dgoods::goodno].toStdString() << " in a warehouse without a code";
+            EXPECT_NE(row[dgoods::stno], unfiledWarehouse_)
+                << "stock of " << row[dgoods::goodno].toStdString() << " in a warehouse not on file";
         }
         return withoutZeros(stock);
     }
@@ -949,6 +957,7 @@ private:
     /// The goods that the supplier places with the firm, to be sold for a commission.
     const QStringList consigned_{"G1", "G2", "螺絲"};
     const QStringList warehouses_{"A", "B", "門市"};
+    const QString unfiledWarehouse_ = "ZZ";
     DocumentModel model_;
     RelationsModel relations_;
     /// What each stored document moved, by header table and number.

@@ -6,18 +6,21 @@
 #include "schema/tables/cashtra.h"
 #include "schema/tables/dgoods.h"
 #include "schema/tables/goods.h"
+#include "schema/tables/stock.h"
 #include "support/test_firm.h"
 #include "trade/document/kinds.h"
 #include "trade/document/save.h"
 
 namespace qnvex::trade {
 
-/// A firm with the goods G and H, and short ways to write documents of warehouse A.
+/// A firm with the warehouses A and B, the goods G and H, and short ways to write documents of warehouse A.
 class TradingFirm : public testing::Test, public TestFirm {
 protected:
     using Values = std::vector<std::pair<ColumnDef, Value>>;
 
     TradingFirm() {
+        for (const char* warehouse : {"A", "B"})
+            add(stock::table, {{stock::stno, warehouse}});
         add(goods::table, {{goods::goodno, "G"}});
         add(goods::table, {{goods::goodno, "H"}});
     }

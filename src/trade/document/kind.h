@@ -111,6 +111,10 @@ struct DocumentKind {
     std::function<void(Session&, const Document& draft, const Document* stored)> checks = {};
     /// Inside it, with the number, the line numbers and the foreign columns in place: must not ask, but may refuse.
     std::function<void(Session&, Document& draft, const Document* stored)> complete = {};
+    /// Inside it, once `complete` has run: what the kind refuses of the document as it would store it, as an invoice
+    /// number that another slip carries. Must neither ask nor write: an import asks it of what it brings, before it
+    /// writes (`refuseUnstorable`).
+    std::function<void(Session&, const Document& draft, const Document* stored)> refuses = {};
     /// Inside it, once the stored version is undone and before the new one is posted: what depends on the stock as the
     /// document finds it, as a count's lines are spread over the lots that they move. Must not ask, but may refuse.
     std::function<void(Session&, Document& draft)> beforePosting = {};

@@ -63,16 +63,15 @@ ForeignColumns settledBy(std::vector<ColumnDef> alsoShared) {
     return {{outp::moneypay, outp::discount, outp::tpay, outp::tdis, outp::unpay, outp::clsmark}, alsoShared};
 }
 
-/// A number typed on a slip is one that no other slip carries; the one it keeps is its own.
-void refuseTakenInvoiceNumber(Session& session, Document& slip, const Document* stored) {
+/// A number typed on a slip is one that nothing else holds; the one it keeps is its own.
+void refuseTakenInvoiceNumber(Session& session, const Document& slip, const Document* stored) {
     if (!stored || slip.header[outp::recpno].trimmed() != stored->header[outp::recpno].trimmed())
         invoices::refuseNumberOfAnother(session.store, slip.header);
 }
 
-/// A slip's own checks inside the transaction, and its commission shared as the customer's agreement stands then.
+/// A slip's commission shared as the customer's agreement stands inside the transaction.
 auto completeSale(AmountDecimals decimals) {
     return [decimals](Session& session, Document& slip, const Document* stored) {
-        refuseTakenInvoiceNumber(session, slip, stored);
         shareCommission(session.store, slip.header, stored ? &stored->header : nullptr,
                         amountDecimals(session, decimals, slip.header));
     };
@@ -261,7 +260,8 @@ DocumentKind salesSlip() {
                       .logging = Logging::withNumbering,
                       .points = PointsMove::sale,
                       .totals = totalsWithHomeCurrency,
-                      .complete = completeSale(AmountDecimals::ofCurrency)};
+                      .complete = completeSale(AmountDecimals::ofCurrency),
+                      .refuses = refuseTakenInvoiceNumber};
     setShortageChecks(kind, {StockLevel::warehouse, StockLevel::lot, StockLevel::accessoryLot});
     keepConsignmentSlips(kind);
     return kind;

@@ -234,6 +234,18 @@ void removeStored(Session& session, const DocumentKind& kind, const Document& st
 
 } // namespace
 
+void refuseUnstorable(Session& session, const DocumentKind& kind, const Document& document, const Document* stored,
+                      const Document& typed) {
+    refuseNowhere(session, kind, document, typed);
+    if (stored && !kind.ownsItsHolders)
+        refuseMisfit(session.store, kind, document, *stored);
+    refuseMissingHeld(session.store, kind, document, stored);
+    refuseUnfitHeld(session.store, kind, document);
+    refuseChangedCodes(session.store, kind, document, stored);
+    if (kind.refuses)
+        kind.refuses(session, document, stored);
+}
+
 Document save(Session& session, const DocumentKind& kind, const Document& draft) {
     Action action{session, kind, "savebtn", refusals::closedForSave, draft.header[kind.number]};
     return action.run([&] {
@@ -244,7 +256,8 @@ Document save(Session& session, const DocumentKind& kind, const Document& draft)
 
         Document document = prepared(session, kind, draft);
         refuseEmpty(kind, document);
-        refuseNowhere(session.settings, kind, document, draft);
+        // Before any question; again inside the transaction, where it holds.
+        refuseNowhere(session, kind, document, draft);
         const auto storedNow = storedVersion(session.store, kind, document);
         refuseOverdrawn(session.store, kind, document, pointerTo(storedNow));
         if (kind.checks)
@@ -260,11 +273,7 @@ Document save(Session& session, const DocumentKind& kind, const Document& draft)
                 action.checkClosingDate(stored->header);
             complete(session, kind, document, pointerTo(stored));
             action.number = document.header[kind.number];
-            if (stored && !kind.ownsItsHolders)
-                refuseMisfit(session.store, kind, document, *stored);
-            refuseMissingHeld(session.store, kind, document, pointerTo(stored));
-            refuseUnfitHeld(session.store, kind, document);
-            refuseChangedCodes(session.store, kind, document, pointerTo(stored));
+            refuseUnstorable(session, kind, document, pointerTo(stored), draft);
             if (stored)
                 undoAndRemoveLines(session, kind, *stored);
             // What the kind removed of its own does not hold it any more; every other holder still does.

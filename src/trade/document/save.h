@@ -20,6 +20,14 @@ public:
 /// Returns what was stored. The draft's rows may be of any shape that has the table's column names.
 Document save(Session& session, const DocumentKind& kind, const Document& draft);
 
+/// What a save refuses inside its transaction, of the document as it would store it, beside the stored version (null
+/// for a new one): a warehouse that is blank or not on file (`refuseNowhere`, counting lines among those of `typed`), a
+/// document that no longer fits what holds its stored version, a held document that is not on file or does not fit,
+/// a partner or goods item that a code change renamed, and what the kind `refuses`. An import asks the same of each
+/// document that it brings, so that it stores nothing that a save would refuse.
+void refuseUnstorable(Session& session, const DocumentKind& kind, const Document& document, const Document* stored,
+                      const Document& typed);
+
 /// Asks, then undoes and removes what is stored now. False when the answer was No.
 bool erase(Session& session, const DocumentKind& kind, const QString& number);
 /// The same without the question, inside the caller's transaction: for a document that another makes and removes with

@@ -3,7 +3,6 @@
 #include "core/output/gathering.h"
 #include "platform/values/text.h"
 #include "schema/tables/badrecp.h"
-#include "schema/tables/houtp.h"
 #include "schema/tables/id_recp.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/outrecp.h"
@@ -47,30 +46,51 @@ Held heldIn(Store& store, const QString& first, const QString& last) {
                                 .group = slip[outp::dtgno]});
                       });
     };
-    slips(outp::table, Holder::slip);
-    slips(houtp::table, Holder::carriedForward);
-    store.forEach(from(outrecp::table)
-                      .select({outrecp::recpno, outrecp::tradeno, outrecp::recpdate, outrecp::ctmno, outrecp::tamount})
-                      .where(between(outrecp::recpno, first, last)),
-                  [&](const Row& invoice) {
-                      hold(held, invoice[outrecp::recpno],
-                           {.state = NumberState::issued,
-                            .holder = Holder::registered,
-                            .slip = invoice[outrecp::tradeno],
-                            .date = invoice[outrecp::recpdate],
-                            .customer = invoice[outrecp::ctmno],
-                            .total = invoice[outrecp::tamount]});
-                  });
-    store.forEach(from(id_recp::table)
-                      .select({id_recp::recpno, id_recp::tradeno, id_recp::datadate})
-                      .where(between(id_recp::recpno, first, last)),
-                  [&](const Row& drawn) {
-                      hold(held, drawn[id_recp::recpno],
-                           {.state = NumberState::issued,
-                            .holder = Holder::drawn,
-                            .slip = drawn[id_recp::tradeno],
-                            .date = drawn[id_recp::datadate]});
-                  });
+    const auto registered = [&] {
+        store.forEach(
+            from(outrecp::table)
+                .select({outrecp::recpno, outrecp::tradeno, outrecp::recpdate, outrecp::ctmno, outrecp::tamount})
+                .where(between(outrecp::recpno, first, last)),
+            [&](const Row& invoice) {
+                hold(held, invoice[outrecp::recpno],
+                     {.state = NumberState::issued,
+                      .holder = Holder::registered,
+                      .slip = invoice[outrecp::tradeno],
+                      .date = invoice[outrecp::recpdate],
+                      .customer = invoice[outrecp::ctmno],
+                      .total = invoice[outrecp::tamount]});
+            });
+    };
+    const auto drawn = [&] {
+        store.forEach(from(id_recp::table)
+                          .select({id_recp::recpno, id_recp::tradeno, id_recp::datadate})
+                          .where(between(id_recp::recpno, first, last)),
+                      [&](const Row& row) {
+                          hold(held, row[id_recp::recpno],
+                               {.state = NumberState::issued,
+                                .holder = Holder::drawn,
+                                .slip = row[id_recp::tradeno],
+                                .date = row[id_recp::datadate]});
+                      });
+    };
+    // Each holder as the draw and the save know it, with what the account tells of its numbers.
+    for (const NumberHolder& holder : numberHolders()) {
+        switch (holder.holder) {
+        case Holder::slip:
+        case Holder::carriedForward:
+            slips(*holder.table, holder.holder);
+            break;
+        case Holder::registered:
+            registered();
+            break;
+        case Holder::drawn:
+            drawn();
+            break;
+        case Holder::none:
+        case Holder::voids:
+            break;
+        }
+    }
     // A voided number stays with what holds it, and one that nothing else holds is a spoilt form.
     store.forEach(
         from(badrecp::table).select({badrecp::recpno, badrecp::datadate}).where(between(badrecp::recpno, first, last)),

@@ -10,16 +10,6 @@ namespace qnvex::trade::invoices {
 /// Where a number of a book stands. Each number stands in one place only: issued, voided or unused.
 enum class NumberState { issued = 1, voided = 2, unused = 3 };
 
-/// What holds an issued or voided number.
-enum class Holder {
-    none,
-    slip,           // a sales slip
-    carriedForward, // a sales slip carried forward to history
-    registered,     // the register of invoices written elsewhere (`outrecp`)
-    drawn,          // only the register of numbers drawn (`id_recp`): the slip it was drawn for holds it no longer
-    voids,          // only the register of voids: a spoilt form
-};
-
 /// One number, or a stretch of unused numbers in a row.
 struct NumberStretch {
     QString first, last; // whole invoice numbers, letters and eight digits

@@ -12,6 +12,7 @@
 #include "schema/tables/company.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/goods.h"
+#include "schema/tables/houtp.h"
 #include "schema/tables/id_recp.h"
 #include "schema/tables/mach.h"
 #include "schema/tables/opitem.h"
@@ -152,32 +153,43 @@ QString nextNumber(const Row& book, Range range) {
     return next ? zeroFilled(*next, numberDigits) : QString();
 }
 
-namespace {
+std::span<const NumberHolder> numberHolders() {
+    static const NumberHolder holders[] = {
+        {Holder::slip, &outp::table, outp::recpno, outp::tradeno},
+        {Holder::carriedForward, &houtp::table, houtp::recpno, houtp::tradeno},
+        {Holder::registered, &outrecp::table, outrecp::recpno, outrecp::tradeno, false},
+        {Holder::drawn, &id_recp::table, id_recp::recpno, id_recp::tradeno},
+    };
+    return holders;
+}
 
-/// Where a number of the books is held: a slip, `outrecp` and the register.
-struct Holder {
-    const TableDef& table;
-    const Column<QString>& recpno;
-};
-const Holder holders[] = {
-    {outp::table, outp::recpno}, {outrecp::table, outrecp::recpno}, {id_recp::table, id_recp::recpno}};
-
-} // namespace
+std::optional<Taken> takenBy(Store& store, const QString& number, const QString& own) {
+    for (const NumberHolder& holder : numberHolders()) {
+        Condition held = holder.number == number;
+        if (!own.isEmpty() && holder.slipOwnsIt)
+            held = held && holder.slip != own;
+        if (const auto row = store.first(from(*holder.table).select({holder.slip}).where(held)))
+            return Taken{holder.holder, (*row)[holder.slip]};
+    }
+    return std::nullopt;
+}
 
 bool isInUse(Store& store, const QString& number) {
-    return std::ranges::any_of(
-        holders, [&](const Holder& holder) { return store.any(from(holder.table).where(holder.recpno == number)); });
+    return takenBy(store, number).has_value();
+}
+
+Refusal numberTaken(const QString& number, const Taken& taken) {
+    if (taken.holder == Holder::registered || taken.slip.isEmpty())
+        return Refusal(QString("發票號碼 %1 已另行開立").arg(number), BoxKind::stop);
+    return Refusal(QString("發票號碼 %1 已開立於銷貨單 %2").arg(number, taken.slip), BoxKind::stop);
 }
 
 void refuseNumberOfAnother(Store& store, const Row& slip) {
     const QString number = slip[outp::recpno].trimmed();
     if (number.isEmpty())
         return;
-    const QString own = slip[outp::tradeno];
-    if (store.any(from(outp::table).where(outp::recpno == number && outp::tradeno != own)) ||
-        store.any(from(id_recp::table).where(id_recp::recpno == number && id_recp::tradeno != own)) ||
-        store.any(from(outrecp::table).where(outrecp::recpno == number)))
-        throw Refusal(QString("發票號碼 %1 已使用,不可存檔").arg(number), BoxKind::stop);
+    if (const auto taken = takenBy(store, number, slip[outp::tradeno]))
+        throw numberTaken(number, *taken);
 }
 
 namespace {
@@ -197,9 +209,9 @@ bool NumbersInUse::holds(const QString& number) {
         const Stretch stretch{letters, serial, std::min<qint64>(serial + stretchLength - 1, 99999999)};
         const QString first = letters + zeroFilled(stretch.first, numberDigits);
         const QString last = letters + zeroFilled(stretch.last, numberDigits);
-        for (const auto& [table, recpno] : holders)
-            store_.forEach(from(table).select({recpno}).where(between(recpno, first, last)),
-                           [&](const Row& row) { held_.insert(row[recpno]); });
+        for (const NumberHolder& holder : numberHolders())
+            store_.forEach(from(*holder.table).select({holder.number}).where(between(holder.number, first, last)),
+                           [&](const Row& row) { held_.insert(row[holder.number]); });
         read_.push_back(stretch);
     }
     return held_.contains(number);

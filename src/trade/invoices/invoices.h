@@ -4,11 +4,13 @@
 // invoice needs. The invoice form, the sales slip form and the cashier all come here.
 
 #include "core/output/report.h"
+#include "core/session/refusal.h"
 #include "core/session/session.h"
 
 #include <QSet>
 
 #include <set>
+#include <span>
 
 namespace qnvex::trade::invoices {
 
@@ -62,14 +64,14 @@ bool isSpent(const Row& book);
 /// range has given its end, or has none.
 QString nextNumber(const Row& book, Range range);
 
-/// How a draw treats a number that a slip or the register already holds. It stays used in either case.
+/// How a draw treats a number that is taken already (`takenBy`). It stays used in either case.
 enum class OnUsed {
     stop,     // ends the draw and says which; the caller may ask and draw again
     passOver, // draws the next, for callers that cannot ask
 };
 
-/// The numbers of the books that a slip, the register or `outrecp` holds, for one transaction that draws many: each
-/// stretch of a range is read once, where a draw alone reads each number from the three tables. It holds only while
+/// The numbers of the books that anything holds (`numberHolders`), for one transaction that draws many: each stretch of
+/// a range is read once, where a draw alone reads each number from each holder. It holds only while
 /// that transaction is open, which keeps other workstations from writing; what its own draws give lies behind the
 /// book's counter, which no later draw of it goes back to.
 class NumbersInUse {
@@ -125,7 +127,7 @@ struct Drawn {
 
 /// Draws the numbers, registers each under the slip and dates the range, in one transaction, or in the caller's when
 /// one is open. A slip dated before the range's last issue takes none, and the last issue never moves back. A number
-/// that another slip or the register holds is never given. The counters of the book serialise workstations: its next
+/// that is taken is never given. The counters of the book serialise workstations: its next
 /// number is the greater of the counter's plus one and the start, and the book is closed once its end is given.
 Drawn draw(Session& session, const Draw& request);
 
@@ -136,11 +138,41 @@ Drawn issue(Session& session, const Draw& request);
 /// else can have numbered it since, and it is not read again. `slip` has its number and date.
 Drawn issue(Session& session, const Draw& request, const Row& slip);
 
-/// Whether a slip or the register holds the number.
+/// What holds an issued or voided number.
+enum class Holder {
+    none,
+    slip,           // a sales slip
+    carriedForward, // a sales slip carried forward to history
+    registered,     // the register of invoices written elsewhere (`outrecp`)
+    drawn,          // only the register of numbers drawn (`id_recp`): the slip it was drawn for holds it no longer
+    voids,          // only the register of voids: a spoilt form
+};
+
+/// A table that holds invoice numbers, and the slip that a number of it belongs to.
+struct NumberHolder {
+    Holder holder;
+    const TableDef* table;
+    Column<QString> number, slip;
+    /// Whether the slip may carry the number as its own; the register of invoices written elsewhere only notes a slip.
+    bool slipOwnsIt = true;
+};
+/// Where the numbers of the books live, from the strongest holder to the weakest: the sales slips, those carried
+/// forward, the register of invoices written elsewhere and the register of numbers drawn. A number that any of them
+/// holds is taken; the draw, the save, the imports and the book's account all read these.
+std::span<const NumberHolder> numberHolders();
+
+/// What holds a number besides the slip `own` (none: besides nothing), the strongest first.
+struct Taken {
+    Holder holder = Holder::none;
+    QString slip;
+};
+std::optional<Taken> takenBy(Store& store, const QString& number, const QString& own = {});
+/// Whether anything holds the number.
 bool isInUse(Store& store, const QString& number);
-/// Refuses a number typed on the slip that another slip, the register under another slip, or `outrecp` holds: no two
-/// slips carry one invoice.
+/// Refuses a number on the slip that anything holds besides the slip itself: no two slips carry one invoice.
 void refuseNumberOfAnother(Store& store, const Row& slip);
+/// The refusal of a number that `taken` holds.
+Refusal numberTaken(const QString& number, const Taken& taken);
 
 /// The check code of an invoice number by the company's method 1 to 5; "未定" for any other.
 QString checkCode(Session& session, int method, const QString& number);

@@ -9,6 +9,7 @@
 #include "schema/tables/dgoods.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/opitem.h"
+#include "schema/tables/stock.h"
 #include "schema/tables/tritem.h"
 #include "trade/movements/counter_stock.h"
 #include "trade/settlement/points.h"
@@ -364,10 +365,6 @@ QString warehouseOf(const PostingPolicy& policy, const Row& header, const Row& l
 
 namespace {
 
-bool isBlank(const Value& value) {
-    return value.toText().trimmed().isEmpty();
-}
-
 bool copiesFromHeader(const LineTable& table, const Name& column) {
     return std::ranges::any_of(table.copied, [&](const CopiedColumn& copied) { return copied.to.name == column; });
 }
@@ -383,40 +380,66 @@ int typedPlace(const LineTable& table, const std::vector<Row>& typed, int kept) 
 
 } // namespace
 
-void refuseNowhere(const Settings& settings, const DocumentKind& kind, const Document& document,
-                   const Document& typed) {
+void refuseNowhere(Session& session, const DocumentKind& kind, const Document& document, const Document& typed) {
     const Row& header = document.header;
+    /// A box that a line takes its warehouse from, with what it holds.
+    struct Place {
+        const LineTable* table;
+        const std::vector<Row>* typed;
+        int kept;
+        Name column;
+        bool namesHeader;
+        QString code;
+    };
+    std::vector<Place> places;
     for (const auto& [table, rows] : kind.lineTables()) {
-        if (!table.posting || !countsInStock(settings, *table.posting, header))
+        if (!table.posting || !countsInStock(session.settings, *table.posting, header))
             continue;
         const PostingPolicy& policy = *table.posting;
-        std::vector<Name> places{common::stno.name};
+        std::vector<Name> columns{common::stno.name};
         if (policy.warehouse == Warehouse::transfer)
-            places.push_back(tritem::istno.name);
+            columns.push_back(tritem::istno.name);
         const std::vector<Row>& lines = document.*rows;
         for (int kept = 0; kept < int(lines.size()); ++kept) {
             const Row& line = lines[kept];
             if (!policy.moves(line) || !line.has(common::goodno.name) || line[common::goodno].isEmpty())
                 continue;
-            for (const Name& place : places) {
+            for (const Name& column : columns) {
                 const bool ofHeader = policy.warehouse == Warehouse::ofHeader;
-                if (!isBlank((ofHeader ? header : line).value(place)))
-                    continue;
+                const QString code = (ofHeader ? header : line).value(column).toText().trimmed();
                 // A transfer's lines take the header's destination where they have none of their own.
-                const bool namesHeader =
-                    ofHeader || copiesFromHeader(table, place) ||
-                    (policy.warehouse == Warehouse::transfer && header.has(place) && isBlank(header.value(place)));
-                const QString caption = place == tritem::istno.name ? "調入庫別" : "庫別";
-                const QString blank = "未輸入%1,故不可存檔";
-                if (namesHeader)
-                    throw blankBox({.column = place.toString(), .naming = blank}, caption);
-                const int shown = typedPlace(table, typed.*rows, kept);
-                throw blankBox(
-                    {.column = place.toString(), .line = shown, .naming = QString("第%1行 ").arg(shown + 1) + blank},
-                    caption);
+                const bool namesHeader = ofHeader || copiesFromHeader(table, column) ||
+                                         (policy.warehouse == Warehouse::transfer && header.has(column) &&
+                                          header.value(column).toText().trimmed() == code);
+                places.push_back({&table, &(typed.*rows), kept, column, namesHeader, code});
             }
         }
     }
+    const auto refuse = [](const Place& place, const QString& naming) {
+        const QString caption = place.column == tritem::istno.name ? "調入庫別" : "庫別";
+        if (place.namesHeader)
+            return blankBox({.column = place.column.toString(), .naming = naming}, caption);
+        const int shown = typedPlace(*place.table, *place.typed, place.kept);
+        return blankBox(
+            {.column = place.column.toString(), .line = shown, .naming = QString("第%1行 ").arg(shown + 1) + naming},
+            caption);
+    };
+    for (const Place& place : places)
+        if (place.code.isEmpty())
+            throw refuse(place, "未輸入%1,故不可存檔");
+    // Read once for all the codes, inside the save's transaction, where a code change has renamed a warehouse.
+    std::set<QString> unfiled;
+    for (const Place& place : places)
+        unfiled.insert(place.code);
+    if (unfiled.empty())
+        return;
+    const std::vector<Value> codes(unfiled.begin(), unfiled.end());
+    for (const Row& warehouse :
+         session.store.fetch(from(stock::table).select({stock::stno}).where(oneOf(stock::stno, codes))))
+        unfiled.erase(warehouse[stock::stno]);
+    for (const Place& place : places)
+        if (unfiled.contains(place.code))
+            throw refuse(place, "%1 " + place.code + " 不在檔內,故不可存檔");
 }
 
 void dropEmptied(Session& session, const DocumentKind& kind, const Document& stored) {

@@ -19,10 +19,11 @@ PostedMarks postedBy(const Settings& settings, const PostingPolicy& policy, cons
 /// Of a transfer, the one that the goods leave.
 QString warehouseOf(const PostingPolicy& policy, const Row& header, const Row& line);
 
-/// Refuses a document of which a line would move stock in a warehouse without a code, whose goods no report by
-/// warehouse would show. The refusal names the header's box where the lines take the warehouse from the header, and
-/// else the line's cell, counted among the lines of `typed`, the document as it was typed, blank lines and all.
-void refuseNowhere(const Settings& settings, const DocumentKind& kind, const Document& document, const Document& typed);
+/// Refuses a document of which a line would move stock in a warehouse without a code, or with one that is not on file
+/// (as one that a code change renamed since it was typed), whose goods no report by warehouse would show. The refusal
+/// names the header's box where the lines take the warehouse from the header, and else the line's cell, counted among
+/// the lines of `typed`, the document as it was typed, blank lines and all. The warehouses are read in one look.
+void refuseNowhere(Session& session, const DocumentKind& kind, const Document& document, const Document& typed);
 
 /// Refuses what leaves less than nothing at a customer's counter (`cgoods`) where it took goods from there: a counter
 /// sale or return of more than stands there, or an edit or delete of a placement whose goods have left the counter.

@@ -11,6 +11,7 @@
 #include "schema/tables/opitem.h"
 #include "schema/tables/opitembl.h"
 #include "schema/tables/outp.h"
+#include "schema/tables/stock.h"
 #include "support/clerk.h"
 #include "support/files.h"
 #include "support/ftp_server.h"
@@ -75,6 +76,7 @@ struct FileTransfers : testing::Test {
         addSlips(source);
         target.add(ctm::table, {{ctm::ctmno, "C1"}});
         target.add(goods::table, {{goods::goodno, "G1"}});
+        target.add(stock::table, {{stock::stno, "A"}});
         for (TestFirm* firm : {&source, &target})
             nameServer(*firm, server);
         qputenv("XDG_CONFIG_HOME", profile.path().toLocal8Bit());
@@ -207,6 +209,7 @@ TEST_F(FileTransfers, OnTheServerRouteTheFetchedSetIsStoredThereAndTheFileIsLeft
     Session& books = keepBooksIn(target.session, newTestDatabase());
     books.store.insert(ctm::table, Row(ctm::table).set(ctm::ctmno, "C1"));
     books.store.insert(goods::table, Row(goods::table).set(goods::goodno, "G1").set(goods::listprice, Decimal(40)));
+    books.store.insert(stock::table, Row(stock::table).set(stock::stno, "A"));
     TouchedTables touched(target.store);
     Clerk clerk(target, registerFileTransfers);
     clerk.open("downsys").fill("setkind", "1").click("cmdlist").fill("pricing", "2");

@@ -2,6 +2,8 @@
 // whole set, naming the document and what holds it, and stores nothing of it.
 
 #include "app/forms.h"
+#include "app/maintenance/codes/code_change.h"
+#include "core/settings/system.h"
 #include "platform/dbf/writer.h"
 #include "schema/tables/cashin.h"
 #include "schema/tables/cashotra.h"
@@ -26,6 +28,7 @@
 #include "schema/tables/sitem.h"
 #include "schema/tables/sup.h"
 #include "support/clerk.h"
+#include "trade/carry_forward/carry_forward.h"
 #include "trade/invoices/invoices.h"
 #include "trade/settlement/write_off.h"
 #include "trade/trading_firm.h"
@@ -124,6 +127,20 @@ TEST_F(HeldImports, ASetThatWouldChangeAHeldDocumentIsRefusedWholeAndNamesDocume
     const trade::DocumentKind purchaseReturn = trade::kinds::purchaseReturn();
     const QStringList sales{"A1.DBF", "A2.DBF", "A3.DBF"};
     const std::vector<HeldCase> cases{
+        // First, so that nothing else is carried forward with it.
+        {"a slip, with the number of a slip carried forward", "outputi", "cmdimport",
+         [&] {
+             const QString carried =
+                 slip(sale, {{outp::ctmno, "C1"}, {outp::taxmark, 1}, {outp::recpno, "KT00000070"}});
+             settings.set(setting::closingDate, day);
+             const trade::CarryForwardCriteria criteria{.until = day, .kinds = {&outp::table}};
+             trade::carryForward(session, criteria, trade::previewCarryForward(session, criteria), "outptran");
+             EXPECT_FALSE(store.any(from(outp::table).where(outp::tradeno == carried)));
+             settings.set(setting::closingDate, Date());
+             const QString number = slip(sale, {{outp::ctmno, "C1"}, {outp::taxmark, 1}});
+             writeSet(sale, number, sales, [&](Document& set) { set.header.set(outp::recpno, "KT00000070"); });
+             return "銷貨單 " + number + " 無法匯入:發票號碼 KT00000070 已開立於銷貨單 " + carried;
+         }},
         {"a settled slip, as another customer's smaller slip that nothing paid", "outputi", "cmdimport",
          [&] {
              const QString number = slip(sale, {{outp::ctmno, "C1"}, {opitem::saleprice, 100}});
@@ -164,7 +181,7 @@ TEST_F(HeldImports, ASetThatWouldChangeAHeldDocumentIsRefusedWholeAndNamesDocume
              const QString issued = invoice(invoiced);
              const QString number = slip(sale, {{outp::ctmno, "C1"}, {outp::taxmark, 1}});
              writeSet(sale, number, sales, [&](Document& set) { set.header.set(outp::recpno, issued); });
-             return "銷貨單 " + number + " 無法匯入:發票 " + issued + " 已開立於銷貨單 " + invoiced;
+             return "銷貨單 " + number + " 無法匯入:發票號碼 " + issued + " 已開立於銷貨單 " + invoiced;
          }},
         {"two slips of the set, on one invoice number", "outputi", "cmdimport",
          [&] {
@@ -180,7 +197,7 @@ TEST_F(HeldImports, ASetThatWouldChangeAHeldDocumentIsRefusedWholeAndNamesDocume
              writeFile("XA1.DBF", outp::table, headers);
              writeFile("XA2.DBF", opitem::table, lines);
              writeFile("XA3.DBF", opitembl::table, {});
-             return "銷貨單 " + first + " 無法匯入:發票 KT00000050 已開立於銷貨單 " + second;
+             return "銷貨單 " + first + " 無法匯入:發票號碼 KT00000050 已開立於銷貨單 " + second;
          }},
         {"a settled receiving slip, under another supplier", "inpi", "cmdimport",
          [&] {
@@ -240,6 +257,16 @@ TEST_F(HeldImports, ASetThatWouldChangeAHeldDocumentIsRefusedWholeAndNamesDocume
              writeSet(sale, number, sales, [&](Document& set) { set.lines[0].set(opitem::salcno, ordered); });
              return "銷貨單 " + number + " 無法匯入:訂單 " + ordered + " 已被其他使用者刪除或變更,請重新代入";
          }},
+        {"a new slip, in a warehouse not on file", "outputi", "cmdimport",
+         [&] {
+             const QString number = slip(sale, {{outp::ctmno, "C1"}});
+             writeSet(sale, number, sales, [&](Document& set) {
+                 set.header.set(outp::tradeno, "S09998").set(outp::stno, "ZZ");
+                 for (Row& line : set.lines)
+                     line.set(opitem::tradeno, "S09998");
+             });
+             return QString("銷貨單 S09998 無法匯入:庫別 ZZ 不在檔內,故不可存檔");
+         }},
         {"a settled slip, from a header file of the older pair under another customer", "outputi", "cmdolder",
          [&] {
              const QString number = slip(sale, {{outp::ctmno, "C1"}, {opitem::saleprice, 100}});
@@ -249,6 +276,16 @@ TEST_F(HeldImports, ASetThatWouldChangeAHeldDocumentIsRefusedWholeAndNamesDocume
              return "銷貨單 " + number + " 無法匯入:此單據已由收款單 " + receipt + " 沖帳,客戶代號不可變更";
          },
          true},
+        // Last, since the customer is renamed.
+        {"a slip, for a customer whose code was changed since", "outputi", "cmdimport",
+         [&] {
+             const QString number = slip(sale, {{outp::ctmno, "C1"}});
+             writeSet(sale, number, sales, [](Document&) {});
+             applyCodeChange(session, {CodeKind::customer, "C1", "C9"}, "代號更改調整");
+             // The clerk hears that C1 is not on file, and goes on.
+             prompter.answerWhenever("本公司沒有建檔的代號", Answer::yes);
+             return "銷貨單 " + number + " 無法匯入:客戶代號 C1 已被其他使用者更改為 C9,請重新輸入";
+         }},
     };
     for (const HeldCase& held : cases) {
         SCOPED_TRACE(held.what);

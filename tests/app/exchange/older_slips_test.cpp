@@ -8,6 +8,7 @@
 #include "schema/tables/hopitem.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/outp.h"
+#include "schema/tables/stock.h"
 #include "support/clerk.h"
 
 namespace qnvex::app::exchange {
@@ -59,6 +60,7 @@ struct OlderSlips : testing::Test {
                                      {opitem::saleprice, 10},
                                      {opitem::gamount, 10}});
         firm.add(goods::table, {{goods::goodno, "G"}, {goods::listprice, 100}});
+        firm.add(stock::table, {{stock::stno, "A"}});
         for (const char* customer : {"C1", "C2", "C3"})
             firm.add(ctm::table, {{ctm::ctmno, customer}});
         writeFile(

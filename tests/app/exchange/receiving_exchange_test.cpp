@@ -14,6 +14,7 @@
 #include "schema/tables/iseqno.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/pitem.h"
+#include "schema/tables/stock.h"
 #include "schema/tables/sup.h"
 #include "support/clerk.h"
 #include "support/outside_readers.h"
@@ -77,6 +78,7 @@ struct ReceivingExchange : testing::Test {
         addSlips(source);
         target.add(sup::table, {{sup::supno, "S1"}});
         target.add(goods::table, {{goods::goodno, "G1"}});
+        target.add(stock::table, {{stock::stno, "A"}});
     }
 
     void exportDecember(const QString& form, const QString& first) {

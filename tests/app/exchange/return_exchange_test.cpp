@@ -5,6 +5,7 @@
 #include "schema/tables/obitem.h"
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
+#include "schema/tables/stock.h"
 #include "support/clerk.h"
 
 namespace qnvex::app::exchange {
@@ -37,6 +38,7 @@ struct ReturnExchange : testing::Test {
         // The slip that the returns name.
         target.add(outp::table, {{outp::tradeno, "S1"}, {outp::ctmno, "C1"}});
         target.add(goods::table, {{goods::goodno, "G1"}});
+        target.add(stock::table, {{stock::stno, "A"}});
     }
 
     void importInto(const QString& form, const QString& file, int duplicates, const QString& outcome) {

@@ -11,6 +11,7 @@
 #include "schema/tables/opitem.h"
 #include "schema/tables/opitembl.h"
 #include "schema/tables/outp.h"
+#include "schema/tables/stock.h"
 #include "support/clerk.h"
 #include "support/outside_readers.h"
 #include "table_content.h"
@@ -86,6 +87,7 @@ struct SalesExchange : testing::Test {
         target.add(ctm::table, {{ctm::ctmno, "C1"}});
         for (const char* goods : {"G1", "G2"})
             target.add(goods::table, {{goods::goodno, goods}});
+        target.add(stock::table, {{stock::stno, "A"}});
     }
 
     TestFirm source, target;
@@ -245,6 +247,7 @@ TEST_F(SalesExchange, ACodeThatNamesAnotherPartyHereIsToldBeforeAnythingIsStored
         TestFirm firm;
         firm.add(ctm::table, {{ctm::ctmno, "C1"}, {ctm::ctmname, c.customer}});
         firm.add(goods::table, {{goods::goodno, "G1"}, {goods::goodname, c.goods}});
+        firm.add(stock::table, {{stock::stno, "A"}});
         Clerk clerk(firm, registerSalesExchange);
         clerk.ask("outputi").fill("importpath", folder.filePath("K241231A1.DBF"));
         // No is the default: the clerk who only presses Enter stops the import.

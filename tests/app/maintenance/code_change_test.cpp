@@ -13,6 +13,7 @@
 #include "schema/tables/consumer.h"
 #include "schema/tables/cprepay.h"
 #include "schema/tables/ctm.h"
+#include "schema/tables/dgoods.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/inp.h"
 #include "schema/tables/opitem.h"
@@ -330,6 +331,18 @@ TEST_F(CodeChanges, ASlipSavedMeanwhileWithTheOldCodeIsChangedOrRefused) {
             << refused.message().toStdString();
     }
     EXPECT_FALSE(firm.store.any(from(opitem::table).where(opitem::goodno == item)));
+
+    // A warehouse keeps no change sheet: a slip typed for the old one is refused as naming one that is not on file.
+    applyCodeChange(firm.session, {CodeKind::warehouse, "A", "WX9"}, "代號更改調整");
+    const qint64 slips = firm.store.count(from(outp::table));
+    try {
+        trade::save(otherDesk, salesdocs::salesSlip(), slipFor("CX9", "GX9"));
+        ADD_FAILURE() << "a slip for a warehouse no longer on file was saved";
+    } catch (const Refusal& refused) {
+        EXPECT_EQ(refused.message(), "庫別 A 不在檔內,故不可存檔");
+    }
+    EXPECT_EQ(firm.store.count(from(outp::table)), slips);
+    EXPECT_FALSE(firm.store.any(from(dgoods::table).where(dgoods::stno == "A")));
 }
 
 TEST(CodeChangeOnTheServerRoute, ChangesTheServersTablesAndLeavesTheFileAlone) {

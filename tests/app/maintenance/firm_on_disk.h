@@ -11,13 +11,15 @@
 #include "schema/tables/obitem.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/outp.h"
+#include "schema/tables/stock.h"
 #include "support/test_firm.h"
 #include "trade/document/save.h"
 #include "trade/recheck/recheck.h"
 
 namespace qnvex::app {
 
-/// A firm whose store and settings are real files, with three goods, two customers and a lot of the first two goods.
+/// A firm whose store and settings are real files, with a warehouse, three goods, two customers and a lot of the first
+/// two goods.
 class FirmOnDisk : public TestFirm {
 public:
     FirmOnDisk() {
@@ -31,6 +33,7 @@ public:
             add(goods::table, {{goods::goodno, code}, {goods::goodname, "許功蓋"}});
         for (const char* code : {"C0", "C1"})
             add(ctm::table, {{ctm::ctmno, code}});
+        add(stock::table, {{stock::stno, "A"}});
         for (const char* code : {"G0", "G1"})
             add(bgoods::table, {{bgoods::goodno, code}, {bgoods::stno, "A"}, {bgoods::lotno, "L1"}});
         transaction.commit();

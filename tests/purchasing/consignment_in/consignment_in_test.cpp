@@ -15,6 +15,7 @@
 #include "schema/tables/opitem.h"
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
+#include "schema/tables/stock.h"
 #include "schema/tables/sup.h"
 #include "support/clerk.h"
 #include "trade/carry_forward/carry_forward.h"
@@ -31,6 +32,7 @@ using testing::ElementsAre;
 
 struct ConsignmentForms : testing::Test {
     ConsignmentForms() {
+        firm.add(stock::table, {{stock::stno, "A"}});
         firm.add(sup::table, {{sup::supno, "V1"}, {sup::supname, "寄售廠商"}});
         firm.add(kind::table, {{kind::kindno, "K1"}});
         firm.add(ctm::table, {{ctm::ctmno, "C1"}});

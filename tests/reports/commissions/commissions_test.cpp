@@ -11,6 +11,7 @@
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/sales.h"
+#include "schema/tables/stock.h"
 #include "support/report_clerk.h"
 #include "support/server_session.h"
 #include "support/test_server.h"
@@ -45,6 +46,7 @@ struct Commissions : ReportClerk {
 
     void fill(Session& books) {
         Store& into = books.store;
+        into.insert(stock::table, rowOf(stock::table, {{"stno", "A"}}));
         const auto agree = [&](const QString& customer, int mode, std::vector<std::pair<ColumnDef, Value>> shares) {
             shares.insert(shares.end(), {{ctmcomm::ctmno, customer}, {ctmcomm::rmode, mode}});
             Row row(ctmcomm::table);

@@ -6,6 +6,7 @@
 #include "schema/tables/opitem.h"
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
+#include "schema/tables/stock.h"
 #include "support/report_clerk.h"
 #include "support/server_session.h"
 #include "support/test_server.h"
@@ -28,6 +29,7 @@ struct CustomerPoints : ReportClerk {
         const auto row = [](const TableDef& table, const NamedValues& values) { return rowOf(table, values); };
         books.store.insert(
             goods::table, row(goods::table, {{"goodno", "G"}, {"pointtype", 2}, {"pointqty", Decimal::scaled(15, 1)}}));
+        books.store.insert(stock::table, row(stock::table, {{"stno", "A"}}));
         books.store.insert(goods::table, row(goods::table, {{"goodno", "H"}, {"pointtype", 3}, {"pointqty", 10}}));
         books.store.insert(ctm::table, row(ctm::table, {{"ctmno", "C1"}, {"ctmname", "大同"}}));
         books.store.insert(ctm::table, row(ctm::table, {{"ctmno", "C2"}, {"ctmname", "永豐"}, {"rctmno1", "C1"}}));

@@ -39,6 +39,7 @@ protected:
     CounterFirm() {
         for (int n = 1; n <= 9; ++n)
             add(goods::table, {{goods::goodno, QString("G%1").arg(n)}, {goods::goodname, QString("貨品%1").arg(n)}});
+        add(stock::table, {{stock::stno, "A"}});
         add(company::table, {{company::titleno, "C1"},
                              {company::titlename, "測試商行"},
                              {company::chkrpno, 1},

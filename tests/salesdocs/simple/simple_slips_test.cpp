@@ -381,6 +381,7 @@ TEST(PlainSlipPrices, ALineBroughtWithAPriceKeepsItAndDerivesItsListPriceAndRate
 
 TEST(PlainSlipSaves, CountTheRealLinesAgainstTheLimit) {
     TestFirm firm;
+    firm.add(stock::table, {{stock::stno, "W1"}});
     firm.settings.set(setting::salesLineLimit, 1);
     trade::Document slip = trade::Document{Row(outp::table)};
     slip.header.set(outp::ctmno, "C1").set(outp::stno, "W1");

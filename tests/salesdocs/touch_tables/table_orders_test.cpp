@@ -24,6 +24,7 @@
 #include "schema/tables/qkmmg.h"
 #include "schema/tables/qkmmk.h"
 #include "schema/tables/qktable.h"
+#include "schema/tables/stock.h"
 #include "schema/tables/topitem.h"
 #include "schema/tables/toutp.h"
 #include "support/clerk.h"
@@ -51,6 +52,7 @@ struct TableOrdering : testing::Test {
         firm.store = Store::open(path);
         firm.settings.set(setting::defaultTaxType, 1); // a duplicate invoice: no tax added
         firm.settings.set(setting::cashierWarehouse, "A");
+        firm.add(stock::table, {{stock::stno, "A"}});
         for (const auto& [code, price] : {std::pair("G1", 100), {"G2", 30}})
             firm.add(goods::table, {{goods::goodno, code}, {goods::listprice, price}, {goods::quantity, 10}});
         for (int key : {1, 2, 10})

@@ -33,7 +33,7 @@ struct Receipts : ClerkAt<&trade::registerForms, &registerForms> {
         settings.set(setting::quantityDecimals, 0);
         settings.set(setting::priceDecimals, 2);
         settings.set(setting::amountDecimals, 0);
-        for (const char* warehouse : {"A", "B"})
+        for (const char* warehouse : {"A", "B", "W"})
             firm.add(stock::table, {{stock::stno, warehouse}, {stock::stname, QString("倉") + warehouse}});
         firm.add(goods::table, {{goods::goodno, "G1"},
                                 {goods::goodname, "螺絲"},

@@ -30,6 +30,7 @@
 #include "schema/tables/outp.h"
 #include "schema/tables/pitem.h"
 #include "schema/tables/po.h"
+#include "schema/tables/stock.h"
 #include "schema/tables/sup.h"
 #include "schema/tables/tran.h"
 #include "schema/tables/tritem.h"
@@ -104,6 +105,9 @@ public:
         for (const char* code : {"C1", "C2"})
             insert(ctm::table, Row(ctm::table).set(ctm::ctmno, code));
         insert(sup::table, Row(sup::table).set(sup::supno, "S1"));
+        for (const char* code : {"A", "B"})
+            if (!books.store.any(from(stock::table).where(stock::stno == code)))
+                insert(stock::table, Row(stock::table).set(stock::stno, code));
     }
 
     void make() {

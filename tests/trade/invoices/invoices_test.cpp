@@ -6,6 +6,8 @@
 #include "schema/tables/outp.h"
 #include "schema/tables/outrecp.h"
 #include "schema/tables/recpseq.h"
+#include "trade/carry_forward/carry_forward.h"
+#include "trade/invoices/book_numbers.h"
 #include "trade/invoices/invoices.h"
 #include "trade/trading_firm.h"
 
@@ -176,7 +178,7 @@ TEST_F(Books, AnInvoicedSlipStaysAsInvoicedUntilVoidedAndNoTwoSlipsCarryOneNumbe
     const QString other = slip();
     Document typed = *load(store, sale, other);
     typed.header.set(outp::recpno, "KT00000100");
-    EXPECT_EQ(refusalOf([&] { save(session, sale, typed); }), "發票號碼 KT00000100 已使用,不可存檔");
+    EXPECT_EQ(refusalOf([&] { save(session, sale, typed); }), "發票號碼 KT00000100 已開立於銷貨單 " + number);
     EXPECT_EQ(stored(outp::recpno, outp::tradeno == other), "");
     typed.header.set(outp::recpno, "AB12345678");
     save(session, sale, typed);
@@ -190,6 +192,34 @@ TEST_F(Books, AnInvoicedSlipStaysAsInvoicedUntilVoidedAndNoTwoSlipsCarryOneNumbe
     save(session, sale, freed);
     EXPECT_EQ(stored(outp::recpno, outp::tradeno == number), "");
     EXPECT_EQ(stored(opitem::tradeqty, opitem::tradeno == number), 3);
+}
+
+/// A slip carried forward keeps its number: typed on another slip, drawn from the book or written in the register, it
+/// is taken, and the book's account says by which slip.
+TEST_F(Books, ACarriedForwardSlipKeepsItsInvoiceNumber) {
+    book("00000099");
+    const QString carried = enter(sale, 1, {{outp::taxmark, 1}, {outp::recpno, "KT00000100"}}).header[outp::tradeno];
+    settings.set(setting::closingDate, day);
+    const CarryForwardCriteria criteria{.until = day, .kinds = {&outp::table}};
+    ASSERT_EQ(carryForward(session, criteria, previewCarryForward(session, criteria), "outptran").documents, 1);
+    settings.set(setting::closingDate, Date());
+    ASSERT_FALSE(store.any(from(outp::table).where(outp::tradeno == carried)));
+
+    const QString other = slip();
+    Document typed = *load(store, sale, other);
+    typed.header.set(outp::recpno, "KT00000100");
+    EXPECT_EQ(refusalOf([&] { save(session, sale, typed); }), "發票號碼 KT00000100 已開立於銷貨單 " + carried);
+    EXPECT_TRUE(isInUse(store, "KT00000100"));
+    EXPECT_EQ(issueTo(other).inUse, "KT00000100");
+    EXPECT_EQ(stored(outp::recpno, outp::tradeno == other), "");
+    EXPECT_EQ(issueTo(other).last(), "KT00000101");
+
+    const std::vector<RangeAccount> account = accountOf(store, stock());
+    ASSERT_FALSE(account.empty());
+    const NumberStretch& first = account.front().stretches.front();
+    EXPECT_EQ(first.first, "KT00000100");
+    EXPECT_EQ(first.holder, Holder::carriedForward);
+    EXPECT_EQ(first.slip, carried);
 }
 
 TEST_F(Books, PagesDrawAllOrNothing) {

@@ -20,6 +20,8 @@
 #include "trade/settlement/settlement.h"
 #include "trade/trading_firm.h"
 
+#include <QRegularExpression>
+
 namespace qnvex::trade {
 namespace {
 
@@ -222,9 +224,10 @@ TEST_F(Posting, AReturnOfLentGoodsKeepsTheLendingLineUpToDate) {
     EXPECT_EQ(levels(), "-4 -4 -4");
 }
 
-// Every kind that moves stock refuses a warehouse without a code, which would hold goods that no report by warehouse
-// shows, and names the box where the clerk types it; the kinds that move no stock need none.
-TEST_F(Posting, NoKindMovesStockInAWarehouseWithoutACode) {
+// Every kind that moves stock refuses a warehouse without a code, or with one that is not on file, which would hold
+// goods that no report by warehouse shows, and names the box where the clerk types it; the kinds that move no stock
+// need none.
+TEST_F(Posting, NoKindMovesStockInAWarehouseWithoutACodeOrNotOnFile) {
     enter(receiving, 10);
     struct Case {
         DocumentKind kind;
@@ -262,22 +265,34 @@ TEST_F(Posting, NoKindMovesStockInAWarehouseWithoutACode) {
         {purchaseOrder(), nowhere, ""},
         {requirement(), nowhere, ""},
     };
-    for (const Case& step : cases) {
-        SCOPED_TRACE(step.kind.caption.toStdString() + " " + step.refusal.toStdString());
-        const QString before = levels();
-        try {
-            save(session, step.kind, draft(step.kind, 1, step.blank));
-            EXPECT_EQ(step.refusal, "");
-        } catch (const Refusal& refusal) {
-            EXPECT_EQ(refusal.message(), step.refusal);
-            ASSERT_TRUE(refusal.box);
-            EXPECT_EQ(refusal.box->column, step.column);
-            EXPECT_EQ(refusal.box->line, step.line);
+    // The same box, with a code that no warehouse on file has.
+    const auto unfiled = [](Case step) {
+        for (auto& [column, value] : step.blank)
+            if (value.isBlank() && (column.name == common::stno.name || column.name == tran::istno.name))
+                value = Value(QString("ZZ"));
+        static const QRegularExpression blank("未輸入(.*),故不可存檔");
+        step.refusal.replace(blank, "\\1 ZZ 不在檔內,故不可存檔");
+        return step;
+    };
+    for (const Case& given : cases)
+        for (const Case& step : {given, unfiled(given)}) {
+            SCOPED_TRACE(step.kind.caption.toStdString() + " " + step.refusal.toStdString());
+            const QString before = levels();
+            try {
+                save(session, step.kind, draft(step.kind, 1, step.blank));
+                EXPECT_EQ(step.refusal, "");
+            } catch (const Refusal& refusal) {
+                EXPECT_EQ(refusal.message(), step.refusal);
+                ASSERT_TRUE(refusal.box);
+                EXPECT_EQ(refusal.box->column, step.column);
+                EXPECT_EQ(refusal.box->line, step.line);
+            }
+            EXPECT_EQ(levels(), before);
+            for (const QString nowhere : {"", "ZZ"}) {
+                EXPECT_FALSE(store.any(from(dgoods::table).where(dgoods::stno == nowhere)));
+                EXPECT_FALSE(store.any(from(bgoods::table).where(bgoods::stno == nowhere)));
+            }
         }
-        EXPECT_EQ(levels(), before);
-        EXPECT_FALSE(store.any(from(dgoods::table).where(dgoods::stno == "")));
-        EXPECT_FALSE(store.any(from(bgoods::table).where(bgoods::stno == "")));
-    }
 }
 
 // An edit or a delete that leaves a warehouse without any of the goods takes its row away, and its empty blank lot's,

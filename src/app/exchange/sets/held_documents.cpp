@@ -2,13 +2,12 @@
 
 #include "app/refusals.h"
 #include "core/session/refusal.h"
-#include "schema/tables/id_recp.h"
 #include "schema/tables/outp.h"
-#include "schema/tables/outrecp.h"
 #include "trade/document/columns.h"
 #include "trade/document/holds.h"
 #include "trade/document/kinds.h"
-#include "trade/posting/posting.h"
+#include "trade/document/save.h"
+#include "trade/invoices/invoices.h"
 
 namespace qnvex::app::exchange {
 namespace {
@@ -96,29 +95,17 @@ QString changedByOthers(const trade::DocumentKind& kind, const trade::Document& 
     return {};
 }
 
-/// An invoice number belongs to one slip: the register's, another slip's or another invoice's is not the slip's to
-/// carry.
-void refuseTakenInvoice(Store& store, const trade::DocumentKind& kind, const std::vector<Arrival>& arrivals,
-                        const Arrival& arrival) {
+/// Two slips of one set never carry one invoice number; whether the store holds it, the save's refusals ask.
+void refuseInvoiceTwice(const trade::DocumentKind& kind, const std::vector<Arrival>& arrivals, const Arrival& arrival) {
     if (kind.table != &outp::table)
         return;
-    const QString number = arrival.document.header[outp::tradeno];
     const QString invoice = arrival.document.header[outp::recpno].trimmed();
-    if (invoice.isEmpty() || (arrival.stored && arrival.stored->header[outp::recpno].trimmed() == invoice))
+    if (invoice.isEmpty())
         return;
-    const auto issuedTo = [&](const QString& slip) {
-        return Refusal(QString("發票 %1 已開立於銷貨單 %2").arg(invoice, slip), BoxKind::stop);
-    };
     for (const Arrival& other : arrivals)
         if (&other != &arrival && other.document.header[outp::recpno].trimmed() == invoice)
-            throw issuedTo(other.document.header[outp::tradeno]);
-    if (const auto slip = store.first(from(outp::table).where(outp::recpno == invoice && outp::tradeno != number)))
-        throw issuedTo((*slip)[outp::tradeno]);
-    if (const auto registered =
-            store.first(from(id_recp::table).where(id_recp::recpno == invoice && id_recp::tradeno != number)))
-        throw issuedTo((*registered)[id_recp::tradeno]);
-    if (store.any(from(outrecp::table).where(outrecp::recpno == invoice)))
-        throw Refusal(QString("發票 %1 已另行開立").arg(invoice), BoxKind::stop);
+            throw trade::invoices::numberTaken(invoice,
+                                               {trade::invoices::Holder::slip, other.document.header[outp::tradeno]});
 }
 
 } // namespace
@@ -194,18 +181,15 @@ std::vector<Arrival> arrivalsOf(Store& store, const trade::DocumentKind& kind, c
 }
 
 void refuseUnfit(Session& session, const trade::DocumentKind& kind, const std::vector<Arrival>& arrivals) {
-    Store& store = session.store;
     for (const Arrival& arrival : arrivals) {
         try {
-            trade::refuseNowhere(session.settings, kind, arrival.document, arrival.document);
-            if (arrival.stored && arrival.heldBy) {
-                trade::refuseMisfit(store, kind, arrival.document, *arrival.stored);
-                if (const QString why = changedByOthers(kind, arrival.document, *arrival.stored); !why.isEmpty())
+            const trade::Document* stored = arrival.stored ? &*arrival.stored : nullptr;
+            trade::refuseUnstorable(session, kind, arrival.document, stored, arrival.document);
+            // A save keeps what the holders wrote; a set brings its own version of it.
+            if (stored && arrival.heldBy)
+                if (const QString why = changedByOthers(kind, arrival.document, *stored); !why.isEmpty())
                     throw Refusal(*arrival.heldBy + "," + why, BoxKind::stop);
-            }
-            trade::refuseMissingHeld(store, kind, arrival.document, arrival.stored ? &*arrival.stored : nullptr);
-            trade::refuseUnfitHeld(store, kind, arrival.document);
-            refuseTakenInvoice(store, kind, arrivals, arrival);
+            refuseInvoiceTwice(kind, arrivals, arrival);
         } catch (const Refusal& refusal) {
             throw Refusal(captionOf(kind) + " " + arrival.document.header[kind.number] +
                               " 無法匯入:" + refusal.message(),

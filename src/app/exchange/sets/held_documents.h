@@ -32,12 +32,13 @@ std::vector<Arrival> arrivalsOf(Store& store, const trade::DocumentKind& kind, c
                                 const dbf::SetRows& rows,
                                 const std::function<Row(const TableDef&, const Row&)>& complete);
 
-/// Refuses the import, naming the document ("銷貨單 S00001 無法匯入:"), where a document of it would move stock in a
-/// warehouse without a code, as a save refuses it, or where it would no longer fit
-/// what holds its stored version, would change what its holders wrote into it (the columns that other documents
-/// own, as what was paid of a slip, its invoice number or what was shipped of an order's line) or drop a line into
-/// which they wrote, would name a held document that is not on file, or would carry an invoice number that another
-/// slip, another invoice or the register has.
+/// Refuses the import, naming the document ("銷貨單 S00001 無法匯入:"), where a save would refuse a document of it
+/// inside its transaction (`trade::refuseUnstorable`: a warehouse blank or not on file, a misfit with what holds its
+/// stored version, a held document not on file, a renamed partner or goods item, an invoice number that something else
+/// holds), where it would change what the holders of its stored version wrote into it (the columns that other
+/// documents own, as what was paid of a slip, its invoice number or what was shipped of an order's line) or drop a
+/// line into which they wrote, which a save keeps and a set brings anew, or where two slips of the set carry one
+/// invoice number.
 void refuseUnfit(Session& session, const trade::DocumentKind& kind, const std::vector<Arrival>& arrivals);
 
 /// Refuses a set whose rows would break a hold. Nothing for a set of rows that nothing holds.
