@@ -55,7 +55,7 @@ TEST_F(Start, StoresTheVersionOnlyAfterTheUpdateSucceeded) {
     EXPECT_FALSE(admitted);
     EXPECT_EQ(firm.settings[setting::dataVersion], "");
 
-    clerk.expect("請確認已先作備份", Answer::yes).expect("版本已更新為05.07.0991");
+    clerk.expect("請確認已先作備份", Answer::yes).expect("版本已更新為05.07.0992");
     start().keys("{F3}");
     EXPECT_TRUE(std::exchange(admitted, false));
     start();
