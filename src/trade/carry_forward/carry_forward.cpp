@@ -261,6 +261,21 @@ Key holderOf(Graph& graph, const Hold& hold, const Row& row) {
     return key;
 }
 
+/// Any of the conditions, joined in pairs so that each is copied only as often as the pairs are deep.
+Condition eitherOf(std::vector<Condition> conditions) {
+    if (conditions.empty())
+        return Condition::never();
+    while (conditions.size() > 1) {
+        std::vector<Condition> joined;
+        for (size_t at = 0; at + 1 < conditions.size(); at += 2)
+            joined.push_back(conditions[at] || conditions[at + 1]);
+        if (conditions.size() % 2 == 1)
+            joined.push_back(conditions.back());
+        conditions = std::move(joined);
+    }
+    return conditions.front();
+}
+
 /// Links each examined document with what holds it and what it holds, through the one declaration of holds.
 void link(Store& store, Graph& graph, const std::map<Key, Row>& examined) {
     std::map<const TableDef*, std::vector<Key>> byTable;
@@ -334,28 +349,50 @@ void link(Store& store, Graph& graph, const std::map<Key, Row>& examined) {
         }
     }
     // What a document holds that is found from the held row, as the advances that a write-off spent: each held row
-    // once, with the examined documents among its holders.
+    // once, with the examined documents among its holders. For a batch's few documents the held rows are first asked
+    // some hundreds at once whether any of them has one among its holders, as seldom one has.
     std::set<const Hold*> seen;
-    for (const auto& [table, keys] : byTable)
-        for (const TableDef* part : tablesOf(*kindOf(*table)))
+    for (const auto& [table, keys] : byTable) {
+        const DocumentKind& kind = *kindOf(*table);
+        QStringList numbers;
+        for (const Key& key : keys)
+            numbers << key.second;
+        const bool few = numbers.size() <= documentsPerRead;
+        for (const TableDef* part : tablesOf(kind))
             for (const Hold* hold : holdsBy(*part)) {
                 const DocumentKind* held = kindOf(*hold->held);
-                if (!hold->holdersOf || !held || held == kindOf(*table) || !seen.insert(hold).second)
+                if (!hold->holdersOf || !held || held == &kind || !seen.insert(hold).second)
                     continue;
-                for (const Row& heldRow : store.fetch(from(*hold->held))) {
-                    const QString number = heldRow.value(held->number.name).toText();
-                    for (const Row& row : store.fetch(from(*hold->holder).where(holdersOf(*hold, heldRow)))) {
-                        const Key holder = holderOf(graph, *hold, row);
-                        if (!examined.contains(holder))
+                const Condition examinedOnly = few ? oneOf(numberIn(*part, kind), numbers) : Condition();
+                const WorkTable heldRows = store.fetch(from(*hold->held));
+                for (qsizetype first = 0; first < std::ssize(heldRows); first += documentsPerRead) {
+                    const auto some = std::span(
+                        heldRows.begin() + first,
+                        heldRows.begin() + std::min<qsizetype>(std::ssize(heldRows), first + documentsPerRead));
+                    if (few) {
+                        std::vector<Condition> holders;
+                        for (const Row& heldRow : some)
+                            holders.push_back(holdersOf(*hold, heldRow));
+                        if (!store.any(from(*part).where(examinedOnly && eitherOf(std::move(holders)))))
                             continue;
-                        const Key heldKey{held->table->name.toString(), number};
-                        if (!graph.nodes.contains(heldKey))
-                            graph.nodes[heldKey] = {
-                                .caption = hold->heldCaption, .number = number, .blocked = "無歷史資料表"};
-                        graph.join(holder, heldKey);
+                    }
+                    for (const Row& heldRow : some) {
+                        const QString number = heldRow.value(held->number.name).toText();
+                        for (const Row& row :
+                             store.fetch(from(*part).where(holdersOf(*hold, heldRow) && examinedOnly))) {
+                            const Key holder = holderOf(graph, *hold, row);
+                            if (!examined.contains(holder))
+                                continue;
+                            const Key heldKey{held->table->name.toString(), number};
+                            if (!graph.nodes.contains(heldKey))
+                                graph.nodes[heldKey] = {
+                                    .caption = hold->heldCaption, .number = number, .blocked = "無歷史資料表"};
+                            graph.join(holder, heldKey);
+                        }
                     }
                 }
             }
+    }
 }
 
 Condition partnerWithin(const DocumentKind& kind, const CarryForwardCriteria& criteria) {
@@ -528,21 +565,28 @@ void writeOpenings(Session& session, Date until, const Left& left, std::set<QStr
         }
         const QString number = header[inp::tradeno];
         openings.insert(number);
-        WorkTable lines = store.fetch(from(ipitem::table).where(ipitem::tradeno == number));
-        Decimal lineNo = 0;
-        for (const Row& line : lines)
-            lineNo = std::max(lineNo, line[ipitem::line_no]);
+        // Of the opening's lines, which come to one for each goods item and lot that the warehouse ever kept, those of
+        // the goods that the batch left.
+        QStringList goodsLeft;
+        for (const auto& [place, quantity] : items)
+            if (quantity != 0 && (goodsLeft.isEmpty() || goodsLeft.back() != place.first))
+                goodsLeft << place.first;
+        std::map<std::pair<QString, QString>, Row> lines;
+        for (const QStringList& part : inParts(goodsLeft))
+            for (const Row& line :
+                 store.fetch(from(ipitem::table).where(ipitem::tradeno == number && oneOf(ipitem::goodno, part))))
+                lines.emplace(std::pair(line[ipitem::goodno], line[ipitem::lotno]), line);
+        Decimal lineNo = store.value(ipitem::line_no, from(ipitem::table)
+                                                          .select({{ipitem::line_no, sql::max(ipitem::line_no)}})
+                                                          .where(ipitem::tradeno == number));
         for (const auto& [place, quantity] : items) {
             if (quantity == 0)
                 continue;
             const auto& [goodsCode, lot] = place;
-            const auto same = std::ranges::find_if(lines, [&](const Row& line) {
-                return line[ipitem::goodno] == goodsCode && line[ipitem::lotno] == lot;
-            });
-            if (same != lines.end()) {
-                Row changed = *same;
-                changed.set(ipitem::tradeqty, (*same)[ipitem::tradeqty] + quantity);
-                store.update(ipitem::table, *same, changed);
+            if (const auto same = lines.find(place); same != lines.end()) {
+                Row changed = same->second;
+                changed.set(ipitem::tradeqty, same->second[ipitem::tradeqty] + quantity);
+                store.update(ipitem::table, same->second, changed);
                 continue;
             }
             const Row item = store.firstOrBlank(from(goods::table).where(goods::goodno == goodsCode));
@@ -813,7 +857,7 @@ Refusal stopped(Session& session, Date until, const QString& program, const Erro
 CarriedForward carryForward(Session& session, const CarryForwardCriteria& criteria, const WorkTable& preview,
                             const QString& program) {
     refuseCarryDay(session, criteria.until);
-    constexpr size_t documentsPerCommit = 50;
+    constexpr size_t documentsPerCommit = 500;
     Store& store = session.store;
     std::map<Key, Row> examined;
     Graph graph;

@@ -70,7 +70,7 @@ struct CarriedForward {
     std::set<QString> pointsOpenings;
 };
 
-/// Moves what the preview says moves, some 50 documents to a transaction, each batch whole with what holds it: inside
+/// Moves what the preview says moves, some 500 documents to a transaction, each batch whole with what holds it: inside
 /// its transaction each document is looked at again, and a batch in which one no longer moves as the preview said is
 /// left where it is. Logs each batch.
 CarriedForward carryForward(Session& session, const CarryForwardCriteria& criteria, const WorkTable& preview,

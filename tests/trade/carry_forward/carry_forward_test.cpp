@@ -208,13 +208,13 @@ TEST_F(CarryingForwardOpenings, WhenTheirSeriesHasRunOutNothingMoves) {
     }
 }
 
-// Sixty receiving slips of nothing to pay move alone, fifty to a batch; the history already holds the last one's
+// 510 receiving slips of nothing to pay move alone, 500 documents to a batch; the history already holds the last one's
 // number, as after a restore of older history.
 TEST_F(CarryingForward, ABatchThatFailsSaysHowFarItWentAndTheNextRunGoesOnFromThere) {
     const Date closing = settings[setting::closingDate];
     settings.set(setting::closingDate, Date());
     QStringList received;
-    for (int slip = 0; slip < 60; ++slip)
+    for (int slip = 0; slip < 510; ++slip)
         received << month.slip(kinds::receiving(), {{inp::supno, "S1"}}, {{"H", "", 1, 0}});
     settings.set(setting::closingDate, closing);
     month.retotal();
@@ -224,7 +224,7 @@ TEST_F(CarryingForward, ABatchThatFailsSaysHowFarItWentAndTheNextRunGoesOnFromTh
     const QString said = refusalOf([&] {
         carryForward(session, month.everything(), previewCarryForward(session, month.everything()), "outptran");
     });
-    EXPECT_TRUE(said.endsWith("\n已結轉 1 批共 50 筆,其後之單據未結轉;重新預視並執行結轉,即自未結轉之單據繼續"))
+    EXPECT_TRUE(said.endsWith("\n已結轉 1 批共 500 筆,其後之單據未結轉;重新預視並執行結轉,即自未結轉之單據繼續"))
         << said.toStdString();
     EXPECT_TRUE(month.carried(houtp::table, outp::tradeno, month.s1)) << "the first batch stays carried forward";
     EXPECT_TRUE(store.any(from(inp::table).where(inp::tradeno == received.back())));
@@ -235,7 +235,7 @@ TEST_F(CarryingForward, ABatchThatFailsSaysHowFarItWentAndTheNextRunGoesOnFromTh
     store.remove(hinp::table, hinp::tradeno == received.back() && hinp::supno == "");
     const CarriedForward rest =
         carryForward(session, month.everything(), previewCarryForward(session, month.everything()), "outptran");
-    EXPECT_EQ(rest.documents, 66 - 50);
+    EXPECT_EQ(rest.documents, 516 - 500);
     EXPECT_FALSE(store.any(from(inp::table).where(oneOf(inp::tradeno, received))));
     month.retotal();
     EXPECT_EQ(month.figures(), before);
