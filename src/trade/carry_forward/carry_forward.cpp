@@ -671,18 +671,22 @@ std::map<QString, QStringList> numbersOf(const std::vector<std::vector<Key>>& gr
 /// documents leave anything of and that have no opening of the day yet.
 std::pair<qint64, qint64> openingsToNumber(Session& session, Date until, const std::map<QString, QStringList>& moving) {
     Store& store = session.store;
-    Left left;
-    addLeft(session, moving, left);
-    std::set<QString> warehouses;
-    for (const auto& [warehouse, items] : left)
-        if (leavesStock(items))
-            warehouses.insert(warehouse);
+    std::set<QString> warehouses, holders;
+    // A part at a time, as a batch reads them, so that no statement names more than a part's numbers.
+    for (const auto& [table, numbers] : moving)
+        for (const QStringList& part : inParts(numbers)) {
+            const std::map<QString, QStringList> some{{table, part}};
+            Left left;
+            addLeft(session, some, left);
+            for (const auto& [warehouse, items] : left)
+                if (leavesStock(items))
+                    warehouses.insert(warehouse);
+            for (const PointsEntry& entry : pointsMoved(store, some))
+                if (!entry.points.net().isZero())
+                    holders.insert(entry.holder);
+        }
     for (const Row& opening : store.fetch(from(inp::table).select({inp::stno}).where(stockOpenings(until))))
         warehouses.erase(opening[inp::stno]);
-    std::set<QString> holders;
-    for (const PointsEntry& entry : pointsMoved(store, moving))
-        if (!entry.points.net().isZero())
-            holders.insert(entry.holder);
     for (const Row& opening : store.fetch(from(outp::table).select({outp::ctmno}).where(pointsOpenings(until))))
         holders.erase(opening[outp::ctmno]);
     return {qint64(warehouses.size()), qint64(holders.size())};
