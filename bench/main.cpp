@@ -1,5 +1,6 @@
 // qnvex_bench [part of a name]: prints one line per measure, and fails if one is over its limit.
 
+#include "carry_forward.h"
 #include "companion.h"
 #include "firms.h"
 #include "first_pages.h"
@@ -140,6 +141,7 @@ struct Sweep {
 
 const Sweep sweeps[] = {
     {"every report to its first page", everyReportToItsFirstPage},
+    {"carry forward the large firm's first year", carryingForwardTheFirstYear},
 };
 
 constexpr const char* sweepOption = "--sweep";

@@ -1,6 +1,7 @@
 #include "app/forms.h"
 #include "core/settings/system.h"
 #include "schema/tables/houtp.h"
+#include "schema/tables/inp.h"
 #include "schema/tables/outp.h"
 #include "support/clerk.h"
 #include "support/test_firm.h"
@@ -25,6 +26,17 @@ TEST(CarryForwardForm, PreviewsByKeysAndMovesWhatItListed) {
     EXPECT_EQ(why[numbers.indexOf(month.s3)], "未沖帳");
     EXPECT_EQ(moves.count("是"), 6);
     clerk.photograph("outptran");
+
+    // The openings' series has run out: nothing moves, and the list is gone with what the clerk confirmed.
+    firm.add(inp::table, {{inp::tradeno, "期初999999"}, {inp::tradedate, month.day.addDays(25)}});
+    clerk.expect("共 6 筆單據將結轉至歷史資料,確定執行?", Answer::yes)
+        .expect("結轉需編各庫別之期初進貨單 2 張,期初單號僅餘 0 個,未結轉任何單據")
+        .keys("{Alt+S}");
+    EXPECT_THAT(clerk.column("number"), testing::IsEmpty());
+    EXPECT_FALSE(firm.store.any(from(houtp::table)));
+    firm.store.remove(inp::table, inp::tradeno == "期初999999");
+
+    clerk.keys("{Alt+V}");
     clerk.expect("共 6 筆單據將結轉至歷史資料,確定執行?", Answer::yes)
         .expect("結轉完畢,共 6 筆,期初進貨單 2 張")
         .keys("{Alt+S}");

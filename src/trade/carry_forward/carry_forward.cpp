@@ -1,9 +1,13 @@
 #include "trade/carry_forward/carry_forward.h"
 
 #include "core/numbering/numbering.h"
+#include "core/numbering/series.h"
+#include "core/session/environment.h"
 #include "core/session/refusal.h"
+#include "core/session/refusals.h"
 #include "core/settings/system.h"
 #include "schema/catalogue.h"
+#include "schema/creation.h"
 #include "schema/tables/cashin.h"
 #include "schema/tables/cashout.h"
 #include "schema/tables/checkin.h"
@@ -29,6 +33,8 @@
 #include "trade/posting/posting.h"
 #include "trade/settlement/ledger.h"
 #include "trade/settlement/points.h"
+
+#include <QStorageInfo>
 
 #include <deque>
 #include <map>
@@ -163,21 +169,44 @@ QString captionOf(const TableDef& header) {
     return header.name.toString();
 }
 
-/// What keeps a document where it is, whatever it is linked with.
-QString blockedOf(Store& store, const DocumentKind& kind, const Row& header) {
-    const QString number = header[kind.number];
+/// Documents are read some hundreds at a time, each statement for all of them: a statement a document would make a
+/// year of a firm's documents take hours.
+constexpr qsizetype documentsPerRead = 500;
+
+/// The numbers in parts of `documentsPerRead`.
+std::vector<QStringList> inParts(const QStringList& numbers) {
+    std::vector<QStringList> parts;
+    for (qsizetype first = 0; first < numbers.size(); first += documentsPerRead)
+        parts.push_back(numbers.mid(first, documentsPerRead));
+    return parts;
+}
+
+/// Of the documents of the kind, each that a row of one of its tables without a twin keeps where it is, and why.
+std::map<QString, QString> keptByRowsWithoutTwin(Store& store, const DocumentKind& kind, const QStringList& numbers) {
+    std::map<QString, QString> kept;
     for (const TableDef* table : tablesOf(kind)) {
         if (historyTwin(*table))
             continue;
-        const Condition own = numberIn(*table, kind) == number;
+        const Term own = numberIn(*table, kind);
         // The register keeps a write-off's cheques, which stay there once cashed; one still to be cashed keeps its
         // write-off live, where the register's cashing finds it.
-        if (table == &receivables().cheques || table == &payables().cheques) {
-            if (store.any(from(*table).where(own && in(table->name, checkin::outchk) != cashedCheque)))
-                return "票據未兌現";
-        } else if (store.any(from(*table).where(own)))
-            return QString("明細 %1 無歷史資料表").arg(table->name.toString());
+        const bool isRegister = table == &receivables().cheques || table == &payables().cheques;
+        const QString why =
+            isRegister ? QString("票據未兌現") : QString("明細 %1 無歷史資料表").arg(table->name.toString());
+        for (const QStringList& part : inParts(numbers)) {
+            const Condition rows =
+                oneOf(own, part) && (isRegister ? in(table->name, checkin::outchk) != cashedCheque : Condition());
+            for (const Row& row : store.fetch(from(*table).select({{kind.number, own}}).where(rows)))
+                kept.emplace(row[kind.number].trimmed(), why);
+        }
     }
+    return kept;
+}
+
+/// What keeps a document where it is, whatever it is linked with: a row of `kept`, or the header itself.
+QString blockedOf(const DocumentKind& kind, const Row& header, const std::map<QString, QString>& kept) {
+    if (const auto found = kept.find(header[kind.number].trimmed()); found != kept.end())
+        return found->second;
     if (kind.keepsBalance && header.has(outp::unpay.name) && header.value(outp::unpay.name).toDecimal() != 0)
         return header.value(outp::moneypay.name).toDecimal() != 0 ? "部分沖帳" : "未沖帳";
     for (const Ledger* ledger : {&receivables(), &payables()})
@@ -232,72 +261,144 @@ Key holderOf(Graph& graph, const Hold& hold, const Row& row) {
     return key;
 }
 
+/// Any of the conditions, joined in pairs so that each is copied only as often as the pairs are deep.
+Condition eitherOf(std::vector<Condition> conditions) {
+    if (conditions.empty())
+        return Condition::never();
+    while (conditions.size() > 1) {
+        std::vector<Condition> joined;
+        for (size_t at = 0; at + 1 < conditions.size(); at += 2)
+            joined.push_back(conditions[at] || conditions[at + 1]);
+        if (conditions.size() % 2 == 1)
+            joined.push_back(conditions.back());
+        conditions = std::move(joined);
+    }
+    return conditions.front();
+}
+
 /// Links each examined document with what holds it and what it holds, through the one declaration of holds.
 void link(Store& store, Graph& graph, const std::map<Key, Row>& examined) {
     std::map<const TableDef*, std::vector<Key>> byTable;
     for (const auto& [key, header] : examined)
         byTable[findTable(key.first)].push_back(key);
+    // Whether an order is done, once for each.
+    std::map<std::pair<const TableDef*, QString>, bool> done;
     for (const auto& [table, keys] : byTable) {
         const DocumentKind& kind = *kindOf(*table);
-        for (const Key& key : keys) {
-            const Row& header = examined.at(key);
-            // What holds it.
+        for (qsizetype first = 0; first < std::ssize(keys); first += documentsPerRead) {
+            const std::span part(keys.begin() + first,
+                                 keys.begin() + std::min<qsizetype>(std::ssize(keys), first + documentsPerRead));
+            // What holds them.
             for (const Hold* hold : holdsOn(*table)) {
-                if (hold->carriedWithout || (!hold->holdersOf && header[hold->heldNumber].isEmpty()))
+                if (hold->carriedWithout)
                     continue;
                 // A record that is no document and names the document in history as well, as a serial number its
                 // slips, stays where it is and goes on naming the document carried forward.
                 if (hold->carriedForward && !kindOf(*hold->holder))
                     continue;
-                for (const Row& row : store.fetch(from(*hold->holder).where(holdersOf(*hold, header))))
-                    if (const Key holder = holderOf(graph, *hold, row); holder != key)
-                        graph.join(key, holder);
+                if (hold->holdersOf) {
+                    for (const Key& key : part)
+                        for (const Row& row :
+                             store.fetch(from(*hold->holder).where(holdersOf(*hold, examined.at(key)))))
+                            if (const Key holder = holderOf(graph, *hold, row); holder != key)
+                                graph.join(key, holder);
+                    continue;
+                }
+                std::map<QString, std::vector<Key>> named;
+                QStringList values;
+                for (const Key& key : part)
+                    if (const QString value = examined.at(key)[hold->heldNumber]; !value.isEmpty()) {
+                        named[value.trimmed()].push_back(key);
+                        values << value;
+                    }
+                if (values.isEmpty())
+                    continue;
+                for (const Row& row : store.fetch(from(*hold->holder).where(oneOf(hold->names, values) && hold->only)))
+                    for (const Key& key : named[row[hold->names].trimmed()])
+                        if (const Key holder = holderOf(graph, *hold, row); holder != key)
+                            graph.join(key, holder);
             }
-            // What it holds: documents only, for a master that it names stays as it is.
-            for (const TableDef* part : tablesOf(kind))
-                for (const Hold* hold : holdsBy(*part)) {
+            // What they hold: documents only, for a master that one names stays as it is.
+            std::map<QString, Key> byNumber;
+            QStringList numbers;
+            for (const Key& key : part) {
+                byNumber.emplace(key.second.trimmed(), key);
+                numbers << key.second;
+            }
+            for (const TableDef* lines : tablesOf(kind))
+                for (const Hold* hold : holdsBy(*lines)) {
                     const DocumentKind* held = kindOf(*hold->held);
                     if (hold->holdersOf || !held || held == &kind || held->table != hold->held)
                         continue;
-                    const Condition naming = numberIn(*part, kind) == key.second && hold->names != "" && hold->only;
-                    for (const Row& row : store.fetch(from(*part).where(naming))) {
+                    const Term own = numberIn(*lines, kind);
+                    const Query naming = from(*lines)
+                                             .select({{kind.number, own}, hold->names})
+                                             .where(oneOf(own, numbers) && hold->names != "" && hold->only);
+                    for (const Row& row : store.fetch(naming)) {
+                        const Key& key = byNumber.at(row[kind.number].trimmed());
                         const QString number = row[hold->names];
                         const Key heldKey{held->table->name.toString(), number};
-                        if (!graph.nodes.contains(heldKey) && orderDone(store, *held->table, number))
-                            continue;
-                        if (!graph.nodes.contains(heldKey))
+                        if (!graph.nodes.contains(heldKey)) {
+                            const auto [order, unknown] = done.try_emplace({held->table, number});
+                            if (unknown)
+                                order->second = orderDone(store, *held->table, number);
+                            if (order->second)
+                                continue;
                             graph.nodes[heldKey] = {.caption = hold->heldCaption,
                                                     .number = number,
                                                     .blocked = carriedKindOf(*held->table) ? "不在結轉條件內"
                                                                                            : "無歷史資料表"};
+                        }
                         graph.join(key, heldKey);
                     }
                 }
         }
     }
     // What a document holds that is found from the held row, as the advances that a write-off spent: each held row
-    // once, with the examined documents among its holders.
+    // once, with the examined documents among its holders. For a batch's few documents the held rows are first asked
+    // some hundreds at once whether any of them has one among its holders, as seldom one has.
     std::set<const Hold*> seen;
-    for (const auto& [table, keys] : byTable)
-        for (const TableDef* part : tablesOf(*kindOf(*table)))
+    for (const auto& [table, keys] : byTable) {
+        const DocumentKind& kind = *kindOf(*table);
+        QStringList numbers;
+        for (const Key& key : keys)
+            numbers << key.second;
+        const bool few = numbers.size() <= documentsPerRead;
+        for (const TableDef* part : tablesOf(kind))
             for (const Hold* hold : holdsBy(*part)) {
                 const DocumentKind* held = kindOf(*hold->held);
-                if (!hold->holdersOf || !held || held == kindOf(*table) || !seen.insert(hold).second)
+                if (!hold->holdersOf || !held || held == &kind || !seen.insert(hold).second)
                     continue;
-                for (const Row& heldRow : store.fetch(from(*hold->held))) {
-                    const QString number = heldRow.value(held->number.name).toText();
-                    for (const Row& row : store.fetch(from(*hold->holder).where(holdersOf(*hold, heldRow)))) {
-                        const Key holder = holderOf(graph, *hold, row);
-                        if (!examined.contains(holder))
+                const Condition examinedOnly = few ? oneOf(numberIn(*part, kind), numbers) : Condition();
+                const WorkTable heldRows = store.fetch(from(*hold->held));
+                for (qsizetype first = 0; first < std::ssize(heldRows); first += documentsPerRead) {
+                    const auto some = std::span(
+                        heldRows.begin() + first,
+                        heldRows.begin() + std::min<qsizetype>(std::ssize(heldRows), first + documentsPerRead));
+                    if (few) {
+                        std::vector<Condition> holders;
+                        for (const Row& heldRow : some)
+                            holders.push_back(holdersOf(*hold, heldRow));
+                        if (!store.any(from(*part).where(examinedOnly && eitherOf(std::move(holders)))))
                             continue;
-                        const Key heldKey{held->table->name.toString(), number};
-                        if (!graph.nodes.contains(heldKey))
-                            graph.nodes[heldKey] = {
-                                .caption = hold->heldCaption, .number = number, .blocked = "無歷史資料表"};
-                        graph.join(holder, heldKey);
+                    }
+                    for (const Row& heldRow : some) {
+                        const QString number = heldRow.value(held->number.name).toText();
+                        for (const Row& row :
+                             store.fetch(from(*part).where(holdersOf(*hold, heldRow) && examinedOnly))) {
+                            const Key holder = holderOf(graph, *hold, row);
+                            if (!examined.contains(holder))
+                                continue;
+                            const Key heldKey{held->table->name.toString(), number};
+                            if (!graph.nodes.contains(heldKey))
+                                graph.nodes[heldKey] = {
+                                    .caption = hold->heldCaption, .number = number, .blocked = "無歷史資料表"};
+                            graph.join(holder, heldKey);
+                        }
                     }
                 }
             }
+    }
 }
 
 Condition partnerWithin(const DocumentKind& kind, const CarryForwardCriteria& criteria) {
@@ -313,18 +414,24 @@ Graph planned(Store& store, const CarryForwardCriteria& criteria, std::map<Key, 
         const DocumentKind& kind = *kindOf(*table);
         const Query headers =
             from(*table).where(kind.date <= criteria.until && partnerWithin(kind, criteria)).orderBy({kind.number});
-        for (const Row& header : store.fetch(headers)) {
+        std::vector<Row> found;
+        for (const Row& header : store.fetch(headers))
             // The openings of the day itself are what a carry-forward of that day adds to.
-            if (header.has(inp::hmark.name) && header.value(inp::hmark.name).toDecimal() == 1 &&
-                header[kind.date] == criteria.until)
-                continue;
+            if (!header.has(inp::hmark.name) || header.value(inp::hmark.name).toDecimal() != 1 ||
+                header[kind.date] != criteria.until)
+                found.push_back(header);
+        QStringList numbers;
+        for (const Row& header : found)
+            numbers << header[kind.number];
+        const std::map<QString, QString> kept = keptByRowsWithoutTwin(store, kind, numbers);
+        for (const Row& header : found) {
             const Key key{table->name.toString(), header[kind.number]};
             graph.nodes[key] = {.caption = captionOf(*table),
                                 .number = key.second,
                                 .date = header[kind.date],
                                 .partner = kind.partner ? header[kind.partner->column] : QString(),
                                 .candidate = true,
-                                .blocked = blockedOf(store, kind, header)};
+                                .blocked = blockedOf(kind, header, kept)};
             examined.emplace(key, header);
         }
     }
@@ -411,18 +518,50 @@ void addLeft(Session& session, const std::map<QString, QStringList>& numbers, Le
     }
 }
 
+/// The openings of the day that a carry-forward of that day adds to: the receiving slips, one a warehouse, and the
+/// sales slips, one a points customer.
+Condition stockOpenings(Date until) {
+    return inp::hmark == 1 && inp::tradedate == until;
+}
+
+Condition pointsOpenings(Date until) {
+    return outp::hmark == 1 && outp::tradedate == until;
+}
+
+/// The openings' numbers: in the table of each kind a series of their own, which no numbering of documents gives and no
+/// month limits, so that a month of many slips leaves room for an opening per points customer.
+const Series openingNumbers{"期初", 6};
+
+qint64 highestOpening(Store& store, const Column<QString>& number) {
+    qint64 highest = openingNumbers.highestIn(store, number).value_or(0);
+    // An older opening carried forward keeps its number there.
+    if (const ColumnDef* twin = carriedForwardTwin(number); twin && store.hasTable(twin->table))
+        highest = std::max(highest, openingNumbers.highestIn(store, *twin).value_or(0));
+    return highest;
+}
+
+QString takeOpening(Store& store, const Column<QString>& number) {
+    const qint64 next = highestOpening(store, number) + 1;
+    if (next > openingNumbers.capacity())
+        throw Refusal(QString(refusals::numbersUsedUp).arg(openingNumbers.format(openingNumbers.capacity())));
+    return openingNumbers.format(next);
+}
+
+bool leavesStock(const Left::mapped_type& items) {
+    return std::ranges::any_of(items, [](const auto& item) { return item.second != 0; });
+}
+
 /// Adds what was left to the opening receiving slip of each warehouse on the day, writing one where there is none.
-void writeOpenings(Session& session, Date until, const Left& left, QStringList& openings) {
+void writeOpenings(Session& session, Date until, const Left& left, std::set<QString>& openings) {
     Store& store = session.store;
     const PostingPolicy receiving = policies::receiving();
     for (const auto& [warehouse, items] : left) {
-        if (std::ranges::all_of(items, [](const auto& item) { return item.second == 0; }))
+        if (!leavesStock(items))
             continue;
-        Row header = store.firstOrBlank(
-            from(inp::table).where(inp::hmark == 1 && inp::stno == warehouse && inp::tradedate == until));
+        Row header = store.firstOrBlank(from(inp::table).where(stockOpenings(until) && inp::stno == warehouse));
         if (header[inp::tradeno].isEmpty()) {
             header = Row(inp::table);
-            header.set(inp::tradeno, Numbering(session, Numbered::receiving).take(until))
+            header.set(inp::tradeno, takeOpening(store, inp::tradeno))
                 .set(inp::tradedate, until)
                 .set(inp::stno, warehouse)
                 .set(inp::hmark, 1)
@@ -431,23 +570,29 @@ void writeOpenings(Session& session, Date until, const Left& left, QStringList& 
             store.insert(inp::table, header);
         }
         const QString number = header[inp::tradeno];
-        if (!openings.contains(number))
-            openings << number;
-        WorkTable lines = store.fetch(from(ipitem::table).where(ipitem::tradeno == number));
-        Decimal lineNo = 0;
-        for (const Row& line : lines)
-            lineNo = std::max(lineNo, line[ipitem::line_no]);
+        openings.insert(number);
+        // Of the opening's lines, which come to one for each goods item and lot that the warehouse ever kept, those of
+        // the goods that the batch left.
+        QStringList goodsLeft;
+        for (const auto& [place, quantity] : items)
+            if (quantity != 0 && (goodsLeft.isEmpty() || goodsLeft.back() != place.first))
+                goodsLeft << place.first;
+        std::map<std::pair<QString, QString>, Row> lines;
+        for (const QStringList& part : inParts(goodsLeft))
+            for (const Row& line :
+                 store.fetch(from(ipitem::table).where(ipitem::tradeno == number && oneOf(ipitem::goodno, part))))
+                lines.emplace(std::pair(line[ipitem::goodno], line[ipitem::lotno]), line);
+        Decimal lineNo = store.value(ipitem::line_no, from(ipitem::table)
+                                                          .select({{ipitem::line_no, sql::max(ipitem::line_no)}})
+                                                          .where(ipitem::tradeno == number));
         for (const auto& [place, quantity] : items) {
             if (quantity == 0)
                 continue;
             const auto& [goodsCode, lot] = place;
-            const auto same = std::ranges::find_if(lines, [&](const Row& line) {
-                return line[ipitem::goodno] == goodsCode && line[ipitem::lotno] == lot;
-            });
-            if (same != lines.end()) {
-                Row changed = *same;
-                changed.set(ipitem::tradeqty, (*same)[ipitem::tradeqty] + quantity);
-                store.update(ipitem::table, *same, changed);
+            if (const auto same = lines.find(place); same != lines.end()) {
+                Row changed = same->second;
+                changed.set(ipitem::tradeqty, same->second[ipitem::tradeqty] + quantity);
+                store.update(ipitem::table, same->second, changed);
                 continue;
             }
             const Row item = store.firstOrBlank(from(goods::table).where(goods::goodno == goodsCode));
@@ -468,17 +613,21 @@ void writeOpenings(Session& session, Date until, const Left& left, QStringList& 
     }
 }
 
-/// What the moved sales slips and returns did to each points customer's balance, as the points re-total counts them.
-std::map<QString, Decimal> pointsLeft(Store& store, const std::map<QString, QStringList>& numbers) {
+/// What the moved sales slips and returns earned and spent of points, as the points re-total counts them.
+std::vector<PointsEntry> pointsMoved(Store& store, const std::map<QString, QStringList>& numbers) {
     const auto moved = [&](const TableDef& table, const Column<QString>& number) {
         const auto found = numbers.find(table.name.toString());
         return found == numbers.end() ? Condition::never() : oneOf(number, found->second);
     };
-    std::map<QString, Decimal> left;
     if (!numbers.contains(outp::table.name.toString()) && !numbers.contains(outback::table.name.toString()))
-        return left;
-    for (const PointsEntry& entry :
-         pointsEntries(store, moved(outp::table, outp::tradeno), moved(outback::table, outback::tradeno)))
+        return {};
+    return pointsEntries(store, moved(outp::table, outp::tradeno), moved(outback::table, outback::tradeno));
+}
+
+/// What the moved sales slips and returns did to each points customer's balance.
+std::map<QString, Decimal> pointsLeft(Store& store, const std::map<QString, QStringList>& numbers) {
+    std::map<QString, Decimal> left;
+    for (const PointsEntry& entry : pointsMoved(store, numbers))
         left[entry.holder] += entry.points.net();
     return left;
 }
@@ -486,17 +635,17 @@ std::map<QString, Decimal> pointsLeft(Store& store, const std::map<QString, QStr
 /// Adds what was left of each customer's points to its opening sales slip of the day, which has no lines and no
 /// amounts and earns, or spends, only what the moved slips and returns left; writes one where there is none. The
 /// history twin has no points columns, so the points stay on the live slips.
-void writePointsOpenings(Session& session, Date until, const std::map<QString, Decimal>& left, QStringList& openings) {
+void writePointsOpenings(Session& session, Date until, const std::map<QString, Decimal>& left,
+                         std::set<QString>& openings) {
     Store& store = session.store;
     for (const auto& [holder, net] : left) {
         if (net.isZero())
             continue;
-        Row header = store.firstOrBlank(
-            from(outp::table).where(outp::hmark == 1 && outp::ctmno == holder && outp::tradedate == until));
+        Row header = store.firstOrBlank(from(outp::table).where(pointsOpenings(until) && outp::ctmno == holder));
         const bool written = !header[outp::tradeno].isEmpty();
         if (!written)
             header = Row(outp::table)
-                         .set(outp::tradeno, Numbering(session, Numbered::salesSlip).take(until))
+                         .set(outp::tradeno, takeOpening(store, outp::tradeno))
                          .set(outp::tradedate, until)
                          .set(outp::ctmno, holder)
                          .set(outp::hmark, 1)
@@ -511,9 +660,81 @@ void writePointsOpenings(Session& session, Date until, const std::map<QString, D
             store.update(outp::table, header, changed);
         else
             store.insert(outp::table, changed);
-        if (!openings.contains(changed[outp::tradeno]))
-            openings << changed[outp::tradeno];
+        openings.insert(changed[outp::tradeno]);
     }
+}
+
+/// The documents of the groups, by header table.
+std::map<QString, QStringList> numbersOf(const std::vector<std::vector<Key>>& groups) {
+    std::map<QString, QStringList> numbers;
+    for (const std::vector<Key>& group : groups)
+        for (const auto& [table, number] : group)
+            numbers[table] << number;
+    return numbers;
+}
+
+/// Whatever the batches meet, each warehouse and each points customer whose opening they write: those that the moving
+/// documents leave anything of and that have no opening of the day yet.
+std::pair<qint64, qint64> openingsToNumber(Session& session, Date until, const std::map<QString, QStringList>& moving) {
+    Store& store = session.store;
+    std::set<QString> warehouses, holders;
+    // A part at a time, as a batch reads them, so that no statement names more than a part's numbers.
+    for (const auto& [table, numbers] : moving)
+        for (const QStringList& part : inParts(numbers)) {
+            const std::map<QString, QStringList> some{{table, part}};
+            Left left;
+            addLeft(session, some, left);
+            for (const auto& [warehouse, items] : left)
+                if (leavesStock(items))
+                    warehouses.insert(warehouse);
+            for (const PointsEntry& entry : pointsMoved(store, some))
+                if (!entry.points.net().isZero())
+                    holders.insert(entry.holder);
+        }
+    for (const Row& opening : store.fetch(from(inp::table).select({inp::stno}).where(stockOpenings(until))))
+        warehouses.erase(opening[inp::stno]);
+    for (const Row& opening : store.fetch(from(outp::table).select({outp::ctmno}).where(pointsOpenings(until))))
+        holders.erase(opening[outp::ctmno]);
+    return {qint64(warehouses.size()), qint64(holders.size())};
+}
+
+/// The room that the moving documents take in the twins, at most: their share of the file, as the share of the
+/// documents of their kinds on file that they are, since each batch's copies go where the batch before freed pages.
+qint64 bytesToMove(Session& session, const std::map<QString, QStringList>& moving, qint64 fileSize) {
+    qint64 documents = 0, onFile = 0;
+    for (const auto& [table, numbers] : moving) {
+        documents += numbers.size();
+        onFile += session.store.count(from(*findTable(table)));
+    }
+    return onFile == 0 ? 0 : qint64(double(fileSize) * double(documents) / double(onFile));
+}
+
+/// Refuses, before anything moves, a carry-forward that could not finish: its openings need more numbers than are left,
+/// or its copies more room than the disk of the data has.
+void refuseUnfinishable(Session& session, Date until, const std::map<QString, QStringList>& moving) {
+    const auto [warehouses, holders] = openingsToNumber(session, until, moving);
+    const struct {
+        const Column<QString>& number;
+        qint64 needed;
+        QString what;
+    } openings[] = {{inp::tradeno, warehouses, "各庫別之期初進貨單"},
+                    {outp::tradeno, holders, "各點數客戶之期初銷貨單"}};
+    for (const auto& [number, needed, what] : openings)
+        if (const qint64 left = openingNumbers.capacity() - highestOpening(session.store, number); needed > left)
+            throw Refusal(QString("結轉需編%1 %2 張,期初單號僅餘 %3 個,未結轉任何單據").arg(what).arg(needed).arg(left),
+                          BoxKind::stop);
+    if (session.isOnServer())
+        return;
+    const QFileInfo file(storePath(dataFolder(session.folder)));
+    if (!file.exists())
+        return;
+    const qint64 needed = bytesToMove(session, moving, file.size()), free = QStorageInfo(file.path()).bytesAvailable();
+    constexpr qint64 megabyte = 1 << 20;
+    if (free >= 0 && needed > free)
+        throw Refusal(QString("磁碟空間不足:結轉約需 %1 MB,資料所在磁碟僅餘 %2 MB,未結轉任何單據")
+                          .arg(needed / megabyte + 1)
+                          .arg(free / megabyte),
+                      BoxKind::stop);
 }
 
 /// Copies each row into the twin by column name, the few that the twin names otherwise among them, and removes it.
@@ -551,12 +772,102 @@ std::vector<std::vector<Key>> movingGroups(Graph& graph, const WorkTable& previe
     return result;
 }
 
+/// Moves a batch of groups in a transaction of its own, each that has stayed as it was previewed, and writes or adds to
+/// the openings for them; returns how many documents moved, and notes in `done` the rest and the openings once stored.
+int carryBatch(Session& session, Date until, const std::vector<std::vector<Key>>& batch, CarriedForward& done) {
+    Store& store = session.store;
+    Transaction transaction(store);
+    // The batch is looked at again as the store is now: a group moves only as it was previewed, whole.
+    std::map<QString, QStringList> previewed;
+    for (const std::vector<Key>& group : batch)
+        for (const auto& [table, number] : group)
+            previewed[table] << number;
+    std::map<Key, Row> again;
+    Graph now;
+    for (const auto& [table, numbers] : previewed) {
+        const DocumentKind& kind = *kindOf(*findTable(table));
+        std::map<QString, Row> headers;
+        for (const Row& header : store.fetch(from(*kind.table).where(oneOf(kind.number, numbers))))
+            headers.emplace(header[kind.number].trimmed(), header);
+        const std::map<QString, QString> kept = keptByRowsWithoutTwin(store, kind, numbers);
+        for (const QString& number : numbers) {
+            const Key key{table, number};
+            const auto header = headers.find(number.trimmed());
+            Node& node = now.nodes[key] = {.number = number, .candidate = true};
+            if (header == headers.end() || header->second[kind.date] > until)
+                node.blocked = "已刪除或變更";
+            else {
+                node.blocked = blockedOf(kind, header->second, kept);
+                again.emplace(key, header->second);
+            }
+        }
+    }
+    link(store, now, again);
+    std::set<Key> spoilt;
+    for (const auto& [key, node] : now.nodes)
+        if (!node.blocked.isEmpty())
+            spoilt.insert(now.root(key));
+    std::vector<std::vector<Key>> moving;
+    QStringList changed;
+    for (const std::vector<Key>& group : batch)
+        if (std::ranges::none_of(group, [&](const Key& key) { return spoilt.contains(now.root(key)); }))
+            moving.push_back(group);
+        else
+            for (const Key& key : group)
+                changed << key.second;
+    const std::map<QString, QStringList> numbers = numbersOf(moving);
+    Left left;
+    addLeft(session, numbers, left);
+    const std::map<QString, Decimal> points = pointsLeft(store, numbers);
+    for (const auto& group : moving)
+        for (const Key& key : group)
+            move(store, *kindOf(*findTable(key.first)), key.second);
+    // Of what is done, only once it is stored.
+    std::set<QString> openings, pointsOpenings;
+    writeOpenings(session, until, left, openings);
+    writePointsOpenings(session, until, points, pointsOpenings);
+    transaction.commit();
+    done.openings.merge(openings);
+    done.pointsOpenings.merge(pointsOpenings);
+    done.changedMeanwhile << changed;
+    int moved = 0;
+    for (const auto& group : moving)
+        moved += int(group.size());
+    return moved;
+}
+
+void logOpenings(Session& session, Date until, const QString& program, const CarriedForward& done) {
+    QStringList openings(done.openings.begin(), done.openings.end());
+    openings.append(QStringList(done.pointsOpenings.begin(), done.pointsOpenings.end()));
+    if (!openings.isEmpty())
+        session.insertlog({.program = program,
+                           .number = session.format(until),
+                           .command = "okbtn",
+                           .phase = "結轉期初",
+                           .remark = openings.join(",")});
+}
+
+/// A batch that failed is undone whole, and the batches before stay carried forward: says how far it went, and that a
+/// carry-forward of the same day goes on from there, since the preview lists only what is still live.
+Refusal stopped(Session& session, Date until, const QString& program, const Error& failure,
+                const CarriedForward& done) {
+    logOpenings(session, until, program, done);
+    const QString said = done.documents == 0
+                             ? QString("未結轉任何單據")
+                             : QString("已結轉 %1 批共 %2 筆,其後之單據未結轉;重新預視並執行結轉,即自未結轉之單據繼續")
+                                   .arg(done.batches)
+                                   .arg(done.documents);
+    session.insertlog(
+        {.program = program, .number = session.format(until), .command = "okbtn", .phase = "結轉中止", .remark = said});
+    return Refusal(failure.message() + "\n" + said, BoxKind::stop);
+}
+
 } // namespace
 
 CarriedForward carryForward(Session& session, const CarryForwardCriteria& criteria, const WorkTable& preview,
                             const QString& program) {
     refuseCarryDay(session, criteria.until);
-    constexpr size_t documentsPerCommit = 50;
+    constexpr size_t documentsPerCommit = 500;
     Store& store = session.store;
     std::map<Key, Row> examined;
     Graph graph;
@@ -566,6 +877,7 @@ CarriedForward carryForward(Session& session, const CarryForwardCriteria& criter
         reading.commit();
     }
     const std::vector<std::vector<Key>> groups = movingGroups(graph, preview);
+    refuseUnfinishable(session, criteria.until, numbersOf(groups));
     CarriedForward done;
     for (size_t first = 0; first < groups.size();) {
         std::vector<std::vector<Key>> batch;
@@ -574,50 +886,12 @@ CarriedForward carryForward(Session& session, const CarryForwardCriteria& criter
             count += groups[first].size();
             batch.push_back(groups[first++]);
         }
-        Transaction transaction(store);
-        // The batch is looked at again as the store is now: a group moves only as it was previewed, whole.
-        std::map<Key, Row> again;
-        Graph now;
-        for (const std::vector<Key>& group : batch)
-            for (const Key& key : group) {
-                const DocumentKind& kind = *kindOf(*findTable(key.first));
-                const auto header = store.first(from(*kind.table).where(kind.number == key.second));
-                Node& node = now.nodes[key] = {.number = key.second, .candidate = true};
-                if (!header || (*header)[kind.date] > criteria.until)
-                    node.blocked = "已刪除或變更";
-                else {
-                    node.blocked = blockedOf(store, kind, *header);
-                    again.emplace(key, *header);
-                }
-            }
-        link(store, now, again);
-        std::set<Key> spoilt;
-        for (const auto& [key, node] : now.nodes)
-            if (!node.blocked.isEmpty())
-                spoilt.insert(now.root(key));
-        std::vector<std::vector<Key>> moving;
-        for (const std::vector<Key>& group : batch)
-            if (std::ranges::none_of(group, [&](const Key& key) { return spoilt.contains(now.root(key)); }))
-                moving.push_back(group);
-            else
-                for (const Key& key : group)
-                    done.changedMeanwhile << key.second;
-        std::map<QString, QStringList> numbers;
-        for (const auto& group : moving)
-            for (const Key& key : group)
-                numbers[key.first] << key.second;
-        Left left;
-        addLeft(session, numbers, left);
-        const std::map<QString, Decimal> points = pointsLeft(store, numbers);
-        for (const auto& group : moving)
-            for (const Key& key : group)
-                move(store, *kindOf(*findTable(key.first)), key.second);
-        writeOpenings(session, criteria.until, left, done.openings);
-        writePointsOpenings(session, criteria.until, points, done.openings);
-        transaction.commit();
         int moved = 0;
-        for (const auto& group : moving)
-            moved += int(group.size());
+        try {
+            moved = carryBatch(session, criteria.until, batch, done);
+        } catch (const Error& failure) {
+            throw stopped(session, criteria.until, program, failure, done);
+        }
         done.documents += moved;
         ++done.batches;
         session.insertlog({.program = program,
@@ -626,12 +900,7 @@ CarriedForward carryForward(Session& session, const CarryForwardCriteria& criter
                            .phase = "單據結轉",
                            .remark = QString("第%1批 結轉 %2 筆").arg(done.batches).arg(moved)});
     }
-    if (!done.openings.isEmpty())
-        session.insertlog({.program = program,
-                           .number = session.format(criteria.until),
-                           .command = "okbtn",
-                           .phase = "結轉期初",
-                           .remark = done.openings.join(",")});
+    logOpenings(session, criteria.until, program, done);
     return done;
 }
 

@@ -11,6 +11,8 @@
 #include "core/session/session.h"
 #include "platform/store/work_table.h"
 
+#include <set>
+
 namespace qnvex::trade {
 
 /// A kind of document that can be carried forward: its header table, which has a history twin, its captions, and, as
@@ -63,11 +65,12 @@ struct CarriedForward {
     int batches = 0;
     /// What stayed after all that the preview said moved, because another workstation changed it meanwhile.
     QStringList changedMeanwhile;
-    /// The opening receiving slips written or added to.
-    QStringList openings;
+    /// The opening receiving slips written or added to, and the opening sales slips of the points customers.
+    std::set<QString> openings;
+    std::set<QString> pointsOpenings;
 };
 
-/// Moves what the preview says moves, some 50 documents to a transaction, each batch whole with what holds it: inside
+/// Moves what the preview says moves, some 500 documents to a transaction, each batch whole with what holds it: inside
 /// its transaction each document is looked at again, and a batch in which one no longer moves as the preview said is
 /// left where it is. Logs each batch.
 CarriedForward carryForward(Session& session, const CarryForwardCriteria& criteria, const WorkTable& preview,

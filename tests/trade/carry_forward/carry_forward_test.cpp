@@ -1,3 +1,5 @@
+#include "core/numbering/numbering.h"
+#include "core/settings/numbering_purchasing.h"
 #include "schema/tables/checkin.h"
 #include "schema/tables/pdsn.h"
 #include "support/random_documents.h"
@@ -96,7 +98,8 @@ TEST_F(CarryingForward, EveryReTotalGivesAfterwardsWhatItGaveBefore) {
     EXPECT_EQ(month.figures(), before) << "as the re-totals find them";
     // The openings are left out where the reports leave openings out.
     EXPECT_EQ(store.count(from(ipitem::table).where(ipitem::hmark == 1)),
-              store.count(from(ipitem::table).where(oneOf(ipitem::tradeno, done.openings))));
+              store.count(from(ipitem::table)
+                              .where(oneOf(ipitem::tradeno, QStringList(done.openings.begin(), done.openings.end())))));
 
     // A second carry-forward of the same day moves nothing more, and adds to the same openings.
     const CarriedForward again =
@@ -128,7 +131,7 @@ TEST(CarryingForwardPoints, SlipsWithPointsMoveAndAnOpeningSlipKeepsWhatTheyLeft
     const WorkTable openings = store.fetch(from(outp::table).where(outp::hmark == 1));
     ASSERT_EQ(openings.size(), 1u);
     const Row& opening = openings[0];
-    EXPECT_TRUE(done.openings.contains(opening[outp::tradeno]));
+    EXPECT_THAT(done.pointsOpenings, ElementsAre(opening[outp::tradeno]));
     EXPECT_EQ(opening[outp::ctmno], "C1");
     EXPECT_EQ(opening[outp::tradedate], month.day);
     EXPECT_EQ(opening[outp::addpoint] - opening[outp::usepoint], Decimal(3));
@@ -154,6 +157,89 @@ TEST(CarryingForwardPoints, SlipsWithPointsMoveAndAnOpeningSlipKeepsWhatTheyLeft
     EXPECT_EQ(moved[outp::addpoint] - moved[outp::usepoint], Decimal(5));
     recheckPoints(firm.session, {});
     EXPECT_EQ(store.value(ctm::pointqty, from(ctm::table).where(ctm::ctmno == "C1")), Decimal(5));
+}
+
+// Goods G earns a point a unit, and slips are numbered by day, 99 to a day, of which the carry-forward's day has
+// given its last: the openings take no number of the day's, but one of a series of their own.
+class CarryingForwardOpenings : public testing::Test, public TestFirm {
+protected:
+    CarryingForwardOpenings() {
+        settings.set(setting::pointsModule, true);
+        store.update(goods::table, {{goods::pointtype, 2}, {goods::pointqty, Decimal(1)}}, {});
+        month.make();
+        for (const auto& [numbered, numbering, table] :
+             {std::tuple(Numbered::receiving, &setting::receivingNumbering, &inp::table),
+              {Numbered::salesSlip, &setting::salesSlipNumbering, &outp::table}}) {
+            constexpr int byDay = 2;
+            settings.set(*numbering, byDay);
+            const QString next = Numbering(session, numbered).preview(month.day);
+            add(*table, {{*table->column("tradeno"), next.chopped(2) + "99"},
+                         {*table->column("tradedate"), month.day.addDays(25)}});
+        }
+        before = month.figures();
+    }
+
+    Month month{session};
+    std::vector<QString> before;
+};
+
+TEST_F(CarryingForwardOpenings, TakeNoNumberOfTheDayAndOneEachForTheWarehousesAndThePointsCustomers) {
+    const CarriedForward done =
+        carryForward(session, month.everything(), previewCarryForward(session, month.everything()), "outptran");
+    EXPECT_EQ(done.documents, 6);
+    EXPECT_THAT(done.openings, ElementsAre("期初000001", "期初000002")) << "warehouses A and B";
+    EXPECT_THAT(done.pointsOpenings, ElementsAre("期初000001"));
+    EXPECT_EQ(store.value(outp::ctmno, from(outp::table).where(outp::tradeno == "期初000001")), "C1");
+    month.retotal();
+    EXPECT_EQ(month.figures(), before);
+}
+
+TEST_F(CarryingForwardOpenings, WhenTheirSeriesHasRunOutNothingMoves) {
+    for (const auto& [table, said] :
+         {std::pair(&inp::table, "結轉需編各庫別之期初進貨單 2 張,期初單號僅餘 0 個,未結轉任何單據"),
+          {&outp::table, "結轉需編各點數客戶之期初銷貨單 1 張,期初單號僅餘 0 個,未結轉任何單據"}}) {
+        const ColumnDef& number = *table->column("tradeno");
+        add(*table, {{number, "期初999999"}, {*table->column("tradedate"), month.day.addDays(25)}});
+        const WorkTable preview = previewCarryForward(session, month.everything());
+        EXPECT_EQ(refusalOf([&] { carryForward(session, month.everything(), preview, "outptran"); }), said);
+        EXPECT_FALSE(store.any(from(houtp::table)));
+        EXPECT_FALSE(store.any(from(hinp::table)));
+        EXPECT_EQ(month.figures(), before);
+        store.remove(*table, Term(number) == "期初999999");
+    }
+}
+
+// 510 receiving slips of nothing to pay move alone, 500 documents to a batch; the history already holds the last one's
+// number, as after a restore of older history.
+TEST_F(CarryingForward, ABatchThatFailsSaysHowFarItWentAndTheNextRunGoesOnFromThere) {
+    const Date closing = settings[setting::closingDate];
+    settings.set(setting::closingDate, Date());
+    QStringList received;
+    for (int slip = 0; slip < 510; ++slip)
+        received << month.slip(kinds::receiving(), {{inp::supno, "S1"}}, {{"H", "", 1, 0}});
+    settings.set(setting::closingDate, closing);
+    month.retotal();
+    const std::vector<QString> before = month.figures();
+    store.insert(hinp::table, Row(hinp::table).set(hinp::tradeno, received.back()).set(hinp::tradedate, month.day));
+
+    const QString said = refusalOf([&] {
+        carryForward(session, month.everything(), previewCarryForward(session, month.everything()), "outptran");
+    });
+    EXPECT_TRUE(said.endsWith("\n已結轉 1 批共 500 筆,其後之單據未結轉;重新預視並執行結轉,即自未結轉之單據繼續"))
+        << said.toStdString();
+    EXPECT_TRUE(month.carried(houtp::table, outp::tradeno, month.s1)) << "the first batch stays carried forward";
+    EXPECT_TRUE(store.any(from(inp::table).where(inp::tradeno == received.back())));
+    EXPECT_EQ(month.figures(), before);
+    month.retotal();
+    EXPECT_EQ(month.figures(), before);
+
+    store.remove(hinp::table, hinp::tradeno == received.back() && hinp::supno == "");
+    const CarriedForward rest =
+        carryForward(session, month.everything(), previewCarryForward(session, month.everything()), "outptran");
+    EXPECT_EQ(rest.documents, 516 - 500);
+    EXPECT_FALSE(store.any(from(inp::table).where(oneOf(inp::tradeno, received))));
+    month.retotal();
+    EXPECT_EQ(month.figures(), before);
 }
 
 // Order P1 of 3 G, received whole on the day and paid; order P2 of 5 G, of which 2 came, paid too.

@@ -95,16 +95,22 @@ private:
             return;
         if (!prompter.confirm(QString("共 %1 筆單據將結轉至歷史資料,確定執行?").arg(moving())))
             return;
-        const trade::CarriedForward done = [&] {
+        trade::CarriedForward done;
+        {
+            // What was listed is gone, or part of it where a batch failed: the next carry-forward previews afresh.
+            const auto listed = qScopeGuard([this] {
+                preview_ = WorkTable(preview_.shape());
+                previewed_.reset();
+                refresh();
+            });
             const Waiting waiting(prompter, "單據結轉中,請稍候..");
-            return trade::carryForward(session, *previewed_, preview_, windowTitle());
-        }();
-        preview_ = WorkTable(preview_.shape());
-        previewed_.reset();
-        refresh();
+            done = trade::carryForward(session, *previewed_, preview_, windowTitle());
+        }
         QString said = QString("結轉完畢,共 %1 筆").arg(done.documents);
-        if (!done.openings.isEmpty())
+        if (!done.openings.empty())
             said += QString(",期初進貨單 %1 張").arg(done.openings.size());
+        if (!done.pointsOpenings.empty())
+            said += QString(",期初點數銷貨單 %1 張").arg(done.pointsOpenings.size());
         if (!done.changedMeanwhile.isEmpty())
             said += "\n以下單據已被其他使用者變更,未結轉:" + done.changedMeanwhile.join("、");
         prompter.inform(said);
