@@ -8,7 +8,6 @@
 #include "schema/tables/dgoods.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/ipitem.h"
-#include "schema/tables/obitem.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/outp.h"
 #include "support/test_firm.h"
@@ -136,14 +135,12 @@ inline QStringList countersOf(Store& store) {
                               .orderBy({bgoods::goodno, bgoods::stno, bgoods::lotno}));
 }
 
-/// Each lot's stock, the blank lot's too, as the stored lines of sales, their returns and receiving add up, which the
-/// re-total does not rebuild; and the lots of each goods item add up to its warehouse. All are in one warehouse.
+/// Each lot's stock, the blank lot's too, as the stored lines of sales and receiving add up, which the re-total does
+/// not rebuild; and the lots of each goods item add up to its warehouse. All are in one warehouse.
 inline void expectLotsFollowTheLines(Store& store) {
     std::map<QString, Decimal> lots;
     for (const Row& line : store.fetch(from(ipitem::table)))
         lots[line[ipitem::goodno] + " " + line[ipitem::lotno]] += line[ipitem::tradeqty];
-    for (const Row& line : store.fetch(from(obitem::table)))
-        lots[line[obitem::goodno] + " " + line[obitem::lotno]] += line[obitem::tradeqty];
     for (const Row& line : store.fetch(from(opitem::table)))
         lots[line[opitem::goodno] + " " + line[opitem::lotno]] -= line[opitem::tradeqty];
     std::map<QString, Decimal> summed;

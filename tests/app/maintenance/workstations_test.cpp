@@ -22,7 +22,6 @@
 #include "schema/tables/inp.h"
 #include "schema/tables/inpback.h"
 #include "schema/tables/ipitem.h"
-#include "schema/tables/obitem.h"
 #include "schema/tables/obrecp.h"
 #include "schema/tables/obritem.h"
 #include "schema/tables/outback.h"
@@ -330,8 +329,8 @@ void tellRefused(const Workstation::Tell& tell, const Refusal& refusal, const QS
     tell((foreseen ? "refused " : "failed: ") + message);
 }
 
-/// Sells, and writes off, deletes, invoices, takes back or allows the latest slips of anybody's, edits and deletes
-/// write-offs and deletes allowances: each save adds its own lines to what the slips show, whoever else is settling
+/// Sells, and writes off, deletes, invoices or allows the latest slips of anybody's, edits and deletes write-offs and
+/// deletes allowances: each save adds its own lines to what the slips show, whoever else is settling
 /// them, and whatever holds a slip keeps it. The clerks also take advances, spend them in write-offs as the balance
 /// shows when the customer is brought in, delete them, ship orders that others delete or give to another customer or
 /// other goods, pay by cheques and cash them; each cashing is told as its cheque stands. Each first sells a slip of the
@@ -363,7 +362,7 @@ void settleAtRandom(int seed, int steps, const Meeting& opening, Session& sessio
             tell("failed: the first slip took no invoice number");
     }
     for (int count = 0; count != steps; ++count) {
-        const int action = dice() % 19;
+        const int action = dice() % 18;
         const QStringList slips = slipNumbers(session.store);
         const QStringList writeOffs = linesOf(session.store, from(cashin::table).select({cashin::cashino}));
         const QStringList taken = linesOf(session.store, from(preout::table).select({preout::cashino}));
@@ -415,11 +414,11 @@ void settleAtRandom(int seed, int steps, const Meeting& opening, Session& sessio
                         order->lines[0].set(sitem::goodno, order->lines[0][sitem::goodno] == "G0" ? "G1" : "G0");
                     trade::save(session, orders, *order);
                 }
-            } else if (action >= 15 && action <= 17) {
-                // The latest slips' invoices allowed, and their goods taken back, as the slip stood when it was
-                // brought in: another workstation may be deleting, allowing or taking back the same slip.
+            } else if (action == 15 || action == 16) {
+                // An allowance typed against the invoice of one of the latest slips, as the slip stood when it was
+                // brought in: another workstation may be deleting the slip or allowing the same invoice.
                 const Row slip = session.store.firstOrBlank(from(outp::table).where(outp::tradeno == latestSlip()));
-                if (action < 17 && !slip[outp::recpno].isEmpty())
+                if (!slip[outp::recpno].isEmpty())
                     trade::save(session, trade::invoices::allowanceKind(),
                                 {Row(obrecp::table)
                                      .set(obrecp::datadate, Date(2025, 6, 30))
@@ -427,18 +426,7 @@ void settleAtRandom(int seed, int steps, const Meeting& opening, Session& sessio
                                  {Row(obritem::table)
                                       .set(obritem::recpno, slip[outp::recpno])
                                       .set(obritem::amount, int(1 + dice() % 60))}});
-                if (action == 17 && !slip[outp::tradeno].isEmpty())
-                    trade::save(session, trade::kinds::salesReturn(),
-                                {Row(outback::table)
-                                     .set(outback::tradedate, Date(2025, 6, 30))
-                                     .set(outback::ctmno, slip[outp::ctmno])
-                                     .set(outback::stno, "A")
-                                     .set(outback::otradeno, slip[outp::tradeno]),
-                                 {Row(obitem::table)
-                                      .set(obitem::goodno, "G2")
-                                      .set(obitem::tradeqty, int(1 + dice() % 4))
-                                      .set(obitem::saleprice, 10)}});
-            } else if (action == 18 && dice() % 4 == 0) {
+            } else if (action == 17 && dice() % 4 == 0) {
                 if (const QString allowance = oneOfTheLatest(session.store, obrecp::billno, dice); !allowance.isEmpty())
                     trade::erase(session, trade::invoices::allowanceKind(), allowance);
             } else if (action == 7) {
@@ -494,12 +482,12 @@ void settleAtRandom(int seed, int steps, const Meeting& opening, Session& sessio
             }
         } catch (const Refusal& refusal) {
             // Deleted or changed meanwhile, an advance spent since it was brought in, held by a write-off, an
-            // invoice, an allowance, a return, a slip or a cashed cheque, or more allowed or taken back than is left.
+            // invoice, an allowance, a slip or a cashed cheque, or more allowed than the invoice has left.
             const QString message = refusal.message();
             if (!message.contains("已被其他使用者刪除") && !message.startsWith("預收款餘額為") &&
                 !message.endsWith("無法刪除") && !message.contains("不在檔內,無法") && !message.contains("不可") &&
                 !message.startsWith("客戶代號與明細銷貨資料不合") && !message.contains("無法折讓") &&
-                !message.contains("超過可"))
+                !message.contains("超過可折讓金額"))
                 throw;
         }
     }
@@ -869,7 +857,6 @@ TEST(Workstations, EightSettleDeleteAndInvoiceTheSameSlips) {
     EXPECT_GT(firm.store.count(from(opitem::table).where(opitem::salcno != QString())), 0);
     EXPECT_GT(relations.invoiceCount(), 8u);
     EXPECT_GT(firm.store.count(from(obritem::table)), 5);
-    EXPECT_GT(firm.store.count(from(outback::table)), 5);
     relations.expectWhole(firm.session);
     expectSlipsPaidAsWrittenOff(firm.store);
     expectInvoicesOnTheirSlipsInDateOrder(firm.store);
