@@ -583,7 +583,9 @@ void workTheCounters(int seed, int steps, Session& session, const Workstation::T
                 }
             }
         } catch (const Refusal& refusal) {
-            tellRefused(tell, refusal, {"寄售庫存不足", "已被其他使用者刪除"});
+            const bool expected =
+                refusal.message().contains("寄售庫存不足") || refusal.message().contains("已被其他使用者刪除");
+            tell((expected ? "refused " : "failed: ") + refusal.message());
         }
     }
     tell("end");
