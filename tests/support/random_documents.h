@@ -9,8 +9,8 @@
 // stored row may then name a document that is gone, what a slip shows paid must be what the write-offs paid of it, the
 // numbers of an invoice book must follow the dates of their slips, no write-off may have spent a balance of advances
 // below zero, a cashed cheque stays as it was paid, no serial number is sold twice, and no lot holds more than it took
-// in (`RelationsModel`). An area passes its own kinds; it needs to teach the run
-// nothing, as lines are filled and counted by their table:
+// in (`RelationsModel`). An area passes its own kinds; it needs to teach the run nothing, as lines are filled and
+// counted by their table:
 //
 //     RandomDocuments(firm, {receivingKind(), returnKind()}).run(1000);
 
@@ -188,7 +188,7 @@ public:
                 action < 5 ? QString() : std::next(documents.begin(), below(documents.size()))->first;
             if (action == 8 && convertRandom(kind, number))
                 continue;
-            if ((action == 7 || action == 6) && recordSerials(kind, number))
+            if ((action == 6 || action == 7) && recordSerials(kind, number))
                 continue;
             if (action < 9) {
                 saveRandom(kind, number);
