@@ -1,5 +1,6 @@
 // Serial numbers as a firm records them: typed unit by unit on the receiving slip and on the sales slip, sold once
-// until a return brings them back, kept from a second workstation's sale, imported all or nothing, and listed.
+// until a return brings them back, kept from a second workstation's sale, imported all or nothing, listed, and recorded
+// among slips saved, edited and deleted at random.
 
 #include "core/settings/links.h"
 #include "core/settings/serial_numbers.h"
@@ -15,11 +16,10 @@
 #include "schema/tables/sup.h"
 #include "stockdocs/serial_numbers/serials.h"
 #include "support/files.h"
+#include "support/random_documents.h"
 #include "trade/carry_forward/carry_forward.h"
 #include "trade/document/save.h"
 #include "trading_firm.h"
-
-#include <random>
 
 namespace qnvex::stockdocs {
 namespace {
@@ -251,117 +251,33 @@ TEST_F(SerialNumbers, AUnitSoldOnASlipCarriedForwardComesBackAndIsSoldAgain) {
     EXPECT_THAT(stored(pdsn::table, {"sno", "otradeno", "ctmno"}), ElementsAre("A-1 " + again + " C2"));
 }
 
-/// Where each serial number is, worked out from its movements alone: what a unit may do next, and what it did.
-struct SerialModel {
-    enum class At { nowhere, inStock, sold, wentBack };
-
-    /// Why the movements could not have happened, or nothing.
-    static QString fault(const QString& serial, const std::vector<std::pair<QString, QString>>& moves) {
-        At at = At::nowhere;
-        QString soldOn;
-        for (const auto& [kind, slip] : moves) {
-            const bool fits = kind == serials::received   ? at == At::nowhere || at == At::wentBack
-                              : kind == serials::sold     ? at == At::inStock
-                              : kind == serials::returned ? at == At::sold
-                                                          : at == At::inStock;
-            if (!fits)
-                return serial + " " + kind + " " + slip;
-            at = kind == serials::received || kind == serials::returned ? At::inStock
-                 : kind == serials::sold                                ? At::sold
-                                                                        : At::wentBack;
-        }
-        return {};
+/// Records the serial numbers of a slip's units as its 序號 button does, each typed over the one shown or picked from
+/// those that the slip may take, as the form's list offers them, each once.
+void recordAsTheButtonDoes(Session& session, const trade::SerialSlip& side, const QString& number,
+                           const QString& partner, const Date& date, const trade::RandomDocuments::SerialTyping& type) {
+    const serials::Slip slip{side.kind, number, partner, date};
+    WorkTable units = serials::unitsOf(session, slip);
+    std::map<QString, QStringList> takeable;
+    for (Row& unit : units) {
+        const QString goods = unit[pdsn::goodno];
+        if (!takeable.contains(goods))
+            for (const Row& serial : serials::takeable(session, slip, goods))
+                takeable[goods] << serial[pdsn::sno];
+        unit.set(pdsn::sno, type(goods, unit[pdsn::sno], takeable[goods]));
     }
-};
+    serials::recordSlip(session, slip, units);
+}
 
-// Two workstations receive, sell, take back and send back units, record, let go and mistype their serial numbers, and
-// delete slips, in a seeded random order: afterwards every serial number's movements could have happened, its record
-// names their latest, and every slip that a movement names is on file with a unit for it.
-TEST_F(SerialNumbers, ARandomRunLeavesEverySerialNumberWhereItsMovementsPutIt) {
-    firm.prompter.answerWhenever("確定刪除本筆資料", Answer::yes);
-    ScriptedPrompter otherPrompter;
-    otherPrompter.answerWhenever("確定刪除本筆資料", Answer::yes);
-    Session other{QDir(firm.folder.path()), firm.settings, store, otherPrompter};
-    std::mt19937 dice(7);
-    const auto below = [&](int limit) { return int(dice() % unsigned(limit)); };
-    const std::vector<std::pair<trade::DocumentKind, QString>> kinds{
-        {kinds::receiving(), serials::received},
-        {kinds::salesSlip(), serials::sold},
-        {kinds::salesReturn(), serials::returned},
-        {kinds::purchaseReturn(), serials::returnedToSupplier}};
-    std::map<QString, std::vector<QString>> slips{{serials::received, {received}}};
-    int recorded = 0;
-    for (int step = 0; step < 400; ++step) {
-        Session& session = step % 2 ? other : firm.session;
-        const auto& [kind, serialKind] = kinds[below(4)];
-        std::vector<QString>& ofKind = slips[serialKind];
-        const int action = ofKind.empty() ? 0 : below(6);
-        if (action == 0) {
-            Values more{{"ctmno", "C1"}, {"supno", "S1"}};
-            const QString& named = serialKind == serials::returned ? serials::sold : serials::received;
-            if (serialKind == serials::returned || serialKind == serials::returnedToSupplier)
-                if (const auto& them = slips[named]; !them.empty() && below(2))
-                    more.push_back({"otradeno", them[below(int(them.size()))]});
-            try {
-                ofKind.push_back(slip(kind, march(1), "G1", 1 + below(3), more));
-            } catch (const Refusal&) { // more returned than went out
-            }
-            continue;
-        }
-        const QString number = ofKind[below(int(ofKind.size()))];
-        if (action == 5) {
-            try {
-                if (trade::erase(session, kind, number))
-                    std::erase(ofKind, number);
-            } catch (const Refusal&) {
-            }
-            continue;
-        }
-        const serials::Slip slip{serialKind, number, serialKind == serials::received ? "S1" : "C1", march(1)};
-        WorkTable units = serials::unitsOf(session, slip);
-        for (Row& unit : units)
-            if (below(3) != 0)
-                unit.set(pdsn::sno, below(4) == 0 ? QString() : QString("N-%1").arg(below(9)));
-        try {
-            serials::recordSlip(session, slip, units);
-            ++recorded;
-        } catch (const Refusal&) {
-        }
-    }
-    EXPECT_GT(recorded, 40);
-    EXPECT_GT(store.count(from(pdsnio::table).where(pdsnio::iotype == serials::returned)), 0) << "too few to tell";
-
-    QStringList faults;
-    std::map<QString, std::vector<std::pair<QString, QString>>> moves;
-    for (const Row& movement : store.fetch(from(pdsnio::table).orderBy({rowId(pdsnio::table)})))
-        moves[movement[pdsnio::sno]].push_back({movement[pdsnio::iotype], movement[pdsnio::tradeno]});
-    for (const Row& record : store.fetch(from(pdsn::table))) {
-        const auto& of = moves[record[pdsn::sno]];
-        if (const QString fault = SerialModel::fault(record[pdsn::sno], of); !fault.isEmpty())
-            faults << "impossible: " + fault;
-        QString in, out;
-        for (const auto& [kind, slip] : of)
-            (kind == serials::received ? in : out) = slip, out = kind == serials::received ? QString() : out;
-        if (record[pdsn::itradeno] != in || record[pdsn::otradeno] != out)
-            faults << "record of " + record[pdsn::sno] + " names " + record[pdsn::itradeno] + "/" +
-                          record[pdsn::otradeno] + ", its movements " + in + "/" + out;
-    }
-    for (const auto& [kind, serialKind] : kinds)
-        for (const QString& number : slips[serialKind]) {
-            const qint64 named =
-                store.count(from(pdsnio::table).where(pdsnio::tradeno == number && pdsnio::iotype == serialKind));
-            Decimal units;
-            for (const Row& line :
-                 store.fetch(from(*kind.lines.table).where(in(kind.lines.table->name, opitem::tradeno) == number)))
-                units += line.value(opitem::tradeqty.name).toDecimal();
-            if (Decimal(named) > units)
-                faults << number + " moves " + units.toString() + " units, named by " + QString::number(named);
-        }
-    for (const auto& [serial, of] : moves)
-        for (const auto& [kind, slip] : of)
-            if (std::ranges::find(slips[kind], slip) == slips[kind].end())
-                faults << serial + " names " + kind + " " + slip + ", not on file";
-    EXPECT_THAT(faults, testing::IsEmpty());
+// Receiving slips, sales, sales returns and purchase returns saved, edited and deleted at random, with serial numbers
+// recorded, let go and mistyped on them now and then: the run's model fails on a serial number sold twice, one naming a
+// slip that is gone or that has fewer units than serial numbers, and a record that is not where its movements put it.
+TEST(SerialNumberRun, LeavesEverySerialNumberWhereItsMovementsPutIt) {
+    TestFirm firm;
+    trade::RandomDocuments(firm,
+                           {kinds::receiving(), kinds::salesSlip(), kinds::salesReturn(), kinds::purchaseReturn()})
+        .recordingSerials(recordAsTheButtonDoes)
+        .run(800);
+    EXPECT_GT(firm.store.count(from(pdsnio::table).where(pdsnio::iotype == serials::sold)), 10);
 }
 
 } // namespace

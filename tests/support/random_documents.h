@@ -4,11 +4,13 @@
 // equal a model of their own, the lots must add up to their warehouses, and the re-total must change nothing. Lines
 // name no lot, or one of two, and the firm starts without a lot row. Documents hold one another as in a firm:
 // write-offs settle slips and spend advances, slips and orders name orders, a stock receipt names its material issue,
-// sales slips take invoice numbers, which allowances lower, and the bank cashes cheques now and then. No stored row may
-// then name a document that is gone, what a slip shows paid must be what the write-offs paid of it, the numbers of an
-// invoice book must follow the dates of their slips, no write-off may have spent a balance of advances below zero, and
-// a cashed cheque stays as it was paid (`RelationsModel`). An area passes its own kinds; it needs to teach the run
-// nothing, as lines are filled and counted by their table:
+// sales slips take invoice numbers, which allowances lower, the bank cashes cheques now and then, and where an area
+// records them (`recordingSerials`), serial numbers name the slips that received, sold and took back their units. No
+// stored row may then name a document that is gone, what a slip shows paid must be what the write-offs paid of it, the
+// numbers of an invoice book must follow the dates of their slips, no write-off may have spent a balance of advances
+// below zero, a cashed cheque stays as it was paid, no serial number is sold twice, and no lot holds more than it took
+// in (`RelationsModel`). An area passes its own kinds; it needs to teach the run nothing, as lines are filled and
+// counted by their table:
 //
 //     RandomDocuments(firm, {receivingKind(), returnKind()}).run(1000);
 
@@ -48,6 +50,7 @@
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/packing.h"
+#include "schema/tables/pdsnio.h"
 #include "schema/tables/pitem.h"
 #include "schema/tables/po.h"
 #include "schema/tables/preout.h"
@@ -77,6 +80,7 @@
 #include "trade/document/holds.h"
 #include "trade/document/kinds.h"
 #include "trade/document/save.h"
+#include "trade/document/serial_slips.h"
 #include "trade/invoices/invoices.h"
 #include "trade/movements/counter_stock.h"
 #include "trade/movements/movements.h"
@@ -168,6 +172,20 @@ public:
         return *this;
     }
 
+    /// Types a unit's serial number, of the goods, over the one shown, perhaps taking one of those that the slip may
+    /// still take.
+    using SerialTyping = std::function<QString(const QString& goods, const QString& shown, QStringList& takeable)>;
+    /// Records the serial numbers of a slip's units as its 序號 button does: the slip's kind as a serial number names
+    /// it, its number, partner and date, each unit's typed by `type`; it may refuse.
+    using SerialRecording = std::function<void(Session&, const SerialSlip&, const QString& number,
+                                               const QString& partner, const Date&, const SerialTyping& type)>;
+    /// Now and then records serial numbers on a stored slip of a kind that takes them, which the run's other steps
+    /// then edit and delete.
+    RandomDocuments& recordingSerials(SerialRecording record) {
+        recordSerials_ = std::move(record);
+        return *this;
+    }
+
     void run(int steps) {
         for (int step = 0; step < steps; ++step) {
             day_ = step * 90 / steps;
@@ -177,6 +195,8 @@ public:
             const QString number =
                 action < 5 ? QString() : std::next(documents.begin(), below(documents.size()))->first;
             if (action == 8 && convertRandom(kind, number))
+                continue;
+            if ((action == 6 || action == 7) && recordSerials(kind, number))
                 continue;
             if (action < 9) {
                 saveRandom(kind, number);
@@ -198,7 +218,12 @@ public:
             EXPECT_GT(firm_.store.count(from(gcacc1::table).where(gcacc1::tranmark == true)), 0)
                 << "too few settled returns to tell";
         }
-        relations_.expectWhole(firm_.store);
+        if (recordSerials_) {
+            EXPECT_GT(serialsRecorded_, steps / 50) << "too few serial numbers recorded to tell";
+            EXPECT_GT(firm_.store.count(from(pdsnio::table).where(pdsnio::iotype == stockdocs::serials::returned)), 0)
+                << "too few serial numbers taken back to tell";
+        }
+        relations_.expectWhole(firm_.session);
     }
 
 private:
@@ -650,6 +675,39 @@ private:
         }
     }
 
+    /// Where the kind's slips take serial numbers, records them on the slip: each unit's kept, cleared, taken from
+    /// those that the slip may take, typed anew where it receives, and now and then one typed before, which may be
+    /// taken, gone or of other goods.
+    bool recordSerials(const DocumentKind& kind, const QString& number) {
+        const auto side = std::ranges::find(serialSlips(), kind.table, &SerialSlip::header);
+        if (!recordSerials_ || side == serialSlips().end())
+            return false;
+        const std::optional<Document> slip = load(firm_.store, kind, number);
+        if (!slip)
+            return true;
+        const bool receives = side->kind == stockdocs::serials::received;
+        const auto type = [this, receives](const QString& goods, const QString& shown, QStringList& takeable) {
+            const int choice = below(20);
+            if (below(60) == 0 && serialsTyped_ > 0)
+                return QString("%1-%2").arg(oneOf(goods_)).arg(1 + below(serialsTyped_));
+            if (choice < 6)
+                return shown;
+            if (choice < 9)
+                return QString();
+            if (!takeable.empty())
+                return takeable.takeAt(below(takeable.size()));
+            return receives ? QString("%1-%2").arg(goods).arg(++serialsTyped_) : QString();
+        };
+        try {
+            recordSerials_(firm_.session, *side, number, slip->header.value(side->partner.name).toText(),
+                           slip->header.value(kind.date.name).toDate(), type);
+            ++serialsRecorded_;
+        } catch (const Refusal& refusal) {
+            EXPECT_FALSE(refusal.message().contains("存檔不成功")) << refusal.what();
+        }
+        return true;
+    }
+
     /// Where the kind's documents convert: what was made is stored as its kind saved it.
     bool convertRandom(const DocumentKind& kind, const QString& number) {
         const auto conversion = std::ranges::find(conversions_, kind.table, &Converting::table);
@@ -986,6 +1044,10 @@ private:
         Conversion convert;
     };
     std::vector<Converting> conversions_;
+    SerialRecording recordSerials_;
+    int serialsRecorded_ = 0;
+    /// The serial numbers typed anew, each goods' numbered on from all of them.
+    int serialsTyped_ = 0;
 };
 
 /// The kinds that the run of every kind leaves out, by their table, and why: none yet. The walk of the kinds reads

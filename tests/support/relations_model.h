@@ -6,9 +6,11 @@
 // return takes back more than went out on what it names, no balance of advances from which a write-off spent lies
 // below zero, a slip with an invoice still shows the customer, total and tax type that the invoice was issued for, an
 // allowance lowers only an invoice issued to its customer and not voided, and by no more than its amount, a
-// cheque that the bank paid is still in its register as it was paid, and a row that names a document has its
-// partner, and its goods and lot where it moves them. The model is told of each invoice and each cashing as it
-// happens; the rest it reads from the store.
+// cheque that the bank paid is still in its register as it was paid, a row that names a document has its partner, and
+// its goods and lot where it moves them, a cost sheet spreads over what came in under its bill of lading, a serial
+// number moved as a unit can (never sold twice without a return between) and names slips and goods on file, and, told
+// the session, no lot holds more than it took in. The model is told of each invoice and each cashing as it happens;
+// the rest it reads from the store.
 
 #include "schema/tables/badrecp.h"
 #include "schema/tables/borrow.h"
@@ -24,6 +26,7 @@
 #include "schema/tables/dorder.h"
 #include "schema/tables/gcacc1.h"
 #include "schema/tables/gcacc2.h"
+#include "schema/tables/goods.h"
 #include "schema/tables/hibitem.h"
 #include "schema/tables/hinp.h"
 #include "schema/tables/hinpback.h"
@@ -50,6 +53,8 @@
 #include "schema/tables/outp.h"
 #include "schema/tables/outrecp.h"
 #include "schema/tables/packing.h"
+#include "schema/tables/pdsn.h"
+#include "schema/tables/pdsnio.h"
 #include "schema/tables/pitem.h"
 #include "schema/tables/po.h"
 #include "schema/tables/preout.h"
@@ -65,6 +70,9 @@
 #include "schema/tables/upoi.h"
 #include "schema/tables/zb_dsitem.h"
 #include "schema/tables/zb_dsorder.h"
+#include "stockdocs/serial_numbers/serials.h"
+#include "trade/document/serial_slips.h"
+#include "trade/movements/movements.h"
 #include "trade/posting/policies.h"
 #include "trade/posting/posting.h"
 #include "trade/settlement/ledger.h"
@@ -119,6 +127,157 @@ public:
         expectEachLineSettledOnce(store);
         expectDistributionsWhole(store);
         expectCostSheetsOverWhatCameIn(store);
+        expectSerialNumbersAsTheyMoved(store);
+    }
+    /// The same, and what only the session's settings tell: no lot holds more than it took in.
+    void expectWhole(Session& session) const {
+        expectWhole(session.store);
+        expectNoLotAboveWhatItTookIn(session);
+    }
+
+    /// No lot row holds more than its lines moved into it, counting what came back from the customers' counters only
+    /// up to what went out of it: goods placed from one lot and taken back into another would leave it so. What a
+    /// customer returns comes in as a receipt does, into the lot that the clerk gives it.
+    static void expectNoLotAboveWhatItTookIn(Session& session) {
+        struct Took {
+            Decimal in, back, out;
+        };
+        using Lot = std::tuple<QString, QString, QString>;
+        std::map<Lot, Took> took;
+        Transaction reading(session.store, Transaction::Mode::read);
+        for (const MovementQuery& counted : movementQueries(session.settings, MovementProfile::stockReport, {}, true)) {
+            const MovementSource& source = counted.source;
+            const Term lot =
+                source.lines.column(moved::lotno.name) ? Term(in(source.lines.name, moved::lotno)) : Term("");
+            const Query lines = counted.lines.select({{moved::stno, source.warehouse},
+                                                      {moved::goodno, source.goods()},
+                                                      {moved::tradeqty, source.quantity},
+                                                      {moved::lotno, lot}});
+            for (const Row& line : session.store.fetch(lines)) {
+                const Decimal quantity = source.sign * line[moved::tradeqty];
+                Took& of =
+                    took[{line[moved::goodno].trimmed(), line[moved::stno].trimmed(), line[moved::lotno].trimmed()}];
+                (quantity < 0 ? of.out : source.kind == Movement::counterReturn ? of.back : of.in) += quantity.abs();
+            }
+        }
+        for (const Row& row : session.store.fetch(from(bgoods::table))) {
+            const Lot lot{row[bgoods::goodno].trimmed(), row[bgoods::stno].trimmed(), row[bgoods::lotno].trimmed()};
+            const Took& of = took[lot];
+            if (const Decimal most = of.in + std::min(of.back, of.out); row[bgoods::quantity] > most)
+                ADD_FAILURE() << "lot " << std::get<2>(lot).toStdString() << " of " << std::get<0>(lot).toStdString()
+                              << " in " << std::get<1>(lot).toStdString() << " holds "
+                              << row[bgoods::quantity].toString().toStdString() << ", of which "
+                              << of.in.toString().toStdString() << " came in and " << of.back.toString().toStdString()
+                              << " came back of " << of.out.toString().toStdString() << " that went out";
+        }
+        reading.commit();
+    }
+
+    /// Each serial number moved as a unit can (`pdsnio`, in order): it is received where it is nowhere or went back to
+    /// the supplier, sold or sent back to the supplier from stock, and taken back after its sale, by a return of that
+    /// sale where the return names one. Its record names the slip of its latest receipt and the one that moved it last
+    /// after that. Every slip and goods that a record or a movement names is on file, live or carried forward, and no
+    /// slip is named by more serial numbers of a goods than it moved units of it.
+    static void expectSerialNumbersAsTheyMoved(Store& store) {
+        namespace serials = stockdocs::serials;
+        using Slip = std::pair<QString, QString>; // kind and number
+        std::set<Slip> onFile;
+        std::map<QString, QString> returnedSlip; // by sales return
+        std::map<std::pair<Slip, QString>, Decimal> units;
+        for (const SerialSlip& side : serialSlips())
+            for (const SerialSlipTables& tables : serialSlipTables(side)) {
+                for (const Row& header : store.fetch(from(*tables.header, side.header->name))) {
+                    onFile.insert({side.kind, header[side.number]});
+                    if (side.kind == serials::returned)
+                        returnedSlip[header[side.number]] = header.value(side.returns->name).toText().trimmed();
+                }
+                for (const Row& line : store.fetch(from(*tables.lines, side.lines->name)))
+                    if (side.posting.moves(line))
+                        units[{{side.kind, line[side.lineNumber]}, line.value("goodno").toText()}] +=
+                            line.value("tradeqty").toDecimal();
+            }
+        const std::set<QString> goods = numbersIn(store, goods::table, "goodno");
+        const auto expectOnFile = [&](const QString& serial, const QString& kind, const QString& number) {
+            if (!number.trimmed().isEmpty() && !onFile.contains({kind.trimmed(), number}))
+                ADD_FAILURE() << "serial " << serial.toStdString() << " names " << kind.toStdString() << " "
+                              << number.toStdString() << ", which is not on file";
+        };
+        const auto expectGoodsOnFile = [&](const QString& serial, const QString& item) {
+            if (!goods.contains(item))
+                ADD_FAILURE() << "serial " << serial.toStdString() << " names goods " << item.toStdString()
+                              << ", which are not on file";
+        };
+        std::map<QString, std::vector<Row>> movements;
+        std::map<std::pair<Slip, QString>, std::set<QString>> named;
+        for (const Row& movement : store.fetch(from(pdsnio::table).orderBy({rowId(pdsnio::table)}))) {
+            const QString serial = movement[pdsnio::sno];
+            expectOnFile(serial, movement[pdsnio::iotype], movement[pdsnio::tradeno]);
+            expectGoodsOnFile(serial, movement[pdsnio::goodno]);
+            movements[serial].push_back(movement);
+            named[{{movement[pdsnio::iotype], movement[pdsnio::tradeno]}, movement[pdsnio::goodno]}].insert(serial);
+        }
+        for (const auto& [slip, serials] : named)
+            if (const Decimal moved = units[slip];
+                onFile.contains(slip.first) && Decimal(qint64(serials.size())) > moved)
+                ADD_FAILURE() << slip.first.first.toStdString() << " " << slip.first.second.toStdString() << " moved "
+                              << moved.toString().toStdString() << " " << slip.second.toStdString() << ", which "
+                              << serials.size() << " serial numbers name";
+        for (const Row& record : store.fetch(from(pdsn::table))) {
+            const QString serial = record[pdsn::sno];
+            expectGoodsOnFile(serial, record[pdsn::goodno]);
+            // A record typed at its own form has no movements; the others name what their movements do.
+            const auto of = movements.find(serial);
+            if (of == movements.end()) {
+                expectOnFile(serial, record[pdsn::intype], record[pdsn::itradeno]);
+                expectOnFile(serial, record[pdsn::outype], record[pdsn::otradeno]);
+                continue;
+            }
+            if (const QString fault = serialFault(of->second, returnedSlip); !fault.isEmpty())
+                ADD_FAILURE() << "serial " << serial.toStdString() << " " << fault.toStdString();
+            QString received, after;
+            for (const Row& movement : of->second) {
+                if (movement[pdsnio::iotype] == serials::received)
+                    received = movement[pdsnio::tradeno], after.clear();
+                else
+                    after = movement[pdsnio::tradeno];
+            }
+            if (record[pdsn::itradeno] != received || record[pdsn::otradeno] != after)
+                ADD_FAILURE() << "the record of serial " << serial.toStdString() << " names "
+                              << record[pdsn::itradeno].toStdString() << "/" << record[pdsn::otradeno].toStdString()
+                              << ", its movements " << received.toStdString() << "/" << after.toStdString();
+        }
+        for (const auto& [serial, of] : movements)
+            if (!store.any(from(pdsn::table).where(pdsn::sno == serial)))
+                ADD_FAILURE() << "serial " << serial.toStdString() << " has movements and no record";
+    }
+
+    /// Why a serial number's movements, in order, could not have happened, or nothing.
+    static QString serialFault(const std::vector<Row>& movements, const std::map<QString, QString>& returnedSlip) {
+        namespace serials = stockdocs::serials;
+        enum class At { nowhere, inStock, sold, wentBack } at = At::nowhere;
+        QString soldOn;
+        for (const Row& movement : movements) {
+            const QString kind = movement[pdsnio::iotype], slip = movement[pdsnio::tradeno];
+            const auto returns = returnedSlip.find(slip);
+            const bool fits = kind == serials::received ? at == At::nowhere || at == At::wentBack
+                              : kind == serials::sold   ? at == At::inStock
+                              : kind == serials::returned
+                                  ? at == At::sold && (returns == returnedSlip.end() || returns->second.isEmpty() ||
+                                                       returns->second == soldOn.trimmed())
+                                  : kind == serials::returnedToSupplier && at == At::inStock;
+            if (!fits)
+                return kind + " on " + slip +
+                       (at == At::sold       ? ", sold on " + soldOn
+                        : at == At::inStock  ? ", in stock"
+                        : at == At::wentBack ? ", gone back to the supplier"
+                                             : ", never received");
+            if (kind == serials::sold)
+                soldOn = slip;
+            at = kind == serials::received || kind == serials::returned ? At::inStock
+                 : kind == serials::sold                                ? At::sold
+                                                                        : At::wentBack;
+        }
+        return {};
     }
 
     /// Each line of a cost sheet spreads its charges over as many of its goods as came in under its bill of lading,

@@ -15,21 +15,27 @@
 #include "schema/tables/cashin.h"
 #include "schema/tables/cashtra.h"
 #include "schema/tables/cgoods.h"
+#include "schema/tables/ibitem.h"
 #include "schema/tables/id_recp.h"
 #include "schema/tables/incost.h"
 #include "schema/tables/incosti.h"
 #include "schema/tables/inp.h"
+#include "schema/tables/inpback.h"
 #include "schema/tables/ipitem.h"
 #include "schema/tables/obitem.h"
 #include "schema/tables/obrecp.h"
 #include "schema/tables/obritem.h"
 #include "schema/tables/outback.h"
+#include "schema/tables/pdsn.h"
+#include "schema/tables/pdsnio.h"
 #include "schema/tables/recpseq.h"
+#include "schema/tables/sup.h"
 #include "schema/tables/upitem.h"
 #include "schema/tables/upob.h"
 #include "schema/tables/upoi.h"
 #include "schema/tables/upoitem.h"
 #include "stockdocs/landed_costs/landed_costs.h"
+#include "stockdocs/serial_numbers/serials.h"
 #include "support/clerk.h"
 #include "support/meeting.h"
 #include "support/relations_model.h"
@@ -311,13 +317,26 @@ TEST(Workstations, EightShareTheSameGoodsAndCustomers) {
     expectSoundBooks(firm.session);
 }
 
-/// Sells, and writes off, deletes or invoices the latest slips of anybody's, edits and deletes write-offs: each save
-/// adds its own lines to what the slips show, whoever else is settling them, and whatever holds a slip keeps it. The
-/// clerks also take advances, spend them in write-offs as the balance shows when the customer is brought in, delete
-/// them, ship orders that others delete or give to another customer or other goods, pay by cheques and cash them; each
-/// cashing is told as its cheque stands. Each first sells a slip of the first day and has it invoiced, and goes on once
-/// every clerk has: eight draws from the book meet as the workstations start, and each must give its number, since no
-/// slip is dated before the first day.
+/// One of the last three numbers of the column, at random; none where there is none.
+QString oneOfTheLatest(Store& store, const ColumnDef& number, std::mt19937& dice) {
+    const QStringList numbers = linesOf(store, from(tableOf(number)).select({number}).orderBy({number}));
+    return numbers.empty() ? QString() : numbers[numbers.size() - 1 - dice() % std::min<qsizetype>(numbers.size(), 3)];
+}
+
+/// Tells of the refusal: as expected where its message has one of the texts, or else as a failure.
+void tellRefused(const Workstation::Tell& tell, const Refusal& refusal, const QStringList& expected) {
+    const QString message = refusal.message();
+    const bool foreseen = std::ranges::any_of(expected, [&](const QString& text) { return message.contains(text); });
+    tell((foreseen ? "refused " : "failed: ") + message);
+}
+
+/// Sells, and writes off, deletes, invoices or allows the latest slips of anybody's, edits and deletes write-offs and
+/// deletes allowances: each save adds its own lines to what the slips show, whoever else is settling
+/// them, and whatever holds a slip keeps it. The clerks also take advances, spend them in write-offs as the balance
+/// shows when the customer is brought in, delete them, ship orders that others delete or give to another customer or
+/// other goods, pay by cheques and cash them; each cashing is told as its cheque stands. Each first sells a slip of the
+/// first day and has it invoiced, and goes on once every clerk has: eight draws from the book meet as the workstations
+/// start, and each must give its number, since no slip is dated before the first day.
 void settleAtRandom(int seed, int steps, const Meeting& opening, Session& session, const Workstation::Tell& tell) {
     const trade::DocumentKind kind = trade::writeOffKind(trade::receivables());
     const trade::DocumentKind advances = trade::advanceKind(trade::receivables());
@@ -344,7 +363,7 @@ void settleAtRandom(int seed, int steps, const Meeting& opening, Session& sessio
             tell("failed: the first slip took no invoice number");
     }
     for (int count = 0; count != steps; ++count) {
-        const int action = dice() % 17;
+        const int action = dice() % 20;
         const QStringList slips = slipNumbers(session.store);
         const QStringList writeOffs = linesOf(session.store, from(cashin::table).select({cashin::cashino}));
         const QStringList taken = linesOf(session.store, from(preout::table).select({preout::cashino}));
@@ -421,6 +440,21 @@ void settleAtRandom(int seed, int steps, const Meeting& opening, Session& sessio
                     allowance.lines = {taken.lines.begin(), taken.lines.end()};
                     trade::save(session, trade::invoices::allowanceKind(), allowance);
                 }
+            } else if (action == 17 || action == 18) {
+                // An allowance typed against the invoice of one of the latest slips, as the slip stood when it was
+                // brought in: another workstation may be deleting the slip or allowing the same invoice.
+                const Row slip = session.store.firstOrBlank(from(outp::table).where(outp::tradeno == latestSlip()));
+                if (!slip[outp::recpno].isEmpty())
+                    trade::save(session, trade::invoices::allowanceKind(),
+                                {Row(obrecp::table)
+                                     .set(obrecp::datadate, Date(2025, 6, 30))
+                                     .set(obrecp::ctmno, slip[outp::ctmno]),
+                                 {Row(obritem::table)
+                                      .set(obritem::recpno, slip[outp::recpno])
+                                      .set(obritem::amount, int(1 + dice() % 60))}});
+            } else if (action == 19 && dice() % 4 == 0) {
+                if (const QString allowance = oneOfTheLatest(session.store, obrecp::billno, dice); !allowance.isEmpty())
+                    trade::erase(session, trade::invoices::allowanceKind(), allowance);
             } else if (action == 7) {
                 Row advance = Row(preout::table)
                                   .set(preout::ctmno, "C1")
@@ -473,16 +507,15 @@ void settleAtRandom(int seed, int steps, const Meeting& opening, Session& sessio
                 trade::save(session, kind, *writeOff);
             }
         } catch (const Refusal& refusal) {
-            // Deleted or changed meanwhile, an advance spent since it was brought in, or held by a write-off, an
-            // invoice, a slip or a cashed cheque.
+            // Deleted or changed meanwhile, an advance spent since it was brought in, held by a write-off, an
+            // invoice, an allowance, a slip or a cashed cheque, or more allowed than the invoice has left.
             const QString message = refusal.message();
             // A return of more than is still out, and an allowance of a return whose slip has no invoice standing
             // or that another allowance certifies, or of more than its invoice has left.
             if (!message.contains("已被其他使用者刪除") && !message.startsWith("預收款餘額為") &&
                 !message.endsWith("無法刪除") && !message.contains("不在檔內,無法") && !message.contains("不可") &&
                 !message.startsWith("客戶代號與明細銷貨資料不合") && !message.contains("超過可退數量") &&
-                !message.contains("無須折讓") && !message.contains("已作廢,無法折讓") &&
-                !message.contains("超過可折讓金額"))
+                !message.contains("無須折讓") && !message.contains("無法折讓") && !message.contains("超過可折讓金額"))
                 throw;
         }
     }
@@ -520,12 +553,6 @@ void expectInvoicesOnTheirSlipsInDateOrder(Store& store) {
         EXPECT_TRUE(on != numbered.end() && on->second.first == drawn[id_recp::tradeno])
             << drawn[id_recp::recpno].toStdString() << " has left the slips";
     }
-}
-
-/// One of the last three numbers of the column, at random; none where there is none.
-QString oneOfTheLatest(Store& store, const ColumnDef& number, std::mt19937& dice) {
-    const QStringList numbers = linesOf(store, from(tableOf(number)).select({number}).orderBy({number}));
-    return numbers.empty() ? QString() : numbers[numbers.size() - 1 - dice() % std::min<qsizetype>(numbers.size(), 3)];
 }
 
 /// Places goods at the two customers' counters, sells off them and takes back from them, and edits and deletes the
@@ -673,6 +700,106 @@ TEST(Workstations, EightPlaceSellAndTakeBackAtTheSameCounters) {
         EXPECT_TRUE(store.any(from(upob::table).where(upob::upno == line[upitem::upno])));
     for (const Row& line : store.fetch(from(opitem::table)))
         EXPECT_TRUE(store.any(from(outp::table).where(outp::tradeno == line[opitem::tradeno])));
+    trade::RelationsModel().expectWhole(firm.session);
+}
+
+/// Records serial numbers on the slip as its 序號 button does: each unit keeps the one shown, is cleared, or takes one
+/// of those that the slip may take, or where the slip receives, a new one of its own.
+void recordSerials(Session& session, const stockdocs::serials::Slip& slip, const QString& fresh, std::mt19937& dice) {
+    namespace serials = stockdocs::serials;
+    WorkTable units = serials::unitsOf(session, slip);
+    QStringList takeable;
+    for (const Row& serial : serials::takeable(session, slip, "G2"))
+        takeable << serial[pdsn::sno];
+    for (int unit = 0; Row & row : units) {
+        const int choice = int(dice() % 6);
+        if (choice == 0)
+            row.set(pdsn::sno, QString());
+        else if (choice > 1 && slip.kind == serials::received)
+            row.set(pdsn::sno, QString("%1-%2").arg(fresh).arg(unit++));
+        else if (choice > 1 && !takeable.empty())
+            row.set(pdsn::sno, takeable.takeAt(int(dice() % takeable.size())));
+    }
+    serials::recordSlip(session, slip, units);
+}
+
+/// Receives, sells, takes back and sends back units of G2, recording their serial numbers as the slips' 序號 button
+/// does, records them again on the latest slips of anybody's, and edits and deletes those slips. A step is refused only
+/// where a serial number holds the slip, where another workstation took the unit or the slip first, or where more is
+/// taken back than went out.
+void recordSerialsAtRandom(int seed, int steps, Session& session, const Workstation::Tell& tell) {
+    namespace serials = stockdocs::serials;
+    const Date day(2025, 3, 10);
+    std::mt19937 dice(seed);
+    const std::vector<std::tuple<QString, trade::DocumentKind, ColumnDef>> slips{
+        {serials::received, trade::kinds::receiving(), inp::tradeno},
+        {serials::sold, salesdocs::salesSlip(), outp::tradeno},
+        {serials::returned, trade::kinds::salesReturn(), outback::tradeno},
+        {serials::returnedToSupplier, trade::kinds::purchaseReturn(), inpback::tradeno}};
+    for (int count = 0; count != steps; ++count) {
+        const auto& [kind, documents, numbered] = slips[dice() % slips.size()];
+        const int action = int(dice() % 4), quantity = 1 + int(dice() % 3);
+        const QString partner = kind == serials::received || kind == serials::returnedToSupplier ? "S1" : "C1";
+        try {
+            if (action == 0) {
+                Row header(*documents.table);
+                header.setValue(documents.date.name, day);
+                header.setValue(kind == serials::sold || kind == serials::returned ? "ctmno" : "supno", partner);
+                header.setValue("stno", "A");
+                header.setValue("taxmark", 1);
+                // A return names one of the latest slips that it takes back from.
+                if (kind == serials::returned)
+                    header.setValue("otradeno", oneOfTheLatest(session.store, outp::tradeno, dice));
+                if (kind == serials::returnedToSupplier)
+                    header.setValue("otradeno", oneOfTheLatest(session.store, inp::tradeno, dice));
+                Row line(*documents.lines.table);
+                line.setValue("goodno", "G2");
+                line.setValue("tradeqty", Decimal(quantity));
+                line.setValue("saleprice", Decimal(10));
+                const QString number = trade::save(session, documents, {header, {line}}).header[documents.number];
+                tell("saved " + number);
+                recordSerials(session, {kind, number, partner, day}, QString("N%1-%2").arg(seed).arg(count), dice);
+                tell("recorded " + number);
+            } else if (const QString number = oneOfTheLatest(session.store, numbered, dice); number.isEmpty()) {
+                continue;
+            } else if (action == 1) {
+                recordSerials(session, {kind, number, partner, day}, QString("N%1-%2").arg(seed).arg(count), dice);
+                tell("recorded " + number);
+            } else if (action == 2) {
+                if (auto stored = trade::load(session.store, documents, number); stored && !stored->lines.empty()) {
+                    stored->opened = std::make_shared<const trade::Document>(*stored);
+                    stored->lines.front().setValue("tradeqty", Decimal(quantity - 1));
+                    trade::save(session, documents, *stored);
+                    tell("edited " + number);
+                }
+            } else {
+                trade::erase(session, documents, number);
+                tell("deleted " + number);
+            }
+        } catch (const Refusal& refusal) {
+            tellRefused(tell, refusal,
+                        {"序號", "無法刪除", "已被其他使用者刪除", "超過可退數量", "不在檔內", "不可小於"});
+        }
+    }
+    tell("end");
+}
+
+TEST(Workstations, EightRecordSerialNumbersOnTheSameSlips) {
+    FirmOnDisk firm;
+    firm.add(sup::table, {{sup::supno, "S1"}});
+    QStringList told;
+    ASSERT_NO_FATAL_FAILURE(hearEight(
+        firm,
+        [](int seed, Session& session, const Workstation::Tell& tell) {
+            recordSerialsAtRandom(seed, 30, session, tell);
+        },
+        told));
+    EXPECT_FALSE(told.filter(QRegularExpression("^refused .*序號")).isEmpty()) << "no serial number was raced to tell";
+    for (const QString& kind : {stockdocs::serials::sold, stockdocs::serials::returned}) {
+        EXPECT_GT(firm.store.count(from(pdsnio::table).where(pdsnio::iotype == kind)), 0) << kind.toStdString();
+    }
+    trade::RelationsModel().expectWhole(firm.session);
+    expectWholeFile(firm.store);
 }
 
 /// Receives goods under two bills of lading, costs a shipment by a sheet brought in from what came in under it, and
@@ -729,12 +856,9 @@ void costTheShipments(int seed, int steps, Session& session, const Workstation::
                 tell("uncosted " + lading);
             }
         } catch (const Refusal& refusal) {
-            const QString message = refusal.message();
-            const bool expected = message.contains("分攤成本") || message.contains("已被其他使用者刪除") ||
-                                  message.contains("請重新代入進貨") || message.contains("不在提單單號") ||
-                                  message.contains("無進貨資料") || message.contains("未輸入明細") ||
-                                  message.contains("此編號已存在檔內");
-            tell((expected ? "refused " : "failed: ") + message);
+            tellRefused(tell, refusal,
+                        {"分攤成本", "已被其他使用者刪除", "請重新代入進貨", "不在提單單號", "無進貨資料", "未輸入明細",
+                         "此編號已存在檔內"});
         }
     }
     tell("end");
@@ -749,7 +873,7 @@ TEST(Workstations, EightReceiveAndCostTheSameShipments) {
         told));
     EXPECT_FALSE(told.filter(QRegularExpression("^costed ")).isEmpty());
     EXPECT_FALSE(told.filter(QRegularExpression("^refused .*分攤成本")).isEmpty()) << "no slip was held to tell";
-    trade::RelationsModel().expectWhole(firm.store);
+    trade::RelationsModel().expectWhole(firm.session);
     expectWholeFile(firm.store);
 }
 
@@ -780,7 +904,8 @@ TEST(Workstations, EightSettleDeleteAndInvoiceTheSameSlips) {
     EXPECT_GT(firm.store.count(from(opitem::table).where(opitem::salcno != QString())), 0);
     EXPECT_GT(relations.invoiceCount(), 8u);
     EXPECT_GT(firm.store.count(from(obritem::table).where(obritem::otradeno != QString())), 0);
-    relations.expectWhole(firm.store);
+    EXPECT_GT(firm.store.count(from(obritem::table)), 5);
+    relations.expectWhole(firm.session);
     expectSlipsPaidAsWrittenOff(firm.store);
     expectInvoicesOnTheirSlipsInDateOrder(firm.store);
     const QStringList slips = linesOf(firm.store, from(outp::table));

@@ -1,5 +1,6 @@
 // The model of whole relations finds each fault that a broken hold would leave in the store.
 
+#include "schema/tables/bgoods.h"
 #include "schema/tables/cabinet.h"
 #include "schema/tables/cabitem.h"
 #include "schema/tables/cashotra.h"
@@ -8,6 +9,8 @@
 #include "schema/tables/cashtrb.h"
 #include "schema/tables/checkout.h"
 #include "schema/tables/ctmgchk.h"
+#include "schema/tables/goods.h"
+#include "schema/tables/hopitem.h"
 #include "schema/tables/id_recp.h"
 #include "schema/tables/iitem.h"
 #include "schema/tables/incosti.h"
@@ -15,6 +18,8 @@
 #include "schema/tables/ipitem.h"
 #include "schema/tables/obrecp.h"
 #include "schema/tables/obritem.h"
+#include "schema/tables/pdsn.h"
+#include "schema/tables/pdsnio.h"
 #include "schema/tables/prein.h"
 #include "schema/tables/reqitem.h"
 #include "schema/tables/upitem.h"
@@ -54,6 +59,51 @@ void allowance(TestFirm& firm, const QString& invoice, const QString& slip, int 
                               {obritem::tradeno, slip},
                               {obritem::taxmark, taxmark},
                               {obritem::amount, amount}});
+}
+
+/// Receiving slip I1 bringing in so many units of goods G, which are on file, into warehouse A.
+void received(TestFirm& firm, int units, const QString& lot = {}) {
+    firm.add(goods::table, {{goods::goodno, "G"}});
+    firm.add(inp::table, {{inp::tradeno, "I1"}, {inp::stno, "A"}});
+    firm.add(ipitem::table,
+             {{ipitem::tradeno, "I1"}, {ipitem::goodno, "G"}, {ipitem::lotno, lot}, {ipitem::tradeqty, units}});
+}
+
+/// A sales slip, from warehouse A, of one unit of G.
+void sold(TestFirm& firm, const QString& number, const QString& lot = {}) {
+    firm.add(outp::table, {{outp::tradeno, number}, {outp::stno, "A"}});
+    firm.add(opitem::table,
+             {{opitem::tradeno, number}, {opitem::goodno, "G"}, {opitem::lotno, lot}, {opitem::tradeqty, 1}});
+}
+
+/// A placement of one unit of G from warehouse A at C1's counter.
+void placed(TestFirm& firm, const QString& lot) {
+    firm.add(cabinet::table, {{cabinet::cabino, "P1"}, {cabinet::ctmno, "C1"}, {cabinet::stno, "A"}});
+    firm.add(cabitem::table,
+             {{cabitem::cabino, "P1"}, {cabitem::goodno, "G"}, {cabitem::lotno, lot}, {cabitem::tradeqty, 1}});
+}
+
+/// So many units of G taken back from C1's counter into warehouse A.
+void takenBack(TestFirm& firm, int units, const QString& lot) {
+    firm.add(upob::table, {{upob::upno, "U1"}, {upob::ctmno, "C1"}, {upob::stno, "A"}});
+    firm.add(upitem::table,
+             {{upitem::upno, "U1"}, {upitem::goodno, "G"}, {upitem::lotno, lot}, {upitem::tradeqty, units}});
+}
+
+/// The serial number's record, naming the slip of its last movement, and its movements, each a kind and a slip.
+void serial(TestFirm& firm, const QString& number, const QString& goods,
+            const std::vector<std::pair<QString, QString>>& movements) {
+    Row record(pdsn::table);
+    record.set(pdsn::sno, number).set(pdsn::goodno, goods);
+    for (const auto& [kind, slip] : movements) {
+        if (kind == "進貨")
+            record.set(pdsn::itradeno, slip).set(pdsn::intype, kind).set(pdsn::otradeno, "").set(pdsn::outype, "");
+        else
+            record.set(pdsn::otradeno, slip).set(pdsn::outype, kind);
+        firm.add(pdsnio::table,
+                 {{pdsnio::sno, number}, {pdsnio::iotype, kind}, {pdsnio::tradeno, slip}, {pdsnio::goodno, goods}});
+    }
+    firm.store.insert(pdsn::table, record);
 }
 
 TEST(RelationsModel, FindsEachFaultThatABrokenHoldLeaves) {
@@ -212,6 +262,65 @@ TEST(RelationsModel, FindsEachFaultThatABrokenHoldLeaves) {
              firm.add(incosti::table, {{incosti::sgateno, "BL1"}, {incosti::goodno, "G"}, {incosti::tradeqty, 11}});
          },
          "cost sheet BL1 spreads over 11 of G, of which 5 came in"},
+        {"a cost sheet whose receiving slip was deleted",
+         [](TestFirm& firm, RelationsModel&) {
+             firm.add(incosti::table, {{incosti::sgateno, "BL1"}, {incosti::goodno, "G"}, {incosti::tradeqty, 5}});
+         },
+         "cost sheet BL1 spreads over 5 of G, of which 0 came in"},
+        {"a serial number sold twice while no return stands between",
+         [](TestFirm& firm, RelationsModel&) {
+             received(firm, 2);
+             sold(firm, "S1");
+             sold(firm, "S2");
+             serial(firm, "A-1", "G", {{"進貨", "I1"}, {"銷貨", "S1"}, {"銷貨", "S2"}});
+         },
+         "serial A-1 銷貨 on S2, sold on S1"},
+        {"a serial number taken back by a return of another sale",
+         [](TestFirm& firm, RelationsModel&) {
+             received(firm, 2);
+             sold(firm, "S1");
+             sold(firm, "S2");
+             firm.add(outback::table, {{outback::tradeno, "R1"}, {outback::otradeno, "S2"}});
+             firm.add(obitem::table, {{obitem::tradeno, "R1"}, {obitem::goodno, "G"}, {obitem::tradeqty, 1}});
+             serial(firm, "A-1", "G", {{"進貨", "I1"}, {"銷貨", "S1"}, {"銷退", "R1"}});
+         },
+         "serial A-1 銷退 on R1, sold on S1"},
+        {"a serial number naming a slip that is gone",
+         [](TestFirm& firm, RelationsModel&) {
+             received(firm, 1);
+             serial(firm, "A-1", "G", {{"進貨", "I1"}, {"銷貨", "S9"}});
+         },
+         "serial A-1 names 銷貨 S9, which is not on file"},
+        {"a serial number of goods that are not on file",
+         [](TestFirm& firm, RelationsModel&) {
+             received(firm, 1);
+             serial(firm, "A-1", "H", {});
+         },
+         "serial A-1 names goods H, which are not on file"},
+        {"more serial numbers on a slip than it moved units",
+         [](TestFirm& firm, RelationsModel&) {
+             received(firm, 1);
+             serial(firm, "A-1", "G", {{"進貨", "I1"}});
+             serial(firm, "A-2", "G", {{"進貨", "I1"}});
+         },
+         "進貨 I1 moved 1 G, which 2 serial numbers name"},
+        {"a serial number's record naming another slip than its latest movement",
+         [](TestFirm& firm, RelationsModel&) {
+             received(firm, 1);
+             sold(firm, "S1");
+             serial(firm, "A-1", "G", {{"進貨", "I1"}, {"銷貨", "S1"}});
+             firm.store.update(pdsn::table, {{pdsn::otradeno, ""}, {pdsn::outype, ""}}, {});
+         },
+         "the record of serial A-1 names I1/, its movements I1/S1"},
+        {"a lot holding more than it took in, by what came back from a counter beyond what went out of it",
+         [](TestFirm& firm, RelationsModel&) {
+             received(firm, 2, "L1");
+             placed(firm, "L2");
+             takenBack(firm, 4, "L1");
+             firm.add(bgoods::table,
+                      {{bgoods::goodno, "G"}, {bgoods::stno, "A"}, {bgoods::lotno, "L1"}, {bgoods::quantity, 6}});
+         },
+         "lot L1 of G in A holds 6, of which 2 came in and 4 came back of 0 that went out"},
         {"allowances beyond their invoice",
          [](TestFirm& firm, RelationsModel&) {
              invoicedSlip(firm);
@@ -224,9 +333,9 @@ TEST(RelationsModel, FindsEachFaultThatABrokenHoldLeaves) {
         SCOPED_TRACE(fault.what);
         TestFirm firm;
         RelationsModel model;
-        EXPECT_NO_FATAL_FAILURE(model.expectWhole(firm.store));
+        EXPECT_NO_FATAL_FAILURE(model.expectWhole(firm.session));
         fault.make(firm, model);
-        EXPECT_NONFATAL_FAILURE(model.expectWhole(firm.store), fault.found);
+        EXPECT_NONFATAL_FAILURE(model.expectWhole(firm.session), fault.found);
     }
 }
 
@@ -276,7 +385,29 @@ TEST(RelationsModel, TakesADocumentCarriedForwardAsOnFile) {
     firm.add(houtp::table, {{houtp::tradeno, "S1"}});
     firm.add(hinp::table, {{hinp::tradeno, "I1"}});
     firm.add(hsmop::table, {{hsmop::smopno, "M1"}});
-    EXPECT_NO_FATAL_FAILURE(RelationsModel().expectWhole(firm.store));
+    // A unit received, sold on a slip carried forward since, and taken back by a return of it.
+    received(firm, 1);
+    firm.add(hopitem::table, {{hopitem::tradeno, "S1"}, {hopitem::goodno, "G"}, {hopitem::tradeqty, 1}});
+    firm.add(obitem::table, {{obitem::tradeno, "R1"}, {obitem::goodno, "G"}, {obitem::tradeqty, 1}});
+    serial(firm, "A-1", "G", {{"進貨", "I1"}, {"銷貨", "S1"}, {"銷退", "R1"}});
+    EXPECT_NO_FATAL_FAILURE(RelationsModel().expectWhole(firm.session));
+}
+
+// A lot may hold what came in and what came back from a counter of what went out, and a unit may be sold again once it
+// came back.
+TEST(RelationsModel, TakesWhatCameBackOfWhatWentOut) {
+    TestFirm firm;
+    received(firm, 2, "L1");
+    placed(firm, "L1");
+    takenBack(firm, 1, "L1");
+    sold(firm, "S1", "L1");
+    sold(firm, "S2", "L1");
+    firm.add(outback::table, {{outback::tradeno, "R1"}, {outback::stno, "A"}, {outback::otradeno, "S1"}});
+    firm.add(obitem::table,
+             {{obitem::tradeno, "R1"}, {obitem::goodno, "G"}, {obitem::lotno, "L1"}, {obitem::tradeqty, 1}});
+    firm.add(bgoods::table, {{bgoods::goodno, "G"}, {bgoods::stno, "A"}, {bgoods::lotno, "L1"}, {bgoods::quantity, 1}});
+    serial(firm, "A-1", "G", {{"進貨", "I1"}, {"銷貨", "S1"}, {"銷退", "R1"}, {"銷貨", "S2"}});
+    EXPECT_NO_FATAL_FAILURE(RelationsModel().expectWhole(firm.session));
 }
 
 } // namespace
