@@ -37,6 +37,7 @@ public:
         FieldBox::enter();
         line_->selectAll();
     }
+    void selectWhole() override { line_->selectAll(); }
     bool leave() override {
         const bool left = entry_.leave();
         if (left)

@@ -149,6 +149,8 @@ void Form::placeCursor(const RefusedBox& box) {
     auto* grid = dynamic_cast<Grid*>(control);
     if (grid && box.line && *box.line < grid->size())
         grid->goTo(*box.line, box.column);
+    else if (control && !grid && control == current_)
+        control->selectWhole(); // the next digits typed replace what was refused, not add to it
     else if (control && !grid)
         moveTo(*control);
 }

@@ -23,6 +23,7 @@
 #include "trade/document/save.h"
 #include "trade/forms.h"
 #include "trade/settlement/shift_tally.h"
+#include "trade/settlement/takings.h"
 
 #include <QLabel>
 #include <gmock/gmock.h>
@@ -166,6 +167,39 @@ TEST_F(TillStories, ANightShiftsSalesAndReturnsAfterMidnightCountOnTheDayItBegan
         counted << shift[outp::schno] + " " + QString::number(shift[trade::tally::slips]) + " " +
                        shift[outp::tamount].toString() + " " + shift[trade::tally::returned].toString();
     EXPECT_THAT(counted, ElementsAre("2 1 95 0", "3 2 142 50"));
+}
+
+TEST_F(TillStories, WhatIsTypedAfterTheRefusalIsWhatWasHanded) {
+    clerk.open("output3").keys("G1{Enter}{F8}");
+    clerk.expect("收現金額不可少於總計金額").keys("{Enter}");
+    EXPECT_EQ(clerk.cursor(), "stextbox2");
+    clerk.keys("168{Enter}");
+    EXPECT_EQ(clerk.text("stextbox3"), "73");
+    clerk.keys("{Enter}");
+    EXPECT_THAT((std::vector{slip()[outp::tamount], slip()[outp::cashpay], slip()[outp::retcash]}),
+                ElementsAre(95, 168, 73));
+    EXPECT_EQ(trade::takingsOf(slip()).cash, 95);
+}
+
+TEST_F(TillStories, ACardIsChargedTheBill) {
+    clerk.open("output3").keys("G1{Enter}{Ctrl+O}4311222233334444{Enter}{F8}");
+    Control& charge = *clerk.form().control("stextbox2");
+    EXPECT_EQ(charge.caption(), "刷卡");
+    EXPECT_EQ(clerk.text("stextbox2"), "95");
+    // Whatever is typed there, the card pays the bill and the drawer gives nothing back; a 0 is no cash missing.
+    clerk.keys("200{Enter}");
+    EXPECT_EQ(clerk.text("stextbox3"), "0");
+    clerk.keys("{Enter}");
+    const trade::Takings took = trade::takingsOf(slip());
+    EXPECT_THAT((std::vector{took.card, took.cash, slip()[outp::retcash]}), ElementsAre(95, 0, 0));
+    EXPECT_EQ(slip()[outp::remark], "前台收銀找零:0");
+
+    clerk.keys("G2{Enter}{Ctrl+O}4311222233334444{Enter}{F8}{Ctrl+A}0{Enter}{Enter}");
+    EXPECT_EQ(store.count(from(outp::table)), 2);
+    // The next cash sale's box is the cash again.
+    clerk.keys("G1{Enter}{F8}");
+    EXPECT_EQ(charge.caption(), "收現");
+    EXPECT_EQ(clerk.text("stextbox2"), "0");
 }
 
 TEST_F(TillStories, F2AsksBeforeItThrowsTheSaleAway) {
