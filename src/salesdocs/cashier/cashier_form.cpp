@@ -14,6 +14,7 @@
 #include "schema/tables/outp.h"
 #include "schema/views.h"
 #include "trade/amounts/totals.h"
+#include "trade/document/save.h"
 #include "trade/form/header_fields.h"
 #include "trade/settlement/takings.h"
 
@@ -300,6 +301,10 @@ void CashierForm::checkout() {
         refresh();
     }
     set(outp::retcash, trade::changeOf(header(), get(cashBox)));
+    if (const trade::Document typed = draft(); takesBack(typed.lines)) {
+        takeBack(typed);
+        return;
+    }
     switch (const Settlement settlement = settlementOf(settings)) {
     case Settlement::none:
     case Settlement::drawer:
@@ -357,6 +362,27 @@ void CashierForm::invoiceCheckout(Settlement settlement) {
     closeSale(false);
     if (checkout == InvoiceCheckout::receiptPrinter)
         prints = true;
+}
+
+/// Goods brought back are a sales return: stored as the returns are, paid out of the drawer, and the next sale opens.
+void CashierForm::takeBack(const trade::Document& sale) {
+    try {
+        trade::save(session, tillReturnKind(), tillReturnOf(sale));
+    } catch (const Refusal& refusal) {
+        // Nothing was stored: the lines stay, to be put right.
+        if (!refusal.message().isEmpty())
+            prompter.show({refusal.kind, refusal.message(), refusal.caption});
+        return;
+    }
+    if (settlementOf(settings) == Settlement::drawer) {
+        try {
+            openDrawer(trade::Drawer::standard);
+        } catch (const Error& error) {
+            prompter.stop(error.message());
+        }
+    }
+    undo();
+    add();
 }
 
 CounterDevices CashierForm::counterDevices() {
