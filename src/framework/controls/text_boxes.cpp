@@ -37,7 +37,6 @@ public:
         FieldBox::enter();
         line_->selectAll();
     }
-    void selectWhole() override { line_->selectAll(); }
     bool leave() override {
         const bool left = entry_.leave();
         if (left)

@@ -34,8 +34,6 @@ public:
     virtual bool canEnter() const { return false; }
     virtual bool isStop(Stride) const { return canEnter(); }
     virtual void enter() {}
-    /// Marks all that it shows, so that what is typed next takes its place, as entering it does.
-    virtual void selectWhole() {}
     /// Stores what was typed and runs the rules for leaving. False keeps the cursor here.
     virtual bool leave() { return true; }
     /// Forgets what was typed and not stored.

@@ -150,7 +150,7 @@ void Form::placeCursor(const RefusedBox& box) {
     if (grid && box.line && *box.line < grid->size())
         grid->goTo(*box.line, box.column);
     else if (control && !grid && control == current_)
-        control->selectWhole(); // the next digits typed replace what was refused, not add to it
+        enter(*control); // entered afresh, it is selected whole: what is typed next replaces what was refused
     else if (control && !grid)
         moveTo(*control);
 }

@@ -35,14 +35,17 @@ private:
 };
 
 /// Goods typed by code take the goods' name and list price where the row has none of its own.
-void takeGoods(Store& store, Row& row, const Column<QString>& code, const ColumnDef& name, const ColumnDef& price) {
-    const auto item = store.first(from(goods::table).where(goods::goodno == row[code]));
-    if (!item)
-        return;
-    if (row.value(name.name).toText().trimmed().isEmpty())
-        row.setValue(name.name.toString(), (*item)[goods::goodname]);
-    if (row.value(price.name).toDecimal().isZero())
-        row.setValue(price.name.toString(), (*item)[goods::listprice]);
+Handler takingGoods(Column<QString> code, ColumnDef name, ColumnDef price) {
+    return [=](Entry& at) {
+        const auto item = at.form.store.first(from(goods::table).where(goods::goodno == at.row[code]));
+        if (!item)
+            return true;
+        if (at.row.value(name.name).toText().trimmed().isEmpty())
+            at.row.setValue(name.name.toString(), (*item)[goods::goodname]);
+        if (at.row.value(price.name).toDecimal().isZero())
+            at.row.setValue(price.name.toString(), (*item)[goods::listprice]);
+        return true;
+    };
 }
 
 CodeTable menus() {
@@ -68,10 +71,7 @@ CodeTable menuGoods() {
              field(qkmmg::goodname2, "餐點名稱").width(20), field(qkmmg::listprice, "售價").price(),
              check(qkmmg::stopmark, "停售")},
             qkmmg::goodno,
-            [](Entry& at) {
-                takeGoods(at.form.store, at.row, qkmmg::goodno, qkmmg::goodname2, qkmmg::listprice);
-                return true;
-            }};
+            takingGoods(qkmmg::goodno, qkmmg::goodname2, qkmmg::listprice)};
 }
 
 CodeTable liteGoods() {
@@ -80,10 +80,7 @@ CodeTable liteGoods() {
             {field(qkmenui::tsmno, "類別代號").width(10), key(qkmenui::goodno, "貨品代號", refer::goodsItem).width(14),
              field(qkmenui::goodname, "餐點名稱").width(20), field(qkmenui::saleprice, "售價").price()},
             qkmenui::goodno,
-            [](Entry& at) {
-                takeGoods(at.form.store, at.row, qkmenui::goodno, qkmenui::goodname, qkmenui::saleprice);
-                return true;
-            }};
+            takingGoods(qkmenui::goodno, qkmenui::goodname, qkmenui::saleprice)};
 }
 
 CodeTable tables() {
