@@ -182,7 +182,7 @@ TEST_F(TillStories, WhatIsTypedAfterTheRefusalIsWhatWasHanded) {
 }
 
 TEST_F(TillStories, ACardIsChargedTheBill) {
-    clerk.open("output3").keys("G1{Enter}{Ctrl+O}4311222233334444{Enter}{F8}");
+    clerk.open("output3").keys("G1{Enter}{Ctrl+O}4311222233334444{Enter}{F8}").photograph("output3_card");
     Control& charge = *clerk.form().control("stextbox2");
     EXPECT_EQ(charge.caption(), "刷卡");
     EXPECT_EQ(clerk.text("stextbox2"), "95");

@@ -26,7 +26,7 @@ struct NewRestaurant : ShopFrontStory {
         firm.add(psusermark::table, {{psusermark::logno, "U1"}, {psusermark::salesno, "S1"}});
         firm.session.user.code = "U1";
     }
-    void saveGrid() { clerk.expect("存檔完畢!").keys("{F3}"); }
+    void saveGrid() { clerk.photograph().expect("存檔完畢!").keys("{F3}"); }
 };
 
 TEST_F(NewRestaurant, TypesItsMenuAndTablesWhichTheScreensThenShow) {
@@ -58,6 +58,7 @@ TEST_F(NewRestaurant, TypesItsMenuAndTablesWhichTheScreensThenShow) {
     EXPECT_EQ(clerk.text("mbtn1"), "麵食");
     EXPECT_EQ(clerk.text("kbtn1"), "湯麵");
     EXPECT_EQ(clerk.text("gbtn1"), "牛肉麵\n120");
+    clerk.photograph("output4-first-menu");
     clerk.click("gbtn1");
     EXPECT_THAT(clerk.column("goodname2"), ElementsAre("牛肉麵"));
     close();
