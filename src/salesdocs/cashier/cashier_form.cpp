@@ -301,7 +301,8 @@ void CashierForm::checkout() {
         refresh();
     }
     set(outp::retcash, trade::changeOf(header(), get(cashBox)));
-    if (const trade::Document typed = draft(); takesBack(typed.lines)) {
+    if (const trade::Document typed = draft();
+        takesBack(typed.lines) && settlementOf(settings) != Settlement::unknown) {
         takeBack(typed);
         return;
     }
