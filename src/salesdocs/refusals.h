@@ -11,6 +11,8 @@ inline constexpr auto noImportFormat = "參數銷貨匯入檔案格式至少要�
 inline constexpr auto priceBelowCost = "單價小於標準成本";
 /// An order of the till with no line, at its save or its bill.
 inline constexpr auto nothingOrdered = "尚未點餐";
+/// A touch screen that finds no menu on file, and the forms of the front desk that write them.
+inline constexpr auto noMenus = "尚未建立菜單資料,請至「門市前檯精靈」的%1建立";
 inline constexpr auto quantityNotPositive = "數量必須大於零";
 inline constexpr auto tableMerged = "本桌已併桌,無法再執行併桌作業,請重新選擇";
 inline constexpr auto tableChosen = "本桌已選入,不必重覆選取";

@@ -196,10 +196,11 @@ protected:
     /// Opens each form as a person would, and hands it to `check`.
     void forEveryForm(const std::function<void()>& check) {
         const QRegularExpression wanted(qEnvironmentVariable("QNVEX_SWEEP"));
-        // The till says at its start that the firm has named no discount goods, and the till and the touch screens
-        // that it has given them no warehouse.
+        // The till says at its start that the firm has named no discount goods, the till and the touch screens that
+        // it has given them no warehouse, and the ordering screens that it has made no menu.
         firm.prompter.answerWhenever("折扣代號,未在貨品基本資料建立,請檢查", Answer::ok);
         firm.prompter.answerWhenever("前台庫別未設定,銷貨無法存檔,請檢查", Answer::ok);
+        firm.prompter.answerWhenever("尚未建立菜單資料", Answer::ok);
         for (const QString& name : clerk.forms().names().filter(wanted)) {
             SCOPED_TRACE(name.toStdString());
             open(name);

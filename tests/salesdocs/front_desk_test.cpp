@@ -212,6 +212,23 @@ TEST_F(FrontDesk, APromotionsTermsReachTheLinesOfAnotherWorkstationAndItsDeleteS
     EXPECT_FALSE(store.any(from(prom1::table)) || store.any(from(promotion1::table)));
 }
 
+TEST_F(FrontDesk, APromotionSavedWhileTheFrontDeskDoesNotUseItsKindSaysWhereItIsSwitchedOn) {
+    settings.set(setting::touchTimedPromotions, false);
+    settings.set(setting::orderingTimedPromotions, false);
+    typePromotion("G1{Enter}");
+    clerk.expect("促銷已存檔,但前台未啟用此類促銷,不會套用,請至下列設定啟用:\n"
+                 "精靈參數設定 › 觸控點餐 › 觸控銷貨 › 使用限時促銷\n"
+                 "精靈參數設定 › 觸控點餐 › 觸控點餐 › 使用限時促銷");
+    saveRecord();
+    EXPECT_TRUE(store.any(from(promotion1::table)));
+
+    // Where one reader uses it, the promotion does something, and the save says nothing more.
+    settings.set(setting::orderingTimedPromotions, true);
+    clerk.keys("{Alt+E}").fill("promname", "歲末特賣");
+    saveRecord();
+    EXPECT_EQ(store.value(promotion1::promname, from(promotion1::table)), "歲末特賣");
+}
+
 TEST_F(FrontDesk, AQuantityPromotionSavedInItsFormOffersItsAddOnAtTheTileTheTillAndTheSlip) {
     settings.set(setting::touchQuantityPromotions, true);
     clerk.open("prom2").keys("{Alt+A}P2{Enter}買二加購");

@@ -149,6 +149,8 @@ void Form::placeCursor(const RefusedBox& box) {
     auto* grid = dynamic_cast<Grid*>(control);
     if (grid && box.line && *box.line < grid->size())
         grid->goTo(*box.line, box.column);
+    else if (control && !grid && control == current_)
+        enter(*control); // entered afresh, it is selected whole: what is typed next replaces what was refused
     else if (control && !grid)
         moveTo(*control);
 }

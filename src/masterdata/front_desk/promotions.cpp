@@ -2,6 +2,8 @@
 // alone, so every line repeats its header's terms, as the save writes them.
 
 #include "core/session/refusal.h"
+#include "core/settings/touch_ordering.h"
+#include "core/settings/where_set.h"
 #include "framework/forms.h"
 #include "masterdata/front_desk/front_desk.h"
 #include "masterdata/references.h"
@@ -26,6 +28,8 @@ struct PromotionKind {
     const char* picker;
     /// The day flags that a reader of its lines acts on beyond the weekdays.
     bool holidaysAdmitted, refusesOnOtherDays;
+    /// What switches the kind on: at the till and the item tiles, and on the ordering screens.
+    std::vector<const Setting<bool>*> switches;
 };
 
 const ColumnDef& columnOf(const TableDef& table, const Name& name) {
@@ -157,6 +161,18 @@ private:
         copyToShopFront(session, parts(promotion));
     }
 
+    /// A promotion of a kind that no reader uses does nothing: the clerk is told where it is switched on.
+    bool goesOn(Mode saved) override {
+        QStringList off;
+        for (const Setting<bool>* used : kind_.switches) {
+            if (settings[*used])
+                return RecordForm::goesOn(saved);
+            off << whereSet(*used);
+        }
+        prompter.inform("促銷已存檔,但前台未啟用此類促銷,不會套用,請至下列設定啟用:\n" + off.join(u'\n'));
+        return RecordForm::goesOn(saved);
+    }
+
     void beforeErase() override { removeFromShopFront(session, parts(header().value("promno"))); }
 
     std::vector<ShopFrontRows> parts(const Value& promotion) const {
@@ -174,7 +190,8 @@ PromotionKind timedPromotions() {
             .lineSource = views::promotion1_v,
             .picker = "seekprom1",
             .holidaysAdmitted = true,
-            .refusesOnOtherDays = true};
+            .refusesOnOtherDays = true,
+            .switches = {&setting::touchTimedPromotions, &setting::orderingTimedPromotions}};
 }
 
 PromotionKind quantityPromotions() {
@@ -185,7 +202,8 @@ PromotionKind quantityPromotions() {
             .lineSource = views::promotion2_v,
             .picker = "seekprom2",
             .holidaysAdmitted = false,
-            .refusesOnOtherDays = false};
+            .refusesOnOtherDays = false,
+            .switches = {&setting::touchQuantityPromotions, &setting::orderingQuantityPromotions}};
 }
 
 } // namespace

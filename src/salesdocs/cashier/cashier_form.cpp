@@ -14,7 +14,9 @@
 #include "schema/tables/outp.h"
 #include "schema/views.h"
 #include "trade/amounts/totals.h"
+#include "trade/document/save.h"
 #include "trade/form/header_fields.h"
+#include "trade/settlement/takings.h"
 
 namespace qnvex::salesdocs::cashier {
 namespace {
@@ -29,6 +31,8 @@ constexpr auto taxTypeBox = textColumn("getkey3", 4);
 constexpr char itemBoxName[] = "stextbox4";
 constexpr char cashBoxName[] = "stextbox2";
 constexpr char changeBoxName[] = "stextbox3";
+constexpr char cashCaption[] = "收現";
+constexpr char chargeCaption[] = "刷卡";
 
 /// Setting 5:316.
 constexpr int booksByMachine = 2;
@@ -107,11 +111,11 @@ Item CashierForm::linesGrid() {
 
 Item CashierForm::figures() {
     const auto cashAllowed = [this] { return get(outp::tamount) != 0 || settings[setting::cashierAllowsZeroTotal]; };
-    const auto showChange = [this] { set(outp::retcash, std::max(get(cashBox) - get(outp::tamount), Decimal())); };
-    return totals({figure(outp::amount, "金額小計"), figure(outp::tax, "稅金"),
-                   figure(outp::tamount, "總計").named("stextbox1"),
-                   field(cashBox, "收現").amount().named(cashBoxName).between(0, 999'999'999).enabledIf(cashAllowed),
-                   field(outp::retcash, "找零").amount().named(changeBoxName).onLeave(showChange)});
+    const auto showChange = [this] { set(outp::retcash, trade::changeOf(header(), get(cashBox))); };
+    return totals(
+        {figure(outp::amount, "金額小計"), figure(outp::tax, "稅金"), figure(outp::tamount, "總計").named("stextbox1"),
+         field(cashBox, cashCaption).amount().named(cashBoxName).between(0, 999'999'999).enabledIf(cashAllowed),
+         field(outp::retcash, "找零").amount().named(changeBoxName).onLeave(showChange)});
 }
 
 /// The help is written from the keys themselves, so that it names the keys that work.
@@ -169,7 +173,10 @@ std::vector<CashierForm::TillKey> CashierForm::functionKeys() {
             backToEntry();
             return;
         }
-        set(cashBox, 0);
+        // A card is charged the bill: its box shows that, and no cash is asked for.
+        const bool byCard = trade::paidByCard(header());
+        control(cashBoxName)->setCaption(byCard ? chargeCaption : cashCaption);
+        set(cashBox, byCard ? get(outp::tamount) : Decimal());
         moveTo(cashBoxName);
     };
     const auto gift = [this] {
@@ -246,6 +253,7 @@ void CashierForm::onNew() {
     sale.currentLine = 0;
     set(cashBox, 0);
     set(itemBox, "");
+    control(cashBoxName)->setCaption(cashCaption);
     moveTo(itemBoxName);
 }
 
@@ -271,11 +279,14 @@ void CashierForm::enterTyped() {
 void CashierForm::checkCash() {
     if (!settle())
         return;
-    if (get(cashBox) < get(outp::tamount)) {
-        prompter.inform("收現金額不可少於總計金額");
-        return;
+    if (trade::paidByCard(header())) {
+        set(cashBox, get(outp::tamount));
+    } else if (get(cashBox) < get(outp::tamount)) {
+        Refusal refusal("收現金額不可少於總計金額");
+        refusal.box = RefusedBox{.column = cashBoxName};
+        throw refusal;
     }
-    set(outp::retcash, get(cashBox) - get(outp::tamount));
+    set(outp::retcash, trade::changeOf(header(), get(cashBox)));
     moveTo(changeBoxName);
 }
 
@@ -289,7 +300,12 @@ void CashierForm::checkout() {
         stampMoment(session, header(), sale.clock());
         refresh();
     }
-    set(outp::retcash, get(cashBox) - get(outp::tamount));
+    set(outp::retcash, trade::changeOf(header(), get(cashBox)));
+    if (const trade::Document typed = draft();
+        takesBack(typed.lines) && settlementOf(settings) != Settlement::unknown) {
+        takeBack(typed);
+        return;
+    }
     switch (const Settlement settlement = settlementOf(settings)) {
     case Settlement::none:
     case Settlement::drawer:
@@ -347,6 +363,27 @@ void CashierForm::invoiceCheckout(Settlement settlement) {
     closeSale(false);
     if (checkout == InvoiceCheckout::receiptPrinter)
         prints = true;
+}
+
+/// Goods brought back are a sales return: stored as the returns are, paid out of the drawer, and the next sale opens.
+void CashierForm::takeBack(const trade::Document& sale) {
+    try {
+        trade::save(session, tillReturnKind(), tillReturnOf(sale));
+    } catch (const Refusal& refusal) {
+        // Nothing was stored: the lines stay, to be put right.
+        if (!refusal.message().isEmpty())
+            prompter.show({refusal.kind, refusal.message(), refusal.caption});
+        return;
+    }
+    if (settlementOf(settings) == Settlement::drawer) {
+        try {
+            openDrawer(trade::Drawer::standard);
+        } catch (const Error& error) {
+            prompter.stop(error.message());
+        }
+    }
+    undo();
+    add();
 }
 
 CounterDevices CashierForm::counterDevices() {

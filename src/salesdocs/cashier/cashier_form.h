@@ -63,6 +63,7 @@ private:
     /// The invoice checkouts of settings 3:132 "1" and "2". Each is complete in itself: it checks the book, saves the
     /// sale through store() with the invoice's draw, prints, and opens the next sale.
     void invoiceCheckout(Settlement settlement);
+    void takeBack(const trade::Document& sale);
     void openDrawer(trade::Drawer drawer);
     /// The receipt printer and the drawer as the form's switches set them.
     CounterDevices counterDevices();

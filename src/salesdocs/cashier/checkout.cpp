@@ -9,11 +9,18 @@
 #include "core/settings/system.h"
 #include "salesdocs/cashier/sale.h"
 #include "salesdocs/refusals.h"
+#include "salesdocs/returns/return_form.h"
 #include "schema/tables/cashin.h"
 #include "schema/tables/cashtra.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/goods.h"
+#include "schema/tables/hobitem.h"
+#include "schema/tables/hopitem.h"
+#include "schema/tables/houtback.h"
+#include "schema/tables/houtp.h"
+#include "schema/tables/obitem.h"
 #include "schema/tables/opitem.h"
+#include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/sales.h"
 #include "trade/document/kinds.h"
@@ -29,6 +36,10 @@ using trade::Document;
 
 constexpr char tillName[] = "前台收銀";
 constexpr char receiptRemark[] = "前台收銀轉帳";
+/// What the remark of the till's slips begins with.
+const QString changeNote = "前台收銀找零:";
+/// What marks a return rung up at the till.
+constexpr char returnRemark[] = "前台收銀退貨";
 /// Setting 1:328.
 constexpr int standardCost = 0;
 
@@ -55,7 +66,7 @@ void stamp(Session& session, Document& sale) {
 /// The change as the slip's remark keeps it, once the total is known.
 void noteChange(Session& session, Document& sale, int decimals) {
     Row& header = sale.header;
-    header.set(outp::remark, "前台收銀找零:" + header[outp::retcash].toFixed(decimals));
+    header.set(outp::remark, changeNote + header[outp::retcash].toFixed(decimals));
     (void)session;
 }
 
@@ -105,7 +116,110 @@ void checkErasable(Session& session, const Document& stored) {
             throw Refusal(QString(refusals::settledByReceipt).arg(line[cashtra::cashino], "刪除"));
 }
 
+constexpr auto summed = numberColumn("summed");
+
+/// The sum of the quantities of `lines` of a goods, on the documents that `documents` selects the numbers of.
+Decimal quantityOf(Store& store, const TableDef& lines, const QString& goods, const Query& documents) {
+    const auto quantity = in(lines.name, opitem::tradeqty);
+    return store.value(summed, from(lines)
+                                   .select({{summed, sql::sum(quantity)}})
+                                   .where(in(lines.name, opitem::goodno) == goods &&
+                                          oneOf(in(lines.name, opitem::tradeno), documents)));
+}
+
+/// How much of a goods the till has sold, less what it has taken back, on file or carried forward.
+Decimal soldAtTill(Store& store, const QString& goods, const QString& exceptReturn) {
+    Decimal left;
+    // A slip carried forward keeps no program's name; the till's change note says whose it was.
+    left += quantityOf(store, opitem::table, goods,
+                       from(outp::table).select({outp::tradeno}).where(outp::tkname == tillName));
+    left += quantityOf(store, hopitem::table, goods,
+                       from(houtp::table).select({houtp::tradeno}).where(startsWith(houtp::remark, changeNote)));
+    for (const auto& [returns, lines] :
+         {std::pair{&outback::table, &obitem::table}, {&houtback::table, &hobitem::table}}) {
+        const Query tills = from(*returns)
+                                .select({in(returns->name, outback::tradeno)})
+                                .where(in(returns->name, outback::remark) == returnRemark &&
+                                       in(returns->name, outback::otradeno) == QString() &&
+                                       in(returns->name, outback::tradeno) != exceptReturn);
+        left -= quantityOf(store, *lines, goods, tills);
+    }
+    return left;
+}
+
+/// A till return of no slip takes back of each goods no more than the till sold of it.
+void checkTakenBack(Session& session, const Document& back, const Document* stored) {
+    if (!back.header[outback::otradeno].trimmed().isEmpty())
+        return;
+    std::map<QString, Decimal> taken;
+    for (const Row& line : back.lines)
+        taken[line[obitem::goodno]] += line[obitem::tradeqty];
+    const QString own = stored ? stored->header[outback::tradeno] : QString();
+    for (const Row& line : back.lines) {
+        const QString goods = line[obitem::goodno];
+        if (goods == discountGoods)
+            continue;
+        if (const Decimal left = std::max(soldAtTill(session.store, goods, own), Decimal()); taken[goods] > left)
+            throw Refusal(
+                QString("第%1項 貨品代號:%2 前台收銀可退數量為%3,退貨數量%4超過可退數量\n"
+                        "未在前台售出之貨品,請以銷貨退貨作業指定原銷貨單退貨")
+                    .arg(line[obitem::line_no].toString(), goods.trimmed(), left.toString(), taken[goods].toString()));
+    }
+}
+
 } // namespace
+
+bool takesBack(const std::vector<Row>& lines) {
+    bool any = false;
+    for (const Row& line : lines) {
+        if (line[opitem::goodno] == discountGoods || line[opitem::goodno].trimmed().isEmpty())
+            continue;
+        if (line[opitem::tradeqty] >= 0)
+            return false;
+        any = true;
+    }
+    return any;
+}
+
+Document tillReturnOf(const Document& sale) {
+    const Row& slip = sale.header;
+    Document back{Row(outback::table)};
+    back.header
+        .copyFrom(slip, {outp::ctmno, outp::tradedate, outp::tradetime, outp::salesno, outp::stno, outp::taxmark,
+                         outp::curtype, outp::exrate, outp::monthsec})
+        .set(outback::remark, returnRemark);
+    for (const Row& line : sale.lines) {
+        if (line[opitem::goodno].trimmed().isEmpty() || line[opitem::tradeqty] == 0)
+            continue;
+        // A discount line keeps its sign against the goods: it takes back less of what they paid.
+        const bool discount = line[opitem::goodno] == discountGoods;
+        back.lines.push_back(Row(obitem::table)
+                                 .set(obitem::line_no, line[opitem::line_no])
+                                 .set(obitem::goodno, line[opitem::goodno])
+                                 .set(obitem::tradeqty, discount ? line[opitem::tradeqty] : -line[opitem::tradeqty])
+                                 .set(obitem::saleprice, discount ? -line[opitem::saleprice] : line[opitem::saleprice])
+                                 .set(obitem::saleprice2, line[opitem::saleprice2])
+                                 .set(obitem::discrate, line[opitem::discrate])
+                                 .set(obitem::cost, line[opitem::cost]));
+    }
+    return back;
+}
+
+trade::DocumentKind tillReturnKind() {
+    trade::DocumentKind kind = salesReturn({ReturnProfile::Layout::full});
+    kind.checks = [returnChecks = kind.checks](Session& session, const Document& back, const Document* stored) {
+        checkTakenBack(session, back, stored);
+        if (returnChecks)
+            returnChecks(session, back, stored);
+    };
+    // Paid back in cash from the drawer, in full.
+    kind.complete = [completed = kind.complete](Session& session, Document& back, const Document* stored) {
+        if (completed)
+            completed(session, back, stored);
+        back.header.set(outback::cashpay, back.header[outback::tamount]);
+    };
+    return kind;
+}
 
 trade::DocumentKind cashierKind(InvoiceDraw drawInvoice) {
     trade::DocumentKind kind = trade::kinds::cashierSlip();
@@ -136,6 +250,13 @@ trade::DocumentKind cashierKind(InvoiceDraw drawInvoice) {
         }
         writeReceipt(session, sale.header, replaced->isEmpty() ? receiptNumber(session, sale.header) : *replaced);
         replaced->clear();
+    };
+    // Goods taken back are a return of their own, which the checkout rings up whole.
+    kind.checks = [](Session&, const Document& sale, const Document*) {
+        for (const Row& line : sale.lines)
+            if (line[opitem::tradeqty] < 0 && line[opitem::goodno] != discountGoods)
+                throw Refusal(QString("第%1項 貨品代號:%2 數量小於零,退貨請單獨結帳")
+                                  .arg(line[opitem::line_no].toString(), line[opitem::goodno].trimmed()));
     };
     kind.eraseChecks = checkErasable;
     kind.ownsItsHolders = true;

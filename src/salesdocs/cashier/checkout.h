@@ -17,6 +17,15 @@ using InvoiceDraw = std::function<void(Session&, Row& header)>;
 /// total, numbered, in place of any that the slip had; a delete takes the receipt away with the stock.
 trade::DocumentKind cashierKind(InvoiceDraw drawInvoice = {});
 
+/// Whether the sale on the till takes goods back: it has goods, and each of them of a quantity below 0.
+bool takesBack(const std::vector<Row>& lines);
+/// The sales return that the till rings up for such a sale: its goods come back into the till's warehouse at the prices
+/// typed, and the drawer pays out the total.
+trade::Document tillReturnOf(const trade::Document& sale);
+/// The sales returns' own save, which takes back at the till no more of a goods than the till has sold of it less
+/// what it has taken back; a return that names its slip is held to that slip instead.
+trade::DocumentKind tillReturnKind();
+
 /// The receipt that pays a cashier's slip, or nothing.
 std::optional<trade::Document> receiptOf(Store& store, const QString& slip);
 

@@ -5,6 +5,7 @@
 #include "core/settings/operation.h"
 #include "core/settings/printing.h"
 #include "core/settings/system.h"
+#include "core/settings/where_set.h"
 #include "platform/values/big5.h"
 #include "salesdocs/refusals.h"
 #include "salesdocs/touch_ordering/promotions.h"
@@ -39,6 +40,11 @@ bool isDiscountLine(const Row& line) {
 
 void takeTaxType(Row& header, int taxmark) {
     header.set(outp::taxmark, taxmark >= 1 && taxmark <= 3 ? taxmark : int(trade::TaxType::included));
+}
+
+/// The second line of a notice as the till opens: where the clerk puts it right.
+QString setIn(const QString& place) {
+    return "設定處:" + place;
 }
 
 } // namespace
@@ -314,8 +320,9 @@ QString noWarehouseNotice(Session& session) {
     if (!warehouseOfTill(session).trimmed().isEmpty())
         return {};
     if (session.settings[setting::invoiceBookChoice] == booksByMachine)
-        return "機台" + session.user.shopFront.terminal.trimmed() + "未設定庫別,銷貨無法存檔,請檢查";
-    return "前台庫別未設定,銷貨無法存檔,請檢查";
+        return "機台" + session.user.shopFront.terminal.trimmed() + "未設定庫別,銷貨無法存檔,請檢查\n" +
+               setIn("機台基本資料");
+    return "前台庫別未設定,銷貨無法存檔,請檢查\n" + setIn(whereSet(setting::cashierWarehouse));
 }
 
 void startSale(Session& session, Row& header) {
@@ -352,20 +359,25 @@ QStringList startWarnings(Session& session) {
     QStringList warnings;
     if (const QString user = session.user.code.trimmed();
         !user.isEmpty() && !store.any(rowsWith({{sales::salesno, user}})))
-        warnings << "登入者帳號在業務基本資料未建立,請檢查";
+        warnings << "登入者帳號在業務基本資料未建立,請檢查\n登入者帳號:" + user;
     if (const QString notice = noWarehouseNotice(session); !notice.isEmpty())
         warnings << notice;
     if (settings[setting::invoiceBookChoice] != booksByMachine) {
         if (const QString warehouse = settings[setting::cashierWarehouse].trimmed();
             !warehouse.isEmpty() && !store.any(rowsWith({{stock::stno, warehouse}})))
-            warnings << "庫別在庫別基本資料中未建立,請檢查";
+            warnings << "庫別在庫別基本資料中未建立,請檢查\n庫別:" + warehouse + "," +
+                            setIn(whereSet(setting::cashierWarehouse));
         if (const QString machine = settings[setting::cashierMachine].trimmed();
             !machine.isEmpty() && !store.any(rowsWith({{mach::machno, machine}})))
-            warnings << refusals::terminalNotOnFile;
+            warnings << QString(refusals::terminalNotOnFile) + "\n機台:" + machine + "," +
+                            setIn(whereSet(setting::cashierMachine));
     }
     // Asked also when the setting is blank, since a sale then has no discount goods at all.
-    if (!store.any(rowsWith({{goods::goodno, settings[setting::cashierDiscountGoods].trimmed()}})))
-        warnings << "折扣代號,未在貨品基本資料建立,請檢查";
+    if (const QString discount = settings[setting::cashierDiscountGoods].trimmed();
+        !store.any(rowsWith({{goods::goodno, discount}})))
+        warnings << "折扣代號,未在貨品基本資料建立,請檢查\n" +
+                        (discount.isEmpty() ? QString() : "折扣代號:" + discount + ",") +
+                        setIn(whereSet(setting::cashierDiscountGoods));
     return warnings;
 }
 

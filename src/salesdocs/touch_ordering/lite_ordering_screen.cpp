@@ -97,6 +97,8 @@ protected:
         categories_ = catalogue_.page(categoryPanel.level, {}, categoryPanel.tiles, 1, shown());
         if (!categories_.tiles.empty())
             chooseCategory(categories_.tiles.front());
+        else
+            prompter.inform(QString(refusals::noMenus).arg("「觸控菜單建立」(勾選簡易點餐顯示)「簡易點餐餐點建立」"));
         flavours_ = catalogue_.page(flavourPanel.level, {}, flavourPanel.tiles, 1, shown());
         show();
     }

@@ -158,6 +158,8 @@ protected:
         tree_.fill(Level::menus);
         if (!tree_.shown(Level::menus).tiles.empty())
             tree_.touchMenu(tree_.shown(Level::menus).tiles.front());
+        else
+            prompter.inform(QString(refusals::noMenus).arg("「觸控菜單建立」「菜單類別建立」「菜單餐點建立」"));
         show();
     }
 

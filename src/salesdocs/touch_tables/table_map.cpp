@@ -246,7 +246,7 @@ void TableMapForm::opened() {
     showArea(areas.contains(wanted) || areas.isEmpty() ? wanted : areas.first());
     areas_->fill(areas, area_);
     if (areas.isEmpty())
-        room_.showNote("尚未建立桌位資料");
+        room_.showNote("尚未建立桌位資料,請至「門市前檯精靈」的「餐廳桌位建立」新增");
 }
 
 void TableMapForm::showArea(const QString& area) {

@@ -4,12 +4,19 @@
 
 namespace qnvex::trade {
 
+bool paidByCard(const Row& slip) {
+    return !slip[outp::crdno].trimmed().isEmpty();
+}
+
+Decimal changeOf(const Row& slip, const Decimal& handed) {
+    return paidByCard(slip) ? Decimal() : std::max(handed - slip[outp::tamount], Decimal());
+}
+
 void payAtTill(Row& slip, const Decimal& handed) {
-    const Decimal change = std::max(handed - slip[outp::tamount], Decimal());
-    const bool byCard = !slip[outp::crdno].trimmed().isEmpty();
-    slip.set(outp::crdpay, byCard ? handed : Decimal())
+    const bool byCard = paidByCard(slip);
+    slip.set(outp::crdpay, byCard ? slip[outp::tamount] : Decimal())
         .set(outp::cashpay, byCard ? Decimal() : handed)
-        .set(outp::retcash, change);
+        .set(outp::retcash, changeOf(slip, handed));
 }
 
 Takings takingsOf(const Row& slip) {

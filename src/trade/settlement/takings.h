@@ -21,8 +21,13 @@ struct Takings {
     Decimal points;
 };
 
-/// A sale of the slip's total, paid at the till with `handed`: by the card whose digits the slip notes, else in
-/// cash. What was handed beyond the total is the change, which goes back in cash.
+/// Whether a sale at the till is paid by the card whose digits the slip notes, rather than in cash.
+bool paidByCard(const Row& slip);
+/// What goes back from the drawer when `handed` pays the slip's total: what was handed beyond it in cash, and nothing
+/// on a card, which is charged the total.
+Decimal changeOf(const Row& slip, const Decimal& handed);
+/// A sale of the slip's total, paid at the till: a card is charged the total, cash is `handed`, and the change goes
+/// back in cash.
 void payAtTill(Row& slip, const Decimal& handed);
 
 /// What a slip took: the cash less the change, the card, and each other means as the slip keeps it.

@@ -225,16 +225,20 @@ TEST_F(Till, WarnsOfWhatTheMastersLackAtTheStart) {
     firm.session.user.code = "S9";
     settings.set(setting::cashierWarehouse, "W8");
     settings.set(setting::cashierMachine, "M8");
+    // Each says what it found, and where the clerk puts it right.
+    const QString place = "設定處:系統參數設定 › 前台作業參數設定 › ";
     EXPECT_THAT(startWarnings(firm.session),
-                ElementsAre("登入者帳號在業務基本資料未建立,請檢查", "庫別在庫別基本資料中未建立,請檢查",
-                            "機台在機台基本資料中未建立,請檢查", "折扣代號,未在貨品基本資料建立,請檢查"));
+                ElementsAre("登入者帳號在業務基本資料未建立,請檢查\n登入者帳號:S9",
+                            "庫別在庫別基本資料中未建立,請檢查\n庫別:W8," + place + "[04]庫別代號",
+                            "機台在機台基本資料中未建立,請檢查\n機台:M8," + place + "機台號碼",
+                            "折扣代號,未在貨品基本資料建立,請檢查\n" + place + "[05]折扣代碼"));
     firm.session.user.code = "";
     settings.set(setting::invoiceBookChoice, 2);
     settings.set(setting::cashierDiscountGoods, "G1");
     // The terminal's machine gives the warehouse; a machine without one is said as the till opens.
     firm.session.user.shopFront.terminal = "M3";
     firm.add(mach::table, {{mach::machno, "M3"}});
-    EXPECT_THAT(startWarnings(firm.session), ElementsAre("機台M3未設定庫別,銷貨無法存檔,請檢查"));
+    EXPECT_THAT(startWarnings(firm.session), ElementsAre("機台M3未設定庫別,銷貨無法存檔,請檢查\n設定處:機台基本資料"));
     firm.session.user.shopFront.terminal = "M2";
     EXPECT_TRUE(startWarnings(firm.session).empty());
 }

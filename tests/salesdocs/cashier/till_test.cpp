@@ -23,6 +23,7 @@
 #include "trade/document/save.h"
 #include "trade/forms.h"
 #include "trade/settlement/shift_tally.h"
+#include "trade/settlement/takings.h"
 
 #include <QLabel>
 #include <gmock/gmock.h>
@@ -166,6 +167,81 @@ TEST_F(TillStories, ANightShiftsSalesAndReturnsAfterMidnightCountOnTheDayItBegan
         counted << shift[outp::schno] + " " + QString::number(shift[trade::tally::slips]) + " " +
                        shift[outp::tamount].toString() + " " + shift[trade::tally::returned].toString();
     EXPECT_THAT(counted, ElementsAre("2 1 95 0", "3 2 142 50"));
+}
+
+TEST_F(TillStories, WhatIsTypedAfterTheRefusalIsWhatWasHanded) {
+    clerk.open("output3").keys("G1{Enter}{F8}");
+    clerk.expect("收現金額不可少於總計金額").keys("{Enter}");
+    EXPECT_EQ(clerk.cursor(), "stextbox2");
+    clerk.keys("168{Enter}");
+    EXPECT_EQ(clerk.text("stextbox3"), "73");
+    clerk.keys("{Enter}");
+    EXPECT_THAT((std::vector{slip()[outp::tamount], slip()[outp::cashpay], slip()[outp::retcash]}),
+                ElementsAre(95, 168, 73));
+    EXPECT_EQ(trade::takingsOf(slip()).cash, 95);
+}
+
+TEST_F(TillStories, ACardIsChargedTheBill) {
+    clerk.open("output3").keys("G1{Enter}{Ctrl+O}4311222233334444{Enter}{F8}").photograph("output3_card");
+    Control& charge = *clerk.form().control("stextbox2");
+    EXPECT_EQ(charge.caption(), "刷卡");
+    EXPECT_EQ(clerk.text("stextbox2"), "95");
+    // Whatever is typed there, the card pays the bill and the drawer gives nothing back; a 0 is no cash missing.
+    clerk.keys("200{Enter}");
+    EXPECT_EQ(clerk.text("stextbox3"), "0");
+    clerk.keys("{Enter}");
+    const trade::Takings took = trade::takingsOf(slip());
+    EXPECT_THAT((std::vector{took.card, took.cash, slip()[outp::retcash]}), ElementsAre(95, 0, 0));
+    EXPECT_EQ(slip()[outp::remark], "前台收銀找零:0");
+
+    clerk.keys("G2{Enter}{Ctrl+O}4311222233334444{Enter}{F8}{Ctrl+A}0{Enter}{Enter}");
+    EXPECT_EQ(store.count(from(outp::table)), 2);
+    // The next cash sale's box is the cash again.
+    clerk.keys("G1{Enter}{F8}");
+    EXPECT_EQ(charge.caption(), "收現");
+    EXPECT_EQ(clerk.text("stextbox2"), "0");
+}
+
+TEST_F(TillStories, ATillReturnIsAReturnOfNoMoreThanTheTillSold) {
+    clerk.open("output3").keys("G1{Enter}{F3}2{Enter}{F7}{F8}{Ctrl+A}500{Enter}{Enter}");
+    ASSERT_EQ(store.count(from(outp::table)), 1);
+    EXPECT_THAT(stock(), ElementsAre(8, 10, 8, 10));
+
+    // Five back of the two sold is refused, and nothing moves.
+    clerk.keys("G1{Enter}{F3}-5{Enter}{F7}{F8}{Enter}");
+    clerk.expect("第1項 貨品代號:G1 前台收銀可退數量為2,退貨數量5超過可退數量").keys("{Enter}");
+    EXPECT_FALSE(store.any(from(outback::table)));
+    EXPECT_THAT(stock(), ElementsAre(8, 10, 8, 10));
+    // One back, then another: each a return paid out of the drawer; a third finds nothing left to take back.
+    clerk.expect("是否放棄", Answer::yes).keys("{F2}");
+    clerk.keys("G1{Enter}{F3}-1{Enter}{F7}{F8}{Enter}");
+    EXPECT_EQ(clerk.text("stextbox3"), "95");
+    clerk.keys("{Enter}G1{Enter}{F3}-1{Enter}{F7}{F8}{Enter}{Enter}");
+    EXPECT_EQ(store.count(from(outback::table)), 2);
+    EXPECT_EQ(store.count(from(outp::table)), 1);
+    EXPECT_THAT(stock(), ElementsAre(10, 10, 10, 10));
+    EXPECT_EQ(clerk.text("fgetkey1"), "S00002");
+    clerk.keys("G1{Enter}{F3}-1{Enter}{F7}{F8}{Enter}");
+    clerk.expect("可退數量為0").keys("{Enter}");
+    EXPECT_EQ(store.count(from(outback::table)), 2);
+
+    // Goods sold and taken back on one sale are refused: the return is rung up on its own.
+    clerk.expect("是否放棄", Answer::yes).keys("{F2}");
+    clerk.keys("G1{Enter}G2{Enter}{F3}-1{Enter}{F7}{F8}{Ctrl+A}500{Enter}");
+    clerk.expect("第2項 貨品代號:G2 數量小於零,退貨請單獨結帳").keys("{Enter}");
+    EXPECT_EQ(store.count(from(outp::table)), 1);
+
+    const WorkTable day =
+        trade::talliedDocuments(firm.session, {.first = firm.session.today(), .last = firm.session.today()});
+    Decimal returns, returned, paidBack, taken;
+    for (const Row& shift : trade::talliedShifts(day)) {
+        returns += shift[trade::tally::returns];
+        returned += shift[trade::tally::returned];
+        paidBack += shift[trade::tally::returnedCash];
+        taken += shift[trade::tally::drawer];
+    }
+    EXPECT_THAT((std::vector{returns, returned, paidBack, taken}),
+                ElementsAre(2, 190, 190, slip()[outp::tamount] - 190));
 }
 
 TEST_F(TillStories, F2AsksBeforeItThrowsTheSaleAway) {
