@@ -533,8 +533,6 @@ TEST_F(Sweep, EveryReportPrintsInTheSampleFirm) {
 const std::map<QString, const char*> knownToDifferAfterACarryForward{
     {"pgio", "the goods movements list the openings that the carry-forward wrote, a line per goods item, warehouse "
              "and lot, in place of the movements of the documents that it moved, which it does not read"},
-    {"outptax", "the invoice issue takes a range of live slips, which opened at a slip now carried forward"},
-    {"poutrecp1", "the invoice print, as the invoice issue"},
 };
 
 // The sample firm's documents carried forward up to the middle of its sales: every report, at the criteria that it
