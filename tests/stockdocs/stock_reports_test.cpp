@@ -1,6 +1,8 @@
 #include "core/session/site_files.h"
 #include "core/settings/cost.h"
 #include "core/settings/links.h"
+#include "core/settings/modules.h"
+#include "core/settings/system.h"
 #include "framework/kinds/report_form.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/dgoods.h"
@@ -11,6 +13,7 @@
 #include "schema/tables/tran.h"
 #include "schema/tables/tritem.h"
 #include "stockdocs/reports/stock_rows.h"
+#include "trade/carry_forward/carry_forward.h"
 #include "trading_firm.h"
 
 namespace qnvex::stockdocs {
@@ -144,6 +147,60 @@ TEST_F(StockReports, ManyGoodsItemsMovementsComeAFewItemsAtATimeAsTheyDoAllAtOnc
     clerk.open("pgio").fill("period", firm.session.format(march(10))).click("continuous");
     EXPECT_THAT(previewed("rpgio2", {"goodno", "gmark2", "tradeqty"}),
                 IsSupersetOf({"G1995 銷貨 -3", "G249 銷貨 -1", "G249 上期庫存 -5", "G249 上期庫存 5"}));
+}
+
+/// Documents that move in full, settled as they are at no price, carried forward up to the 10th.
+struct CarriedMovements : TradingFirm {
+    CarriedMovements() {
+        add(ctm::table, {{"ctmno", "C1"}, {"ctmname", "大同商行"}});
+        firm.settings.set(setting::historyTables, true);
+        save(kinds::receiving(), march(1), "G1", 40);
+        save(kinds::salesSlip(), march(5), "G1", 12, 0, {{"ctmno", "C1"}});
+        save(kinds::transfer(), march(6), "G1", 4, 0, {{"istno", "B"}});
+        save(kinds::salesSlip(), march(20), "G1", 3, 0, {{"ctmno", "C1"}});
+        save(kinds::receiving(), march(25), "G2", 5);
+    }
+
+    trade::CarriedForward carryForward() {
+        firm.settings.set(setting::closingDate, march(10));
+        trade::CarryForwardCriteria criteria{.until = march(10)};
+        for (const trade::CarriedKind& kind : trade::carriedKinds())
+            criteria.kinds.push_back(kind.header);
+        return trade::carryForward(firm.session, criteria, trade::previewCarryForward(firm.session, criteria),
+                                   "outptran");
+    }
+
+    /// The movements from the day, a blank day from the first, to the end of March.
+    QStringList movements(const QString& from, bool history) {
+        clerk.open("pgio").fill("goodno", "G1").fill("goodno_to", "G2").fill("period", from);
+        clerk.fill("period_to", firm.session.format(march(31)));
+        if (clerk.form().entries().value("history").toBool() != history)
+            clerk.click("history");
+        QStringList rows = previewed("rpgio", {"goodno", "gmark2", "stno", "tradeqty", "tradedate", "tradeno"});
+        clerk.form().cancel();
+        return rows;
+    }
+
+    static bool lists(const QStringList& rows, const QString& beginning) {
+        return std::ranges::any_of(rows, [&](const QString& row) { return row.startsWith(beginning); });
+    }
+};
+
+// With 參考歷史 the movements of the documents carried forward are read from their twins, and the openings that stand
+// for them are left out, whether the period begins before, within or after what was carried forward; without it the
+// openings stand in their place.
+TEST_F(CarriedMovements, ComeToTheSameWithHistoryAfterACarryForward) {
+    const QStringList periods{"", firm.session.format(march(3)), firm.session.format(march(15))};
+    std::map<QString, QStringList> before;
+    for (const QString& from : periods)
+        before[from] = movements(from, true);
+    ASSERT_TRUE(lists(before[""], "G1 調出 A -4 "));
+    ASSERT_EQ(carryForward().documents, 3);
+    for (const QString& from : periods)
+        EXPECT_EQ(movements(from, true), before[from]) << from.toStdString();
+    const QStringList withoutHistory = movements("", false);
+    EXPECT_FALSE(lists(withoutHistory, "G1 調出 A -4 "));
+    EXPECT_TRUE(lists(withoutHistory, "G1 進貨 A 24 "));
 }
 
 TEST_F(StockReports, GoodsStockIsTotalledByRawMaterial) {
