@@ -154,10 +154,12 @@ struct CarriedMovements : TradingFirm {
     CarriedMovements() {
         add(ctm::table, {{"ctmno", "C1"}, {"ctmname", "大同商行"}});
         firm.settings.set(setting::historyTables, true);
-        save(kinds::receiving(), march(1), "G1", 40);
-        save(kinds::salesSlip(), march(5), "G1", 12, 0, {{"ctmno", "C1"}});
-        save(kinds::transfer(), march(6), "G1", 4, 0, {{"istno", "B"}});
-        save(kinds::salesSlip(), march(20), "G1", 3, 0, {{"ctmno", "C1"}});
+        firm.settings.set(setting::lotsModule, true);
+        save(kinds::receiving(), march(1), "G1", 30, 0, {{"lotno", "L1"}});
+        save(kinds::receiving(), march(2), "G1", 10, 0, {{"lotno", "L2"}});
+        save(kinds::salesSlip(), march(5), "G1", 12, 0, {{"ctmno", "C1"}, {"lotno", "L1"}});
+        save(kinds::transfer(), march(6), "G1", 4, 0, {{"istno", "B"}, {"lotno", "L2"}});
+        save(kinds::salesSlip(), march(20), "G1", 3, 0, {{"ctmno", "C1"}, {"lotno", "L1"}});
         save(kinds::receiving(), march(25), "G2", 5);
     }
 
@@ -170,15 +172,20 @@ struct CarriedMovements : TradingFirm {
                                    "outptran");
     }
 
-    /// The movements from the day, a blank day from the first, to the end of March.
-    QStringList movements(const QString& from, bool history) {
-        clerk.open("pgio").fill("goodno", "G1").fill("goodno_to", "G2").fill("period", from);
+    /// What the report lists of G1 and G2 from the day, a blank day from the first, to the end of March.
+    QStringList listedBy(const QString& form, const QString& from, bool history) {
+        clerk.open(form).fill("goodno", "G1").fill("goodno_to", "G2").fill("period", from);
         clerk.fill("period_to", firm.session.format(march(31)));
         if (clerk.form().entries().value("history").toBool() != history)
             clerk.click("history");
-        QStringList rows = previewed("rpgio", {"goodno", "gmark2", "stno", "tradeqty", "tradedate", "tradeno"});
+        QStringList rows = previewed("r" + form, {"goodno", "stno", "lotno", "gmark2", "tradeqty", "tradedate"});
         clerk.form().cancel();
         return rows;
+    }
+    QStringList movements(const QString& from, bool history) { return listedBy("pgio", from, history); }
+    /// The lots' movements, which need a start.
+    QStringList lotMovements(const QString& from) {
+        return listedBy("plgio", from.isEmpty() ? firm.session.format(march(1)) : from, true);
     }
 
     static bool lists(const QStringList& rows, const QString& beginning) {
@@ -186,21 +193,26 @@ struct CarriedMovements : TradingFirm {
     }
 };
 
-// With 參考歷史 the movements of the documents carried forward are read from their twins, and the openings that stand
-// for them are left out, whether the period begins before, within or after what was carried forward; without it the
-// openings stand in their place.
+// With 參考歷史 the movements of the documents carried forward, of the goods and of their lots, are read from their
+// twins, and the openings that stand for them are left out, whether the period begins before, within or after what was
+// carried forward; without it the openings stand in their place.
 TEST_F(CarriedMovements, ComeToTheSameWithHistoryAfterACarryForward) {
     const QStringList periods{"", firm.session.format(march(3)), firm.session.format(march(15))};
     std::map<QString, QStringList> before;
     for (const QString& from : periods)
         before[from] = movements(from, true);
-    ASSERT_TRUE(lists(before[""], "G1 調出 A -4 "));
-    ASSERT_EQ(carryForward().documents, 3);
+    ASSERT_TRUE(lists(before[""], "G1 A L2 調出 -4 "));
+    std::map<QString, QStringList> lotsBefore;
     for (const QString& from : periods)
+        lotsBefore[from] = lotMovements(from);
+    ASSERT_EQ(carryForward().documents, 4);
+    for (const QString& from : periods) {
         EXPECT_EQ(movements(from, true), before[from]) << from.toStdString();
+        EXPECT_EQ(lotMovements(from), lotsBefore[from]) << from.toStdString();
+    }
     const QStringList withoutHistory = movements("", false);
-    EXPECT_FALSE(lists(withoutHistory, "G1 調出 A -4 "));
-    EXPECT_TRUE(lists(withoutHistory, "G1 進貨 A 24 "));
+    EXPECT_FALSE(lists(withoutHistory, "G1 A L2 調出 -4 "));
+    EXPECT_TRUE(lists(withoutHistory, "G1 A L1 進貨 18 "));
 }
 
 TEST_F(StockReports, GoodsStockIsTotalledByRawMaterial) {

@@ -40,8 +40,9 @@ struct MovementFilter {
     QString toWarehouse = {};
     std::optional<Date> from = {};
     std::optional<Date> until = {};
-    /// With 參考歷史, of the movement report: the lines of the documents carried forward are read from their twins
-    /// beside the live ones, and the carry-forward's openings, which stand for them, are left out, live or carried.
+    /// With 參考歷史, of the movement rows: the lines of the documents carried forward are read from their twins beside
+    /// the live ones, and the carry-forward's openings, which stand for them, are left out, live or carried. The totals
+    /// below read the live tables whatever it says.
     bool history = false;
 
     Condition admitting(const Term& goodsCode) const;
