@@ -7,12 +7,16 @@
 #include "schema/tables/ctm.h"
 #include "schema/tables/dgoods.h"
 #include "schema/tables/htritem.h"
+#include "schema/tables/inp.h"
 #include "schema/tables/mscost.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/tran.h"
 #include "schema/tables/tritem.h"
 #include "stockdocs/reports/stock_rows.h"
+#include "support/server_session.h"
+#include "support/test_database.h"
+#include "support/test_server.h"
 #include "trade/carry_forward/carry_forward.h"
 #include "trading_firm.h"
 
@@ -213,6 +217,36 @@ TEST_F(CarriedMovements, ComeToTheSameWithHistoryAfterACarryForward) {
     const QStringList withoutHistory = movements("", false);
     EXPECT_FALSE(lists(withoutHistory, "G1 A L2 調出 -4 "));
     EXPECT_TRUE(lists(withoutHistory, "G1 A L1 進貨 18 "));
+}
+
+// On the server the twins are read under the live tables' names as in the file.
+TEST(CarriedMovementsOnTheServerRoute, ComeToTheSameWithHistoryAfterACarryForward) {
+    NEEDS_TEST_SERVER();
+    TestFirm firm;
+    Session& books = keepBooksIn(firm.session, newTestDatabase());
+    books.store.insert(stock::table, Row(stock::table).set(stock::stno, "A"));
+    books.store.insert(goods::table, Row(goods::table).set(goods::goodno, "G1"));
+    const Date day(2024, 3, 1);
+    for (const auto& [kind, quantity] : {std::pair{kinds::receiving(), 30}, {kinds::salesSlip(), 12}}) {
+        trade::Document draft{Row(*kind.table).set(kind.date, day).setValue("stno", QString("A"))};
+        draft.lines.push_back(
+            Row(*kind.lines.table).setValue("goodno", QString("G1")).setValue("tradeqty", Decimal(quantity)));
+        trade::save(books, kind, draft);
+    }
+    const trade::MovementFilter filter{.fromGoods = "G1", .toGoods = "G1", .until = day.addDays(30), .history = true};
+    const auto listed = [&] {
+        QStringList rows;
+        for (const Row& row : movementsWithOpenings(books, filter))
+            rows << row[trade::moved::gmark2] + " " + row[trade::moved::tradeqty].toString();
+        return rows;
+    };
+    const QStringList before = listed();
+    ASSERT_EQ(before, (QStringList{"進貨 30", "銷貨 -12"}));
+    books.settings.set(setting::closingDate, day);
+    const trade::CarryForwardCriteria criteria{.until = day, .kinds = {&inp::table, &outp::table}};
+    ASSERT_EQ(trade::carryForward(books, criteria, trade::previewCarryForward(books, criteria), "outptran").documents,
+              2);
+    EXPECT_EQ(listed(), before);
 }
 
 TEST_F(StockReports, GoodsStockIsTotalledByRawMaterial) {
