@@ -530,14 +530,6 @@ TEST_F(Sweep, EveryReportPrintsInTheSampleFirm) {
     forEveryForm([this] { previewOnce(); });
 }
 
-/// The reports that still come to something else after a carry-forward, and why; each is left out of the comparison.
-const std::map<QString, const char*> knownToDifferAfterACarryForward{
-    {"pgio", "the goods movements list the openings that the carry-forward wrote, a line per goods item, warehouse "
-             "and lot, in place of the movements of the documents that it moved, which it does not read"},
-    {"outptax", "the invoice issue takes a range of live slips, which opened at a slip now carried forward"},
-    {"poutrecp1", "the invoice print, as the invoice issue"},
-};
-
 // The sample firm's documents carried forward up to the middle of its sales: every report, at the criteria that it
 // opens with and 參考歷史 ticked where it has it, comes to the same as before.
 TEST_F(Sweep, EveryReportComesToTheSameAfterACarryForward) {
@@ -555,7 +547,7 @@ TEST_F(Sweep, EveryReportComesToTheSameAfterACarryForward) {
     EXPECT_THAT(done.changedMeanwhile, testing::IsEmpty());
     forEveryForm([&] {
         const QString name = clerk.formName();
-        if (!reportsOnMany() || !before.contains(name) || knownToDifferAfterACarryForward.contains(name))
+        if (!reportsOnMany() || !before.contains(name))
             return;
         const QStringList after = figuresAsRun();
         EXPECT_THAT(beyond(after, before[name]), testing::IsEmpty()) << qPrintable(name) << " shows them now";

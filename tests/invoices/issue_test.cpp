@@ -10,6 +10,7 @@
 #include "schema/tables/outrecp.h"
 #include "schema/tables/recpseq.h"
 #include "support/failing_disk.h"
+#include "trade/carry_forward/carry_forward.h"
 #include "trade/trading_firm.h"
 
 #include <set>
@@ -183,6 +184,30 @@ TEST_F(Issue, AZeroRateSlipIsPassedOverUnlessItDrawsFromTheTriplicateRange) {
     EXPECT_EQ(numberOf(zero), "KT00000102");
     EXPECT_EQ(numberOf(none), "");
     (void)before;
+}
+
+/// A carry-forward keeps a slip whose invoice a book could still issue, which the run then numbers; a slip invoiced
+/// already, a zero-rate one, and one of a month that no book serves, move.
+TEST_F(Issue, ASlipStillToBeInvoicedStaysLiveThroughACarryForward) {
+    const QString invoiced = slip(1), awaiting = slip(2), zero = slip(3), unserved = slip(1, {2025, 2, 27});
+    run({.firstSlip = invoiced, .lastSlip = invoiced});
+    ASSERT_EQ(numberOf(invoiced), "KT00000100");
+    const Date until{2025, 3, 31};
+    settings.set(setting::closingDate, until);
+    const trade::CarryForwardCriteria criteria{.until = until, .kinds = {&outp::table}};
+    const WorkTable preview = trade::previewCarryForward(session, criteria);
+    std::map<QString, QString> said;
+    for (const Row& row : preview)
+        said[row[trade::carried::number]] = row[trade::carried::why];
+    EXPECT_EQ(said, (std::map<QString, QString>{{invoiced, ""}, {awaiting, "發票未開立"}, {zero, ""}, {unserved, ""}}));
+    EXPECT_EQ(trade::carryForward(session, criteria, preview, "outptran").documents, 3);
+
+    run();
+    EXPECT_EQ(numberOf(awaiting), "KD00000001");
+    // Once numbered, it moves with the next carry-forward.
+    EXPECT_EQ(
+        trade::carryForward(session, criteria, trade::previewCarryForward(session, criteria), "outptran").documents, 1);
+    EXPECT_FALSE(store.any(from(outp::table).where(outp::tradeno == awaiting)));
 }
 
 TEST_F(Issue, FiltersAndTheBatchListChooseTheSlips) {

@@ -1,16 +1,23 @@
 #include "core/session/site_files.h"
 #include "core/settings/cost.h"
 #include "core/settings/links.h"
+#include "core/settings/modules.h"
+#include "core/settings/system.h"
 #include "framework/kinds/report_form.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/dgoods.h"
 #include "schema/tables/htritem.h"
+#include "schema/tables/inp.h"
 #include "schema/tables/mscost.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/tran.h"
 #include "schema/tables/tritem.h"
 #include "stockdocs/reports/stock_rows.h"
+#include "support/server_session.h"
+#include "support/test_database.h"
+#include "support/test_server.h"
+#include "trade/carry_forward/carry_forward.h"
 #include "trading_firm.h"
 
 namespace qnvex::stockdocs {
@@ -144,6 +151,102 @@ TEST_F(StockReports, ManyGoodsItemsMovementsComeAFewItemsAtATimeAsTheyDoAllAtOnc
     clerk.open("pgio").fill("period", firm.session.format(march(10))).click("continuous");
     EXPECT_THAT(previewed("rpgio2", {"goodno", "gmark2", "tradeqty"}),
                 IsSupersetOf({"G1995 銷貨 -3", "G249 銷貨 -1", "G249 上期庫存 -5", "G249 上期庫存 5"}));
+}
+
+/// Documents that move in full, settled as they are at no price, carried forward up to the 10th.
+struct CarriedMovements : TradingFirm {
+    CarriedMovements() {
+        add(ctm::table, {{"ctmno", "C1"}, {"ctmname", "大同商行"}});
+        firm.settings.set(setting::historyTables, true);
+        firm.settings.set(setting::lotsModule, true);
+        save(kinds::receiving(), march(1), "G1", 30, 0, {{"lotno", "L1"}});
+        save(kinds::receiving(), march(2), "G1", 10, 0, {{"lotno", "L2"}});
+        save(kinds::salesSlip(), march(5), "G1", 12, 0, {{"ctmno", "C1"}, {"lotno", "L1"}});
+        save(kinds::transfer(), march(6), "G1", 4, 0, {{"istno", "B"}, {"lotno", "L2"}});
+        save(kinds::salesSlip(), march(20), "G1", 3, 0, {{"ctmno", "C1"}, {"lotno", "L1"}});
+        save(kinds::receiving(), march(25), "G2", 5);
+    }
+
+    trade::CarriedForward carryForward() {
+        firm.settings.set(setting::closingDate, march(10));
+        trade::CarryForwardCriteria criteria{.until = march(10)};
+        for (const trade::CarriedKind& kind : trade::carriedKinds())
+            criteria.kinds.push_back(kind.header);
+        return trade::carryForward(firm.session, criteria, trade::previewCarryForward(firm.session, criteria),
+                                   "outptran");
+    }
+
+    /// What the report lists of G1 and G2 from the day, a blank day from the first, to the end of March.
+    QStringList listedBy(const QString& form, const QString& from, bool history) {
+        clerk.open(form).fill("goodno", "G1").fill("goodno_to", "G2").fill("period", from);
+        clerk.fill("period_to", firm.session.format(march(31)));
+        if (clerk.form().entries().value("history").toBool() != history)
+            clerk.click("history");
+        QStringList rows = previewed("r" + form, {"goodno", "stno", "lotno", "gmark2", "tradeqty", "tradedate"});
+        clerk.form().cancel();
+        return rows;
+    }
+    QStringList movements(const QString& from, bool history) { return listedBy("pgio", from, history); }
+    /// The lots' movements, which need a start.
+    QStringList lotMovements(const QString& from) {
+        return listedBy("plgio", from.isEmpty() ? firm.session.format(march(1)) : from, true);
+    }
+
+    static bool lists(const QStringList& rows, const QString& beginning) {
+        return std::ranges::any_of(rows, [&](const QString& row) { return row.startsWith(beginning); });
+    }
+};
+
+// With 參考歷史 the movements of the documents carried forward, of the goods and of their lots, are read from their
+// twins, and the openings that stand for them are left out, whether the period begins before, within or after what was
+// carried forward; without it the openings stand in their place.
+TEST_F(CarriedMovements, ComeToTheSameWithHistoryAfterACarryForward) {
+    const QStringList periods{"", firm.session.format(march(3)), firm.session.format(march(15))};
+    std::map<QString, QStringList> before;
+    for (const QString& from : periods)
+        before[from] = movements(from, true);
+    ASSERT_TRUE(lists(before[""], "G1 A L2 調出 -4 "));
+    std::map<QString, QStringList> lotsBefore;
+    for (const QString& from : periods)
+        lotsBefore[from] = lotMovements(from);
+    ASSERT_EQ(carryForward().documents, 4);
+    for (const QString& from : periods) {
+        EXPECT_EQ(movements(from, true), before[from]) << from.toStdString();
+        EXPECT_EQ(lotMovements(from), lotsBefore[from]) << from.toStdString();
+    }
+    const QStringList withoutHistory = movements("", false);
+    EXPECT_FALSE(lists(withoutHistory, "G1 A L2 調出 -4 "));
+    EXPECT_TRUE(lists(withoutHistory, "G1 A L1 進貨 18 "));
+}
+
+// On the server the twins are read under the live tables' names as in the file.
+TEST(CarriedMovementsOnTheServerRoute, ComeToTheSameWithHistoryAfterACarryForward) {
+    NEEDS_TEST_SERVER();
+    TestFirm firm;
+    Session& books = keepBooksIn(firm.session, newTestDatabase());
+    books.store.insert(stock::table, Row(stock::table).set(stock::stno, "A"));
+    books.store.insert(goods::table, Row(goods::table).set(goods::goodno, "G1"));
+    const Date day(2024, 3, 1);
+    for (const auto& [kind, quantity] : {std::pair{kinds::receiving(), 30}, {kinds::salesSlip(), 12}}) {
+        trade::Document draft{Row(*kind.table).set(kind.date, day).setValue("stno", QString("A"))};
+        draft.lines.push_back(
+            Row(*kind.lines.table).setValue("goodno", QString("G1")).setValue("tradeqty", Decimal(quantity)));
+        trade::save(books, kind, draft);
+    }
+    const trade::MovementFilter filter{.fromGoods = "G1", .toGoods = "G1", .until = day.addDays(30), .history = true};
+    const auto listed = [&] {
+        QStringList rows;
+        for (const Row& row : movementsWithOpenings(books, filter))
+            rows << row[trade::moved::gmark2] + " " + row[trade::moved::tradeqty].toString();
+        return rows;
+    };
+    const QStringList before = listed();
+    ASSERT_EQ(before, (QStringList{"進貨 30", "銷貨 -12"}));
+    books.settings.set(setting::closingDate, day);
+    const trade::CarryForwardCriteria criteria{.until = day, .kinds = {&inp::table, &outp::table}};
+    ASSERT_EQ(trade::carryForward(books, criteria, trade::previewCarryForward(books, criteria), "outptran").documents,
+              2);
+    EXPECT_EQ(listed(), before);
 }
 
 TEST_F(StockReports, GoodsStockIsTotalledByRawMaterial) {

@@ -236,6 +236,7 @@ trade::MovementFilter periodFilter(const Criteria& criteria) {
     trade::MovementFilter filter = lotFilter(criteria);
     filter.from = criteria[period];
     filter.until = criteria.end(period);
+    filter.history = criteria.history();
     if (filter.from->isEmpty())
         throw Refusal(refusals::startDateMissing);
     if (filter.until->isEmpty())
@@ -248,7 +249,14 @@ WorkTable openingsOf(Session& session, const trade::MovementFilter& filter) {
     trade::MovementFilter earlier = filter;
     earlier.from.reset();
     earlier.until = filter.from->addDays(-1);
-    return trade::lotTotals(session, trade::MovementProfile::movementReport, earlier, false);
+    if (!earlier.history)
+        return trade::lotTotals(session, trade::MovementProfile::movementReport, earlier, false);
+    // With history, what the documents moved, live and carried forward, and not what the carry-forward's openings say
+    // of those that it moved.
+    WorkTable held =
+        trade::lotMovementRows(session, earlier).totals({moved::stno, moved::goodno, moved::lotno}, {moved::tradeqty});
+    held.removeIf([](const Row& lot) { return lot[moved::tradeqty].isZero(); });
+    return held;
 }
 
 /// The lots' openings as the report lists them: of the lot alone, where one is given.
@@ -278,7 +286,8 @@ WorkTable lotMovementsWithOpenings(Session& session, const trade::MovementFilter
 std::shared_ptr<RowStream> lotMovementStream(Session& session, const trade::MovementFilter& filter,
                                              const std::optional<QString>& onlyLot) {
     const Settings& settings = session.settings;
-    if (settings[setting::manufacturingLinked] || settings[setting::repairLinked])
+    // The rows are counted from the live lines, and a reading with history is held whole.
+    if (settings[setting::manufacturingLinked] || settings[setting::repairLinked] || filter.history)
         return nullptr;
     Transaction reading(session.store, Transaction::Mode::read);
     std::vector<QString> firsts = goodsParts(session, filter);
@@ -343,7 +352,7 @@ ReportKind lotMovementReport() {
             {masterdata::goodsList(goods::goodno)},
             {warehouseRange()},
             {field(bgoods::lotno, "批號").tip("空白表示全部批號")},
-            {periodRange("異動期間 從")},
+            {periodRange("異動期間 從"), historyBox()},
         }),
         .layout = "rplgio",
         .run = lotMovements,

@@ -47,6 +47,7 @@ Report goodsMovements(Session& session, const Criteria& criteria) {
     filter.fromWarehouse = filter.toWarehouse = criteria[stock::stno];
     filter.from = criteria[period];
     filter.until = criteria.end(period);
+    filter.history = criteria.history();
     const QString month = criteria[mscost::monthno].trimmed();
     // What is written beside the movements of a goods item needs no other item's.
     const std::shared_ptr<const GoodsRows> closed =
@@ -91,7 +92,7 @@ ReportKind movementReport() {
             {goodsRange()},
             {masterdata::goodsList(goods::goodno)},
             {dates},
-            {combo(stock::stno, "庫        別", refer::warehouses)},
+            {beside({combo(stock::stno, "庫        別", refer::warehouses), historyBox()})},
             {beside({field(mscost::monthno, "月結月份"), check(withCosts, "印月結成本")})},
             {beside({check(continuous, "連續列印").onChange([](Entry& at) { at.form.set(withKindTotals, false); }),
                      check(withKindTotals, "類別加總").shownIf([](Entry& at) { return !at.row[continuous]; })})},

@@ -122,7 +122,11 @@ WorkTable movementsWithOpenings(Session& session, const trade::MovementFilter& f
     const Waiting waiting(session.prompter, adding);
     Transaction reading(session.store, Transaction::Mode::read);
     WorkTable rows = trade::movementRows(session, filter, lineColumns).widened({ctm::ctmname});
-    const WorkTable openings = trade::stockTotals(session, trade::MovementProfile::movementReport, earlier);
+    // With history the stock before the period is what the documents moved, live and carried forward, and not what
+    // the carry-forward's openings say of those that it moved.
+    const WorkTable openings =
+        earlier.history ? trade::movementRows(session, earlier).totals({moved::stno, moved::goodno}, {moved::tradeqty})
+                        : trade::stockTotals(session, trade::MovementProfile::movementReport, earlier);
     reading.commit();
 
     // Lines without a date are in the openings, even of a period without a start.
@@ -244,7 +248,8 @@ std::shared_ptr<RowStream> byGoodsParts(const trade::MovementFilter& filter, std
 std::shared_ptr<RowStream> movementsWithOpeningsStream(Session& session, const trade::MovementFilter& filter,
                                                        RowStream::Finish finish) {
     const Settings& settings = session.settings;
-    if (settings[setting::manufacturingLinked] || settings[setting::repairLinked])
+    // The rows' count is had from the live lines, and a reading with history is held whole.
+    if (settings[setting::manufacturingLinked] || settings[setting::repairLinked] || filter.history)
         return nullptr;
     const Waiting waiting(session.prompter, adding);
     Transaction reading(session.store, Transaction::Mode::read);

@@ -21,6 +21,7 @@
 #include "schema/tables/outp.h"
 #include "schema/tables/pitem.h"
 #include "schema/tables/po.h"
+#include "schema/tables/recpseq.h"
 #include "schema/tables/salc.h"
 #include "schema/tables/sitem.h"
 #include "schema/tables/smop.h"
@@ -28,6 +29,7 @@
 #include "trade/amounts/cost.h"
 #include "trade/document/every_kind.h"
 #include "trade/document/holds.h"
+#include "trade/invoices/invoices.h"
 #include "trade/movements/movements.h"
 #include "trade/posting/policies.h"
 #include "trade/posting/posting.h"
@@ -200,6 +202,35 @@ std::map<QString, QString> keptByRowsWithoutTwin(Store& store, const DocumentKin
                 kept.emplace(row[kind.number].trimmed(), why);
         }
     }
+    return kept;
+}
+
+/// Of the sales slips, each whose invoice is still to be issued, which stays where the invoice run finds it: the run
+/// numbers live slips only.
+std::map<QString, QString> keptForTheirInvoices(Session& session, const DocumentKind& kind,
+                                                const QStringList& numbers) {
+    std::map<QString, QString> kept;
+    if (kind.table != &outp::table)
+        return kept;
+    const WorkTable read = session.store.fetch(from(recpseq::table));
+    const std::vector<Row> books(read.begin(), read.end());
+    if (books.empty())
+        return kept;
+    for (const QStringList& part : inParts(numbers))
+        for (const Row& slip :
+             session.store.fetch(from(outp::table)
+                                     .select({outp::tradeno, outp::tradedate, outp::taxmark, outp::recpno, outp::hmark})
+                                     .where(oneOf(outp::tradeno, part) && outp::recpno == QString())))
+            if (invoices::awaitsInvoice(slip, books, session.dateStyle()))
+                kept.emplace(slip[outp::tradeno].trimmed(), "發票未開立");
+    return kept;
+}
+
+/// What keeps a document where it is, whatever it is linked with: a row of its own without a twin, or an invoice
+/// still to be issued.
+std::map<QString, QString> keptWhereTheyAre(Session& session, const DocumentKind& kind, const QStringList& numbers) {
+    std::map<QString, QString> kept = keptByRowsWithoutTwin(session.store, kind, numbers);
+    kept.merge(keptForTheirInvoices(session, kind, numbers));
     return kept;
 }
 
@@ -408,7 +439,8 @@ Condition partnerWithin(const DocumentKind& kind, const CarryForwardCriteria& cr
 }
 
 /// The documents that the criteria take, and what links them.
-Graph planned(Store& store, const CarryForwardCriteria& criteria, std::map<Key, Row>& examined) {
+Graph planned(Session& session, const CarryForwardCriteria& criteria, std::map<Key, Row>& examined) {
+    Store& store = session.store;
     Graph graph;
     for (const TableDef* table : criteria.kinds) {
         const DocumentKind& kind = *kindOf(*table);
@@ -423,7 +455,7 @@ Graph planned(Store& store, const CarryForwardCriteria& criteria, std::map<Key, 
         QStringList numbers;
         for (const Row& header : found)
             numbers << header[kind.number];
-        const std::map<QString, QString> kept = keptByRowsWithoutTwin(store, kind, numbers);
+        const std::map<QString, QString> kept = keptWhereTheyAre(session, kind, numbers);
         for (const Row& header : found) {
             const Key key{table->name.toString(), header[kind.number]};
             graph.nodes[key] = {.caption = captionOf(*table),
@@ -473,7 +505,7 @@ WorkTable previewCarryForward(Session& session, const CarryForwardCriteria& crit
     refuseCarryDay(session, criteria.until);
     std::map<Key, Row> examined;
     Transaction reading(session.store, Transaction::Mode::read);
-    Graph graph = planned(session.store, criteria, examined);
+    Graph graph = planned(session, criteria, examined);
     reading.commit();
     const std::map<Key, QString> why = staying(graph);
     WorkTable preview({carried::caption, carried::number, carried::date, carried::partner, carried::moves, carried::why,
@@ -789,7 +821,7 @@ int carryBatch(Session& session, Date until, const std::vector<std::vector<Key>>
         std::map<QString, Row> headers;
         for (const Row& header : store.fetch(from(*kind.table).where(oneOf(kind.number, numbers))))
             headers.emplace(header[kind.number].trimmed(), header);
-        const std::map<QString, QString> kept = keptByRowsWithoutTwin(store, kind, numbers);
+        const std::map<QString, QString> kept = keptWhereTheyAre(session, kind, numbers);
         for (const QString& number : numbers) {
             const Key key{table, number};
             const auto header = headers.find(number.trimmed());
@@ -873,7 +905,7 @@ CarriedForward carryForward(Session& session, const CarryForwardCriteria& criter
     Graph graph;
     {
         Transaction reading(store, Transaction::Mode::read);
-        graph = planned(store, criteria, examined);
+        graph = planned(session, criteria, examined);
         reading.commit();
     }
     const std::vector<std::vector<Key>> groups = movingGroups(graph, preview);

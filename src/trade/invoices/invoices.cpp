@@ -153,6 +153,17 @@ QString nextNumber(const Row& book, Range range) {
     return next ? zeroFilled(*next, numberDigits) : QString();
 }
 
+bool awaitsInvoice(const Row& slip, const std::vector<Row>& books, DateStyle style) {
+    if (!slip[outp::recpno].isEmpty() || slip[outp::hmark] == 1)
+        return false;
+    const Date date = slip[outp::tradedate];
+    return std::ranges::any_of(books, [&](const Row& book) {
+        const auto range = rangeFor(book, slip[outp::taxmark]);
+        return range && serves(book, date, style) && !nextNumber(book, *range).isEmpty() &&
+               !(date < book[columnsOf(*range).lastIssue]);
+    });
+}
+
 std::span<const NumberHolder> numberHolders() {
     static const NumberHolder holders[] = {
         {Holder::slip, &outp::table, outp::recpno, outp::tradeno},

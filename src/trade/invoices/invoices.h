@@ -53,6 +53,11 @@ std::optional<Range> rangeFor(const Row& book, int taxmark, bool zeroRateFromTri
 /// Whether the book is combined.
 bool isCombined(const Row& book);
 
+/// Whether a slip without an invoice number may still take one from one of the books, as a run that is not asked to
+/// number zero-rate slips would give it: a book that serves its date, with a range for its tax type that has numbers
+/// left and has issued none after that day. The carry-forward keeps such a slip live, where the invoice run finds it.
+bool awaitsInvoice(const Row& slip, const std::vector<Row>& books, DateStyle style);
+
 /// Whether every range that the book uses has its letters, a start and an end, and an end not below the start.
 bool isComplete(const Row& book);
 /// What of that the book lacks, one line each in the book form's words; empty when it is complete.

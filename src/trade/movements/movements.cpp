@@ -2,6 +2,7 @@
 
 #include "core/lookup/lookup.h"
 #include "platform/values/text.h"
+#include "schema/catalogue.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/sup.h"
@@ -53,9 +54,27 @@ QHash<QString, QString> firstOfEach(Store& store, const Column<QString>& key, co
     return found;
 }
 
+/// The projects of the slips carried forward, by their numbers, from their twins.
+QHash<QString, QString> carriedProjects(Store& store, const MovementSource& source, QStringList slips) {
+    slips.removeDuplicates();
+    const TableDef& twin = *historyTwin(source.header);
+    const ColumnDef& project = *source.header.column(moved::caseno.name);
+    QHash<QString, QString> found;
+    for (qsizetype first = 0; first < slips.size(); first += codesPerQuery)
+        store.forEach(from(twin, source.header.name)
+                          .select({source.number, project})
+                          .where(oneOf(source.number, slips.mid(first, codesPerQuery))),
+                      [&](const Row& slip) {
+                          found.insert(withoutTrailingBlanks(slip[source.number]), slip.value(project.name).toText());
+                      });
+    return found;
+}
+
 /// The source's rows, each as its sign moves it, with its partner's name and its slip's project, which are looked up
-/// once for each code and each slip, after the lines: a query for each line's had taken most of the time.
-void appendSigned(Store& store, const MovementSource& source, const Query& query, WorkTable& rows) {
+/// once for each code and each slip, after the lines: a query for each line's had taken most of the time. The rows of
+/// twins carried forward find their slips' projects in the twins.
+void appendSigned(Store& store, const MovementSource& source, const Query& query, WorkTable& rows,
+                  bool carried = false) {
     constexpr auto partner = textColumn("partner", 10);
     const std::optional<Partner> partnerKey = partnerOf(source);
     const bool hasProjects = namesProjects(source);
@@ -78,7 +97,8 @@ void appendSigned(Store& store, const MovementSource& source, const Query& query
     }
     if (hasProjects) {
         const QHash<QString, QString> projects =
-            firstOfEach(store, source.number, *source.header.column(moved::caseno.name), slips);
+            carried ? carriedProjects(store, source, slips)
+                    : firstOfEach(store, source.number, *source.header.column(moved::caseno.name), slips);
         for (qsizetype at = first; at < rows.size(); ++at)
             rows[int(at)].set(moved::caseno, projects.value(withoutTrailingBlanks(slips[at - first])));
     }
@@ -140,14 +160,17 @@ WorkTable movementsOf(Session& session, const MovementFilter& filter, const std:
     Transaction reading(session.store, Transaction::Mode::read);
     for (const MovementQuery& counted : movementQueries(session.settings, MovementProfile::movementReport, filter)) {
         const MovementSource& source = counted.source;
+        // What a twin lacks of its live table's columns is blank.
+        const TableDef& read = counted.carried ? *historyTwin(source.lines) : source.lines;
+        const auto columnOf = [&](const Name& name) { return read.column(name) ? source.lines.column(name) : nullptr; };
         std::vector<Selected> taken;
         const bool isBrief = source.kind == Movement::stockReceipt || source.kind == Movement::exchange;
         for (const ColumnDef& wanted : lineColumns)
-            if (const ColumnDef* column = source.lines.column(wanted.name); column && !isBrief)
+            if (const ColumnDef* column = columnOf(wanted.name); column && !isBrief)
                 taken.emplace_back(*column);
         Query lines = counted.lines;
         if (lots) {
-            const ColumnDef* lot = source.lines.column(moved::lotno.name);
+            const ColumnDef* lot = columnOf(moved::lotno.name);
             const Term lotTerm = lot ? Term(in(source.lines.name, moved::lotno)) : Term("");
             taken.emplace_back(moved::lotno, lotTerm);
             if (lots->lot && !lot && !lots->lot->isEmpty())
@@ -163,7 +186,7 @@ WorkTable movementsOf(Session& session, const MovementFilter& filter, const std:
                                           {moved::gmark2, source.label},
                                           {moved::remark, ""},
                                           {moved::caseno, ""}});
-        appendSigned(session.store, source, query.alsoSelect(taken), rows);
+        appendSigned(session.store, source, query.alsoSelect(taken), rows, counted.carried);
     }
     reading.commit();
     if (!lots || !lots->lot || lots->lot->isEmpty())

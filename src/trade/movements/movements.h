@@ -40,6 +40,10 @@ struct MovementFilter {
     QString toWarehouse = {};
     std::optional<Date> from = {};
     std::optional<Date> until = {};
+    /// With 參考歷史, of the movement rows: the lines of the documents carried forward are read from their twins beside
+    /// the live ones, and the carry-forward's openings, which stand for them, are left out, live or carried. The totals
+    /// below read the live tables whatever it says.
+    bool history = false;
 
     Condition admitting(const Term& goodsCode) const;
     /// Of the period alone.
@@ -87,6 +91,8 @@ struct MovementQuery {
     Condition ofLine;
     Condition ofHeader;
     HeaderJoin header;
+    /// Of the twins carried forward, under the live tables' names.
+    bool carried = false;
 };
 
 /// The same lines where nothing of the header is selected, only tested: where each line has at most one header,
@@ -94,8 +100,9 @@ struct MovementQuery {
 /// than fetching it for every line. Otherwise the lines as they are.
 Query testedAgainstHeaders(const MovementQuery& query);
 
-/// Of the firm's own tables, in the order of the sources. Run them inside one Transaction. `inFileOrder` leaves the
-/// warehouses and dates out of the indexes' reach, for reading whole tables.
+/// Of the firm's own tables, in the order of the sources, each source's twin carried forward after it where the filter
+/// reads history. Run them inside one Transaction. `inFileOrder` leaves the warehouses and dates out of the indexes'
+/// reach, for reading whole tables.
 std::vector<MovementQuery> movementQueries(const Settings& settings, MovementProfile profile,
                                            const MovementFilter& filter = {}, bool inFileOrder = false);
 

@@ -1,5 +1,6 @@
 #include "core/settings/cost.h"
 #include "core/settings/operation.h"
+#include "schema/catalogue.h"
 #include "schema/tables/borrow.h"
 #include "schema/tables/britem.h"
 #include "schema/tables/cabinet.h"
@@ -168,12 +169,30 @@ HeaderJoin headerJoin(const MovementSource& source, MovementProfile profile, con
     return holdsWarehouse || isAccessory ? HeaderJoin::outer : HeaderJoin::none;
 }
 
-Query withHeader(const MovementSource& source, HeaderJoin join) {
-    const Query lines = from(source.lines);
+/// The source's lines, or their twins carried forward under the live tables' names, joined to their headers.
+Query withHeader(const MovementSource& source, HeaderJoin join, bool carried = false) {
+    const Query lines = carried ? from(*historyTwin(source.lines), source.lines.name) : from(source.lines);
+    const TableDef& header = carried ? *historyTwin(source.header) : source.header;
     const Condition link = source.number == in(source.lines.name, source.number);
     if (join == HeaderJoin::none)
         return lines;
-    return join == HeaderJoin::inner ? lines.join(source.header, link) : lines.leftJoin(source.header, link);
+    return join == HeaderJoin::inner ? lines.join(header, link, source.header.name)
+                                     : lines.leftJoin(header, link, source.header.name);
+}
+
+/// Leaves out the lines of the carry-forward's openings among the source's lines, or their twins'.
+Condition withoutOpenings(const MovementSource& source, bool carried) {
+    const ColumnDef* hmark = source.header.column("hmark");
+    if (!hmark)
+        return {};
+    const TableDef& header = carried ? *historyTwin(source.header) : source.header;
+    return !oneOf(in(source.lines.name, source.number),
+                  from(header, source.header.name).select({source.number}).where(Term(*hmark) == 1));
+}
+
+/// Whether the source's lines and their header both have twins carried forward.
+bool isCarriedForward(const MovementSource& source) {
+    return historyTwin(source.lines) && historyTwin(source.header);
 }
 
 /// Whether no two rows of the table have the same value in the column.
@@ -216,7 +235,18 @@ std::vector<MovementQuery> movementQueries(const Settings& settings, MovementPro
         side(source.warehouse) &= within(reached(source.warehouse), filter.fromWarehouse, filter.toWarehouse);
         side(date) &= filter.dating(reached(date));
         const HeaderJoin join = headerJoin(source, profile, date);
-        queries.push_back({source, withHeader(source, join).where(ofLine && ofHeader), date, ofLine, ofHeader, join});
+        if (!filter.history) {
+            queries.push_back(
+                {source, withHeader(source, join).where(ofLine && ofHeader), date, ofLine, ofHeader, join});
+            continue;
+        }
+        for (const bool carried : {false, true}) {
+            if (carried && !isCarriedForward(source))
+                continue;
+            const Condition line = ofLine && withoutOpenings(source, carried);
+            queries.push_back({source, withHeader(source, join, carried).where(line && ofHeader), date, line, ofHeader,
+                               join, carried});
+        }
     }
     return queries;
 }

@@ -597,6 +597,8 @@ WorkTable totalsOf(Session& session, MovementProfile profile, const MovementFilt
                    bool withZeros = true) {
     PairTotals totals;
     MovementFilter read = filter;
+    // The totals read the live tables, where the carry-forward's openings stand for what it moved.
+    read.history = false;
     // The lines before the period are read with those in it.
     if (keys.byPeriod())
         read.from.reset();
