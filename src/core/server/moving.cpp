@@ -20,8 +20,16 @@ void moveBooksToServer(Session& session, const std::function<void(int, int)>& pr
     for (const TableDef* table : books)
         if (server.any(from(*table)))
             throw Refusal(QString("伺服器的資料庫已有資料(%1),無法轉入").arg(table->name.toString()), BoxKind::stop);
+    // Many rows a statement, since each waits for the server's answer.
+    constexpr size_t rowsAtOnce = 2'000;
+    std::vector<Row> rows;
     for (int done = 0; const TableDef* table : books) {
-        file.forEach(from(*table), [&](const Row& row) { server.insert(*table, row); });
+        file.forEach(from(*table), [&](const Row& row) {
+            rows.push_back(row);
+            if (rows.size() == rowsAtOnce)
+                server.insertAll(*table, std::exchange(rows, {}));
+        });
+        server.insertAll(*table, std::exchange(rows, {}));
         if (progress)
             progress(++done, int(books.size()));
     }

@@ -470,6 +470,33 @@ RowId Store::insert(const TableDef& table, const Row& row) {
     return connection_->insert(sql << ")");
 }
 
+void Store::insertAll(const TableDef& table, std::span<const Row> rows) {
+    // Within what one statement may bind on either store.
+    constexpr size_t mostParameters = 30'000;
+    const size_t perStatement = std::max<size_t>(1, mostParameters / table.columns.size());
+    for (size_t first = 0; first < rows.size(); first += perStatement) {
+        const std::span<const Row> part = rows.subspan(first, std::min(perStatement, rows.size() - first));
+        Sql sql;
+        sql.parameters.reserve(part.size() * table.columns.size());
+        sql << "INSERT INTO " << table;
+        for (const ColumnDef& column : table.columns)
+            sql << (&column == table.columns.data() ? " (" : ",") << column.name;
+        sql << ") VALUES ";
+        for (const Row& row : part) {
+            sql << (&row == part.data() ? "(" : ",(");
+            for (const ColumnDef& column : table.columns) {
+                const int index = row.shape()->find(column.name);
+                if (&column != table.columns.data())
+                    sql << ",";
+                sql.bind(index < 0 ? column.blank() : column.fit(row.at(index)));
+            }
+            sql << ")";
+        }
+        ++writes_;
+        connection_->execute(sql);
+    }
+}
+
 bool Store::update(const TableDef& table, const Row& before, const Row& after) {
     std::vector<Selected> changes;
     for (const ColumnDef& column : table.columns) {

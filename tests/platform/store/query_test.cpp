@@ -22,6 +22,29 @@ struct Queries : BothStores {
 };
 ON_BOTH_STORES(Queries);
 
+// A table copied whole goes in statements of many rows: more than one statement holds, each row as `insert` would
+// store it, in order, a column the row lacks blank and a value fitted to its column.
+TEST_P(Queries, RowsStoredAllAtOnceAreStoredAsOneByOne) {
+    store.remove(line::table, Condition());
+    std::vector<Row> rows;
+    for (int index = 0; index < 12'345; ++index) {
+        Row row(Shape::of({line::no, line::qty}));
+        rows.push_back(
+            row.set(line::no, QString("L%1").arg(index, 5, 10, QChar('0'))).set(line::qty, Decimal(index) / 8));
+    }
+    Row other(line::table);
+    rows.push_back(other.set(line::no, "M").set(line::item, "只此一列"));
+    store.insertAll(line::table, rows);
+    const WorkTable stored = store.fetch(from(line::table).orderBy({rowId(line::table)}));
+    ASSERT_EQ(stored.size(), 12'346);
+    EXPECT_EQ(stored[0][line::no], "L00000");
+    EXPECT_EQ(stored[12'344][line::no], "L12344");
+    EXPECT_EQ(stored[12'344][line::qty], 1543);
+    EXPECT_EQ(stored[3][line::qty], 0.375_d);
+    EXPECT_EQ(stored[3][line::item], "");
+    EXPECT_EQ(stored[12'345][line::item], "只此一列");
+}
+
 TEST_P(Queries, EveryKindComesBackAsItWasStored) {
     Row row(slip::table);
     row.set(slip::no, "it's\"?")
