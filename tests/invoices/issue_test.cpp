@@ -325,6 +325,36 @@ TEST_F(Issue, TheA4FormatPrintsItsCopies) {
     EXPECT_EQ(printed[3].variables.at("lnPh"), 1);
 }
 
+// Two clerks run the issue leaving out what has a number, the second starting while the first prints its first batch:
+// each prints the invoices that it numbered, and none comes out twice.
+TEST_F(Issue, TwoRunsAtOnceEachPrintOnlyWhatTheyNumbered) {
+    setBook(recpseq::final3, "00009999");
+    QStringList slips;
+    for (int count = 0; count < slipsPerCommit + 20; ++count)
+        slips << slip(1);
+    ScriptedPrompter otherPrompter;
+    Session other{QDir(folder.path()), settings, store, otherPrompter};
+    const IssueRequest request{.book = "B1", .lastSlip = "~", .leavesOutIssued = true, .runId = "R1"};
+    std::optional<IssueOutcome> second;
+    const IssueOutcome first = issueInvoices(session, request, {.output = [&](const Report&) {
+                                                 if (!second)
+                                                     second = issueInvoices(other, request, {});
+                                             }});
+    ASSERT_TRUE(second);
+    EXPECT_EQ(first.printed, slips.mid(0, slipsPerCommit));
+    EXPECT_EQ(second->printed, slips.mid(slipsPerCommit));
+    for (const IssueOutcome& run : {first, *second}) {
+        QStringList numbered;
+        for (const auto& [slip, numbers] : run.issued)
+            numbered << slip;
+        EXPECT_EQ(numbered, run.printed);
+    }
+    // Without leaving them out, the run prints again what had its number when it took the slips.
+    const IssueOutcome again = issueInvoices(session, {.book = "B1", .lastSlip = "~", .runId = "R1"}, {});
+    EXPECT_EQ(again.printed, slips);
+    EXPECT_TRUE(again.issued.empty());
+}
+
 /// Lies under the firm's store, which it must outlive.
 struct OnAFailingDisk {
     FailingDisk disk;
