@@ -74,8 +74,11 @@ TEST_F(Issue, NumbersComeFromTheSlipsRangeAndSlipsBookAndRegisterAgree) {
     EXPECT_EQ(book()[recpseq::nowcount2], "00000001");
     EXPECT_EQ(book()[recpseq::rpdate3], Date(2025, 4, 2));
     EXPECT_EQ(book()[recpseq::rpdate2], Date(2025, 3, 10));
-    for (const QString& slip : {first, second, third})
+    for (const QString& slip : {first, second, third}) {
         EXPECT_EQ(stored(id_recp::tradeno, id_recp::recpno == numberOf(slip)), slip);
+        // The invoice is the book's company's, which the lists find it under.
+        EXPECT_EQ(stored(outp::titleno, outp::tradeno == slip), "C1");
+    }
     EXPECT_EQ(store.count(from(id_recp::table)), 3);
     ASSERT_EQ(printed.size(), 3u);
     EXPECT_EQ(printed[1].variables["cRecpno"], "KD00000001");
