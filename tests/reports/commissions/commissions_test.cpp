@@ -182,6 +182,20 @@ TEST_F(Commissions, ASalespersonsCommissionCarriedForwardIsStillEarned) {
     EXPECT_THAT(previewed("rpscom", {"tradeno", "comm"}), ElementsAre("O1 40", "R1 -8"));
 }
 
+// The commission reports open on this month, as the points report and the other reports of a period do: a return dated
+// after the month's last sale is in it, and nothing of the next month.
+TEST_F(Commissions, TheCommissionReportsOpenOnThisMonthAsThePointsReportDoes) {
+    fill(firm.session);
+    const Date today = firm.session.today();
+    for (const char* form : {"pscom", "psacomm", "ptsacomm", "pctmcomm", "pctmdec", "ppointio"}) {
+        SCOPED_TRACE(form);
+        clerk.open(form);
+        EXPECT_EQ(clerk.form().entries().value("tradedate"), Value(today.firstOfMonth()));
+        EXPECT_EQ(clerk.form().entries().value("tradedate_to"), Value(today.lastOfMonth()));
+        clerk.keys("{Esc}");
+    }
+}
+
 TEST_F(Commissions, AnEmptyPeriodSaysSo) {
     fill(firm.session);
     for (const char* form : {"pctmdec", "pctmcomm", "psacomm", "ptsacomm", "pscom"}) {
