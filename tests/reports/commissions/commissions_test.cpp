@@ -136,6 +136,12 @@ TEST_F(Commissions, EachSharerEarnsAtTheRatesOnTheSlipOnSalesOrOnCollectionsLess
                             "甲 R1 銷退 O1 銷貨 -200 -6"));
     clerk.fill("idname", "丙");
     EXPECT_THAT(previewed("rpsacomm", {"tradeno", "comm"}), ElementsAre("E1 100", "E1 -10"));
+    EXPECT_THAT(firm.outputs[0].texts(), testing::Contains("分攤人員: 丙  業務一"));
+    // A sharer named after the salesperson is named once.
+    store.update(outp::table, {{outp::salesname1, "丙"}}, outp::tradeno == "O2");
+    previewed("rpsacomm", {"tradeno"});
+    EXPECT_THAT(firm.outputs[0].texts(), testing::Contains("分攤人員: 丙"));
+    EXPECT_FALSE(firm.outputs[0].texts().join("|").contains("丙  丙"));
 }
 
 TEST_F(Commissions, ACustomersCommissionsOnSalesAndOnCollectionsAndItsStatement) {
