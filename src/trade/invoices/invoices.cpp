@@ -208,9 +208,9 @@ bool NumbersInUse::holds(const QString& number) {
 
 namespace {
 
-/// The draw, with the slip given its last number and the book's company title before anything is written where `takes`
-/// is given: one that cannot take it, having a number by now, leaves the book as it was and comes back kept, without
-/// numbers.
+/// The draw, with the slip given its last number, and the book's company title where it names none, before anything is
+/// written where `takes` is given: one that cannot take it, having a number by now, leaves the book as it was and comes
+/// back kept, without numbers.
 Drawn drawFor(Session& session, const Draw& request,
               const std::function<bool(const QString& number, const QString& title)>& takes) {
     Store& store = session.store;
@@ -325,9 +325,13 @@ Drawn issue(Session& session, const Draw& request, const Row& slip) {
         dated.date = slip[outp::tradedate];
     // The slip takes its number only while it has none; one that has it by now leaves the book as it was.
     const QString number = request.slip.trimmed();
+    // A slip that names no company takes the book's, which the invoice is issued under.
     const Drawn drawn = drawFor(session, dated, [&](const QString& last, const QString& title) {
-        return store.update(outp::table, {{outp::recpno, last}, {outp::titleno, title}},
-                            outp::tradeno == number && outp::recpno == QString()) > 0;
+        if (store.update(outp::table, {{outp::recpno, last}}, outp::tradeno == number && outp::recpno == QString()) ==
+            0)
+            return false;
+        store.update(outp::table, {{outp::titleno, title}}, outp::tradeno == number && outp::titleno == QString());
+        return true;
     });
     return drawn.kept ? keptBy(store, number) : drawn;
 }
