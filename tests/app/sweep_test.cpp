@@ -10,6 +10,7 @@
 #include "core/settings/operation.h"
 #include "core/settings/system.h"
 #include "framework/kinds/dialog.h"
+#include "platform/report/layout/layout.h"
 #include "platform/report/pdf.h"
 #include "platform/report/type.h"
 #include "schema/catalogue.h"
@@ -193,8 +194,8 @@ QStringList beyond(QStringList some, const QStringList& others) {
 
 class Sweep : public testing::Test {
 protected:
-    /// Opens each form as a person would, and hands it to `check`.
-    void forEveryForm(const std::function<void()>& check) {
+    /// Opens each form as a person would, but those left out, and hands it to `check`.
+    void forEveryForm(const std::function<void()>& check, const QStringList& leftOut = {}) {
         const QRegularExpression wanted(qEnvironmentVariable("QNVEX_SWEEP"));
         // The till says at its start that the firm has named no discount goods, the till and the touch screens that
         // it has given them no warehouse, and the ordering screens that it has made no menu.
@@ -202,6 +203,8 @@ protected:
         firm.prompter.answerWhenever("前台庫別未設定,銷貨無法存檔,請檢查", Answer::ok);
         firm.prompter.answerWhenever("尚未建立菜單資料", Answer::ok);
         for (const QString& name : clerk.forms().names().filter(wanted)) {
+            if (leftOut.contains(name))
+                continue;
             SCOPED_TRACE(name.toStdString());
             open(name);
             EXPECT_EQ(clerk.formName().toLower(), name) << "did not open";
@@ -528,6 +531,59 @@ TEST_F(Sweep, EveryReportPrintsInTheSampleFirm) {
         }
     });
     forEveryForm([this] { previewOnce(); });
+}
+
+/// The columns of a layout whose headings name a cost, a profit or a margin, from any of which the cost follows.
+std::vector<report::Cell> costColumnsOf(const Session& session, const QString& name) {
+    static const QRegularExpression ofCost("成本|毛利|利潤");
+    const report::Layout layout = report::readLayout(name, layoutText(session, name),
+                                                     [&](const QString& base) { return layoutText(session, base); });
+    std::vector<report::Cell> found;
+    for (const report::Cell& column : layout.columns)
+        if (column.caption.form == report::Expression::Form::constant &&
+            column.caption.constant.toText().contains(ofCost))
+            found.push_back(column);
+    return found;
+}
+
+QString headingOf(const report::Cell& column) {
+    return column.caption.constant.toText().trimmed();
+}
+
+/// The headings of those columns that a report printed.
+QStringList costHeadingsOf(const Session& session, const std::vector<RecordedOutput>& outputs) {
+    QStringList found;
+    for (const RecordedOutput& output : outputs) {
+        const QStringList printed = output.texts();
+        for (const report::Cell& column : costColumnsOf(session, output.report.layout))
+            if (printed.contains(headingOf(column)))
+                found << output.report.layout + " " + headingOf(column);
+    }
+    return found;
+}
+
+// A user whose rights hide cost sees no column of cost, profit or margin in any report.
+TEST_F(Sweep, EveryReportHidesCostFromAUserWhoMayNotSeeIt) {
+    fillSweepFirm(firm);
+    firm.settings.set(setting::userRights, true);
+    firm.session.user.hasEveryRight = true;
+    firm.session.user.seesCosts = false;
+    // The maintenance console asks for the administrator's login where users have rights.
+    forEveryForm(
+        [this] {
+            if (!dynamic_cast<ReportForm*>(&clerk.form()))
+                return;
+            figuresAsRun();
+            EXPECT_THAT(costHeadingsOf(firm.session, firm.outputs), testing::IsEmpty()) << qPrintable(clerk.formName());
+        },
+        {"zrtool"});
+}
+
+// Also in the layouts that a report chooses only at other criteria than its defaults.
+TEST_F(Sweep, EveryLayoutDeclaresItsColumnsOfCost) {
+    for (const QFileInfo& file : QDir(sourcePath("rpt")).entryInfoList({"*.yaml"}))
+        for (const report::Cell& column : costColumnsOf(firm.session, file.baseName()))
+            EXPECT_TRUE(column.mask.showsCost) << qPrintable(file.baseName() + " " + headingOf(column));
 }
 
 // The sample firm's documents carried forward up to the middle of its sales: every report, at the criteria that it

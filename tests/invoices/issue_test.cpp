@@ -75,8 +75,11 @@ TEST_F(Issue, NumbersComeFromTheSlipsRangeAndSlipsBookAndRegisterAgree) {
     EXPECT_EQ(book()[recpseq::nowcount2], "00000001");
     EXPECT_EQ(book()[recpseq::rpdate3], Date(2025, 4, 2));
     EXPECT_EQ(book()[recpseq::rpdate2], Date(2025, 3, 10));
-    for (const QString& slip : {first, second, third})
+    for (const QString& slip : {first, second, third}) {
         EXPECT_EQ(stored(id_recp::tradeno, id_recp::recpno == numberOf(slip)), slip);
+        // The invoice is the book's company's, which the lists find it under.
+        EXPECT_EQ(stored(outp::titleno, outp::tradeno == slip), "C1");
+    }
     EXPECT_EQ(store.count(from(id_recp::table)), 3);
     ASSERT_EQ(printed.size(), 3u);
     EXPECT_EQ(printed[1].variables["cRecpno"], "KD00000001");
@@ -348,6 +351,36 @@ TEST_F(Issue, TheA4FormatPrintsItsCopies) {
     // The lottery part goes onto a page of its own.
     EXPECT_EQ(printed[3].rows.size(), printed[0].rows.size() + 1);
     EXPECT_EQ(printed[3].variables.at("lnPh"), 1);
+}
+
+// Two clerks run the issue leaving out what has a number, the second starting while the first prints its first batch:
+// each prints the invoices that it numbered, and none comes out twice.
+TEST_F(Issue, TwoRunsAtOnceEachPrintOnlyWhatTheyNumbered) {
+    setBook(recpseq::final3, "00009999");
+    QStringList slips;
+    for (int count = 0; count < slipsPerCommit + 20; ++count)
+        slips << slip(1);
+    ScriptedPrompter otherPrompter;
+    Session other{QDir(folder.path()), settings, store, otherPrompter};
+    const IssueRequest request{.book = "B1", .lastSlip = "~", .leavesOutIssued = true, .runId = "R1"};
+    std::optional<IssueOutcome> second;
+    const IssueOutcome first = issueInvoices(session, request, {.output = [&](const Report&) {
+                                                 if (!second)
+                                                     second = issueInvoices(other, request, {});
+                                             }});
+    ASSERT_TRUE(second);
+    EXPECT_EQ(first.printed, slips.mid(0, slipsPerCommit));
+    EXPECT_EQ(second->printed, slips.mid(slipsPerCommit));
+    for (const IssueOutcome& run : {first, *second}) {
+        QStringList numbered;
+        for (const auto& [slip, numbers] : run.issued)
+            numbered << slip;
+        EXPECT_EQ(numbered, run.printed);
+    }
+    // Without leaving them out, the run prints again what had its number when it took the slips.
+    const IssueOutcome again = issueInvoices(session, {.book = "B1", .lastSlip = "~", .runId = "R1"}, {});
+    EXPECT_EQ(again.printed, slips);
+    EXPECT_TRUE(again.issued.empty());
 }
 
 /// Lies under the firm's store, which it must outlive.

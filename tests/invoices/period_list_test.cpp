@@ -160,7 +160,8 @@ TEST_F(PeriodList, TheSlipsWithoutAnInvoiceAreListedApart) {
     for (const Row& row : output.report.rows)
         slips << row.value("tradeno").toText();
     EXPECT_THAT(slips, ElementsAre("S3", "S5"));
-    EXPECT_THAT(output.texts(), testing::IsSupersetOf({"C1 大同商行", "合計 2 張"}));
+    // The customer's business number, where the slip names none of its own.
+    EXPECT_THAT(output.texts(), testing::IsSupersetOf({"C1 大同商行", "12345675", "合計 2 張"}));
 }
 
 } // namespace

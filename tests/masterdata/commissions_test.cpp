@@ -29,7 +29,11 @@ struct Commissions : testing::Test {
 
 TEST_F(Commissions, AnAgreementNamesItsSharersAndAddsUpTheirRates) {
     clerk.open("ctmcomm").keys("{Alt+A}C1{Enter}");
-    clerk.fill("salesno1", "S1").fill("rate1", "3").fill("idname2", "王經理").fill("rate2", "2.5");
+    clerk.fill("salesno1", "S1").fill("rate1", "3").fill("idname2", "王經理");
+    // The total follows the rates as they are typed.
+    EXPECT_EQ(clerk.text("totrate"), "3.00");
+    clerk.fill("rate2", "2.5");
+    EXPECT_EQ(clerk.text("totrate"), "5.50");
     EXPECT_EQ(clerk.text("idname1"), "阿明");
     saveRecord();
     const Row stored = *firm.store.first(from(ctmcomm::table));

@@ -307,6 +307,14 @@ TEST_F(LandedCosts, TheFormBringsTheReceivingInAndASlipChangedMeanwhileIsRefused
     EXPECT_THAT(lines(), ElementsAre("G1 10 50 60", "G2 20 50 70"));
 }
 
+// The landed unit cost shows its thousands apart, as the charges beside it do.
+TEST_F(LandedCosts, TheLandedUnitCostShowsAsTheFiguresBesideIt) {
+    clerk.open("incost").keys("{Alt+A}").fill("sgateno", "BL1").fill("costtype", "2").fill("freight", "3000");
+    clerk.keys("{Alt+I}");
+    EXPECT_EQ(clerk.cell(2, "tcost"), "1,000");
+    EXPECT_EQ(clerk.cell(2, "unitcost"), "1,030.00000");
+}
+
 /// A clerk costs the shipment of a receiving slip, giving the slip its own number as its bill of lading where it has
 /// none, by a sheet brought in from what came in under it; a bill of lading already costed has its sheet deleted.
 QStringList costOrUncost(Session& session, const QString& slip) {

@@ -99,13 +99,13 @@ void exportData(Session& session, const Report& report, const QString& program) 
         QDir::toNativeSeparators("prg/" + fileName) +
         session.inLanguage("  !以原始資料匯出EXCEL", "  !Export raw excel data");
     if (session.prompter.confirm(question))
-        openRawRows(session, withinPriceRight(session, report));
+        openRawRows(session, withinRights(session, report));
     else
         offerNewProgram(session, program);
 }
 
 void runExportScript(Session& session, const Report& whole, const QString& source, const QString& fileName) {
-    const Report report = withinPriceRight(session, whole.held());
+    const Report report = withinRights(session, whole.held());
     // A long listing computes for far longer than a form's script may.
     Script script(std::chrono::minutes(2));
     bindLibrary(script, session);

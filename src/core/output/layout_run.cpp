@@ -54,6 +54,8 @@ Value keyFor(const ColumnDef& column, const Value& value) {
 report::Job jobOf(Session& session, const Report& report) {
     report::Job job{expressionEnvironment(session), report.criteria, report.showPrices, session.folder};
     job.environment.variables["showprices"] = report.showPrices;
+    // Whether cost may be seen is the user's, whatever the report: its columns of cost, profit and margin go with it.
+    job.showCosts = session.seesCosts();
     for (const auto& [name, value] : report.variables)
         job.environment.variables[name.toLower()] = value;
     return job;
@@ -277,17 +279,20 @@ report::Pages layOutText(Session& session, const Report& report, const QString& 
     return pagesOfText(session, report, text)->allPages();
 }
 
-Report withinPriceRight(const Session& session, Report report) {
-    if (report.showPrices)
+Report withinRights(const Session& session, Report report) {
+    const bool seesCosts = session.seesCosts();
+    if (report.showPrices && seesCosts)
         return report;
     const report::Layout layout = parsed(session, report.layout, layoutText(session, report.layout));
-    QStringList open, money;
+    QStringList open, hidden;
     for (const report::Cells* cells : {&layout.header, &layout.columns, &layout.totals, &layout.footer})
-        for (const report::Cell& cell : *cells)
-            if (cell.value.form == report::Expression::Form::name && (cell.mask.isMoney || !cell.when))
-                (cell.mask.isMoney ? money : open) << cell.value.name;
+        for (const report::Cell& cell : *cells) {
+            const bool isHidden = (!report.showPrices && cell.mask.isMoney) || (!seesCosts && cell.mask.showsCost);
+            if (cell.value.form == report::Expression::Form::name && (isHidden || !cell.when))
+                (isHidden ? hidden : open) << cell.value.name;
+        }
     const auto isWithheld = [&](const QString& name, bool isNumber) {
-        return money.contains(name.toLower()) || (isNumber && !open.contains(name.toLower()));
+        return hidden.contains(name.toLower()) || (!report.showPrices && isNumber && !open.contains(name.toLower()));
     };
     std::vector<ColumnDef> withheld;
     for (const ColumnDef& column : report.shape()->columns())

@@ -19,8 +19,9 @@ void checkLayout(const Session& session, const QString& name, const QString& tex
 report::Pages layOutText(Session& session, const Report& report, const QString& text);
 
 /// The report's data as an export may hand it out. Without the right to prices, that is no number but those that the
-/// layout prints for everybody: rows often carry costs and amounts that no layout names.
-Report withinPriceRight(const Session& session, Report report);
+/// layout prints for everybody: rows often carry costs and amounts that no layout names. A user who may not see cost
+/// gets none of the columns that the layout shows as cost, profit or margin.
+Report withinRights(const Session& session, Report report);
 
 /// The columns of the rows that the layout shows as they stand, in its order and under its captions: what a spreadsheet
 /// of the report's data is headed with. Empty when the layout shows none of them so.

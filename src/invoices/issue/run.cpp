@@ -15,9 +15,13 @@
 #include <QScopeGuard>
 
 #include <deque>
+#include <set>
 
 namespace qnvex::invoices {
 namespace {
+
+/// The slips of the range that the filters keep, with their dates and numbers, in the run's order.
+std::vector<Row> gatherRows(Session& session, const IssueRequest& request);
 
 using namespace trade::invoices;
 
@@ -47,7 +51,11 @@ public:
             log("input", "runbtn", "ABORT", refusals::invoiceSetupWrong);
             throw Refusal(refusals::invoiceSetupWrong + ("\n" + *lack), BoxKind::information);
         }
-        slips_ = gatherSlips(session, request);
+        for (const Row& slip : gatherRows(session, request)) {
+            slips_ << slip[outp::tradeno];
+            if (!slip[outp::recpno].isEmpty())
+                numberedWhenTaken_.insert(slip[outp::tradeno]);
+        }
     }
 
     /// Numbers and prints the next batch of slips; the run's end once it is over.
@@ -284,8 +292,11 @@ private:
             return std::nullopt;
         const int taxmark = (*slip)[outp::taxmark];
         const bool numbered = !(*slip)[outp::recpno].isEmpty();
-        // Another workstation may have taken the number away since the slip was gathered.
+        // Another workstation may have taken the number away since the slip was gathered, or given it one, and then
+        // it prints that invoice: a run prints what it numbered, and what had its number when the run took it.
         if (!numbered && request.mode == IssueMode::printOnly)
+            return std::nullopt;
+        if (numbered && !numberedWhenTaken_.contains(number))
             return std::nullopt;
         if (!numbered && isBeforeLastIssue(*book, number, date, taxmark))
             return std::nullopt;
@@ -307,10 +318,9 @@ private:
                 const std::vector<QString> numbers = drawFor(*slip, *range, pages, end);
                 if (end)
                     return end;
-                if (!numbers.empty())
-                    outcome_.issued.emplace_back(number, numbers);
-                else if (store.value(outp::recpno, from(outp::table).where(outp::tradeno == number)).isEmpty())
-                    return std::nullopt; // gone meanwhile
+                if (numbers.empty())
+                    return std::nullopt; // gone meanwhile, or numbered by another workstation, which prints it
+                outcome_.issued.emplace_back(number, numbers);
             }
         }
         if (prints())
@@ -470,16 +480,11 @@ private:
     std::optional<NumbersInUse> inUse_;
     /// The open batch's slips as they were at its start, by their numbers.
     std::map<QString, Row> now_;
+    /// The slips that had an invoice number when the run took them.
+    std::set<QString> numberedWhenTaken_;
 };
 
-} // namespace
-
-bool isListed(const QString& batch, const QString& slip) {
-    static const QRegularExpression separators("[#,\\s]+");
-    return batch.split(separators, Qt::SkipEmptyParts).contains(slip.trimmed());
-}
-
-std::vector<std::pair<QString, Date>> gatherDatedSlips(Session& session, const IssueRequest& request) {
+std::vector<Row> gatherRows(Session& session, const IssueRequest& request) {
     Condition wanted = between(outp::tradeno, request.firstSlip.trimmed(), request.lastSlip.trimmed()) &&
                        within(outp::tradedate, request.firstDate, request.lastDate) &&
                        session.user.groups.admitting(outp::dtgno) && openingsLeftOut(outp::hmark);
@@ -503,11 +508,25 @@ std::vector<std::pair<QString, Date>> gatherDatedSlips(Session& session, const I
         wanted &= outp::recpno != QString();
     const std::vector<SortKey> order = request.inDateOrder ? std::vector<SortKey>{outp::tradedate, outp::tradeno}
                                                            : std::vector<SortKey>{outp::tradeno};
-    std::vector<std::pair<QString, Date>> slips;
-    for (const Row& slip :
-         session.store.fetch(from(outp::table).select({outp::tradeno, outp::tradedate}).where(wanted).orderBy(order)))
+    std::vector<Row> slips;
+    for (Row& slip : session.store.fetch(
+             from(outp::table).select({outp::tradeno, outp::tradedate, outp::recpno}).where(wanted).orderBy(order)))
         if (request.batch.trimmed().isEmpty() || isListed(request.batch, slip[outp::tradeno]))
-            slips.emplace_back(slip[outp::tradeno], slip[outp::tradedate]);
+            slips.push_back(std::move(slip));
+    return slips;
+}
+
+} // namespace
+
+bool isListed(const QString& batch, const QString& slip) {
+    static const QRegularExpression separators("[#,\\s]+");
+    return batch.split(separators, Qt::SkipEmptyParts).contains(slip.trimmed());
+}
+
+std::vector<std::pair<QString, Date>> gatherDatedSlips(Session& session, const IssueRequest& request) {
+    std::vector<std::pair<QString, Date>> slips;
+    for (const Row& slip : gatherRows(session, request))
+        slips.emplace_back(slip[outp::tradeno], slip[outp::tradedate]);
     return slips;
 }
 

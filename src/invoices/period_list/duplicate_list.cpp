@@ -16,7 +16,6 @@ namespace qnvex::invoices {
 namespace {
 
 constexpr auto leavesOutVoided = logicalColumn("novoid");
-constexpr auto customerTaxId = textColumn("ctmidno", ctm::idno.width);
 /// 1 on the first row of each invoice, which the counts of invoices add up.
 constexpr auto firstOfInvoice = integerColumn("nfirst");
 
@@ -61,8 +60,7 @@ Report duplicateInvoices(Session& session, const Criteria& criteria) {
         separateContainedTax(session, row, decimals);
         // The line's amount as the slip adds it up; the till keeps none on its lines.
         row.set(opitem::gamount, trade::lineAmount(row, decimals));
-        if (row[outp::idno].isEmpty())
-            row.set(outp::idno, row.value(customerTaxId.name).toText().left(outp::idno.width));
+        row.set(outp::idno, buyersTaxId(row).left(outp::idno.width));
         const bool first = at == 0 || rows[at - 1][outp::tradeno] != row[outp::tradeno] ||
                            rows[at - 1][outp::recpno] != row[outp::recpno];
         row.set(firstOfInvoice, first ? 1 : 0);

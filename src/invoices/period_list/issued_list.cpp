@@ -42,7 +42,7 @@ WorkTable issuedInvoices(Session& session, const Criteria& criteria) {
                      outp::ctmno,
                      ctm::ctmname,
                      outp::idno,
-                     {textColumn("ctmidno", ctm::idno.width), ctm::idno},
+                     {customerTaxId, ctm::idno},
                      outp::titleno,
                      outp::taxmark,
                      outp::amount,
@@ -66,7 +66,6 @@ WorkTable issuedInvoices(Session& session, const Criteria& criteria) {
             separateContainedTax(session, slip, decimals);
             slip.set(outp::amount, slip[outp::tamount] - slip[outp::tax]);
         }
-        const QString idno = slip[outp::idno].isEmpty() ? slip.value("ctmidno").toText() : slip[outp::idno];
         rows.append()
             .set(rowKind, 1)
             .set(outrecp::recpno, slip[outp::recpno])
@@ -74,7 +73,7 @@ WorkTable issuedInvoices(Session& session, const Criteria& criteria) {
             .set(document, slip[outp::tradeno])
             .set(outrecp::ctmno, slip[outp::ctmno])
             .set(ctm::ctmname, slip[ctm::ctmname])
-            .set(outrecp::idno, idno.left(outrecp::idno.width))
+            .set(outrecp::idno, buyersTaxId(slip).left(outrecp::idno.width))
             .set(outrecp::titleno, slip[outp::titleno])
             .set(outrecp::taxmark, slip[outp::taxmark])
             .set(outrecp::amount, slip[outp::amount])

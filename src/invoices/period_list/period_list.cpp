@@ -16,7 +16,6 @@ namespace qnvex::invoices {
 namespace {
 
 constexpr auto leavesOutVoided = logicalColumn("novoid");
-constexpr auto customerTaxId = textColumn("ctmidno", ctm::idno.width);
 
 Report invoicedSlips(Session& session, const Criteria& criteria) {
     Condition wanted = criteria.between(outp::tradedate) && criteria.range(outp::ctmno) &&
@@ -82,6 +81,11 @@ ReportKind periodList() {
 }
 
 } // namespace
+
+QString buyersTaxId(const Row& slip) {
+    const QString own = slip[outp::idno];
+    return own.isEmpty() ? slip.value(customerTaxId.name).toText() : own;
+}
 
 qnvex::Range anyCustomer() {
     qnvex::Range customers =

@@ -4,12 +4,19 @@
 #include "framework/controls/criteria_fields.h"
 #include "framework/controls/field.h"
 #include "invoices/forms.h"
+#include "schema/tables/ctm.h"
 
 namespace qnvex::invoices {
 
 constexpr auto taxBackedOut = logicalColumn("taxback");
 /// The part of a tax-included slip's total that is not taxed.
 constexpr auto untaxed = numberColumn("ntxamount", 14, 4);
+
+/// The customer's business number, read beside a slip's own `idno`.
+constexpr auto customerTaxId = textColumn("ctmidno", ctm::idno.width);
+/// The business number that the slip's invoice names: the slip's own, or where it has none its customer's, read beside
+/// it as `customerTaxId`.
+QString buyersTaxId(const Row& slip);
 
 /// The customers from the first, blank, to the last on file: a till's slips name a cash customer who is not on file.
 Range anyCustomer();

@@ -3,6 +3,7 @@
 #include "core/output/gathering.h"
 #include "framework/forms.h"
 #include "invoices/period_list/period_list.h"
+#include "masterdata/partners/boxes.h"
 #include "masterdata/references.h"
 #include "masterdata/shared/choosers.h"
 #include "schema/tables/ctm.h"
@@ -18,10 +19,13 @@ Report uninvoicedSlips(Session& session, const Criteria& criteria) {
                              session.user.groups.admitting(outp::dtgno);
     const Query query = from(outp::table)
                             .leftJoin(ctm::table, ctm::ctmno == outp::ctmno)
-                            .alsoSelect({ctm::ctmname})
+                            .alsoSelect({ctm::ctmname, {customerTaxId, ctm::idno}})
                             .where(wanted)
                             .orderBy({outp::tradedate, outp::tradeno});
-    return {.rows = session.store.fetch(criteria.narrowed(query, {outp::tradeno})),
+    WorkTable slips = session.store.fetch(criteria.narrowed(query, {outp::tradeno, outp::idno, customerTaxId}));
+    for (Row& slip : slips)
+        slip.set(outp::idno, buyersTaxId(slip).left(outp::idno.width));
+    return {.rows = std::move(slips),
             .variables = {{"dBdate", criteria[outp::tradedate]}, {"dEdate", criteria.end(outp::tradedate)}}};
 }
 
@@ -32,8 +36,7 @@ ReportKind uninvoicedList() {
         .caption = "銷貨未開發票明細表",
         .criteria = rows({
             {range(outp::tradedate, "查詢期間 從")},
-            {range(
-                key(outp::ctmno, "客戶代號 從", refer::customer).tip("按滑鼠二下可瀏覽資料,按滑鼠右鍵可查詢客戶資料"))},
+            {masterdata::customerRange(outp::ctmno)},
             {range(outp::tradeno, "銷貨單號 從", {outp::tradeno, "seekoutp"})},
             {salespeople},
             {masterdata::customerList(outp::ctmno)},

@@ -48,20 +48,26 @@ Handler nameSharer(const Sharer& sharer) {
     };
 }
 
+/// The sharers' rates together, which the box below them shows as they are typed.
+void addUpRates(Entry& at) {
+    Decimal total;
+    for (const Sharer& sharer : sharers)
+        total += at.row[sharer.rate];
+    at.row.set(ctmcomm::totrate, total);
+}
+
 /// Each rate belongs to a named sharer, and together they are at most the whole of the amount.
 void settleRates(Entry& at) {
-    Decimal total;
     for (const Sharer& sharer : sharers) {
         const Decimal rate = at.row[sharer.rate];
         if (rate < 0)
             throw Refusal("佣金率不可為負數");
         if (rate != 0 && at.row[sharer.name].isEmpty())
             throw blankBox({.column = sharer.name.name.toString(), .naming = "已設定佣金率,%1不可空白"}, "分攤人員");
-        total += rate;
     }
-    if (total > 100)
+    addUpRates(at);
+    if (at.row[ctmcomm::totrate] > 100)
         throw Refusal("佣金率合計不可超過100%");
-    at.row.set(ctmcomm::totrate, total);
     if (at.row[ctmcomm::rmode] == 0)
         at.row.set(ctmcomm::rmode, 1);
 }
@@ -72,7 +78,8 @@ RecordEditor sharingRates() {
     for (const Sharer& sharer : sharers)
         shares.push_back({field(sharer.name, QString("分攤人員%1").arg(shares.size() + 1)).width(20),
                           key(sharer.salesno, "業務代號", refer::salesperson).onChange(nameSharer(sharer)),
-                          field(sharer.salesname, "業務名稱").readOnly(), field(sharer.rate, "佣金率%").decimals(2)});
+                          field(sharer.salesname, "業務名稱").readOnly(),
+                          field(sharer.rate, "佣金率%").decimals(2).onLeave(addUpRates)});
     return {
         .caption = "佣金分攤比例設定",
         .source = agreements,

@@ -5,12 +5,54 @@
 #include "masterdata/partners/search.h"
 #include "masterdata/references.h"
 #include "masterdata/refusals.h"
+#include "schema/catalogue.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/ctmkind.h"
+#include "schema/tables/houtback.h"
+#include "schema/tables/houtp.h"
+#include "schema/tables/outback.h"
+#include "schema/tables/outp.h"
 #include "schema/tables/sup.h"
 #include "schema/tables/supkind.h"
 
 namespace qnvex::masterdata {
+namespace {
+
+/// The customers' codes that the sales slips and returns name, live or carried forward.
+const std::array<ColumnDef, 4> namedBySlipsAndReturns{outp::ctmno, outback::ctmno, houtp::ctmno, houtback::ctmno};
+
+/// The least or the greatest code of the customers on file and of those that the slips and returns name, as the till's
+/// walk-in customer, whom the file does not keep: in the order in which the store compares codes, so that a range from
+/// the one to the other takes them all. Each is found through an index that leads with the code.
+Value everyCustomerNamed(Session& session, bool isEnd) {
+    std::optional<QString> found;
+    const bool inBig5 = session.store.ordersTextsInBig5();
+    const auto before = [inBig5](const QString& one, const QString& other) {
+        return inBig5 ? Value(one) < Value(other) : one < other;
+    };
+    std::vector<ColumnDef> codes{ctm::ctmno};
+    codes.insert(codes.end(), namedBySlipsAndReturns.begin(), namedBySlipsAndReturns.end());
+    for (const ColumnDef& code : codes) {
+        const auto row = session.store.first(
+            from(tableOf(code)).select({code}).where(Term(code) != QString()).orderBy({{code, isEnd}}));
+        const QString named = row ? row->at(0).toText() : QString();
+        if (!named.isEmpty() && (!found || (isEnd ? before(*found, named) : before(named, *found))))
+            found = named;
+    }
+    return found.value_or(QString());
+}
+
+/// Whether a sales slip or return names the code in the box, which a range may then hold though it is not on file.
+Handler namedBySlips(const ColumnDef& box) {
+    return [box](Entry& at) {
+        const QString code = at.row.value(box.name).toText();
+        return std::ranges::any_of(namedBySlipsAndReturns, [&](const ColumnDef& named) {
+            return at.session.store.any(from(tableOf(named)).where(Term(named) == code));
+        });
+    };
+}
+
+} // namespace
 
 Item paymentTerms() {
     return beside(
@@ -45,7 +87,13 @@ Range customerRange() {
 }
 
 Range customerRange(const ColumnDef& column) {
-    return range(key(column, "客戶代號 從", refer::customer).tip("按滑鼠二下可瀏覽資料,按滑鼠右鍵可查詢客戶資料"));
+    Range customers =
+        range(key(column, "客戶代號 從", refer::customer).tip("按滑鼠二下可瀏覽資料,按滑鼠右鍵可查詢客戶資料"));
+    for (auto [box, isEnd] : {std::pair{&customers.from, false}, {&customers.to, true}}) {
+        box->firstValue = [isEnd](Session& session) { return everyCustomerNamed(session, isEnd); };
+        box->unknownTest = namedBySlips(box->column);
+    }
+    return customers;
 }
 
 Range supplierRange() {

@@ -127,7 +127,8 @@ bool Run::holds(const Cells& conditions, const Place& place) {
 }
 
 bool Run::applies(const Cell& cell, const Place& place) {
-    return (job.showPrices || !cell.mask.isMoney) && (!cell.when || !value(cell, *cell.when, place).isBlank());
+    return (job.showPrices || !cell.mask.isMoney) && (job.showCosts || !cell.mask.showsCost) &&
+           (!cell.when || !value(cell, *cell.when, place).isBlank());
 }
 
 std::vector<const Cell*> Run::applying(const Cells& cells, const Place& place) {

@@ -16,6 +16,7 @@ struct Job {
     QStringList criteria;
     bool showPrices = true;
     QDir pictureFolder; // where relative paths start
+    bool showCosts = true;
 };
 
 /// At least one page. Throws LayoutError for a name that neither the rows nor the job know, before any page is laid

@@ -25,8 +25,9 @@ constexpr char sharedNote[] =
     "*依各單存檔時之計佣方式與比例:銷貨計佣於銷貨日,收款計佣於收款日依收款比例;銷退依原銷貨單比例扣回";
 constexpr char salespersonNote[] = "*依銷貨日計佣,佣金為銷貨單存檔時所計;銷退依原銷貨單之佣金比例扣回";
 
+/// This month, as the other reports of a period open: a return after the month's last sale is in it.
 Item period() {
-    return range(outp::tradedate, "計佣期間 從");
+    return range(outp::tradedate, "計佣期間 從", Prefill::thisMonth);
 }
 Item customers() {
     return range(outp::ctmno, "客戶代號 從", refer::customer);

@@ -36,15 +36,9 @@ Report counterSales(Session& session, const Criteria& criteria) {
                                     {opitem::tradeqty, opitem::saleprice, opitem::saleprice2});
     const int decimals = session.decimals().amount;
     putPercentages(totals, decimals, {profit});
-    const bool seesCosts = session.seesCosts();
-    for (Row& row : totals) {
+    for (Row& row : totals)
         row.set(profit, row[opitem::saleprice] - row[opitem::saleprice2]);
-        // The rows can be exported too, so leaving the columns out of the page is not enough.
-        if (!seesCosts)
-            for (const ColumnDef& column : {opitem::saleprice2, profit, numberColumn("pqty1")})
-                row.set(Column<Decimal>(column), 0);
-    }
-    return {.rows = std::move(totals), .variables = {{"lCost", seesCosts}}};
+    return {.rows = std::move(totals)};
 }
 
 } // namespace

@@ -37,20 +37,14 @@ Report projectProfit(Session& session, const Criteria& criteria) {
         rowFor(code).add(purchases, -amount);
     reading.commit();
 
-    const bool seesCosts = session.seesCosts();
     for (Row& row : rows) {
         row.set(sold, row[net] + row[returned]);
         row.set(profit, row[net] - row[goodsCostSold] - row[issued]);
         row.set(margin, percentOf(row[profit], row[net]).rounded(2));
-        // The rows can be exported too, so leaving the columns out of the page is not enough.
-        if (!seesCosts)
-            for (const ColumnDef& column : {goodsCostSold, issued, profit, margin})
-                row.set(column, 0);
     }
     rows.sort({project});
     return {.rows = std::move(rows),
-            .variables = {
-                {"cTaxnote", taxNote(session)}, {"cRetcost", returnCostNote(session, lines)}, {"lCost", seesCosts}}};
+            .variables = {{"cTaxnote", taxNote(session)}, {"cRetcost", returnCostNote(session, lines)}}};
 }
 
 } // namespace

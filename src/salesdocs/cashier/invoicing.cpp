@@ -150,6 +150,8 @@ void drawInvoice(Session& session, const InvoicePlan& plan, Row& header) {
     if (!drawn.ok())
         throw Refusal(refusals::invoiceNumbersSpent);
     header.set(outp::recpno, drawn.last());
+    if (header[outp::titleno].isEmpty())
+        header.set(outp::titleno, drawn.title);
     if (perPage) {
         QString memo = header[outp::rem];
         for (const QString& number : drawn.numbers)

@@ -96,7 +96,6 @@ private:
                 at.row.set(upitem::saleprice, at.row[upitem::saleprice2] * at.row[upitem::discrate] * 0.01_d);
             subtotal();
         };
-        const auto amount = [this](Entry& at) { return trade::lineAmount(at.row, amountDecimals()); };
         const auto standing = [this](Entry& at) { return trade::hasGoods(at.row) ? atCounter(at.row) : Decimal(); };
         const bool priced = seesPrices();
         return trade::lineGridOf(
@@ -117,7 +116,7 @@ private:
                         field(upitem::saleprice2, "標準售價").price().shownIf(priced),
                         field(upitem::discrate, "折 數%").width(6).shownIf(priced).onLeave(priceFromDiscount),
                         field(upitem::saleprice, "單      價").price().shownIf(priced).onLeave([this] { subtotal(); }),
-                        computed(numberColumn("lineamount"), "總        價", amount).shownIf(priced),
+                        trade::amountCell(*this, "總        價"),
                     }});
     }
 

@@ -89,7 +89,6 @@ private:
                 at.row.set(upoitem::saleprice, at.row[upoitem::saleprice2] * at.row[upoitem::discrate] * 0.01_d);
             subtotal();
         };
-        const auto amount = [this](Entry& at) { return trade::lineAmount(at.row, amountDecimals()); };
         const bool priced = seesPrices();
         return trade::lineGridOf(
             *this, {.columns = {
@@ -105,7 +104,7 @@ private:
                         field(upoitem::saleprice2, "標準售價").price().shownIf(priced),
                         field(upoitem::discrate, "折 數%").width(6).shownIf(priced).onLeave(priceFromDiscount),
                         field(upoitem::saleprice, "單      價").price().shownIf(priced).onLeave([this] { subtotal(); }),
-                        computed(numberColumn("lineamount"), "總        價", amount).shownIf(priced),
+                        trade::amountCell(*this, "總        價"),
                     }});
     }
 

@@ -81,7 +81,6 @@ private:
                 at.row.set(cabitem::saleprice, at.row[cabitem::saleprice2] * at.row[cabitem::discrate] * 0.01_d);
             subtotal();
         };
-        const auto amount = [this](Entry& at) { return trade::lineAmount(at.row, amountDecimals()); };
         const bool priced = seesPrices();
         return trade::lineGridOf(
             *this, {.columns = {
@@ -94,7 +93,7 @@ private:
                         field(cabitem::saleprice2, "標準售價").price().shownIf(priced),
                         field(cabitem::discrate, "折 數%").width(6).shownIf(priced).onLeave(priceFromDiscount),
                         field(cabitem::saleprice, "單      價").price().shownIf(priced).onLeave([this] { subtotal(); }),
-                        computed(numberColumn("lineamount"), "總        價", amount).shownIf(priced),
+                        trade::amountCell(*this, "總        價"),
                     }});
     }
 

@@ -111,10 +111,10 @@ void ReturnForm::copySlip() {
         set(outback::monthsec, getdebtm(session, 0, get(outback::tradedate)));
     else if (get(outback::monthsec).left(4).trimmed().isEmpty())
         set(outback::monthsec, getdebtm(session, customer[ctm::debtday], get(outback::tradedate)));
-    // Fresh ids: the save gives each line the next of this return's own.
+    // Fresh ids: the save gives each line the next of this return's own. What is returned is of the slip's lines, so
+    // no empty ones are left under them to type into.
     trade::bringIn(*this, lines,
                    {.lines = trade::Fill::Lines::replace,
-                    .spareLines = true,
                     .whenEmpty = QString(refusals::nothingToFill),
                     .leftOut = {obitem::pkno}});
 }

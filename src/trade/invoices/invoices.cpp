@@ -21,6 +21,7 @@
 #include "schema/tables/recpseq.h"
 #include "schema/tables/salc.h"
 #include "schema/tables/sales.h"
+#include "trade/invoices/allowance.h"
 
 #include <QSysInfo>
 
@@ -230,9 +231,11 @@ bool NumbersInUse::holds(const QString& number) {
 
 namespace {
 
-/// The draw, with the slip given its last number before anything is written where `takes` is given: one that cannot
-/// take it, having a number by now, leaves the book as it was and comes back kept, without numbers.
-Drawn drawFor(Session& session, const Draw& request, const std::function<bool(const QString& number)>& takes) {
+/// The draw, with the slip given its last number, and the book's company title where it names none, before anything is
+/// written where `takes` is given: one that cannot take it, having a number by now, leaves the book as it was and comes
+/// back kept, without numbers.
+Drawn drawFor(Session& session, const Draw& request,
+              const std::function<bool(const QString& number, const QString& title)>& takes) {
     Store& store = session.store;
     // Nothing is written before a draw stops short, and a failure is undone with the caller's work.
     Transaction transaction(store, Transaction::Mode::write, Transaction::Depth::part);
@@ -291,7 +294,8 @@ Drawn drawFor(Session& session, const Draw& request, const std::function<bool(co
         }
         drawn.numbers.push_back(number);
     }
-    if (takes && !takes(drawn.last())) {
+    drawn.title = companyOf(store, (*book)[recpseq::titleno]);
+    if (takes && !takes(drawn.last(), drawn.title)) {
         transaction.commit();
         return {.kept = true};
     }
@@ -344,9 +348,13 @@ Drawn issue(Session& session, const Draw& request, const Row& slip) {
         dated.date = slip[outp::tradedate];
     // The slip takes its number only while it has none; one that has it by now leaves the book as it was.
     const QString number = request.slip.trimmed();
-    const Drawn drawn = drawFor(session, dated, [&](const QString& last) {
-        return store.update(outp::table, {{outp::recpno, last}}, outp::tradeno == number && outp::recpno == QString()) >
-               0;
+    // A slip that names no company takes the book's, which the invoice is issued under.
+    const Drawn drawn = drawFor(session, dated, [&](const QString& last, const QString& title) {
+        if (store.update(outp::table, {{outp::recpno, last}}, outp::tradeno == number && outp::recpno == QString()) ==
+            0)
+            return false;
+        store.update(outp::table, {{outp::titleno, title}}, outp::tradeno == number && outp::titleno == QString());
+        return true;
     });
     return drawn.kept ? keptBy(store, number) : drawn;
 }

@@ -125,6 +125,8 @@ struct Drawn {
     bool kept = false;
     /// The slip is dated before the range's last issue, and takes no number: nothing was drawn.
     bool early = false;
+    /// With the numbers: the company title of the book (`companyOf`), which a slip that names none takes.
+    QString title = {};
 
     bool ok() const { return !numbers.empty(); }
     const QString& last() const { return numbers.back(); }

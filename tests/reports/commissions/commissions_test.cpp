@@ -138,6 +138,12 @@ TEST_F(Commissions, EachSharerEarnsAtTheRatesOnTheSlipOnSalesOrOnCollectionsLess
                             "甲 R1 銷退 O1 銷貨 -200 -6"));
     clerk.fill("idname", "丙");
     EXPECT_THAT(previewed("rpsacomm", {"tradeno", "comm"}), ElementsAre("E1 100", "E1 -10"));
+    EXPECT_THAT(firm.outputs[0].texts(), testing::Contains("分攤人員: 丙  業務一"));
+    // A sharer named after the salesperson is named once.
+    store.update(outp::table, {{outp::salesname1, "丙"}}, outp::tradeno == "O2");
+    previewed("rpsacomm", {"tradeno"});
+    EXPECT_THAT(firm.outputs[0].texts(), testing::Contains("分攤人員: 丙"));
+    EXPECT_FALSE(firm.outputs[0].texts().join("|").contains("丙  丙"));
 }
 
 TEST_F(Commissions, ACustomersCommissionsOnSalesAndOnCollectionsAndItsStatement) {
@@ -182,6 +188,20 @@ TEST_F(Commissions, ASalespersonsCommissionCarriedForwardIsStillEarned) {
     EXPECT_EQ(run("pscom", "rpscom", {"tradeno", "kind", "comm"}).last(), "R4 銷退 -6");
     clerk.click("history");
     EXPECT_THAT(previewed("rpscom", {"tradeno", "comm"}), ElementsAre("O1 40", "R1 -8"));
+}
+
+// The commission reports open on this month, as the points report and the other reports of a period do: a return dated
+// after the month's last sale is in it, and nothing of the next month.
+TEST_F(Commissions, TheCommissionReportsOpenOnThisMonthAsThePointsReportDoes) {
+    fill(firm.session);
+    const Date today = firm.session.today();
+    for (const char* form : {"pscom", "psacomm", "ptsacomm", "pctmcomm", "pctmdec", "ppointio"}) {
+        SCOPED_TRACE(form);
+        clerk.open(form);
+        EXPECT_EQ(clerk.form().entries().value("tradedate"), Value(today.firstOfMonth()));
+        EXPECT_EQ(clerk.form().entries().value("tradedate_to"), Value(today.lastOfMonth()));
+        clerk.keys("{Esc}");
+    }
 }
 
 TEST_F(Commissions, AnEmptyPeriodSaysSo) {

@@ -132,6 +132,18 @@ TEST_F(CustomerAnalysis, CustomerProfitsLeaveOutTheCustomersBeyondTheRangeFromTh
     EXPECT_THAT(previewed("rpctmtotc", {"ctmno"}), ElementsAre("C2", "C3", "C10"));
 }
 
+// The till sells to its walk-in customer 9999, whom the file does not keep and whose code sorts before every other: a
+// report opened at its defaults takes that customer's sales too, so that its totals come to the firm's.
+TEST_F(CustomerAnalysis, TheDefaultRangeTakesEveryCustomerTheSlipsNameTheWalkInToo) {
+    slip(outp::table, "S5", "9999", Date(2024, 3, 20), 0, 70, 0, "A", "D1");
+    line(opitem::table, "S5", "9999", Date(2024, 3, 20), "G2", 1, 70, 40);
+    clerk.open("pctmtotc").fill("tradedate", "2024/01/01").fill("tradedate_to", "2024/12/31");
+    EXPECT_EQ(clerk.form().entries().value("ctmno"), "9999");
+    EXPECT_EQ(clerk.form().entries().value("ctmno_to"), "C2");
+    EXPECT_THAT(previewed("rpctmtotc", {"ctmno"}), testing::UnorderedElementsAre("C1", "9999", "C2", "C10"));
+    EXPECT_EQ(variable("nTotamo").toDecimal(), 480);
+}
+
 TEST_F(CustomerAnalysis, SalesAndReturnsStandApartAndNetToTheCustomerProfits) {
     const std::vector<Name> columns{"ctmno", "qty1", "amount1", "qty2", "amount2", "amount3", "rate"};
     open("pdob");

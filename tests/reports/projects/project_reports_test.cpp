@@ -168,7 +168,7 @@ TEST_F(ProjectReports, AProjectsProfitIsItsSalesLessReturnsLessTheCostOfWhatItSo
     // A user who may not see costs sees the sales and the purchases alone.
     settings.set(setting::userRights, true);
     firm.session.user.seesCosts = false;
-    EXPECT_THAT(previewed("rpcasetotc", columns), ElementsAre("K1 160 10 150 0 0 0 0 188", "K2 30 0 30 0 0 0 0 0"));
+    EXPECT_THAT(previewed("rpcasetotc", {"caseno", "salesamt", "inpamt"}), ElementsAre("K1 160 188", "K2 30 0"));
     EXPECT_THAT(firm.outputs[0].texts(), testing::Not(testing::Contains("銷貨成本")));
     // Nor does the export carry them.
     clerk.expect("以原始資料匯出EXCEL", Answer::yes).keys("{Alt+E}");

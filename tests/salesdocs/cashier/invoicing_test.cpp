@@ -237,6 +237,7 @@ TEST_F(CounterFirm, TheOrdinaryPrinterDrawsOneRegisteredNumberAndPrintsItsInvoic
     const auto stored = checkout(InvoiceCheckout::ordinaryPrinter, sale(), linesOf(3));
     ASSERT_TRUE(stored);
     EXPECT_EQ((*stored)[outp::recpno], "KD20593176");
+    EXPECT_EQ((*stored)[outp::titleno], "C1"); // the book's company's invoice
     EXPECT_EQ(drawnSoFar(), "20593176||1");
     EXPECT_EQ(store.value(id_recp::tradeno, from(id_recp::table)), (*stored)[outp::tradeno]);
 

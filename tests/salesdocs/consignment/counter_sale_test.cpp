@@ -129,5 +129,13 @@ TEST_F(CounterSales, AreListedLineByLineOverAPeriodWithTheirSlipsAndTotals) {
     clerk.fill("tradedate_to", firm.session.format(day.addDays(41))).expect("無此資料").keys("{Alt+V}");
 }
 
+// A line's total shows as the slip's totals do, its thousands apart.
+TEST_F(CounterSales, ALinesTotalShowsAsTheTotalsDo) {
+    clerk.open("upoi").keys("{Alt+A}").fill("ctmno", "C1");
+    clerk.keys("{F6}").fill("goodno", "G1").fill("tradeqty", "4").fill("saleprice", "500");
+    EXPECT_EQ(clerk.cell(0, "lineamount"), "2,000");
+    EXPECT_EQ(clerk.text("tamount"), "2,100");
+}
+
 } // namespace
 } // namespace qnvex::salesdocs

@@ -78,6 +78,8 @@ struct SalesReturns : ClerkAt<&trade::registerForms, &salesdocs::registerForms> 
 TEST_F(SalesReturns, ACopiedSlipLessOneReturnedPutsGoodsBackAtEveryLevelAndAnEditAndADeleteUndoIt) {
     clerk.open("outpback").keys("{Alt+A}").fill("otradeno", "S1").click("copyslip");
     EXPECT_EQ(clerk.text("ctmno"), "C1");
+    // The slip's lines and no empty ones under them.
+    EXPECT_EQ(clerk.column("goodno").size(), 2);
     clerk.keys("{F6}");
     EXPECT_EQ(clerk.cursor(), "line_no@0");
     clerk.keys("{Enter}{Enter}4{Enter}").photograph("outpback");

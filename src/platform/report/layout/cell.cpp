@@ -40,8 +40,19 @@ Option sets(T Cell::*member, std::type_identity_t<T> value) {
     };
 }
 
+/// Keeps whether the column shows cost, which may be said before its mask.
 Option masks(const char* decimals, bool isMoney, const QString& suffix = {}) {
-    return sets(&Cell::mask, {Expression::parse(QString(decimals)), suffix, isMoney});
+    return [=](Cell& cell, const QString& argument) {
+        sets(&Cell::mask, {Expression::parse(QString(decimals)), suffix, isMoney, cell.mask.showsCost})(cell, argument);
+    };
+}
+
+Option showsCost() {
+    return [](Cell& cell, const QString& argument) {
+        if (!argument.isEmpty())
+            throw Error(QString("選項「%1」之前少了逗號").arg(argument));
+        cell.mask.showsCost = true;
+    };
 }
 
 const std::map<QString, Option>& options() {
@@ -53,6 +64,10 @@ const std::map<QString, Option>& options() {
         {"integer", masks("0", false)},
         {"percent", masks("2", false, "%")},
         {"decimals", [](Cell& cell, Text count) { cell.mask.decimals = Expression::parse(count); }},
+        // A cost, a profit and a margin are withheld alike: the cost follows from the sales and either of the others.
+        {"cost", showsCost()},
+        {"profit", showsCost()},
+        {"margin", showsCost()},
         {"nozero", sets(&Cell::hidesZero, true)},
         {"sum", sets(&Cell::sum, true)},
         {"total", [](Cell& cell, Text value) { cell.total = Expression::parse(value); }},
@@ -144,6 +159,7 @@ Cell templateCell(QStringView text, const std::vector<Cell>& fields) {
         parts.push_back(Expression::of(text.first(open).toString()));
         parts.push_back(printed(part));
         whole.mask.isMoney |= part.mask.isMoney;
+        whole.mask.showsCost |= part.mask.showsCost;
         text = rest.sliced(close + 1);
     }
     parts.push_back(Expression::of(text.toString()));

@@ -35,6 +35,8 @@ struct Mask {
     std::optional<Expression> decimals; // without them, as many as the number has
     QString suffix;
     bool isMoney = false; // left out for those who may not see prices
+    bool showsCost =
+        false; // a cost, or a profit or margin that a cost follows from: left out for those who may not see cost
 };
 
 /// One line of a layout: something to print with its options, as in `金額: tradeqty * saleprice | amount, sum`.
