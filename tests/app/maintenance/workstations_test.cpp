@@ -171,7 +171,7 @@ void workAtRandom(int seed, int steps, Session& session, const Workstation::Tell
                 step("edit", number, &slip, [&] { return saveSlip(session, slip); });
             }
         } catch (const Refusal& refusal) {
-            if (!refusal.message().contains("已被其他使用者刪除"))
+            if (!refusal.message().contains("已被其他使用者"))
                 throw;
             tell("refused");
         }
@@ -443,11 +443,12 @@ void settleAtRandom(int seed, int steps, const Meeting& opening, Session& sessio
                 trade::save(session, kind, *writeOff);
             }
         } catch (const Refusal& refusal) {
-            // Deleted or changed meanwhile, an advance spent since it was brought in, or held by a write-off, an
-            // invoice, a slip or a cashed cheque.
+            // Deleted or changed meanwhile, no longer fitting an order changed since it was brought in, an advance
+            // spent since, or held by a write-off, an invoice, a slip or a cashed cheque.
             const QString message = refusal.message();
-            if (!message.contains("已被其他使用者刪除") && !message.startsWith("預收款餘額為") &&
-                !message.endsWith("無法刪除") && !message.contains("不在檔內,無法") && !message.contains("不可") &&
+            if (!message.contains("已被其他使用者") && !message.contains("本單為") && !message.endsWith("的明細") &&
+                !message.startsWith("預收款餘額為") && !message.endsWith("無法刪除") &&
+                !message.contains("不在檔內,無法") && !message.contains("不可") &&
                 !message.startsWith("客戶代號與明細銷貨資料不合"))
                 throw;
         }
@@ -551,7 +552,7 @@ void workTheCounters(int seed, int steps, Session& session, const Workstation::T
             }
         } catch (const Refusal& refusal) {
             const bool expected =
-                refusal.message().contains("寄售庫存不足") || refusal.message().contains("已被其他使用者刪除");
+                refusal.message().contains("寄售庫存不足") || refusal.message().contains("已被其他使用者");
             tell((expected ? "refused " : "failed: ") + refusal.message());
         }
     }
@@ -679,7 +680,7 @@ void costTheShipments(int seed, int steps, Session& session, const Workstation::
             }
         } catch (const Refusal& refusal) {
             const QString message = refusal.message();
-            const bool expected = message.contains("分攤成本") || message.contains("已被其他使用者刪除") ||
+            const bool expected = message.contains("分攤成本") || message.contains("已被其他使用者") ||
                                   message.contains("請重新代入進貨") || message.contains("不在提單單號") ||
                                   message.contains("無進貨資料") || message.contains("未輸入明細") ||
                                   message.contains("此編號已存在檔內");
