@@ -167,7 +167,7 @@ TEST_F(Selling, ASlipMovesEveryCounterAndTakesItAllBack) {
 
     // What the slip ships of C1's order does not go to another customer.
     clerk.keys("{Alt+E}").fill("ctmno", "C2").fill("stno", "W2");
-    clerk.expect("訂單 S1 已被其他使用者刪除或變更,請重新代入").keys("{F3}").fill("ctmno", "C1").keys("{F3}");
+    clerk.expect("訂單 S1 的客戶為 C1,本單為 C2").keys("{F3}").fill("ctmno", "C1").keys("{F3}");
     EXPECT_EQ(slip()[outp::addresss], "新北市永和區中正路 1 號");
     EXPECT_THAT(stockOf("G1", "W1"), ElementsAre(96, 50, 50));
     EXPECT_THAT(stockOf("G1", "W2"), ElementsAre(96, 46, 46));
@@ -242,6 +242,38 @@ TEST_F(Selling, ASlipThatSpendsMorePointsThanItsCustomerHoldsIsRefusedAtTheLineT
     clerk.keys("1{Enter}");
     saveNew();
     EXPECT_EQ(store.value(ctm::pointqty, rowsWith({{ctm::ctmno, "C1"}})), 5);
+    // The refusal came inside the save's transaction, and gave back the number that it had drawn.
+    EXPECT_EQ(slip()[outp::tradeno], "S00001");
+}
+
+/// Two workstations edit the same slip. The other saves 8 and is told it is saved; this one, still showing 7, is
+/// refused with who saved and when, keeps what was typed, and saves 9 once it has brought the slip in again.
+TEST_F(Selling, ASecondWorkstationsSaveOfTheSameSlipIsRefusedUntilItBringsTheSlipInAgain) {
+    settings.set(setting::activityLog, true);
+    start().keys("G1{Enter}7{Enter}");
+    saveNew();
+    const QString number = slip()[outp::tradeno];
+    ScriptedPrompter other;
+    Session workstation{QDir(firm.folder.path()), settings, store, other};
+    workstation.user.code = "U2";
+
+    clerk.keys("{Alt+E}").clickCell(0, "tradeqty").keys("9{Enter}");
+    trade::Document theirs = *trade::load(store, salesdocs::salesSlip(), number);
+    theirs.lines.at(0).set(opitem::tradeqty, 8);
+    trade::save(workstation, salesdocs::salesSlip(), theirs);
+
+    clerk.expect("銷貨單 " + number + " 已被其他使用者 U2 於 " + firm.session.format(Date::today())).keys("{F3}");
+    EXPECT_EQ(clerk.form().mode(), Mode::edit);
+    EXPECT_EQ(clerk.cell(0, "tradeqty"), "9.00");
+    EXPECT_THAT(onLines(opitem::tradeqty), ElementsAre(8));
+    EXPECT_THAT(stockOf("G1", "W1"), ElementsAre(92, 42, 42));
+
+    clerk.expect("是否放棄", Answer::yes).keys("{Alt+U}");
+    EXPECT_EQ(clerk.cell(0, "tradeqty"), "8.00");
+    clerk.keys("{Alt+E}").clickCell(0, "tradeqty").keys("9{Enter}{F3}");
+    EXPECT_EQ(clerk.form().mode(), Mode::browse);
+    EXPECT_THAT(onLines(opitem::tradeqty), ElementsAre(9));
+    EXPECT_THAT(stockOf("G1", "W1"), ElementsAre(91, 41, 41));
 }
 
 /// Edit opens 發票號碼 to typing, but a number issued to the slip stands until its invoice is voided.

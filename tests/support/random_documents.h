@@ -420,7 +420,8 @@ private:
         const bool voids = invoiced && below(10) != 0 && mayVoid(draft.header[outp::recpno]);
         if (voids) {
             firm_.store.update(outp::table, {{outp::outmark, 1}}, outp::tradeno == number);
-            draft.header.set(outp::outmark, 1);
+            // The slip is edited as it stands once voided.
+            draft = *load(firm_.store, kind, number);
         }
         if (!invoiced || !voids)
             put(draft.header, {{kind.date.name, Date(2025, 1, 1).addDays(day)}});

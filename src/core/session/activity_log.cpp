@@ -81,6 +81,21 @@ void crtzrlog(Store& store) {
     createUnlessThere(store, syszrlog::table);
 }
 
+/// Of one second, the row written last.
+std::optional<Row> lastLogged(Session& session, const QString& program, const QString& number, const QString& phase) {
+    const auto serverTable = serverTableOf(session, {.program = program});
+    Store& store = serverTable ? session.onServer().store : session.local().store;
+    const TableDef table{"qn", serverTable.value_or(syszrlog::table.name.toString()), syszrlog::columns};
+    if (!store.hasTable(table.name))
+        return std::nullopt;
+    const auto of = [&](auto column) { return in(table.name, column); };
+    return store.first(
+        from(table)
+            .where(of(syszrlog::sysname) == program && of(syszrlog::tradeno) == number && of(syszrlog::okmark) == phase)
+            .orderBy(
+                {descending(of(syszrlog::datadate)), descending(of(syszrlog::starttime)), descending(rowId(table))}));
+}
+
 void Session::insertlog(const Activity& activity) {
     if (!settings[setting::activityLog])
         return;

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "platform/store/definitions.h"
+#include "platform/store/row.h"
+
+#include <optional>
 
 /// The activity log. It belongs to no database, and is made when it is first needed.
 namespace qnvex::syszrlog {
@@ -23,9 +26,14 @@ inline constexpr auto transnote = in("syszrlog", textColumn("transnote", 20));
 
 namespace qnvex {
 
+class Session;
 class Store;
 
 /// Makes the log's table unless it is there.
 void crtzrlog(Store& store);
+
+/// The latest row of the log for a program's record in a phase ("COMMIT"), read where this session writes the log;
+/// none where the log has none, as while it is switched off.
+std::optional<Row> lastLogged(Session& session, const QString& program, const QString& number, const QString& phase);
 
 } // namespace qnvex

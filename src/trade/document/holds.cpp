@@ -1264,22 +1264,84 @@ Named named(Store& store, const Hold& hold, const QString& number) {
     return held;
 }
 
-/// Whether the holding row, of the draft, still fits the held document. What is not on file fits: whether a holder
-/// may name that is a question of its own.
-bool fitsHeld(const Fit& fit, const DocumentKind& kind, const Document& draft, const Row& holding, const Named& held) {
-    if (held.header && !agree(fit.header, holding, *held.header, true))
-        return false;
+/// What a misfit calls a column that a fit compares.
+QString fitWord(const Name& column) {
+    static const std::map<QString, QString> words{{"ctmno", "客戶"},   {"supno", "廠商"},  {"taxmark", "稅別"},
+                                                  {"tradeno", "單號"}, {"goodno", "貨品"}, {"lotno", "批號"}};
+    const auto found = words.find(column.toString());
+    return found == words.end() ? column.toString() : found->second;
+}
+
+/// Where a row of the draft does not fit the held document: what does not fit ("訂單 O00001 的客戶為 C1,本單為 C2"),
+/// and the row with its columns that disagree.
+struct Unfit {
+    QString why;
+    const Row* row;
+    const TableDef* table;
+    std::vector<Name> columns;
+};
+
+/// How the holding row, of the draft, does not fit the held document, if it does not. What is not on file fits:
+/// whether a holder may name that is a question of its own.
+std::optional<Unfit> unfitOf(const Hold& hold, const DocumentKind& kind, const Document& draft, const Row& holding,
+                             const QString& number, const Named& held) {
+    const Fit& fit = *hold.fits;
+    const QString of = hold.heldCaption + " " + number;
+    const auto differ = [&](const std::pair<Name, Name>& pair, const Row& own, const Row& their, const QString& where,
+                            const TableDef* table) {
+        return Unfit{
+            QString("%1的%2為 %3,本單為 %4")
+                .arg(where, fitWord(pair.first), compared(their.value(pair.second)), compared(own.value(pair.first))),
+            &own,
+            table,
+            {pair.first}};
+    };
+    if (held.header)
+        for (const auto& pair : fit.header)
+            if (!agree({pair}, holding, *held.header, true))
+                return differ(pair, holding, *held.header, of + " ", hold.holder);
     if (!fit.lines || (!held.header && held.lines.empty()))
-        return true;
+        return std::nullopt;
+    const TableDef* lines = fit.holdingLines ? fit.holdingLines : hold.holder;
     std::vector<const Row*> moving{&holding};
     if (fit.holdingLines)
         moving = rowsIn(kind, draft, *fit.holdingLines);
-    return std::ranges::all_of(moving, [&](const Row* line) {
-        const QString named = compared(line->value(fit.line.front().first));
-        if (fit.holdingLines && (named.isEmpty() || named == "0"))
-            return true;
-        return std::ranges::any_of(held.lines, [&](const Row& of) { return agree(fit.line, *line, of); });
-    });
+    for (const Row* line : moving) {
+        const Name& named = fit.line.front().first;
+        const QString own = compared(line->value(named));
+        if ((fit.holdingLines && (own.isEmpty() || own == "0")) ||
+            std::ranges::any_of(held.lines, [&](const Row& of) { return agree(fit.line, *line, of); }))
+            continue;
+        std::vector<Name> columns;
+        for (const auto& pair : fit.line)
+            columns.push_back(pair.first);
+        // A line named by its id: the one of that id, and what of it differs.
+        const auto same =
+            std::ranges::find_if(held.lines, [&](const Row& of) { return agree({fit.line.front()}, *line, of); });
+        if (!fit.holdingLines || fit.line.size() == 1 || same == held.lines.end())
+            return Unfit{QString("%1 無%2 %3 的明細").arg(of, fitWord(named), own), line, lines, std::move(columns)};
+        for (const auto& pair : fit.line)
+            if (!agree({pair}, *line, *same))
+                return differ(pair, *line, *same, QString("%1 第%2項").arg(of, own), lines);
+    }
+    return std::nullopt;
+}
+
+/// Whether the clerk left the disagreeing columns of the row as the form brought the draft in: then the held document
+/// is what moved, at another workstation. A row that the draft adds, or a new draft, is the clerk's own.
+bool keptSinceOpened(const DocumentKind& kind, const Document& draft, const Unfit& unfit) {
+    if (!draft.opened)
+        return false;
+    const Row* opened = nullptr;
+    if (unfit.row == &draft.header)
+        opened = &draft.opened->header;
+    else if (unfit.row->id() != 0)
+        for (const Row* row : rowsIn(kind, *draft.opened, *unfit.table))
+            if (row->id() == unfit.row->id())
+                opened = row;
+    return opened && std::ranges::all_of(unfit.columns, [&](const Name& column) {
+               return compared(opened->value(column)) == compared(unfit.row->value(column));
+           });
 }
 
 /// The holds whose held or holding table, as `side` says, is the table.
@@ -1399,8 +1461,9 @@ void refuseUnfitHeld(Store& store, const DocumentKind& kind, const Document& dra
             auto held = read.find(number);
             if (held == read.end())
                 held = read.emplace(number, named(store, hold, number)).first;
-            if (!fitsHeld(*hold.fits, kind, draft, *row, held->second))
-                throw changedMeanwhile(hold.heldCaption, number);
+            if (const auto unfit = unfitOf(hold, kind, draft, *row, number, held->second))
+                throw keptSinceOpened(kind, draft, *unfit) ? changedMeanwhile(hold.heldCaption, number)
+                                                           : Refusal(unfit->why, BoxKind::stop);
         }
     }
 }

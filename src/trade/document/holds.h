@@ -118,7 +118,9 @@ void refuseMissingHeld(Store& store, const DocumentKind& kind, const Document& d
 /// the clerk hears of it before a number is drawn, as `refuseMissingHeld` does again inside it.
 void refuseOverdrawn(Store& store, const DocumentKind& kind, const Document& draft, const Document* stored);
 /// Refuses a document whose header or lines name a held document on file that no longer fits them, as the holds
-/// declare: "訂單 O00001 已被其他使用者刪除或變更,請重新代入".
+/// declare, saying what does not fit ("訂單 O00001 的客戶為 C1,本單為 C2"); where the clerk kept what disagrees as it
+/// was brought in, the held document is what another workstation changed: "訂單 O00001
+/// 已被其他使用者刪除或變更,請重新代入".
 void refuseUnfitHeld(Store& store, const DocumentKind& kind, const Document& draft);
 
 /// The document that the clerk brought in is no longer as it was: another workstation deleted or changed it.

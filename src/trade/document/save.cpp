@@ -1,5 +1,6 @@
 #include "trade/document/save.h"
 
+#include "core/session/activity_log.h"
 #include "core/settings/system.h"
 #include "schema/catalogue.h"
 #include "schema/tables/case.h"
@@ -56,7 +57,9 @@ struct Action {
         }
     }
 
-    void commit(const std::function<void()>& writes, const QString& note = {}) const {
+    /// `failed` runs after the rollback of a write that the store refused, not of one that a rule refused.
+    void commit(const std::function<void()>& writes, const QString& note = {},
+                const std::function<void()>& failed = {}) const {
         try {
             Transaction transaction(session.store);
             writes();
@@ -65,6 +68,8 @@ struct Action {
             throw;
         } catch (const Error& error) {
             log("REVERT", note);
+            if (failed)
+                failed();
             throw saveFailed(error);
         }
         log("COMMIT", note);
@@ -87,6 +92,61 @@ std::optional<Document> storedVersion(Store& store, const DocumentKind& kind, co
     if (!header)
         throw deletedMeanwhile(draft.header[kind.number]);
     return loadExisting(store, kind, (*header)[kind.number]);
+}
+
+/// Whether the rows agree in the table's columns, but for those that other documents write.
+bool sameAsStored(const TableDef& table, const ForeignColumns& foreign, const Row& opened, const Row& stored) {
+    std::set<QString> others{postedColumn.name.toString()};
+    for (const auto* columns : {&foreign.owned, &foreign.shared})
+        for (const ColumnDef& column : *columns)
+            others.insert(column.name.toString());
+    return std::ranges::all_of(table.columns, [&](const ColumnDef& column) {
+        return others.contains(column.name.toString()) || !opened.has(column.name) ||
+               opened.value(column.name).toText().trimmed() == stored.value(column.name).toText().trimmed();
+    });
+}
+
+/// Whether the stored version is still the one that the form brought in, header and lines, as far as the clerk keys
+/// them: what other documents write meanwhile, as a payment or a shipment, is theirs to change.
+bool unchangedSinceOpened(const DocumentKind& kind, const Document& opened, const Document& stored) {
+    if (!sameAsStored(*kind.table, kind.foreign, opened.header, stored.header))
+        return false;
+    if (!kind.lines.table)
+        return true;
+    std::map<RowId, const Row*> storedLines;
+    for (const Row& line : stored.lines)
+        storedLines.emplace(line.id(), &line);
+    if (opened.lines.size() != storedLines.size())
+        return false;
+    return std::ranges::all_of(opened.lines, [&](const Row& line) {
+        const auto found = storedLines.find(line.id());
+        return found != storedLines.end() && sameAsStored(*kind.lines.table, kind.lines.foreign, line, *found->second);
+    });
+}
+
+/// What a refusal calls a document of the kind, as the holds on it by its number do ("銷貨單").
+QString documentWord(const DocumentKind& kind) {
+    for (const Hold* hold : holdsOn(*kind.table))
+        if (hold->heldNumber.name == kind.number.name)
+            return hold->heldCaption;
+    return "單據";
+}
+
+/// Inside the save's transaction: an edit of a version that another workstation has saved over since this form
+/// brought it in would undo that save's changes without a word. Who and when come from the activity log where it keeps
+/// them.
+void refuseSavedOver(Session& session, const DocumentKind& kind, const Document& draft, const Document& stored) {
+    if (!draft.opened || unchangedSinceOpened(kind, *draft.opened, stored))
+        return;
+    const QString number = stored.header[kind.number];
+    const auto saved = lastLogged(session, kind.caption, number, "COMMIT");
+    if (!saved)
+        throw Refusal(QString("%1 %2 已被其他使用者變更,請放棄後重新修改").arg(documentWord(kind), number),
+                      BoxKind::stop);
+    throw Refusal(QString("%1 %2 已被其他使用者 %3 於 %4 %5 變更,請放棄後重新修改")
+                      .arg(documentWord(kind), number, (*saved)[syszrlog::dbuser].trimmed(),
+                           session.format((*saved)[syszrlog::datadate]), (*saved)[syszrlog::starttime].trimmed()),
+                  BoxKind::stop);
 }
 
 Row inShape(const ShapePtr& shape, const Row& source) {
@@ -139,8 +199,9 @@ bool drawNumber(const Action& action, Row& header) {
     return true;
 }
 
-/// The number was drawn in the save's transaction, which has been rolled back; a number once drawn stays used all the
-/// same, so the counter is advanced past it on its own. The save's failure is what the clerk is told of.
+/// The number was drawn in the save's transaction, which the store failed and rolled back; a number once drawn by a
+/// write that reached the store stays used all the same, so the counter is advanced past it on its own. The save's
+/// failure is what the clerk is told of. A rule's refusal rolls the number back with the rest: nothing was written.
 void keepNumberUsed(const Action& action, const Row& header) {
     try {
         Numbering(action.session, *action.kind.numbering).take(header[action.kind.date]);
@@ -269,8 +330,10 @@ Document save(Session& session, const DocumentKind& kind, const Document& draft)
         const auto writes = [&] {
             drawn = document.isNew() && drawNumber(action, document.header);
             const auto stored = storedVersion(session.store, kind, document);
-            if (stored)
+            if (stored) {
                 action.checkClosingDate(stored->header);
+                refuseSavedOver(session, kind, document, *stored);
+            }
             complete(session, kind, document, pointerTo(stored));
             action.number = document.header[kind.number];
             refuseUnstorable(session, kind, document, pointerTo(stored), draft);
@@ -288,13 +351,10 @@ Document save(Session& session, const DocumentKind& kind, const Document& draft)
                 dropEmptied(session, kind, *stored);
             write(session.store, kind, document, pointerTo(stored));
         };
-        try {
-            action.commit(writes, kind.logNote ? kind.logNote(session.settings) : QString());
-        } catch (const Error&) {
+        action.commit(writes, kind.logNote ? kind.logNote(session.settings) : QString(), [&] {
             if (drawn)
                 keepNumberUsed(action, document.header);
-            throw;
-        }
+        });
         return document;
     });
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 // The one way in which documents are stored, changed and removed. Whatever is thrown, nothing has changed, except that
-// a number once drawn stays used.
+// a number drawn by a save that the store failed stays used; a refused save spends none.
 
 #include "core/session/refusal.h"
 #include "trade/document/kind.h"

@@ -255,7 +255,7 @@ TEST_F(HeldImports, ASetThatWouldChangeAHeldDocumentIsRefusedWholeAndNamesDocume
              const QString ordered = slip(order, {{salc::ctmno, "C1"}});
              const QString number = slip(sale, {{outp::ctmno, "C2"}});
              writeSet(sale, number, sales, [&](Document& set) { set.lines[0].set(opitem::salcno, ordered); });
-             return "銷貨單 " + number + " 無法匯入:訂單 " + ordered + " 已被其他使用者刪除或變更,請重新代入";
+             return "銷貨單 " + number + " 無法匯入:訂單 " + ordered + " 的客戶為 C1,本單為 C2";
          }},
         {"a new slip, in a warehouse not on file", "outputi", "cmdimport",
          [&] {

@@ -182,7 +182,7 @@ void workAtRandom(int seed, int steps, Session& session, const Workstation::Tell
                 step("edit", number, &slip, [&] { return saveSlip(session, slip); });
             }
         } catch (const Refusal& refusal) {
-            if (!refusal.message().contains("已被其他使用者刪除"))
+            if (!refusal.message().contains("已被其他使用者"))
                 throw;
             tell("refused");
         }
@@ -507,13 +507,15 @@ void settleAtRandom(int seed, int steps, const Meeting& opening, Session& sessio
                 trade::save(session, kind, *writeOff);
             }
         } catch (const Refusal& refusal) {
-            // Deleted or changed meanwhile, an advance spent since it was brought in, held by a write-off, an
-            // invoice, an allowance, a slip or a cashed cheque, or more allowed than the invoice has left.
+            // Deleted or changed meanwhile, no longer fitting an order changed since it was brought in, an advance
+            // spent since it was brought in, held by a write-off, an invoice, an allowance, a slip or a cashed cheque,
+            // or more allowed than the invoice has left.
             const QString message = refusal.message();
             // A return of more than is still out, and an allowance of a return whose slip has no invoice standing
             // or that another allowance certifies, or of more than its invoice has left.
-            if (!message.contains("已被其他使用者刪除") && !message.startsWith("預收款餘額為") &&
-                !message.endsWith("無法刪除") && !message.contains("不在檔內,無法") && !message.contains("不可") &&
+            if (!message.contains("已被其他使用者") && !message.contains("本單為") && !message.endsWith("的明細") &&
+                !message.startsWith("預收款餘額為") && !message.endsWith("無法刪除") &&
+                !message.contains("不在檔內,無法") && !message.contains("不可") &&
                 !message.startsWith("客戶代號與明細銷貨資料不合") && !message.contains("超過可退數量") &&
                 !message.contains("無須折讓") && !message.contains("無法折讓") && !message.contains("超過可折讓金額"))
                 throw;
@@ -614,7 +616,7 @@ void workTheCounters(int seed, int steps, Session& session, const Workstation::T
         } catch (const Refusal& refusal) {
             const bool expected =
                 refusal.message().contains("寄售庫存不足") || refusal.message().contains("不可小於已退數量") ||
-                refusal.message().contains("超過可退數量") || refusal.message().contains("已被其他使用者刪除");
+                refusal.message().contains("超過可退數量") || refusal.message().contains("已被其他使用者");
             tell((expected ? "refused " : "failed: ") + refusal.message());
         }
     }
@@ -778,7 +780,7 @@ void recordSerialsAtRandom(int seed, int steps, Session& session, const Workstat
             }
         } catch (const Refusal& refusal) {
             tellRefused(tell, refusal,
-                        {"序號", "無法刪除", "已被其他使用者刪除", "超過可退數量", "不在檔內", "不可小於"});
+                        {"序號", "無法刪除", "已被其他使用者", "本單為", "超過可退數量", "不在檔內", "不可小於"});
         }
     }
     tell("end");
@@ -857,7 +859,7 @@ void costTheShipments(int seed, int steps, Session& session, const Workstation::
             }
         } catch (const Refusal& refusal) {
             tellRefused(tell, refusal,
-                        {"分攤成本", "已被其他使用者刪除", "請重新代入進貨", "不在提單單號", "無進貨資料", "未輸入明細",
+                        {"分攤成本", "已被其他使用者", "請重新代入進貨", "不在提單單號", "無進貨資料", "未輸入明細",
                          "此編號已存在檔內"});
         }
     }

@@ -203,6 +203,7 @@ TEST_F(CounterDocuments, AReturnAndAPlacementsCorrectionAtOnceLeaveTheCounterWho
     EXPECT_EQ(counterAndWarehouse(), "1 19");
 
     // The other way about: with the return saved, the placement cannot drop below what came back.
+    fewer = placed;
     fewer.lines[0].set(cabitem::tradeqty, 2);
     EXPECT_EQ(refusalOf([&] { trade::save(firm.session, placement, fewer); }),
               "客戶C1寄售庫存不足,貨品代號:G1 櫃上僅剩1,不可存檔");

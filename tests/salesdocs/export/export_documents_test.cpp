@@ -147,8 +147,7 @@ TEST_F(ExportDocuments, APackingListIsRefusedWhenItsInvoiceWasGivenToAnotherCust
     trade::Document edited = shipped;
     edited.header.set(invoice::ctmno, "C2");
     trade::save(firm.session, trade::kinds::exportInvoice(), edited);
-    clerk.expect(QString("INVOICE %1 已被其他使用者刪除或變更,請重新代入").arg(shipped.header[invoice::invono]))
-        .keys("{F3}");
+    clerk.expect(QString("INVOICE %1 的客戶為 C2,本單為 C1").arg(shipped.header[invoice::invono])).keys("{F3}");
     EXPECT_FALSE(firm.store.any(from(packing::table)));
 }
 

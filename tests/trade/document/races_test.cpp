@@ -275,7 +275,7 @@ TEST_F(Races, AHolderSavedAfterWhatItNamesWasDeletedOrChangedIsRefusedAndStoresN
              return std::pair{&counterReturn, draft(counterReturn, 4, {{upob::ctmno, "C1"}, {upob::cabino, held}})};
          },
          [&] { changed(placement, held, [](Document& placed) { placed.header.set(cabinet::ctmno, "C2"); }); },
-         "寄售上櫃單 %1 已被其他使用者刪除或變更,請重新代入"},
+         "寄售上櫃單 %1 的客戶為 C2,本單為 C1"},
     };
     expectEachRefused(races, held);
 }
@@ -297,8 +297,8 @@ TEST_F(Races, AHolderSavedAfterWhatItNamesChangedOutOfFitIsRefusedAndStoresNothi
         /// Stores what the holder names, and gives the holder as it was brought in.
         std::function<std::pair<const DocumentKind*, Document>()> bringIn;
         const DocumentKind* named;
-        QString caption;
-        std::vector<std::pair<const char*, std::function<void(Document&)>>> changes;
+        /// Each change, and what the save then says does not fit, with %1 for the number.
+        std::vector<std::tuple<const char*, std::function<void(Document&)>, QString>> changes;
     };
     const auto lentReturn = [&] {
         // The lots that the lending slip may move, however the other workstation changes it.
@@ -316,10 +316,9 @@ TEST_F(Races, AHolderSavedAfterWhatItNamesChangedOutOfFitIsRefusedAndStoresNothi
         {"a lending return",
          lentReturn,
          &lending,
-         "借貨單",
-         {{"another customer", header(borrow::ctmno, "C2")},
-          {"other goods", firstLine(britem::goodno, "H")},
-          {"another lot", firstLine(britem::lotno, "L2")}}},
+         {{"another customer", header(borrow::ctmno, "C2"), "借貨單 %1 的客戶為 C2,本單為 C1"},
+          {"other goods", firstLine(britem::goodno, "H"), "借貨單 %1 第1項的貨品為 H,本單為 G"},
+          {"another lot", firstLine(britem::lotno, "L2"), "借貨單 %1 第1項的批號為 L2,本單為 L1"}}},
         {"a sales slip shipping an order",
          [&] {
              held = order();
@@ -327,8 +326,8 @@ TEST_F(Races, AHolderSavedAfterWhatItNamesChangedOutOfFitIsRefusedAndStoresNothi
                               draft(sale, 4, {{outp::ctmno, "C1"}, {opitem::salcno, held}, {opitem::shipdate, day}})};
          },
          &customerOrder,
-         "訂單",
-         {{"another customer", header(salc::ctmno, "C2")}, {"other goods", firstLine(sitem::goodno, "H")}}},
+         {{"another customer", header(salc::ctmno, "C2"), "訂單 %1 的客戶為 C2,本單為 C1"},
+          {"other goods", firstLine(sitem::goodno, "H"), "訂單 %1 無貨品 G 的明細"}}},
         {"a receiving slip receiving a purchase order",
          [&] {
              held = purchaseOrder();
@@ -336,40 +335,36 @@ TEST_F(Races, AHolderSavedAfterWhatItNamesChangedOutOfFitIsRefusedAndStoresNothi
                               draft(receiving, 4, {{inp::supno, "S1"}, {ipitem::pono, held}, {ipitem::shipdate, day}})};
          },
          &supplierOrder,
-         "採購單",
-         {{"another supplier", header(po::supno, "S2")}, {"other goods", firstLine(pitem::goodno, "H")}}},
+         {{"another supplier", header(po::supno, "S2"), "採購單 %1 的廠商為 S2,本單為 S1"},
+          {"other goods", firstLine(pitem::goodno, "H"), "採購單 %1 無貨品 G 的明細"}}},
         {"a material issue for a purchase-order line",
          [&] {
              held = purchaseOrder();
              return std::pair{&issue, draft(issue, 4, {{smpitemp::pono, held}, {smpitemp::shipdate, day}})};
          },
          &supplierOrder,
-         "採購單",
-         {{"other goods", firstLine(pitem::goodno, "H")}}},
+         {{"other goods", firstLine(pitem::goodno, "H"), "採購單 %1 無貨品 G 的明細"}}},
         {"an advance received against an order",
          [&] {
              held = order();
              return std::pair{&advances, advanceAgainst(receivables(), "C1", held)};
          },
          &customerOrder,
-         "訂單",
-         {{"another customer", header(salc::ctmno, "C2")}}},
+         {{"another customer", header(salc::ctmno, "C2"), "訂單 %1 的客戶為 C2,本單為 C1"}}},
         {"an advance paid against a purchase order",
          [&] {
              held = purchaseOrder();
              return std::pair{&payments, advanceAgainst(payables(), "S1", held)};
          },
          &supplierOrder,
-         "採購單",
-         {{"another supplier", header(po::supno, "S2")}}},
+         {{"another supplier", header(po::supno, "S2"), "採購單 %1 的廠商為 S2,本單為 S1"}}},
         {"a sales return of a slip",
          [&] {
              held = numberOf(sale, enter(sale, 5, {{outp::ctmno, "C1"}}));
              return std::pair{&salesReturn, draft(salesReturn, 2, {{outback::ctmno, "C1"}, {outback::otradeno, held}})};
          },
          &sale,
-         "銷貨單",
-         {{"another customer", header(outp::ctmno, "C2")}}},
+         {{"another customer", header(outp::ctmno, "C2"), "銷貨單 %1 的客戶為 C2,本單為 C1"}}},
         {"a purchase return of a receiving slip",
          [&] {
              held = numberOf(receiving, enter(receiving, 5, {{inp::supno, "S1"}}));
@@ -377,16 +372,15 @@ TEST_F(Races, AHolderSavedAfterWhatItNamesChangedOutOfFitIsRefusedAndStoresNothi
                               draft(purchaseReturn, 2, {{inpback::supno, "S1"}, {inpback::otradeno, held}})};
          },
          &receiving,
-         "進貨單",
-         {{"another supplier", header(inp::supno, "S2")}}},
+         {{"another supplier", header(inp::supno, "S2"), "進貨單 %1 的廠商為 S2,本單為 S1"}}},
     };
     std::vector<Race> races;
     for (const Holder& holder : holders)
-        for (const auto& [what, change] : holder.changes)
+        for (const auto& [what, change, refusal] : holder.changes)
             races.push_back({.what = std::string(holder.what) + ", " + what,
                              .bringIn = holder.bringIn,
                              .meanwhile = [&, named = holder.named, change] { changed(*named, held, change); },
-                             .refusal = holder.caption + " %1 已被其他使用者刪除或變更,請重新代入"});
+                             .refusal = refusal});
     expectEachRefused(races, held);
 }
 
@@ -407,7 +401,7 @@ TEST_F(Races, AStoredHolderEditedAfterWhatItNamesChangedOutOfFitIsRefusedAndOneT
              return std::pair{&sale, slip};
          },
          [&] { changed(customerOrder, held, [](Document& order) { order.lines.at(1).set(sitem::goodno, "G"); }); },
-         "訂單 %1 已被其他使用者刪除或變更,請重新代入"},
+         "訂單 %1 無貨品 H 的明細"},
         {"a lending return that adds the slip's other line, whose goods change",
          [&] {
              Document two = draft(lending, 10, {{borrow::ctmno, "C1"}});
@@ -420,7 +414,7 @@ TEST_F(Races, AStoredHolderEditedAfterWhatItNamesChangedOutOfFitIsRefusedAndOneT
              return std::pair{&lendingReturn, back};
          },
          [&] { changed(lending, held, [](Document& lent) { lent.lines.at(1).set(britem::goodno, "G"); }); },
-         "借貨單 %1 已被其他使用者刪除或變更,請重新代入"},
+         "借貨單 %1 第2項的貨品為 G,本單為 H"},
     };
     expectEachRefused(races, held);
 }

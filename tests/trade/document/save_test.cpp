@@ -62,6 +62,17 @@ TEST_F(Saving, AFailedSaveKeepsItsNumberUsed) {
     EXPECT_EQ(third.right(3).toInt() - first.right(3).toInt(), 2) << first.toStdString() << " " << third.toStdString();
 }
 
+/// A rule that says no inside the save's transaction, after the number was drawn, as a line shipping another
+/// customer's order, rolls the number back with the rest: the next save takes the number that the form showed.
+TEST_F(Saving, ASaveRefusedInsideItsTransactionSpendsNoNumber) {
+    const DocumentKind orders = kinds::customerOrder();
+    const QString order = enter(orders, 5, {{salc::ctmno, "C1"}}).header[salc::salcno];
+    const QString shown = Numbering(session, *sale.numbering).preview(day);
+    EXPECT_NE(refusalOf([&] { enter(sale, 1, {{outp::ctmno, "C2"}, {opitem::salcno, order}}); }), "not refused");
+    EXPECT_EQ(Numbering(session, *sale.numbering).preview(day), shown);
+    EXPECT_EQ(enter(sale, 1, {{outp::ctmno, "C1"}, {opitem::salcno, order}}).header[outp::tradeno], shown);
+}
+
 TEST_F(Saving, LinesKeepTheirPlaceAndGetNumbersAndIds) {
     Document slip = enter(sale, 1, {{outp::ctmno, "C"}});
     slip.lines = {line(opitem::table, 2), slip.lines[0], line(opitem::table, 0), slip.lines[0], Row(opitem::table)};
@@ -105,14 +116,34 @@ TEST_F(Saving, ANewDocumentOfNobodyAndNothingIsRefusedAndSpendsNoNumber) {
     EXPECT_EQ(stored(outp::tradeno, outp::ctmno == "C"), first);
 }
 
-TEST_F(Saving, OfTwoEditsTheLastWinsWholeAndADeletedSlipStaysDeleted) {
+/// Two workstations edit the same slip: the second save, of a version that the first has saved over since it was
+/// brought in, is refused, naming who saved and when, and stores nothing; brought in again, it saves whole, keeping
+/// what other documents wrote meanwhile. A slip deleted meanwhile stays deleted.
+TEST_F(Saving, AnEditOfAVersionSavedOverMeanwhileIsRefusedUntilBroughtInAgain) {
+    settings.set(setting::activityLog, true);
+    ScriptedPrompter other;
+    Session workstation{QDir(folder.path()), settings, store, other};
+    workstation.user.code = "U2";
     Document mine = enter(sale, 5, {{opitem::saleprice, 10}}), theirs = mine;
+    const QString number = mine.header[outp::tradeno];
     theirs.header.set(outp::remark, "theirs").set(outp::stno, "B").set(outp::accno, "AB12345678");
     theirs.lines.push_back(line(opitem::table, 100));
-    save(session, sale, theirs);
+    save(workstation, sale, theirs);
+    // A payment is another document's writing, not an edit of the slip.
     store.update(outp::table, {{outp::moneypay, 50}}, {});
 
     mine.lines[0].set(opitem::tradeqty, 7);
+    const QString refusal = refusalOf([&] { save(session, sale, mine); });
+    EXPECT_EQ(QString(refusal).replace(QRegularExpression("\\d\\d:\\d\\d:\\d\\d"), "hh:mm:ss"),
+              "銷貨單 " + number + " 已被其他使用者 U2 於 " + session.format(Date::today()) +
+                  " hh:mm:ss 變更,請放棄後重新修改");
+    EXPECT_EQ(levels("B"), "-105 -105 -105");
+    EXPECT_EQ(stored(outp::remark), "theirs");
+
+    mine = *load(store, sale, number);
+    mine.header.set(outp::remark, "").set(outp::stno, "A");
+    mine.lines = {mine.lines[0].set(opitem::tradeqty, 7)};
+    // A save brings the form's version up to what it stored.
     mine = save(session, sale, mine);
     EXPECT_EQ(levels(), "-7 -7 -7");
     EXPECT_EQ(stored(outp::remark) + stored(outp::accno) + stored(outp::clsmark), "AB12345678N");
@@ -120,7 +151,8 @@ TEST_F(Saving, OfTwoEditsTheLastWinsWholeAndADeletedSlipStaysDeleted) {
     mine.header.set(outp::accno, "");
     EXPECT_EQ(save(session, sale, mine).header[outp::accno], "");
 
-    remove(sale, theirs);
+    other.expect("確定刪除本筆資料", Answer::yes);
+    erase(workstation, sale, number);
     EXPECT_EQ(levels(), "0 0 0");
     EXPECT_TRUE(refusalOf([&] { save(session, sale, mine); }).contains("已被其他使用者刪除"));
 }
@@ -128,7 +160,7 @@ TEST_F(Saving, OfTwoEditsTheLastWinsWholeAndADeletedSlipStaysDeleted) {
 TEST_F(Saving, AnOrderLineKeepsWhatWasShippedMeanwhileAndItsCopyStartsEmpty) {
     const DocumentKind orders = kinds::customerOrder();
     Document order = enter(orders, 10, {{sitem::shipqty, 99}});
-    save(session, orders, order);
+    order = save(session, orders, order);
     enter(sale, 4, {{opitem::salcno, order.header[salc::salcno]}});
     order.lines.push_back(order.lines[0]);
     order = save(session, orders, order);

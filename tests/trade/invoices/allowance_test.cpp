@@ -157,6 +157,8 @@ TEST_F(Allowances, HoldTheirInvoiceUntilDeleted) {
     EXPECT_EQ(refusalOf([&] { refuseHeldVoid(store, invoice); }), "not refused");
     // Once voided, its slip is free again of every hold but its own number.
     store.update(outp::table, {{outp::outmark, 1}}, outp::tradeno == slip);
+    more = *load(store, sale, slip);
+    more.lines[0].set(opitem::tradeqty, 25);
     EXPECT_EQ(save(session, sale, more).header[outp::tamount], 263);
 }
 

@@ -311,7 +311,8 @@ TEST_F(CounterReturnsAndCounts, AReturnHoldsThePlacementThatItNames) {
     // Another customer's return cannot name it.
     Document other = back;
     other.header.set(upob::ctmno, "C2");
-    EXPECT_TRUE(refusalOf([&] { save(session, counterReturn, other); }).contains("已被其他使用者刪除或變更"));
+    EXPECT_EQ(refusalOf([&] { save(session, counterReturn, other); }),
+              "寄售上櫃單 " + number + " 的客戶為 C1,本單為 C2");
 
     // Once the return names none, it holds the placement no more: only the counter does.
     back.header.set(upob::cabino, QString());

@@ -121,6 +121,12 @@ TEST_F(Advances, AnEditAndADeleteUndoWhatIsStoredNowRatherThanWhatTheScreenShowe
     Document onScreen = *load(store, kind, saved.header[preout::cashino]);
     edit(saved, {{preout::cashpay, 200}}); // at another workstation meanwhile
     onScreen.header.set(preout::cashpay, 300);
+    // What the other saved is not overwritten unseen: brought in again, the edit undoes what it stored.
+    EXPECT_THAT(refusalOf([&] { save(session, kind, onScreen); }).toStdString(),
+                testing::HasSubstr("已被其他使用者變更"));
+    EXPECT_EQ(prepayOf("C"), 300);
+    onScreen = *load(store, kind, saved.header[preout::cashino]);
+    onScreen.header.set(preout::cashpay, 300);
     save(session, kind, onScreen);
     EXPECT_EQ(prepayOf("C"), 450);
     EXPECT_EQ(balanceOf("C", "USD"), 300);

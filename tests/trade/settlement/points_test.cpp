@@ -174,7 +174,7 @@ TEST_F(Points, WithThePointsModuleOffNothingIsEarnedAndWhatWasIsStillTakenBack) 
     EXPECT_EQ(balance("C1"), 0);
 }
 
-TEST_F(Points, ASecondWorkstationsEditOfTheSameSlipReplacesWhatTheFirstSaved) {
+TEST_F(Points, ASecondWorkstationsEditOfTheSameSlipReplacesWhatTheFirstSavedOnceBroughtInAgain) {
     ScriptedPrompter other;
     Session workstation{QDir(folder.path()), settings, store, other};
     const Document opened = save(session, sale, slipDraft(sale, "C1", 10, 0));
@@ -182,6 +182,9 @@ TEST_F(Points, ASecondWorkstationsEditOfTheSameSlipReplacesWhatTheFirstSaved) {
     Document mine = opened, theirs = opened;
     mine.lines.at(0).set(opitem::tradeqty, 20);
     save(session, sale, mine);
+    theirs.lines.at(0).set(opitem::tradeqty, 2);
+    EXPECT_NE(refusalOf([&] { save(workstation, sale, theirs); }), "not refused");
+    theirs = *load(store, sale, opened.header[outp::tradeno]);
     theirs.lines.at(0).set(opitem::tradeqty, 2);
     theirs = save(workstation, sale, theirs);
     EXPECT_EQ(kept(theirs), "3 0 C1");
