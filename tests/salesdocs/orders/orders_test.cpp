@@ -166,12 +166,12 @@ TEST_F(Ordering, AClosedDateRefusesTheSaveTheEditAndTheDelete) {
     start().keys("G1{Enter}{Enter}1{Enter}");
     const QString today = firm.session.format(firm.session.today());
     settings.set(setting::closingDate, firm.session.today());
-    clerk.expect(QString("日期小於關帳日(%1)無法存檔").arg(today)).keys("{F3}");
+    clerk.expect(QString("日期小於或等於關帳日(%1)無法存檔").arg(today)).keys("{F3}");
     settings.set(setting::closingDate, Date());
     saveNew();
     settings.set(setting::closingDate, firm.session.today());
-    clerk.expect(QString("日期小於關帳日(%1)無法修改").arg(today)).keys("{Alt+E}");
-    clerk.expect(QString("日期小於關帳日(%1)無法刪除").arg(today)).keys("{Alt+D}");
+    clerk.expect(QString("日期小於或等於關帳日(%1)無法修改").arg(today)).keys("{Alt+E}");
+    clerk.expect(QString("日期小於或等於關帳日(%1)無法刪除").arg(today)).keys("{Alt+D}");
     EXPECT_THAT(heldBack("G1"), ElementsAre(-1, -1));
 }
 
