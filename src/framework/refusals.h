@@ -10,6 +10,8 @@ namespace qnvex::refusals {
 inline constexpr auto deletedByOther = "此筆資料已被其他使用者刪除";
 /// A look-up that could not reach the tables.
 inline constexpr auto channelLost = "無法連接資料通道,請重新執行";
+/// A document %1 that a box wants live, carried forward into history; %2 is its date.
+inline constexpr auto carriedToHistory = "單號 %1 已結轉至歷史資料(單據日期 %2),不可使用";
 /// A function that this installation is not licensed for.
 inline constexpr auto notLicensed = "本功能未授權,請洽資訊管理人員";
 inline constexpr auto noScreenKeyboard = "本機沒有螢幕鍵盤程式";

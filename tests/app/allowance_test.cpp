@@ -128,6 +128,22 @@ TEST_F(Allowance, OfAPriceIsTypedCorrectedAndDeletedByKeys) {
     EXPECT_FALSE(store.any(from(obritem::table)));
 }
 
+/// A blank allowance is typed by Enter alone: into the grid, and along a line past the unit that the goods give.
+TEST_F(Allowance, OfAPriceIsTypedByEnterIntoABlankForm) {
+    make(session);
+    prompter.answerWhenever("是否繼續", Answer::no);
+    clerk.open("obrecp").keys("{Alt+A}");
+    for (int stroke = 0; stroke < 8 && !clerk.cursor().contains('@'); ++stroke)
+        clerk.keys("{Enter}");
+    EXPECT_EQ(clerk.cursor(), "recpno@0");
+    clerk.keys(invoice + "{Enter}G{Enter}單價折讓{Enter}4{Enter}");
+    EXPECT_EQ(clerk.cursor(), "saleprice@0");
+    clerk.keys("2.5{Enter}");
+    EXPECT_EQ(clerk.cell(0, "amount"), "10");
+    clerk.keys("{F3}");
+    EXPECT_EQ(store.value(obrecp::amount, from(obrecp::table)), 10);
+}
+
 TEST_F(Allowance, IsSavedOnTheServer) {
     NEEDS_TEST_SERVER();
     Session& books = keepBooksIn(session, newTestDatabase());

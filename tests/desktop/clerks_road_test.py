@@ -111,11 +111,12 @@ class ClerksRoad(FirmStory):
         self.assert_stored("SELECT pono, supno, tamount FROM po", ("P00001", "V00001", 756))
 
     def receive(self):
+        # Enter in the blank line after the last goes on to the bill of lading, which came with the goods.
         self.choose("進貨", down=0)
-        self.keys("{Alt+A}{Enter}V00001{Enter}{Enter}A{Enter}G00001{Enter}60{Enter}12{Enter}")
+        self.keys("{Alt+A}{Enter}V00001{Enter}{Enter}A{Enter}G00001{Enter}60{Enter}12{Enter}{Enter}BL001{Enter}")
         self.save_and_stop()
         self.keys("{Esc}")
-        self.assert_stored("SELECT supno, amount FROM inp", ("V00001", 720))
+        self.assert_stored("SELECT supno, amount, sgateno FROM inp", ("V00001", 720, "BL001"))
         self.assert_stored("SELECT stno, quantity FROM dgoods", ("A", 60))
 
     def return_into_no_warehouse(self):

@@ -78,6 +78,17 @@ TEST_F(Books, ANewBookIsNumberedByItsCounterAndAnEndBelowItsStartIsRefused) {
     EXPECT_EQ(saved[recpseq::datadate], firm.session.today());
 }
 
+/// A book without a number to start from could never number an invoice, so it is not saved.
+TEST_F(Books, ABookWithoutARangeIsRefused) {
+    firm.settings.set(setting::invoiceBookNumbering, 1);
+    clerk.open("recpseq").keys("{Alt+A}").fill("tradeno", "B9").fill("titleno", "T1").fill("brecpmoth", "11403");
+    clerk.expect("啟始號碼未輸入,此發票設定無法開立任何發票").keys("{F3}");
+    EXPECT_EQ(clerk.cursor(), "init3");
+    EXPECT_EQ(firm.store.count(from(recpseq::table)), 0);
+    clerk.fill("init3", "00000100").fill("final3", "00000149").expect("存檔完畢!是否繼續", Answer::no).keys("{F3}");
+    EXPECT_EQ(stored("B9")[recpseq::init3], "00000100");
+}
+
 TEST_F(Books, AnUnknownCompanyIsToldAndKept) {
     firm.settings.set(setting::invoiceBookNumbering, 1);
     clerk.open("recpseq").keys("{Alt+A}").fill("tradeno", "B9");

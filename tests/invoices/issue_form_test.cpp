@@ -69,6 +69,13 @@ TEST_F(IssueForm, IssuesOverTheRangeTypedAndPrintsEachInvoice) {
         report::writePdf(outputs[0].pages, pictures + "/outptax-invoice.pdf");
 }
 
+/// A slip range left blank takes every slip, as a blank range does on every criteria panel.
+TEST_F(IssueForm, ABlankSlipRangeIssuesEverySlip) {
+    clerk.open("outptax").fill("tradeno", "").fill("tradeno_to", "").fill("recpseqno", "B1").click("prtbtn");
+    EXPECT_EQ(numberOf(slips[0]), "KT40718265");
+    EXPECT_EQ(numberOf(slips[2]), "KT40718267");
+}
+
 TEST_F(IssueForm, APreviewShowsTheWholeRunInOneWindowAndGivesNoNumber) {
     store.update(outp::table, {{outp::idno, "04595257"}}, outp::tradeno == slips[1]); // its A4 copy has no lottery part
     for (const int format : {1, 8}) {
@@ -189,6 +196,14 @@ TEST_F(IssueForm, ABatchIsTickedAndIssuedAtOnce) {
     EXPECT_EQ(numberOf(slips[0]), "");
     EXPECT_EQ(numberOf(slips[1]), "KT40718265");
     EXPECT_EQ(outputs.at(0).request.mode, OutputMode::printer);
+}
+
+/// A firm that has made no book yet is told where books are made.
+TEST_F(IssueForm, WithoutAnyBookTheBatchIssueSaysWhereBooksAreMade) {
+    store.remove(recpseq::table, recpseq::tradeno == "B1");
+    clerk.open("orecpall")
+        .expect("發票設定序號未輸入,請先選擇\n尚無發票設定資料,請先至 發票 → 發票設定管理系統 建立")
+        .click("runbtn");
 }
 
 /// Slips numbered S1 to S3 dated the 20th, 10th and 15th: the batch issue numbers them as their dates go, where the run

@@ -183,7 +183,7 @@ TEST_F(SmallTables, GroupsAndProjectsAreKept) {
     clerk.keys("{Esc}").open("gitem").keys("{Alt+A}SHIRT{Enter}").fill("sgroupno", "G1");
     saveRecord();
     EXPECT_EQ(clerk.text("sizelist"), "S,M,XL");
-    clerk.keys("{Esc}").open("case").keys("{Alt+A}P1{Enter}{Enter}新廠工程");
+    clerk.keys("{Esc}").open("case").keys("{Alt+A}P1{Enter}新廠工程");
     saveRecord();
     EXPECT_THAT(clerk.keys("{Alt+R}").column("casename"), ElementsAre("新廠工程"));
     clerk.keys("{Esc}");

@@ -70,7 +70,7 @@ TEST_F(MonthClosing, MonthsAreClosedOnTopOfEachOtherAndDeleted) {
     clerk.open("monthp").photograph();
     enterMonth("1302", march(1)).expect("處理結束").click("okbtn");
     EXPECT_THAT(stored(goods::table, {"cost"}), ElementsAre("5.67", "2"));
-    clerk.expect("庫存結存已有此月份資料").click("okbtn");
+    clerk.expect("庫存結存已有此月份資料,請將本期月修改再點處理,或按 刪除本期 刪除此月份資料後再處理").click("okbtn");
     enterMonth("1303", Date(2024, 4, 1)).expect("處理結束").click("okbtn");
     EXPECT_THAT(stored(monthsec::table, {"monthno", "tamount"}), ElementsAre("1303 102.1", "1304 118"));
 

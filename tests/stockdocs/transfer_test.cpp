@@ -126,6 +126,18 @@ TEST_F(Transfers, PartOfAPickedLotMovesWithItsDatesAndCostAndAnEditAndADeleteGiv
     EXPECT_FALSE(store.any(from(tritem::table)));
 }
 
+/// A save refused for a line's lot leaves the cursor in that line's lot, where the clerk names one.
+TEST_F(Transfers, ARefusalOfALinesLotPutsTheCursorInIt) {
+    receive("L2", 5);
+    startTransfer().keys("{F6}G1{Enter}1{Enter}").fill("lotno", "L1").keys("{Down}");
+    clerk.fill("goodno", "G1").fill("tradeqty", "12");
+    clerk.expect("第2行 貨品代號:G1 庫別:A 未輸入批號,庫存在批號L1(9)、L2(5),請在批號欄輸入其中一個批號").keys("{F3}");
+    EXPECT_EQ(clerk.cursor(), "lotno@1");
+    clerk.keys("L2{Enter}");
+    saveIt();
+    EXPECT_EQ(held("B", "L2"), 12);
+}
+
 TEST_F(Transfers, TheLotIsCheckedAsItIsTypedAndAShortLotIsSaid) {
     // A second lot, so that Enter stops in the lot cell.
     receive("L2", 5);
@@ -153,10 +165,10 @@ TEST_F(Transfers, TheClosingDateRefusesSaveEditAndDelete) {
     saveIt();
     settings.set(setting::closingDate, firm.session.today());
     const QString closed = firm.session.format(firm.session.today());
-    clerk.expect(QString("日期小於關帳日(%1)無法修改").arg(closed)).keys("{Alt+E}");
-    clerk.expect(QString("日期小於關帳日(%1)無法刪除").arg(closed)).keys("{Alt+D}");
+    clerk.expect(QString("日期小於或等於關帳日(%1)無法修改").arg(closed)).keys("{Alt+E}");
+    clerk.expect(QString("日期小於或等於關帳日(%1)無法刪除").arg(closed)).keys("{Alt+D}");
     startTransfer().click("tranlotadd").keys("{Alt+L} {Enter}2{Enter}{F3}");
-    clerk.expect(QString("日期小於關帳日(%1)無法存檔").arg(closed)).keys("{F3}");
+    clerk.expect(QString("日期小於或等於關帳日(%1)無法存檔").arg(closed)).keys("{F3}");
     EXPECT_TRUE(clerk.form().isEditing());
     EXPECT_THAT(stockOfG1(), ElementsAre(10, 8, 2, 8, 2));
 }

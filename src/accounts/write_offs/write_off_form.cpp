@@ -151,7 +151,7 @@ Item WriteOffForm::headerFields() {
          check(cashin::ctm2mark, "集團").tip("點選此欄,代入未沖時客戶代號為客戶廠編")},
         {trade::currencyFields(*this, trade::CurrencyShown::always),
          combo(cashin::salesno, "業務人員", refer::salespeople).skipped(),
-         key(cashin::otradeno, "來　　源", {outp::tradeno, "seekoutp"})
+         key(cashin::otradeno, "來　　源", {outp::tradeno, "seekoutp", nullptr, outp::tradedate})
              .skipped()
              .tip("此單號為經銷貨單直接沖帳之銷貨單號")
              .shownIf(fromSlips),

@@ -44,7 +44,7 @@ Item WriteOffForm::slipPage() {
         return getfldname(store, ctm::ctmname, ctm::ctmno, customer);
     };
     std::vector<Field> columns{
-        key(cashtra::tradeno, words_.slip, {number, words_.slipPicker})
+        key(cashtra::tradeno, words_.slip, {number, words_.slipPicker, nullptr, ledger_.of(slips, outp::tradedate)})
             .onEnter([this] { bringInOnEntry(items, true); })
             .onLeave([this] { sumListed(); }),
         lookedUp(ledger_.of(slips, outp::tradedate), words_.slipDate, cashtra::tradeno, number),
@@ -128,9 +128,9 @@ Item WriteOffForm::returnPage() {
         return lookedUp(in(returns.name, column), caption, cashtrb::tradeno, number);
     };
     std::vector<Field> columns{
-        key(cashtrb::tradeno, "退貨單號", {number, words_.returnPicker}).onEnter([this] {
-            bringInOnEntry(returns_, false);
-        }),
+        key(cashtrb::tradeno, "退貨單號",
+            {number, words_.returnPicker, nullptr, ledger_.of(returns, outback::tradedate)})
+            .onEnter([this] { bringInOnEntry(returns_, false); }),
         ofReturn(outback::tradedate, "退貨日期"),
         ofReturn(outback::otradeno, words_.returnedSlip),
         ofReturn(profile_.payable ? inpback::pono : outback::salcno, words_.returnOrder),

@@ -26,7 +26,12 @@ Condition Criteria::range(const ColumnDef& column, const std::optional<Term>& on
 }
 
 Condition Criteria::between(const ColumnDef& column, const std::optional<Term>& on) const {
-    return qnvex::between(on.value_or(column), entries_.value(column.name), entries_.value(rangeEnd(column).name));
+    const Value& first = entries_.value(column.name);
+    const Value& last = entries_.value(rangeEnd(column).name);
+    // A range left blank takes everything, as on every criteria panel.
+    if (first.toText().trimmed().isEmpty() && last.toText().trimmed().isEmpty())
+        return {};
+    return qnvex::between(on.value_or(column), first, last);
 }
 
 Condition Criteria::delivery(const Term& ordered, const Term& shipped) const {

@@ -14,6 +14,9 @@ struct Reference {
     ColumnDef column;
     const char* picker = nullptr;      // F2 or a double-click
     const char* queryDialog = nullptr; // Shift+F2 or a right-click
+    /// Of a document that must be live, as one to settle, its date: a number carried forward into history is refused
+    /// as such, with the date of the document, where any other box takes it from the history twin too.
+    std::optional<ColumnDef> liveDated = {};
 };
 
 /// One entry of a list or an option group.

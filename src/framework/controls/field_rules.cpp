@@ -58,24 +58,35 @@ Value parseText(const Field& field, const QString& text) {
     return value;
 }
 
+enum class Stored { nowhere, live, carriedForward };
+
 /// On file live or, for a document's number, in its twin carried forward: a return names its slip, and a new number is
 /// taken, either way.
-bool isStored(Session& session, const ColumnDef& column, const Value& code) {
+Stored whereStored(Session& session, const ColumnDef& column, const Value& code) {
     try {
         const TableDef& table = tableOf(column);
         if (session.store.any(from(table).where(column == code)))
-            return true;
+            return Stored::live;
         const TableDef* twin = historyTwin(table);
         if (!twin || !twin->column(column.name))
-            return false;
+            return Stored::nowhere;
         ColumnDef carried = column;
         carried.table = twin->name;
-        return session.store.any(from(*twin).where(carried == code));
+        return session.store.any(from(*twin).where(carried == code)) ? Stored::carriedForward : Stored::nowhere;
     } catch (const StoreError&) {
         if (session.isOnServer())
             throw stopBox(refusals::channelLost);
         throw;
     }
+}
+
+/// Where a box wants a live document: the one carried forward, named with its date, which finds it in history.
+Refusal carriedAway(Session& session, const Reference& reference, const Value& code) {
+    ColumnDef number = reference.column, date = *reference.liveDated;
+    number.table = date.table = historyTwin(tableOf(reference.column))->name;
+    const auto row = session.store.first(from(tableOf(number)).select({date}).where(number == code));
+    const Date day = row ? row->value(date.name).toDate() : Date();
+    return stopBox(QString(refusals::carriedToHistory).arg(code.toText().trimmed(), session.format(day)));
 }
 
 void checkCode(const Field& field, Entry& at) {
@@ -87,7 +98,10 @@ void checkCode(const Field& field, Entry& at) {
     if (!field.reference)
         return;
     const ColumnDef& stored = field.reference->column;
-    const bool found = isStored(at.session, stored, code);
+    const Stored where = whereStored(at.session, stored, code);
+    if (where == Stored::carriedForward && field.reference->liveDated)
+        throw carriedAway(at.session, *field.reference, code);
+    const bool found = where != Stored::nowhere;
     if (found && field.isMainKey)
         throw keyExists();
     if (!found && !field.isMainKey && !field.unknownTest(at))

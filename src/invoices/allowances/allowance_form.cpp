@@ -78,7 +78,7 @@ private:
             }),
             field(line::goodname, "品      名").width(14),
             field(line::tradeqty, "數量").quantity().width(8).onChange(reprice),
-            field(line::unit, "單位"),
+            field(line::unit, "單位").skipped(),
             field(line::saleprice, "單價").price().width(9).onChange(reprice),
             field(line::amount, "金額").amount().width(10).onChange([this](Entry&) { subtotal(); }),
             options(line::taxmark, "稅別", {"三聯", "二聯", "零稅"}).readOnly(),

@@ -47,8 +47,20 @@ std::optional<QString> lastMonthOf(Store& store, const QString& firstMonth, cons
 }
 
 void checkRanges(const Row& book) {
+    const bool combined = book[recpseq::rfixmark] == 1;
+    if (book[recpseq::init3].trimmed().isEmpty() && (combined || book[recpseq::init2].trimmed().isEmpty()))
+        throw blankBox({.column = recpseq::init3.name.toString(), .naming = "%1未輸入,此發票設定無法開立任何發票"},
+                       "三聯啟始號碼");
     if (book[recpseq::final3] < book[recpseq::init3] || book[recpseq::final2] < book[recpseq::init2])
         throw Refusal(refusals::lastBeforeFirst, BoxKind::stop);
+}
+
+void requireBook(Store& store, const QString& book) {
+    if (!book.trimmed().isEmpty())
+        return;
+    if (store.any(from(recpseq::table)))
+        throw Refusal(refusals::noBookChosen, BoxKind::information);
+    throw Refusal(QString(refusals::noBookChosen) + "\n" + refusals::noBookMade, BoxKind::information);
 }
 
 std::optional<QString> getnotna(Session& session, const Column<QString>& name, const ColumnDef& key,

@@ -15,9 +15,13 @@ std::optional<QString> monthAfter(const QString& month);
 /// months gets the following month, any other the first month itself. Nothing for an unknown company.
 std::optional<QString> lastMonthOf(Store& store, const QString& firstMonth, const QString& company);
 
-/// Refuses a book whose end number is below its start in either range, compared as text. The ranges that a combined
-/// book does not use are compared too.
+/// Refuses a book without a start number in any range that it uses, which could never number an invoice, and a book
+/// whose end number is below its start in either range, compared as text. The ranges that a combined book does not use
+/// are compared too.
 void checkRanges(const Row& book);
+
+/// Refuses a run without a book; where the firm has made none yet, says where books are made.
+void requireBook(Store& store, const QString& book);
 
 /// The name of a code, or nothing when no row holds it, which the clerk is told. An empty code has an empty name.
 std::optional<QString> getnotna(Session& session, const Column<QString>& name, const ColumnDef& key,

@@ -2,6 +2,7 @@
 // without a number by date, so that their numbers follow their dates, and prints nothing.
 
 #include "framework/forms.h"
+#include "invoices/books/books.h"
 #include "invoices/issue/batch_dialog.h"
 #include "invoices/issue/criteria.h"
 #include "invoices/issue/issue_form.h"
@@ -50,8 +51,7 @@ private:
 
     void run() {
         const Criteria criteria = criteriaOf(*this);
-        if (criteria[bookNo].trimmed().isEmpty())
-            throw Refusal(refusals::noBookChosen, BoxKind::information);
+        requireBook(store, criteria[bookNo]);
         const IssueRequest request{
             .mode = IssueMode::numberOnly,
             .book = criteria[bookNo],

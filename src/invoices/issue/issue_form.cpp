@@ -7,6 +7,7 @@
 #include "core/settings/printing.h"
 #include "core/settings/system.h"
 #include "framework/forms.h"
+#include "invoices/books/books.h"
 #include "invoices/issue/batch_dialog.h"
 #include "invoices/issue/criteria.h"
 #include "invoices/issue/run.h"
@@ -174,8 +175,7 @@ private:
 
     /// Ticks slips without a number and issues their invoices to the printer at once, if so asked.
     void issueBatch() {
-        if (get(bookNo).trimmed().isEmpty())
-            throw Refusal(refusals::noBookChosen, BoxKind::information);
+        requireBook(store, get(bookNo));
         BatchDialog dialog(childContext("outptaxt"));
         dialog.exec();
         const auto batch = dialog.batch();

@@ -485,7 +485,7 @@ private:
 };
 
 std::vector<Row> gatherRows(Session& session, const IssueRequest& request) {
-    Condition wanted = between(outp::tradeno, request.firstSlip.trimmed(), request.lastSlip.trimmed()) &&
+    Condition wanted = within(outp::tradeno, request.firstSlip.trimmed(), request.lastSlip.trimmed()) &&
                        within(outp::tradedate, request.firstDate, request.lastDate) &&
                        session.user.groups.admitting(outp::dtgno) && openingsLeftOut(outp::hmark);
     if (!request.department.trimmed().isEmpty())

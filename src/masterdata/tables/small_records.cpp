@@ -33,7 +33,7 @@ RecordEditor projects() {
         .key = caseno,
         .searchForm = "seekcase",
         .body = rows({
-            {mainKey(caseno, "專案代號", "seekcase"), field(datadate, "建檔日期")},
+            {mainKey(caseno, "專案代號", "seekcase"), field(datadate, "建檔日期").skipped()},
             {field(casename, "專案名稱").wide()},
             {key(ctmno, "客戶代號", refer::customer), lookedUp(ctm::ctmname, "客戶名稱", ctmno)},
             {key(salesno, "業務代號", refer::salesperson), lookedUp(sales::salesname, "業務名稱", salesno)},

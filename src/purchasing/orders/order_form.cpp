@@ -72,7 +72,7 @@ Item PurchaseOrderForm::supplierFields() {
 Item PurchaseOrderForm::furtherFields() {
     const auto updateDates = [this] { updateCustomerDates(); };
     return beside({
-        stack({trade::projectFields(*this),
+        stack({trade::projectFields(*this, trade::EnterRoad::stops),
                beside({subWindowButton("more", "getpomore").hotKey('H').tip("採購單單尾資料"),
                        button("更新客戶交期", updateDates)
                            .named("updsalc")

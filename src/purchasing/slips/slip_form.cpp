@@ -155,16 +155,15 @@ Item SlipForm::headerFields() {
 Item SlipForm::furtherFields() {
     Items fields{trade::projectFields(*this), trade::departmentFields(*this), trade::companyField(*this)};
     if (profile_.isFullReceipt()) {
-        fields.insert(fields.end(), {
-                                        field(inp::orderno, "廠商訂單").skipped(),
-                                        field(inp::sgateno, "提單單號")
-                                            .phrases()
-                                            .skipped()
-                                            .enabledIf(!settings[setting::ladingNumberFollowsReceiving]),
-                                        field(inp::pcashdate, "付款兌現").skipped(),
-                                        beside({field(inp::ictnno, "包裝箱號").width(14).skipped(),
-                                                button(Icon::more, "包裝資料", subWindowButton({}, "getpack").action)}),
-                                    });
+        fields.insert(
+            fields.end(),
+            {
+                field(inp::orderno, "廠商訂單").skipped(),
+                field(inp::sgateno, "提單單號").phrases().enabledIf(!settings[setting::ladingNumberFollowsReceiving]),
+                field(inp::pcashdate, "付款兌現").skipped(),
+                beside({field(inp::ictnno, "包裝箱號").width(14).skipped(),
+                        button(Icon::more, "包裝資料", subWindowButton({}, "getpack").action)}),
+            });
         // For a site's script to show.
         for (const auto& [column, caption] : {std::pair<ColumnDef, const char*>{inp::udfkey1, "自訂欄位"},
                                               {inp::udfkey2, "自訂欄位"},

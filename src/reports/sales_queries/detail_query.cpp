@@ -32,12 +32,6 @@ bool isFilled(const Criteria& criteria, const ColumnDef& column) {
            !criteria.entries().value(rangeEnd(column).name).toText().trimmed().isEmpty();
 }
 
-/// Both boxes left blank take every code; once either is filled, a blank one is the lowest code, as with the ranges
-/// that are compared in full.
-Condition codesBetween(const Criteria& criteria, const ColumnDef& column, const Term& on) {
-    return isFilled(criteria, column) ? criteria.between(column, on) : Condition();
-}
-
 Report detailLines(Session& session, const Criteria& criteria) {
     // The list by project finds the lines of a long period through its projects' slips.
     const bool throughSlips = masterdata::isByProject(criteria, outp::caseno) &&
@@ -45,7 +39,7 @@ Report detailLines(Session& session, const Criteria& criteria) {
     LineQuery query{
         .wanted = criteria.between(outp::tradedate, reached(opitem::tradedate, throughSlips)) &&
                   criteria.chosen(opitem::goodno) && criteria.chosen(opitem::ctmno) && criteria.range(outp::salesno) &&
-                  criteria.between(outp::monthsec) && codesBetween(criteria, outp::stno, outp::stno) &&
+                  criteria.between(outp::monthsec) && criteria.between(outp::stno) &&
                   criteria.oneOrRange(outp::caseno) && inGroups(session, opitem::dtgno),
         .slip = {{outp::tax},
                  {outp::salesno},
@@ -60,8 +54,7 @@ Report detailLines(Session& session, const Criteria& criteria) {
         .throughSlips = throughSlips,
     };
     if (isFilled(criteria, goods::supno) || !criteria.codes(goods::supno).isEmpty()) {
-        query.wanted &=
-            codesBetween(criteria, goods::supno, mainSupplier()) && criteria.listed(goods::supno, mainSupplier());
+        query.wanted &= criteria.between(goods::supno, mainSupplier()) && criteria.listed(goods::supno, mainSupplier());
         query.goods.push_back({goods::supno});
     }
     if (const QString category = criteria[goods::kindno].trimmed(); !category.isEmpty()) {
@@ -88,10 +81,13 @@ Field sortBox(const ColumnDef& column, const QString& caption, const ColumnDef& 
 
 } // namespace
 
-ReportKind detailQuery() {
+ReportKind detailQuery(MonthsShown months) {
     Range goodsCodes = masterdata::goodsRange(opitem::goodno);
     goodsCodes.from = std::move(goodsCodes.from).acceptsUnknown();
     goodsCodes.to = std::move(goodsCodes.to).acceptsUnknown();
+    Range accountsMonths = monthRange(outp::monthsec, "帳款月份 從");
+    if (months == MonthsShown::all)
+        accountsMonths.from.firstValue = accountsMonths.to.firstValue = {};
     return {
         .caption = "銷貨明細查詢表",
         .criteria = rows({
@@ -99,7 +95,7 @@ ReportKind detailQuery() {
             {masterdata::customerRange(opitem::ctmno)},
             {goodsCodes},
             {upToGreatest(outp::salesno, "業務代號 從", refer::salesperson)},
-            {monthRange(outp::monthsec, "帳款月份 從")},
+            {accountsMonths},
             {combo(goods::kindno, "貨品類別",
                    listOf(from(kind::table).select({kind::kindno}).orderBy({kind::kindno})))},
             {upToGreatest(goods::supno, "主供應商 從", mainSuppliers)},
@@ -116,7 +112,9 @@ ReportKind detailQuery() {
 }
 
 ReportKind projectSales() {
-    return masterdata::byProject(detailQuery(), outp::caseno, "專案銷貨明細報表", {{"rpdayoa", "rpcasedayoa"}});
+    // Over every month, as its sales period is: a project's sales span months.
+    return masterdata::byProject(detailQuery(MonthsShown::all), outp::caseno, "專案銷貨明細報表",
+                                 {{"rpdayoa", "rpcasedayoa"}});
 }
 
 } // namespace qnvex::reports::queries

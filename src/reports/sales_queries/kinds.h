@@ -6,7 +6,9 @@
 
 namespace qnvex::reports::queries {
 
-ReportKind detailQuery();
+/// The accounts months that the criteria open on: the current one, or every one.
+enum class MonthsShown { current, all };
+ReportKind detailQuery(MonthsShown months = MonthsShown::current);
 /// The same sales lines for a range of projects, by project.
 ReportKind projectSales();
 ReportKind giveaways();

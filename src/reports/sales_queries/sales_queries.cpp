@@ -14,7 +14,7 @@ Range upToGreatest(const ColumnDef& column, const QString& caption, const Refere
 } // namespace queries
 
 void registerSalesQueries(FormRegistry& forms) {
-    forms.add("pdayoa", queries::detailQuery);
+    forms.add("pdayoa", [](Session&) { return queries::detailQuery(); });
     forms.add("pcasedayoa", queries::projectSales);
     forms.add("pdayof", queries::giveaways);
     forms.add("pgunout", queries::slowMovers);

@@ -69,7 +69,7 @@ Item OrderForm::furtherFields() {
     const bool projectIsNumber =
         settings[setting::projectFollowsNumber] && settings[setting::salesProjectFollowsNumber];
     Items charged{
-        beside({key(salc::caseno, "專案代號", refer::project).skipped().enabledIf(!projectIsNumber),
+        beside({key(salc::caseno, "專案代號", refer::project).enabledIf(!projectIsNumber),
                 lookedUp(case_::casename, "", salc::caseno).width(12).tip("專案名稱")}),
         trade::companyField(*this),
         trade::dataGroupField(*this),

@@ -56,7 +56,7 @@ bool closeMonth(Session& session, const Month& month) {
     Store& store = session.store;
     storeWhole(store, [&] {
         if (store.any(from(monthsec::table).where(monthsec::monthno == month.code)))
-            throw Refusal("庫存結存已有此月份資料,請將本期月修改再點處理");
+            throw Refusal("庫存結存已有此月份資料,請將本期月修改再點處理,或按 刪除本期 刪除此月份資料後再處理");
         const WorkTable items = calculateMonth(session, trade::MovementProfile::monthClosing, month);
 
         Row header(monthsec::table);

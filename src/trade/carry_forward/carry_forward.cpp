@@ -49,7 +49,7 @@ void refuseCarryDay(Session& session, Date until) {
         throw Refusal("請輸入結轉日期");
     const Date closing = session.settings[setting::closingDate];
     if (closing.isEmpty())
-        throw Refusal("未設定系統關帳日,不可結轉");
+        throw Refusal("未設定系統關帳日,不可結轉,請先於 維護→系統參數設定 之 [20]系統關帳日 設定");
     if (until > closing)
         throw Refusal("結轉日期不可大於系統關帳日 " + session.format(closing));
 }

@@ -8,10 +8,10 @@
 namespace qnvex::refusals {
 
 inline constexpr auto receiptDateMissing = "收款日期未輸入";
-/// A document dated before the closing date %1.
-inline constexpr auto closedForSave = "日期小於關帳日(%1)無法存檔";
-inline constexpr auto closedForDelete = "日期小於關帳日(%1)無法刪除";
-inline constexpr auto closedForEdit = "日期小於關帳日(%1)無法修改";
+/// A document dated on or before the closing date %1, which closes its own day too.
+inline constexpr auto closedForSave = "日期小於或等於關帳日(%1)無法存檔";
+inline constexpr auto closedForDelete = "日期小於或等於關帳日(%1)無法刪除";
+inline constexpr auto closedForEdit = "日期小於或等於關帳日(%1)無法修改";
 /// The opening of a held document's refusal: its caption %1, the holder's caption %2 and number %3, and how %4.
 inline constexpr auto heldBy = "此%1已由%2 %3 %4";
 /// Why a held document may not be edited so: its %1 changed.

@@ -50,11 +50,13 @@ Field documentKindField(DocumentForm& form) {
     return combo(column, "單據類別", names).skipped();
 }
 
-Item projectFields(DocumentForm& form) {
-    return beside({key(form.own(outp::caseno), "專案代號", refer::project).skipped().enabledIf([&form] {
-                       return !form.projectFollowsNumber();
-                   }),
-                   lookedUp(case_::casename, "", outp::caseno).width(12).tip("專案名稱")});
+Item projectFields(DocumentForm& form, EnterRoad road) {
+    Field project = key(form.own(outp::caseno), "專案代號", refer::project).enabledIf([&form] {
+        return !form.projectFollowsNumber();
+    });
+    if (road == EnterRoad::passes)
+        project = std::move(project).skipped();
+    return beside({std::move(project), lookedUp(case_::casename, "", outp::caseno).width(12).tip("專案名稱")});
 }
 
 Item departmentFields(DocumentForm& form) {

@@ -11,7 +11,9 @@ Field numberField(DocumentForm& form, const QString& caption, const char* picker
 Field dateField(DocumentForm& form, const QString& caption, const QString& whenEmpty);
 Field warehouseField(DocumentForm& form, const QString& caption);
 Field documentKindField(DocumentForm& form);
-Item projectFields(DocumentForm& form);
+/// Where a document starts a project's trail, as an order, Enter stops at its project.
+enum class EnterRoad { passes, stops };
+Item projectFields(DocumentForm& form, EnterRoad road = EnterRoad::passes);
 Item departmentFields(DocumentForm& form);
 Field companyField(DocumentForm& form);
 /// The data group that sees the document, and the clerk who keyed it, both shown where users log in (1:40). The

@@ -26,8 +26,8 @@
 namespace qnvex::trade::invoices {
 namespace {
 
-constexpr auto closedForSave = "日期小於銷項關帳日(%1)無法存檔";
-constexpr auto closedForDelete = "日期小於銷項關帳日(%1)無法刪除";
+constexpr auto closedForSave = "日期小於或等於銷項關帳日(%1)無法存檔";
+constexpr auto closedForDelete = "日期小於或等於銷項關帳日(%1)無法刪除";
 
 bool isTyped(const Row& line) {
     return !line[obritem::recpno].trimmed().isEmpty() || !line[obritem::goodno].isEmpty() ||

@@ -61,8 +61,9 @@ class LineMove {
 public:
     LineMove(Session& session, const PostingPolicy& policy, const LinePosting& posting, Row& line, Date date,
              PostedMarks wanted)
-        : session_(session), store_(session.store), policy_(policy), header_(posting.document.header), line_(line),
-          goodno_(line_[common::goodno]), date_(date), direction_(posting.direction),
+        : session_(session), store_(session.store), policy_(policy), document_(posting.document),
+          header_(posting.document.header), line_(line), goodno_(line_[common::goodno]), date_(date),
+          direction_(posting.direction),
           // Rounded first, or the undo would not be the exact reverse.
           quantity_(direction_ * policy.quantity(line_).rounded(goods::quantity.decimals)), wanted_(wanted) {}
 
@@ -174,7 +175,9 @@ private:
         const QString what = lot().isEmpty() ? QString("未輸入批號,庫存在批號%1").arg(held.join("、"))
                                              : QString("批號%1沒有庫存").arg(lot());
         const QString remedy = held.isEmpty() ? QString("請清除批號欄的批號") : QString("請在批號欄輸入其中一個批號");
-        throw Refusal(QString("%1貨品代號:%2 庫別:%3 %4,%5").arg(where, goodno_, warehouse, what, remedy));
+        Refusal refusal(QString("%1貨品代號:%2 庫別:%3 %4,%5").arg(where, goodno_, warehouse, what, remedy));
+        refusal.box = lotCellOf(document_, line_);
+        throw refusal;
     }
 
     /// Goods taken out of the warehouse without a lot leave it from a lot that holds them: the goods' blank lot,
@@ -290,6 +293,7 @@ private:
     Session& session_;
     Store& store_;
     const PostingPolicy& policy_;
+    const Document& document_;
     const Row& header_;
     Row& line_;
     const QString goodno_;
@@ -338,6 +342,13 @@ void post(Session& session, const DocumentKind& kind, Document& document, Direct
                 line.set(postedColumn, int(done.toInt()));
         }
     }
+}
+
+std::optional<RefusedBox> lotCellOf(const Document& document, const Row& line) {
+    const auto at = std::ranges::find(document.lines, &line, [](const Row& each) { return &each; });
+    if (at == document.lines.end() || !line.has(common::lotno.name))
+        return std::nullopt;
+    return RefusedBox{.column = common::lotno.name.toString(), .line = int(at - document.lines.begin())};
 }
 
 bool countsInStock(const Settings& settings, const PostingPolicy& policy, const Row& header) {

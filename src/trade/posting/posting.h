@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/session/refusal.h"
 #include "trade/document/kind.h"
 
 namespace qnvex::trade {
@@ -18,6 +19,10 @@ PostedMarks postedBy(const Settings& settings, const PostingPolicy& policy, cons
 
 /// Of a transfer, the one that the goods leave.
 QString warehouseOf(const PostingPolicy& policy, const Row& header, const Row& line);
+
+/// The lot cell of a line of the document's own grid, where a refusal of the line's lot puts the cursor. The line is
+/// counted among the document's lines, as the points' refusals count it.
+std::optional<RefusedBox> lotCellOf(const Document& document, const Row& line);
 
 /// Refuses a document of which a line would move stock in a warehouse without a code, or with one that is not on file
 /// (as one that a code change renamed since it was typed), whose goods no report by warehouse would show. The refusal

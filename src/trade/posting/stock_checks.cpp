@@ -104,11 +104,14 @@ void checkLotsExist(Session& session, const DocumentKind& kind, const Document& 
             continue;
         const QString warehouse = warehouseOf(*kind.lines.posting, draft.header, line);
         const Condition place = test.inAnyWarehouse ? Condition() : bgoods::stno == warehouse;
-        if (!session.store.any(from(bgoods::table).where(bgoods::lotno == lot && bgoods::goodno == goods && place)))
-            throw LoggedRefusal(
-                QString("%1,貨品代號:%2%3 批號:%4")
-                    .arg(test.complaint, goods, test.inAnyWarehouse ? QString() : " 庫別:" + warehouse, lot),
-                test.complaint);
+        if (session.store.any(from(bgoods::table).where(bgoods::lotno == lot && bgoods::goodno == goods && place)))
+            continue;
+        LoggedRefusal refusal(
+            QString("%1,貨品代號:%2%3 批號:%4")
+                .arg(test.complaint, goods, test.inAnyWarehouse ? QString() : " 庫別:" + warehouse, lot),
+            test.complaint);
+        refusal.box = lotCellOf(draft, line);
+        throw refusal;
     }
 }
 

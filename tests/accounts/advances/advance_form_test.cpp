@@ -127,7 +127,8 @@ TEST_F(AdvanceForms, AnEmptyDateIsAskedAboutAndAClosedDayRefusesTheEdit) {
     clerk.expect("存檔完成,是否繼續", Answer::no).keys("{F3}");
     EXPECT_EQ(store.count(from(preout::table)), 1);
     settings.set(setting::closingDate, firm.session.today());
-    clerk.expect(QString("日期小於關帳日(%1)無法修改").arg(firm.session.format(firm.session.today()))).keys("{Alt+E}");
+    clerk.expect(QString("日期小於或等於關帳日(%1)無法修改").arg(firm.session.format(firm.session.today())))
+        .keys("{Alt+E}");
 }
 
 } // namespace

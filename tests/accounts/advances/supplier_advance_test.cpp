@@ -127,8 +127,8 @@ TEST_F(SupplierAdvances, ACashedChequeKeepsItsStateAndAChequeOfAnotherDocumentIs
 
     settings.set(setting::closingDate, firm.session.today());
     const QString closed = firm.session.format(firm.session.today());
-    clerk.expect(QString("日期小於關帳日(%1)無法修改").arg(closed)).keys("{Alt+E}");
-    clerk.expect(QString("日期小於關帳日(%1)無法刪除").arg(closed)).keys("{Alt+D}");
+    clerk.expect(QString("日期小於或等於關帳日(%1)無法修改").arg(closed)).keys("{Alt+E}");
+    clerk.expect(QString("日期小於或等於關帳日(%1)無法刪除").arg(closed)).keys("{Alt+D}");
     EXPECT_EQ(store.count(from(prein::table)), 1);
 }
 

@@ -118,9 +118,9 @@ TEST_F(Cheques, TheClosingDateRefusesEditDeleteAndSaveOfAChequeOnOrBeforeItOrWit
     const Row cheque = received("A100", 1, Date(2025, 6, 1));
     firm.settings.set(setting::closingDate, Date(2025, 5, 31));
     clerk.open("checkin");
-    clerk.expect("日期小於關帳日(114.05.31)無法修改").keys("{Alt+E}");
-    clerk.expect("日期小於關帳日(114.05.31)無法刪除").keys("{Alt+D}");
-    clerk.keys("{Alt+A}A300{Enter}").expect("日期小於關帳日(114.05.31)無法存檔").keys("{Alt+S}");
+    clerk.expect("日期小於或等於關帳日(114.05.31)無法修改").keys("{Alt+E}");
+    clerk.expect("日期小於或等於關帳日(114.05.31)無法刪除").keys("{Alt+D}");
+    clerk.keys("{Alt+A}A300{Enter}").expect("日期小於或等於關帳日(114.05.31)無法存檔").keys("{Alt+S}");
     EXPECT_FALSE(store.any(from(checkin::table).where(checkin::checkno == "A300")));
     EXPECT_EQ(stored(checkin::table, cheque, checkin::outchk), 1);
 }

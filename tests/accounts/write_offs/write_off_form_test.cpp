@@ -9,6 +9,7 @@
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/tbank.h"
+#include "support/carried_by_hand.h"
 #include "support/write_off_desk.h"
 
 #include <gmock/gmock.h>
@@ -65,6 +66,15 @@ TEST_F(WriteOffs, EnteringTheEmptySlipsOfANewWriteOffWithAMonthBringsThemIn) {
     clerk.open("cashin").keys("{Alt+A}").fill("ctmno", "C1").fill("monthsec", "11503").keys("{F6}");
     EXPECT_THAT(clerk.column("tradeno"), ElementsAre("S1", "S2"));
     EXPECT_EQ(clerk.cursor(), "tradeno@0");
+}
+
+/// A slip carried forward is settled and kept in history: the slip cell says so, and on which day the slip was dated.
+TEST_F(WriteOffs, ASlipCarriedForwardIsSaidToBeInHistory) {
+    carryByHand(store, {&outp::table}, outp::tradeno, "S1");
+    clerk.open("cashin").keys("{Alt+A}").fill("ctmno", "C1").keys("{F6}");
+    clerk.expect("單號 S1 已結轉至歷史資料(單據日期 " + firm.session.format(Date(2025, 3, 1)) + "),不可使用")
+        .fill("tradeno", "S1");
+    EXPECT_EQ(clerk.cell(0, "tradeno"), "");
 }
 
 TEST_F(WriteOffs, FromASalesSlipANewWriteOffIsFilledAndTheNextOpeningEditsIt) {

@@ -159,6 +159,19 @@ TEST_F(DetailQuery, AProjectsSalesAreTheListsLinesOfThatProject) {
                 ElementsAre("K1 H1 A10 2 40 42", "K1 T1 A1 0 0 0", "K1 T1 A10 0 0 0", "K1 T1 B 5 100 105"));
 }
 
+/// A month range blanked takes every month; the list by project opens so, as its sales period does, and so shows a
+/// project's sales of another accounts month as it opens.
+TEST_F(DetailQuery, ABlankAccountsMonthRangeTakesEveryMonth) {
+    clerk.fill("monthsec", "").fill("monthsec_to", "");
+    EXPECT_THAT(listed(), testing::Contains("T3 A1 7 140 147"));
+    add(case_::table, {{"caseno", "K1"}});
+    firm.store.update(outp::table, {{outp::caseno, Term("K1")}}, outp::tradeno == "T3");
+    clerk.keys("{Alt+H}").open("pcasedayoa").fill("caseno", "K1").fill("caseno_to", "K1");
+    EXPECT_EQ(clerk.text("monthsec"), "");
+    EXPECT_THAT(previewed("rpcasedayoa", {"caseno", "tradeno", "goodno", "tax", "amount", "tamount"}),
+                ElementsAre("K1 T3 A1 7 140 147"));
+}
+
 TEST_F(DetailQuery, DataGroupsAdmitWholeItemsAndNoLineWithoutAGroup) {
     firm.store.update(opitem::table, {{opitem::dtgno, Term("N")}}, opitem::tradeno == "T2");
     firm.session.user.groups = {true, "N,X"};

@@ -342,7 +342,7 @@ TEST_F(TillStories, SavingAgainReplacesTheReceiptAndDeletingTakesItAway) {
 TEST_F(TillStories, ObeysTheClosingDate) {
     settings.set(setting::closingDate, firm.session.today());
     clerk.open("output3").keys("G1{Enter}{F8}200{Enter}");
-    clerk.expect("日期小於關帳日").keys("{Enter}");
+    clerk.expect("日期小於或等於關帳日").keys("{Enter}");
     EXPECT_FALSE(store.any(from(outp::table)));
     EXPECT_EQ(clerk.cursor(), "retcash");
 }

@@ -328,8 +328,9 @@ TEST_F(OrderReports, GoodsStatusKeepsToTheSalespeopleAndSuppliersInRange) {
     EXPECT_THAT(previewed("rpscbal"), ElementsAre("O1 G1", "O1 G2", "O2 G1"));
     clerk.fill("supno", "");
     EXPECT_THAT(previewed("rpscbal"), ElementsAre("O1 G1", "O1 G2", "O2 G1", "O2 G3"));
+    // Both ends left blank take every supplier, as a blank range does on every panel.
     clerk.fill("supno_to", "").fill("salesno", "");
-    EXPECT_THAT(previewed("rpscbal"), ElementsAre("O2 G3"));
+    EXPECT_THAT(previewed("rpscbal"), ElementsAre("O1 G1", "O1 G2", "O2 G1", "O2 G3", "O3 G2"));
 
     clerk.fill("supno_to", "S2").fill("supno_list", ",S2");
     EXPECT_THAT(previewed("rpscbal"), ElementsAre("O1 G2", "O3 G2"));

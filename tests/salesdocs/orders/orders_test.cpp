@@ -96,6 +96,17 @@ struct Ordering : testing::Test {
     Clerk clerk{firm, registerForms};
 };
 
+/// An order is where a project's sales start: Enter after the last line goes to its project.
+TEST_F(Ordering, EnterAfterTheLastLineGoesToTheProject) {
+    start().keys("G1{Enter}").fill("tradeqty", "2");
+    for (int stroke = 0; stroke < 12 && clerk.cursor().contains('@'); ++stroke)
+        clerk.keys("{Enter}");
+    EXPECT_EQ(clerk.cursor(), "caseno");
+    clerk.keys("K1{Enter}");
+    saveNew();
+    EXPECT_EQ(order()[salc::caseno], "K1");
+}
+
 TEST_F(Ordering, ACustomerGoodsPriceComesUpUnderItsRule) {
     settings.set(setting::orderPriceRule, 7);
     firm.add(cgitem::table, {{cgitem::ctmno, "C1"}, {cgitem::goodno, "G1"}, {cgitem::saleprice, 88}});
@@ -155,12 +166,12 @@ TEST_F(Ordering, AClosedDateRefusesTheSaveTheEditAndTheDelete) {
     start().keys("G1{Enter}{Enter}1{Enter}");
     const QString today = firm.session.format(firm.session.today());
     settings.set(setting::closingDate, firm.session.today());
-    clerk.expect(QString("日期小於關帳日(%1)無法存檔").arg(today)).keys("{F3}");
+    clerk.expect(QString("日期小於或等於關帳日(%1)無法存檔").arg(today)).keys("{F3}");
     settings.set(setting::closingDate, Date());
     saveNew();
     settings.set(setting::closingDate, firm.session.today());
-    clerk.expect(QString("日期小於關帳日(%1)無法修改").arg(today)).keys("{Alt+E}");
-    clerk.expect(QString("日期小於關帳日(%1)無法刪除").arg(today)).keys("{Alt+D}");
+    clerk.expect(QString("日期小於或等於關帳日(%1)無法修改").arg(today)).keys("{Alt+E}");
+    clerk.expect(QString("日期小於或等於關帳日(%1)無法刪除").arg(today)).keys("{Alt+D}");
     EXPECT_THAT(heldBack("G1"), ElementsAre(-1, -1));
 }
 

@@ -255,7 +255,7 @@ TEST_F(Quoting, TheHeaderFollowsTheCustomerAndTheTaxTypeAsTheyAreChosen) {
     EXPECT_EQ(quotation()[quot::taxmark], 1);
     EXPECT_THAT(figures({quot::tax, quot::tamount}), ElementsAre(10, 210));
     settings.set(setting::closingDate, firm.session.today());
-    clerk.expect("日期小於關帳日(" + firm.session.format(firm.session.today()) + ")無法修改").keys("{Alt+E}");
+    clerk.expect("日期小於或等於關帳日(" + firm.session.format(firm.session.today()) + ")無法修改").keys("{Alt+E}");
     EXPECT_EQ(clerk.form().mode(), Mode::browse);
 }
 

@@ -141,10 +141,10 @@ TEST_F(SalesReturns, TheClosingDateAndAWriteOffRefuseChanges) {
 
     settings.set(setting::closingDate, firm.session.today());
     const QString closed = firm.session.format(firm.session.today());
-    clerk.expect(QString("日期小於關帳日(%1)無法修改").arg(closed)).keys("{Alt+E}");
-    clerk.expect(QString("日期小於關帳日(%1)無法刪除").arg(closed)).keys("{Alt+D}");
+    clerk.expect(QString("日期小於或等於關帳日(%1)無法修改").arg(closed)).keys("{Alt+E}");
+    clerk.expect(QString("日期小於或等於關帳日(%1)無法刪除").arg(closed)).keys("{Alt+D}");
     clerk.keys("{Alt+A}").fill("ctmno", "C1").fill("stno", "W1").keys("{F6}G1{Enter}2{Enter}");
-    clerk.expect(QString("日期小於關帳日(%1)無法存檔").arg(closed)).keys("{F3}");
+    clerk.expect(QString("日期小於或等於關帳日(%1)無法存檔").arg(closed)).keys("{F3}");
     EXPECT_THAT(stockOfG1(), ElementsAre(12, 12, 10));
 }
 

@@ -424,8 +424,8 @@ TEST_F(IssueForms, TheClosingDateRefusesEditAndDelete) {
     const QString closed = firm.session.format(march(5));
     Clerk& typing = clerk;
     typing.open("smop");
-    typing.expect(QString("日期小於關帳日(%1)無法修改").arg(closed)).keys("{Alt+E}");
-    typing.expect(QString("日期小於關帳日(%1)無法刪除").arg(closed)).keys("{Alt+D}");
+    typing.expect(QString("日期小於或等於關帳日(%1)無法修改").arg(closed)).keys("{Alt+E}");
+    typing.expect(QString("日期小於或等於關帳日(%1)無法刪除").arg(closed)).keys("{Alt+D}");
     EXPECT_TRUE(firm.store.any(from(smop::table)));
 }
 

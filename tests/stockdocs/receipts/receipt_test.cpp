@@ -163,11 +163,11 @@ TEST_F(Receipts, TheClosingDateRefusesSaveEditAndDelete) {
     receiveLot();
     settings.set(setting::closingDate, firm.session.today());
     const QString closed = firm.session.format(firm.session.today());
-    clerk.expect(QString("日期小於關帳日(%1)無法修改").arg(closed)).keys("{Alt+E}");
+    clerk.expect(QString("日期小於或等於關帳日(%1)無法修改").arg(closed)).keys("{Alt+E}");
     EXPECT_FALSE(clerk.form().isEditing());
-    clerk.expect(QString("日期小於關帳日(%1)無法刪除").arg(closed)).keys("{Alt+D}");
+    clerk.expect(QString("日期小於或等於關帳日(%1)無法刪除").arg(closed)).keys("{Alt+D}");
     clerk.keys("{Alt+A}{F6}").fill("goodno", "G2").fill("tradeqty", "3");
-    clerk.expect(QString("日期小於關帳日(%1)無法存檔").arg(closed)).keys("{F3}");
+    clerk.expect(QString("日期小於或等於關帳日(%1)無法存檔").arg(closed)).keys("{F3}");
     EXPECT_TRUE(clerk.form().isEditing());
     clerk.expect("是否放棄", Answer::yes).keys("{Alt+U}");
     EXPECT_THAT(stockOfG1(), ElementsAre(10, 12, 10, 0, 10, 0));

@@ -299,10 +299,10 @@ TEST_F(Stocktaking, TheClosingDateRefusesSaveEditAndDeleteAndALotNotOnFileIsRefu
 
     settings.set(setting::closingDate, firm.session.today());
     const QString closed = firm.session.format(firm.session.today());
-    clerk.expect(QString("日期小於關帳日(%1)無法修改").arg(closed)).keys("{Alt+E}");
-    clerk.expect(QString("日期小於關帳日(%1)無法刪除").arg(closed)).keys("{Alt+D}");
+    clerk.expect(QString("日期小於或等於關帳日(%1)無法修改").arg(closed)).keys("{Alt+E}");
+    clerk.expect(QString("日期小於或等於關帳日(%1)無法刪除").arg(closed)).keys("{Alt+D}");
     clerk.keys("{Alt+A}{F6}G1{Enter}A{Enter}1{Enter}");
-    clerk.expect(QString("日期小於關帳日(%1)無法存檔").arg(closed)).keys("{F3}");
+    clerk.expect(QString("日期小於或等於關帳日(%1)無法存檔").arg(closed)).keys("{F3}");
     EXPECT_EQ(store.fetch(from(sgoods::table)).size(), 1);
     EXPECT_THAT(stockOf("G1"), ElementsAre(10, 10, 10));
 }

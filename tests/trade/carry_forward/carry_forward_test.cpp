@@ -58,6 +58,10 @@ TEST_F(CarryingForward, ThePreviewSaysWhatMovesAndWhyTheRestStays) {
     settings.set(setting::closingDate, month.day.addDays(-1));
     EXPECT_EQ(refusalOf([&] { previewCarryForward(session, month.everything()); }),
               "結轉日期不可大於系統關帳日 " + session.format(month.day.addDays(-1)));
+    // Where the closing date is set, for a firm that has never set it.
+    settings.set(setting::closingDate, Date());
+    EXPECT_EQ(refusalOf([&] { previewCarryForward(session, month.everything()); }),
+              "未設定系統關帳日,不可結轉,請先於 維護→系統參數設定 之 [20]系統關帳日 設定");
 }
 
 TEST_F(CarryingForward, AWriteOffMovesOnceItsChequesAreCashedAndTheRegisterKeepsThem) {

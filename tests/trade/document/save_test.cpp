@@ -26,7 +26,7 @@ TEST_F(Saving, TheClosingDateLocksItsOwnDayAndEveryStepIsLogged) {
     EXPECT_FALSE(erase(session, kind, slip.header[kind.number]));
 
     settings.set(setting::closingDate, day);
-    const QString locked = "日期小於關帳日(" + session.format(day) + ")無法";
+    const QString locked = "日期小於或等於關帳日(" + session.format(day) + ")無法";
     EXPECT_EQ(refusalOf([&] { enter(kind, 1); }), locked + "存檔");
     EXPECT_EQ(refusalOf([&] { checkEditable(session, kind, slip.header); }), locked + "修改");
     EXPECT_EQ(refusalOf([&] { erase(session, kind, slip.header[kind.number]); }), locked + "刪除");

@@ -130,13 +130,13 @@ TEST_F(Allowances, RefuseWhatIsNoInvoiceOfTheCustomerOrIsClosed) {
     early.header.set(obrecp::datadate, day.addDays(-1));
     EXPECT_EQ(refused(early), "折讓日期不可小於發票 " + invoice + " 的發票日期");
     store.update(company::table, {{company::clsdate1, day}}, {});
-    EXPECT_EQ(refused(draft(invoice, 10)), "日期小於銷項關帳日(" + session.format(day) + ")無法存檔");
+    EXPECT_EQ(refused(draft(invoice, 10)), "日期小於或等於銷項關帳日(" + session.format(day) + ")無法存檔");
     store.update(company::table, {{company::clsdate1, day.addDays(-1)}}, {});
     const QString number = allow(10);
     store.update(company::table, {{company::clsdate1, day}}, {});
     prompter.answerWhenever(kind.eraseQuestion, Answer::yes);
     EXPECT_EQ(refusalOf([&] { erase(session, kind, number); }),
-              "日期小於銷項關帳日(" + session.format(day) + ")無法刪除");
+              "日期小於或等於銷項關帳日(" + session.format(day) + ")無法刪除");
 }
 
 TEST_F(Allowances, HoldTheirInvoiceUntilDeleted) {

@@ -51,7 +51,7 @@ TEST_F(Settling, ASlipIsCollectedInPartsAndNeverTwice) {
 
 TEST_F(Settling, CollectingNeedsTheRightAndAnOpenDay) {
     settings.set(setting::closingDate, session.today());
-    EXPECT_TRUE(refusalOf([&] { pay(1); }).startsWith("日期小於關帳日"));
+    EXPECT_TRUE(refusalOf([&] { pay(1); }).startsWith("日期小於或等於關帳日"));
     settings.set(setting::userRights, true);
     session.user.cellRights[{9, 3}] = Rights("10");
     EXPECT_EQ(refusalOf([&] { pay(1); }), "使用權限不足,不可使用此功能");
