@@ -14,6 +14,7 @@
 #include "schema/tables/zb_dsorder.h"
 #include "support/random_documents.h"
 #include "trade/consignment/distribution.h"
+#include "trade/movements/counter_stock.h"
 #include "trade/recheck/recheck.h"
 #include "trade/trading_firm.h"
 
@@ -159,6 +160,17 @@ TEST_F(CounterDistributions, PassTheGoodsThroughTheLotsThatTheyWentToTheCounterF
     EXPECT_EQ(lot("L1"), 14);
     EXPECT_EQ(lot(""), 40);
     EXPECT_EQ(counters(), "4 4 8 54");
+}
+
+// What a 轉單 makes is of the distribution's day, whenever it is made: the counters stand moved at that month's end.
+TEST_F(CounterDistributions, DateWhatTheyMakeWithTheDistributionsDay) {
+    const QString number = save(session, distribution, planned()).header[zb_dsorder::tradeno];
+    distribute(session, number);
+    const Date monthEnd{2025, 3, 31};
+    EXPECT_EQ(counterStockAsOf(session, "C1", "G", monthEnd), 3);
+    EXPECT_EQ(counterStockAsOf(session, "C2", "G", monthEnd), 4);
+    EXPECT_EQ(stored(upob::tradedate), day);
+    EXPECT_EQ(store.count(from(cabinet::table).where(cabinet::dsno == number && cabinet::datadate == day)), 2);
 }
 
 // What a 轉單 made changes only with its distribution; it may still be deleted, which frees the lines that it made.
