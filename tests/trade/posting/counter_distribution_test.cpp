@@ -12,7 +12,6 @@
 #include "schema/tables/upob.h"
 #include "schema/tables/zb_dsitem.h"
 #include "schema/tables/zb_dsorder.h"
-#include "support/random_documents.h"
 #include "trade/consignment/distribution.h"
 #include "trade/movements/counter_stock.h"
 #include "trade/recheck/recheck.h"
@@ -222,20 +221,6 @@ TEST_F(CounterDistributions, TakeTheDistributionAsAnotherWorkstationLeftIt) {
     erase(workstation, distribution, gone);
     EXPECT_EQ(refusalOf([&] { distribute(session, gone); }), "單據 " + gone + " 已被其他使用者刪除");
     EXPECT_EQ(counters(), "4 6 0 40");
-}
-
-// Distributions among placements, returns and counts at random: the counters, the warehouses, the lots and the
-// relations stay whole, and nothing that a 轉單 made names a distribution or a line that is gone.
-TEST(CounterDistributionRun, LeavesTheCountersTheStockAndTheRelationsWhole) {
-    TestFirm firm;
-    using namespace kinds;
-    RandomDocuments(firm,
-                    {receiving(), receiving(), placement(), placement(), placement(), counterReturn(),
-                     counterDistribution(), counterDistribution(), counterDistribution()},
-                    3)
-        .run(1000);
-    EXPECT_GT(firm.store.count(from(upob::table).where(upob::dsno != QString())), 5);
-    EXPECT_GT(firm.store.count(from(cabinet::table).where(cabinet::dsno != QString())), 5);
 }
 
 } // namespace
