@@ -21,7 +21,7 @@ Valued HomeAmounts::of(const Row& document) const {
     // The tax of a tax-included slip is the part of its total; the others' stored tax is in the slip's currency and
     // is converted like every other figure.
     const Decimal tax = trade::taxTypeOf(document) == trade::TaxType::included
-                            ? total - (total / trade::withTax + 0.5_d).truncated()
+                            ? trade::containedTax(total, 0)
                             : (document[outp::tax] * rate).rounded(amountPlaces_);
     return {total, (document[outp::moneypay] * rate).rounded(amountPlaces_),
             (document[outp::discount] * rate).rounded(amountPlaces_), tax};

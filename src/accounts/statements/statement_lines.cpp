@@ -85,7 +85,7 @@ void weigh(Session& session, WorkTable& lines) {
         Decimal amount = lineAmount(line, decimals, opitem::saleprice, rateOf(line));
         // Halves away from zero, so that a return takes back exactly what its sale counted.
         if (TaxType(line[outp::taxmark]) == TaxType::included)
-            amount = (amount / withTax).rounded(0);
+            amount = netOfIncluded(amount, 0);
         line.set(homeAmount, sign * amount);
     }
 }

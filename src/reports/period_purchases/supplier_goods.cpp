@@ -60,8 +60,7 @@ QString weightSummary(Session& session, const WorkTable& lines, int kind) {
         const QString category = kind > 1 ? line[ipitem::goodno].left(kind - 1) : QString(line[goods::kindno]);
         auto& [weight, beforeTax] = categories[category];
         weight += line[ipitem::tradeqty] * line[goods::gw];
-        beforeTax +=
-            trade::taxTypeOf(line) == trade::TaxType::included ? (amount / trade::withTax + 0.5_d).truncated() : amount;
+        beforeTax += trade::taxTypeOf(line) == trade::TaxType::included ? trade::netOfIncluded(amount, 0) : amount;
     }
     QString summary;
     for (const auto& [category, totals] : categories)

@@ -48,7 +48,7 @@ Condition slipWanted(const Session& session, const Criteria& criteria, const Col
 
 /// The amount before tax and the tax in an amount that includes the tax.
 std::pair<Decimal, Decimal> includedTaxApart(const Decimal& amount, int decimals) {
-    const Decimal net = (amount / trade::withTax).rounded(decimals);
+    const Decimal net = trade::netOfIncluded(amount, decimals);
     return {net, amount - net};
 }
 

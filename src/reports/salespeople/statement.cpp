@@ -53,7 +53,7 @@ void addDocumentTotals(const WorkTable& lines, bool returns, int decimals, Decim
         seen.insert(line[outp::tradeno]);
         Decimal net = line[outp::amount], levy = line[outp::tax];
         if (line[outp::taxmark] == int(trade::TaxType::included)) {
-            net = (line[outp::tamount] / trade::withTax + 0.5_d).truncated();
+            net = trade::netOfIncluded(line[outp::tamount], 0);
             levy = line[outp::tamount] - net;
         }
         const Decimal sign = returns ? -1 : 1;

@@ -32,7 +32,7 @@ Decimal netOf(const Row& slip, bool withTax, int decimals) {
     const Decimal rate = trade::rateOf(slip);
     const TaxType type = trade::taxTypeOf(slip);
     if (!withTax && type == TaxType::included)
-        return (slip[outp::amount] * rate / trade::withTax).rounded(decimals);
+        return trade::netOfIncluded(slip[outp::amount] * rate, decimals);
     if (withTax && type == TaxType::added)
         return (slip[outp::tamount] * rate).rounded(decimals);
     return (slip[outp::amount] * rate).rounded(decimals);

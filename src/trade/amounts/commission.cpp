@@ -43,7 +43,7 @@ void keepStored(const Row& stored, Row& header) {
 
 Decimal commissionBase(const Row& header, int decimals) {
     const Decimal amount = header[common::amount];
-    return taxTypeOf(header) == TaxType::included ? (amount / withTax).rounded(decimals) : amount;
+    return taxTypeOf(header) == TaxType::included ? netOfIncluded(amount, decimals) : amount;
 }
 
 void shareCommission(Store& store, Row& header, const Row* stored, int decimals) {

@@ -89,8 +89,12 @@ Decimal amountOf(const std::vector<Row>& lines, int decimals, const Column<Decim
     return amount;
 }
 
+Decimal netOfIncluded(const Decimal& taxed, int decimals) {
+    return (taxed / withTax).rounded(decimals);
+}
+
 Decimal containedTax(const Decimal& taxed, int decimals) {
-    return taxed - (taxed / withTax).rounded(decimals);
+    return taxed - netOfIncluded(taxed, decimals);
 }
 
 Decimal taxAt(const Decimal& base, int decimals, const Decimal& percent) {

@@ -51,8 +51,10 @@ enum class Counted { withGoods, every };
 Decimal amountOf(const std::vector<Row>& lines, int decimals, const Column<Decimal>& price = common::saleprice,
                  Counted counted = Counted::withGoods);
 
-/// The tax inside `taxed`, an amount that includes it: what is left once its net part, rounded to `decimals`, is
-/// taken off.
+/// The net part of `taxed`, an amount that includes the tax: divided by 1.05 and rounded to `decimals`, a half away
+/// from zero, so that a return's net is the negative of its sale's.
+Decimal netOfIncluded(const Decimal& taxed, int decimals);
+/// The tax inside `taxed`: what is left once its net part is taken off.
 Decimal containedTax(const Decimal& taxed, int decimals);
 /// `percent` of `base`, rounded to `decimals`.
 Decimal taxAt(const Decimal& base, int decimals, const Decimal& percent = 5);

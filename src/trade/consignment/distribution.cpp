@@ -69,12 +69,12 @@ namespace {
 /// The lines that make one document, by the counter that it moves.
 using ByCounter = std::map<QString, std::vector<const Row*>, big5::Less>;
 
-/// The goods that leave one counter come back into the warehouse, at the price that they stood at there. Its save takes
-/// them back into the lots that sent them there.
+/// The goods that leave one counter come back into the warehouse on the distribution's day, at the price that they
+/// stood at there. Its save takes them back into the lots that sent them there.
 Document returnOf(Session& session, const Row& header, const QString& customer, const std::vector<const Row*>& lines) {
     const QString number = header[zb_dsorder::tradeno];
     Document back{Row(upob::table)
-                      .set(upob::tradedate, session.today())
+                      .set(upob::tradedate, header[zb_dsorder::datadate])
                       .set(upob::ctmno, customer)
                       .set(upob::stno, header[zb_dsorder::ocstno])
                       .set(upob::dsno, number)};
@@ -91,13 +91,13 @@ Document returnOf(Session& session, const Row& header, const QString& customer, 
     return back;
 }
 
-/// The goods go onto the other counter from each lot that their return brought them into, at the price that they stood
-/// at on the counter that they left.
+/// The goods go onto the other counter on the distribution's day, from each lot that their return brought them into, at
+/// the price that they stood at on the counter that they left.
 Document placementOf(Session& session, const Row& header, const QString& customer,
                      const std::vector<const Row*>& lines) {
     const QString number = header[zb_dsorder::tradeno];
     Document placed{Row(cabinet::table)
-                        .set(cabinet::datadate, session.today())
+                        .set(cabinet::datadate, header[zb_dsorder::datadate])
                         .set(cabinet::ctmno, customer)
                         .set(cabinet::stno, header[zb_dsorder::ocstno])
                         .set(cabinet::dsno, number)};

@@ -28,10 +28,10 @@ struct Distribution {
     QStringList placements;
 };
 
-/// Makes, dated today, what each line still lacks: one counter return for each counter that goods leave, and one
-/// placement for each counter that they go to, through their kinds' save, in one transaction that reads the
-/// distribution again. Refuses a distribution that has made everything already, one without a warehouse, and whatever
-/// the documents' saves refuse, as a counter that holds less than leaves it.
+/// Makes, dated with the distribution's day, what each line still lacks: one counter return for each counter that
+/// goods leave, and one placement for each counter that they go to, through their kinds' save, in one transaction that
+/// reads the distribution again. Refuses a distribution that has made everything already, one without a warehouse, and
+/// whatever the documents' saves refuse, as a counter that holds less than leaves it.
 Distribution distribute(Session& session, const QString& number);
 
 /// Of each customer and goods among the placement lines that `wanted` admits, the last placed (the latest day, and

@@ -469,8 +469,8 @@ private:
         Decimal amount = document.amount;
         Decimal tax = document.tax;
         if (TaxType(document.taxmark) == TaxType::included && rules_.taxIncluded != TaxIncluded::asStored) {
-            const Decimal whole = document.total / withTax;
-            amount = rules_.taxIncluded == TaxIncluded::rounded ? (whole + 0.5_d).truncated() : whole.truncated();
+            amount = rules_.taxIncluded == TaxIncluded::rounded ? netOfIncluded(document.total, 0)
+                                                                : (document.total / withTax).truncated();
             tax = document.total - amount;
         }
         const auto atRate = [&](const Decimal& figure) { return (figure * rate).rounded(document.decimals); };

@@ -27,7 +27,7 @@ const StatementSide& supplierStatements();
 /// How the months' totals count a document whose prices include the tax (`taxmark` 2).
 enum class TaxIncluded {
     asStored,  // its stored amount and tax
-    rounded,   // amount the whole part of tamount / 1.05 + 0.5, the tax the rest
+    rounded,   // amount tamount / 1.05 rounded to whole units, the tax the rest
     truncated, // amount the whole part of tamount / 1.05, the tax the rest
 };
 

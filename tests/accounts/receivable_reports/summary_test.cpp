@@ -1,3 +1,4 @@
+#include "accounts/receivable_reports/home_amounts.h"
 #include "receivable_firm.h"
 
 namespace qnvex::accounts {
@@ -97,6 +98,15 @@ TEST_F(Summary, HomeDecimalsTakeTheStoredHomeTotals) {
     // 10.5 less 0.33 received at rate 1, at one place; the slip's own home total and tax.
     EXPECT_THAT(previewed("rptctmde1", {"ctmno", "punpay", "nowamo", "nowtax", "subtot"}),
                 ElementsAre("C2 10.2 3150.4 150.2 3160.6"));
+}
+
+// A tax-included slip's tax is what its total holds beyond its net: a negative slip's is the negative of its sale's.
+TEST_F(Summary, TheTaxOfATaxIncludedSlipIsTheSameEitherWay) {
+    const HomeAmounts amounts(firm.session, trade::receivables());
+    for (const auto& [total, tax] : {std::pair<Decimal, Decimal>{22, 1}, {-22, -1}, {1050, 50}, {-1050, -50}}) {
+        const Row slip = Row(outp::table).set(outp::taxmark, 2).set(outp::tamount, total);
+        EXPECT_EQ(amounts.of(slip).tax, tax) << total.toString().toStdString();
+    }
 }
 
 TEST_F(Summary, AdvanceFiguresOfTheCalendarMonth) {

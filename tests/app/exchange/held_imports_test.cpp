@@ -126,6 +126,15 @@ TEST_F(HeldImports, ASetThatWouldChangeAHeldDocumentIsRefusedWholeAndNamesDocume
     const trade::DocumentKind salesReturn = trade::kinds::salesReturn();
     const trade::DocumentKind purchaseReturn = trade::kinds::purchaseReturn();
     const QStringList sales{"A1.DBF", "A2.DBF", "A3.DBF"};
+    // A set of a slip under a number not on file, in `warehouse`, and what its import says.
+    const auto newSlipIn = [&](const QString& number, const QString& warehouse, const QString& refusal) {
+        writeSet(sale, slip(sale, {{outp::ctmno, "C1"}}), sales, [&](Document& set) {
+            set.header.set(outp::tradeno, number).set(outp::stno, warehouse);
+            for (Row& line : set.lines)
+                line.set(opitem::tradeno, number);
+        });
+        return "銷貨單 " + number + " 無法匯入:" + refusal;
+    };
     const std::vector<HeldCase> cases{
         // First, so that nothing else is carried forward with it.
         {"a slip, with the number of a slip carried forward", "outputi", "cmdimport",
@@ -258,15 +267,9 @@ TEST_F(HeldImports, ASetThatWouldChangeAHeldDocumentIsRefusedWholeAndNamesDocume
              return "銷貨單 " + number + " 無法匯入:訂單 " + ordered + " 的客戶為 C1,本單為 C2";
          }},
         {"a new slip, in a warehouse not on file", "outputi", "cmdimport",
-         [&] {
-             const QString number = slip(sale, {{outp::ctmno, "C1"}});
-             writeSet(sale, number, sales, [&](Document& set) {
-                 set.header.set(outp::tradeno, "S09998").set(outp::stno, "ZZ");
-                 for (Row& line : set.lines)
-                     line.set(opitem::tradeno, "S09998");
-             });
-             return QString("銷貨單 S09998 無法匯入:庫別 ZZ 不在檔內,故不可存檔");
-         }},
+         [&] { return newSlipIn("S09998", "ZZ", "庫別 ZZ 不在檔內,故不可存檔"); }},
+        {"a new slip, without a warehouse", "outputi", "cmdimport",
+         [&] { return newSlipIn("S09997", "", "未輸入庫別,故不可存檔"); }},
         {"a settled slip, from a header file of the older pair under another customer", "outputi", "cmdolder",
          [&] {
              const QString number = slip(sale, {{outp::ctmno, "C1"}, {opitem::saleprice, 100}});

@@ -131,15 +131,16 @@ TEST_F(CounterDistributionForms, TheListsShowWhatLeftAndCameToTheCountersAndWhat
             firm.outputs[0].savePng(folder + "/" + layout + ".png");
         return listed(firm.outputs[0].report.rows, columns);
     };
-    const QString today = firm.session.format(firm.session.today());
+    // What the 轉單 made is of the distribution's day.
+    const QString distributed = firm.session.format(day);
 
-    clerk.open("pdaydsout").fill("tradedate", today).fill("tradedate_to", today);
+    clerk.open("pdaydsout").fill("tradedate", distributed).fill("tradedate_to", distributed);
     EXPECT_THAT(previewed("rpdaydsout", {"ctmno", "goodno", "tradeqty", "dsno", "ictmno", "stno"}),
                 testing::ElementsAre("C1 G1 4 " + turned + " C2 A", "C1 G2 1 " + turned + " C2 A"));
     EXPECT_THAT(firm.outputs[0].texts(), testing::IsSupersetOf({"調出客戶: C1 遠東百貨", "C2 新光三越", "5.00"}));
     clerk.keys("{Esc}");
 
-    clerk.open("pdaydsin").fill("datadate", today).fill("datadate_to", today);
+    clerk.open("pdaydsin").fill("datadate", distributed).fill("datadate_to", distributed);
     EXPECT_THAT(previewed("rpdaydsin", {"ctmno", "goodno", "tradeqty", "octmno"}),
                 testing::ElementsAre("C2 G1 4 C1", "C2 G2 1 C1"));
     clerk.fill("goodno", "G2").fill("goodno_to", "G2");

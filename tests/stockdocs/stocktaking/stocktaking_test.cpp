@@ -271,11 +271,19 @@ struct CountedLots : Stocktaking {
 };
 
 // A count without a lot that finds goods missing takes them from the blank lot first, which holds what came in without
-// one, and only then from the lots in the order in which they were received.
+// one, and only then from the lots in the order in which they were received: so too where the blank lot took goods in
+// after them.
 TEST_F(CountedLots, AShortCountWithoutALotTakesTheBlankLotFirstThenTheLotsInTheirOrder) {
-    EXPECT_THAT(lines(count({{"", 12, 7}})), ElementsAre(":3>0", "L0:4>2", "L1:5>5"));
-    EXPECT_THAT(stockOf("G2", "A", ""), ElementsAre(7, 7, 0));
-    EXPECT_THAT(stockOf("G2", "A", "L0"), ElementsAre(7, 7, 2));
+    firm.prompter.answerWhenever("確定刪除本筆資料", Answer::yes);
+    for (const Date blankIn : {Date(), Date(2025, 3, 1)}) {
+        SCOPED_TRACE(blankIn.toIso().toStdString());
+        store.update(bgoods::table, {{bgoods::lastin, blankIn}}, bgoods::goodno == "G2" && bgoods::lotno == QString());
+        const trade::Document saved = count({{"", 12, 7}});
+        EXPECT_THAT(lines(saved), ElementsAre(":3>0", "L0:4>2", "L1:5>5"));
+        EXPECT_THAT(stockOf("G2", "A", ""), ElementsAre(7, 7, 0));
+        EXPECT_THAT(stockOf("G2", "A", "L0"), ElementsAre(7, 7, 2));
+        trade::erase(firm.session, stocktaking(), saved.header[sgoods::tradeno]);
+    }
 }
 
 // Each lot line of a saved count is booked against its own lot: what the other lots' lines counted stays where it is.

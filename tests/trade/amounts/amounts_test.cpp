@@ -59,6 +59,26 @@ TEST_F(Amounts, ALineIsRoundedOnceAHalfAwayFromZeroAndASlipCountsWhatItAsks) {
     EXPECT_EQ(taxAt(430, 0, 5.5_d), 24);
 }
 
+// A return's net and tax are the negatives of its sale's, and a half goes away from zero either way.
+TEST_F(Amounts, TheNetOfAnAmountThatIncludesTheTaxIsRoundedAHalfAwayFromZero) {
+    const struct {
+        Decimal taxed;
+        int decimals;
+        Decimal net, tax;
+    } cases[] = {{1050, 0, 1000, 50},
+                 {-1050, 0, -1000, -50},
+                 {22, 0, 21, 1},
+                 {-22, 0, -21, -1},
+                 {22.575_d, 0, 22, 0.575_d},
+                 {-22.575_d, 0, -22, -0.575_d},
+                 {-1, 2, -0.95_d, -0.05_d},
+                 {0, 0, 0, 0}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(netOfIncluded(c.taxed, c.decimals), c.net) << c.taxed.toString().toStdString();
+        EXPECT_EQ(containedTax(c.taxed, c.decimals), c.tax) << c.taxed.toString().toStdString();
+    }
+}
+
 TEST_F(Amounts, OnlyTaxableGoodsBearTaxAndADeductionLowersIt) {
     settings.set(setting::taxByGoods, true);
     add(goods::table, {{goods::goodno, "RICE"}, {goods::notaxmk, 1}});

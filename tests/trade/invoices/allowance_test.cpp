@@ -283,6 +283,11 @@ TEST_F(Allowances, OnADuplicateInvoiceCountBeforeTaxAndTheTaxWithin) {
         document(10, {{outp::ctmno, "C1"}, {outp::taxmark, 2}, {outp::titleno, "T1"}, {opitem::saleprice, 52.5_d}});
     const QString duplicate = issue(session, {.book = "B1", .range = Range::duplicate, .slip = cash}).last();
     const QString number = save(session, kind, draft(duplicate, 105)).header[obrecp::billno];
+    // Stored as the certificate gives it: 100 before tax and the 5 within, 105 in all.
+    const Row header = *store.first(from(obrecp::table).where(obrecp::billno == number));
+    EXPECT_EQ(header[obrecp::amount], 100);
+    EXPECT_EQ(header[obrecp::tax], 5);
+    EXPECT_EQ(header[obrecp::tamount], 105);
     const std::vector<Deduction> found = deductionsOf(store, day, day, 0, false);
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].document, number);

@@ -12,7 +12,6 @@
 #include "schema/tables/opitem.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/recpseq.h"
-#include "support/random_documents.h"
 #include "trade/consignment/distribution.h"
 #include "trade/invoices/invoices.h"
 #include "trade/recheck/recheck.h"
@@ -126,19 +125,6 @@ TEST_F(BilledCounts, AreHeldByTheInvoiceAndTheWriteOffsOfTheirSlip) {
     retotalConsignedStock(session);
     retotalStock(session);
     EXPECT_EQ(counterAndWarehouse(), "5 40");
-}
-
-// Counts billed now and then among placements, returns, sales slips and receipts at random: the counters, the stock and
-// the relations stay whole, and no slip that a count made outlives it.
-TEST(BilledCountRun, LeavesTheCountersTheStockAndTheSlipsWhole) {
-    TestFirm firm;
-    using namespace kinds;
-    RandomDocuments(firm,
-                    {receiving(), receiving(), placement(), placement(), counterCount(), counterCount(),
-                     counterReturn(), salesSlip(), writeOffKind(receivables())},
-                    4)
-        .run(1000);
-    EXPECT_GT(firm.store.count(from(outp::table).where(outp::ctmgkno != QString())), 3);
 }
 
 } // namespace

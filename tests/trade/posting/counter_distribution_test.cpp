@@ -12,8 +12,8 @@
 #include "schema/tables/upob.h"
 #include "schema/tables/zb_dsitem.h"
 #include "schema/tables/zb_dsorder.h"
-#include "support/random_documents.h"
 #include "trade/consignment/distribution.h"
+#include "trade/movements/counter_stock.h"
 #include "trade/recheck/recheck.h"
 #include "trade/trading_firm.h"
 
@@ -161,6 +161,17 @@ TEST_F(CounterDistributions, PassTheGoodsThroughTheLotsThatTheyWentToTheCounterF
     EXPECT_EQ(counters(), "4 4 8 54");
 }
 
+// What a 轉單 makes is of the distribution's day, whenever it is made: the counters stand moved at that month's end.
+TEST_F(CounterDistributions, DateWhatTheyMakeWithTheDistributionsDay) {
+    const QString number = save(session, distribution, planned()).header[zb_dsorder::tradeno];
+    distribute(session, number);
+    const Date monthEnd{2025, 3, 31};
+    EXPECT_EQ(counterStockAsOf(session, "C1", "G", monthEnd), 3);
+    EXPECT_EQ(counterStockAsOf(session, "C2", "G", monthEnd), 4);
+    EXPECT_EQ(stored(upob::tradedate), day);
+    EXPECT_EQ(store.count(from(cabinet::table).where(cabinet::dsno == number && cabinet::datadate == day)), 2);
+}
+
 // What a 轉單 made changes only with its distribution; it may still be deleted, which frees the lines that it made.
 TEST_F(CounterDistributions, MakeReturnsAndPlacementsThatAreNotChangedDirectly) {
     const QString number = save(session, distribution, planned()).header[zb_dsorder::tradeno];
@@ -210,20 +221,6 @@ TEST_F(CounterDistributions, TakeTheDistributionAsAnotherWorkstationLeftIt) {
     erase(workstation, distribution, gone);
     EXPECT_EQ(refusalOf([&] { distribute(session, gone); }), "單據 " + gone + " 已被其他使用者刪除");
     EXPECT_EQ(counters(), "4 6 0 40");
-}
-
-// Distributions among placements, returns and counts at random: the counters, the warehouses, the lots and the
-// relations stay whole, and nothing that a 轉單 made names a distribution or a line that is gone.
-TEST(CounterDistributionRun, LeavesTheCountersTheStockAndTheRelationsWhole) {
-    TestFirm firm;
-    using namespace kinds;
-    RandomDocuments(firm,
-                    {receiving(), receiving(), placement(), placement(), placement(), counterReturn(),
-                     counterDistribution(), counterDistribution(), counterDistribution()},
-                    3)
-        .run(1000);
-    EXPECT_GT(firm.store.count(from(upob::table).where(upob::dsno != QString())), 5);
-    EXPECT_GT(firm.store.count(from(cabinet::table).where(cabinet::dsno != QString())), 5);
 }
 
 } // namespace

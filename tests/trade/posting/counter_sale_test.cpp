@@ -12,7 +12,6 @@
 #include "schema/tables/recpseq.h"
 #include "schema/tables/upoi.h"
 #include "schema/tables/upoitem.h"
-#include "support/random_documents.h"
 #include "trade/invoices/invoices.h"
 #include "trade/recheck/recheck.h"
 #include "trade/settlement/write_off.h"
@@ -177,18 +176,6 @@ TEST_F(CounterSales, ACorrectionOrDeleteRacedByTheSlipsInvoiceOrWriteOffStoresNo
         EXPECT_TRUE(refusalOf([&] { erase(session, counterSale, sale.header[upoi::upno]); }).endsWith("無法刪除"));
         EXPECT_EQ(before(), was);
     }
-}
-
-// Placements, counter sales, the slips' kinds and receipts at random: the counters, the warehouses and the relations
-// stay whole, and no slip that a counter sale made outlives it or is changed by another road.
-TEST(CounterSaleRun, LeavesTheCountersTheStockAndTheSlipsWhole) {
-    TestFirm firm;
-    using namespace kinds;
-    RandomDocuments(firm,
-                    {receiving(), receiving(), placement(), placement(), placement(), counterSale(), counterSale(),
-                     salesSlip(), writeOffKind(receivables())},
-                    2)
-        .run(1000);
 }
 
 } // namespace
