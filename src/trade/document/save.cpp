@@ -275,14 +275,21 @@ const Document* pointerTo(const std::optional<Document>& document) {
     return document ? &*document : nullptr;
 }
 
+/// What a save or a delete leaves at the customers' counters, once the stored version is undone and the saved one, if
+/// any, has posted: no counter below nothing, and no lot that took back more than it sent there.
+void refuseCountersOverdrawn(Session& session, const DocumentKind& kind, const Document* stored,
+                             const Document* saved) {
+    refuseShortCounters(session, kind, stored, saved);
+    refuseOverReturnedLots(session, kind, stored, saved);
+}
+
 /// Inside the delete's transaction.
 void removeStored(Session& session, const DocumentKind& kind, const Document& stored) {
     // As the question found it, before the undoing moves what a hold may weigh, as a balance of advances.
     if (!kind.ownsItsHolders)
         refuseHeldErase(session.store, *kind.table, stored.header);
     undoAndRemoveLines(session, kind, stored);
-    refuseShortCounters(session, kind, &stored, nullptr);
-    refuseOverReturnedLots(session, kind, &stored, nullptr);
+    refuseCountersOverdrawn(session, kind, &stored, nullptr);
     if (kind.erased)
         kind.erased(session, stored);
     dropEmptied(session, kind, stored);
@@ -345,8 +352,7 @@ Document save(Session& session, const DocumentKind& kind, const Document& draft)
             if (kind.beforePosting)
                 kind.beforePosting(session, document);
             post(session, kind, document, Direction::apply);
-            refuseShortCounters(session, kind, pointerTo(stored), &document);
-            refuseOverReturnedLots(session, kind, pointerTo(stored), &document);
+            refuseCountersOverdrawn(session, kind, pointerTo(stored), &document);
             if (stored)
                 dropEmptied(session, kind, *stored);
             write(session.store, kind, document, pointerTo(stored));
