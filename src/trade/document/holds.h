@@ -4,7 +4,8 @@
 // its lines, or a row of its own that has gone where it cannot be taken back, as a cashed cheque. A held document is
 // neither deleted nor changed so that what holds it no longer fits, and a holder names only what is on file, and
 // takes back no more of it than went out. `save` and `erase` check both inside the transaction that writes, so that no
-// other workstation's change can come between the check and the commit. Every hold is a row of one table, `holds.cpp`.
+// other workstation's change can come between the check and the commit. Every hold is a row of one table, `holds.cpp`,
+// which gathers them from the files of their families under `holds/`.
 
 #include "core/session/refusal.h"
 #include "trade/document/kind.h"

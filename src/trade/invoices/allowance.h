@@ -5,8 +5,8 @@
 // more of an invoice than the returns and allowances that stand against it have left. It moves neither stock nor the
 // receivable: the return or the write-off's discount that it certifies does. It is saved, edited and deleted by
 // allowanceKind() through trade::save and trade::erase, and holds its invoice and the return that it certifies
-// (`holds.cpp`): while it stands, the invoice is not voided, its slip is neither deleted nor changed out of what the
-// invoice says, and the return stays as it was allowed. An allowance is the company title's of its invoices.
+// (`holds/invoices.cpp`): while it stands, the invoice is not voided, its slip is neither deleted nor changed out of
+// what the invoice says, and the return stays as it was allowed. An allowance is the company title's of its invoices.
 
 #include "trade/document/kind.h"
 

@@ -14,8 +14,8 @@ namespace qnvex::trade {
 /// The advance's cheque is a row of the cheque table of its number that is marked as an advance's (`cashino`
 /// "0000"): a save writes it, keeping the state that the cheque has reached, and a changed number or a delete
 /// removes the row that it replaced, unless another advance names that number too. A cashed cheque is neither
-/// rewritten nor removed: the advance is then held to it (`holds.cpp`). The cheques of other documents are never
-/// changed. A new advance needs a date, which its number follows.
+/// rewritten nor removed: the advance is then held to it (`holds/settlements.cpp`). The cheques of other documents are
+/// never changed. A new advance needs a date, which its number follows.
 DocumentKind advanceKind(const Ledger& ledger);
 
 /// The cheque of that number on file, of whichever document, as the advance's two questions look it up.

@@ -1,0 +1,297 @@
+// Serial numbers, the customers' counters, and cost sheets: the slips that serial numbers name; the placements,
+// counter returns, counter sales, counts and distributions of consignment and the commission settled on its sales;
+// the receiving slips that a cost sheet prices, and the customs brokers that it names.
+
+#include "trade/document/holds/families.h"
+
+#include "schema/catalogue.h"
+#include "schema/tables/cabinet.h"
+#include "schema/tables/cabitem.h"
+#include "schema/tables/cashtra.h"
+#include "schema/tables/ctmgchk.h"
+#include "schema/tables/gcacc1.h"
+#include "schema/tables/hinp.h"
+#include "schema/tables/houtback.h"
+#include "schema/tables/houtp.h"
+#include "schema/tables/incost.h"
+#include "schema/tables/incosti.h"
+#include "schema/tables/inp.h"
+#include "schema/tables/ipitem.h"
+#include "schema/tables/outback.h"
+#include "schema/tables/outp.h"
+#include "schema/tables/pdsn.h"
+#include "schema/tables/pdsnio.h"
+#include "schema/tables/supg.h"
+#include "schema/tables/upitem.h"
+#include "schema/tables/upob.h"
+#include "schema/tables/upoi.h"
+#include "schema/tables/zb_dsitem.h"
+#include "schema/tables/zb_dsorder.h"
+#include "trade/amounts/consignment.h"
+#include "trade/document/refusals.h"
+#include "trade/document/serial_slips.h"
+#include "trade/settlement/ledger.h"
+
+#include <set>
+
+namespace qnvex::trade::holds {
+namespace {
+
+/// A document that makes a sales slip of its own and changes and removes it with itself (`slip`, the column of the
+/// document that names it, and `names`, the slip's column that names the document): the slip's invoice and the
+/// write-offs that settle it hold the document.
+void addMadeSlipHolds(std::vector<Hold>& holds, const TableDef& held, const Column<QString>& number,
+                      const QString& caption, const Column<QString>& names, const Column<QString>& slip) {
+    holds.push_back({.held = &held,
+                     .heldNumber = number,
+                     .heldCaption = caption,
+                     .holder = &outp::table,
+                     .names = names,
+                     .holderNumber = outp::recpno,
+                     .holderCaption = "發票",
+                     .only = outp::recpno != QString(),
+                     .says = "此單據已開立%2 %3",
+                     // The slip is saved before the document writes its number.
+                     .namesStoredOnly = false});
+    const Ledger& ledger = receivables();
+    const Column<QString> settles = ledger.of(ledger.slipLines, cashtra::tradeno);
+    holds.push_back({.held = &held,
+                     .heldNumber = number,
+                     .heldCaption = caption,
+                     .holder = &ledger.slipLines,
+                     .names = settles,
+                     .holderNumber = ledger.of(ledger.slipLines, cashtra::cashino),
+                     .holderCaption = "收款單",
+                     .how = "沖帳",
+                     .holdersOf =
+                         [settles, slip](const Row& document) {
+                             const QString made = document.value(slip.name).toText();
+                             return made.isEmpty() ? Condition::never() : settles == made;
+                         },
+                     .says = "此單據已由%2 %3 %4",
+                     .namesStoredOnly = false});
+}
+
+/// A distribution's line that a return or a placement moved stays as it was moved: its goods, its quantity and the
+/// two counters, and the warehouse through which the goods went.
+QString movedDistributionMisfit(const std::set<int>& moved, const Document& draft, const Document& stored) {
+    if (moved.empty())
+        return {};
+    if (draft.header[zb_dsorder::ocstno].trimmed() != stored.header[zb_dsorder::ocstno].trimmed())
+        return "已轉單,調撥庫別不可變更";
+    for (const Row& line : stored.lines) {
+        if (!moved.contains(line[zb_dsitem::pkno]))
+            continue;
+        const auto kept = std::ranges::find_if(
+            draft.lines, [&](const Row& typed) { return typed[zb_dsitem::pkno] == line[zb_dsitem::pkno]; });
+        const auto same = [&](const auto& column) { return (*kept)[column].trimmed() == line[column].trimmed(); };
+        if (kept == draft.lines.end() || !same(zb_dsitem::goodno) || !same(zb_dsitem::octmno) ||
+            !same(zb_dsitem::ictmno) || (*kept)[zb_dsitem::dtqty] != line[zb_dsitem::dtqty])
+            return QString("貨品代號:%1 已轉單,不可刪除或變更貨品、客戶及數量").arg(line[zb_dsitem::goodno].trimmed());
+    }
+    return {};
+}
+
+/// What came in of the goods under the bill of lading on the receiving slip: the quantity and the amount at the price
+/// paid, which a cost sheet spreads its charges over.
+std::pair<Decimal, Decimal> receivedUnder(const Document& slip, const QString& lading, const QString& goods) {
+    std::pair<Decimal, Decimal> received;
+    for (const Row& line : slip.lines)
+        if (line[ipitem::sgateno] == lading && line[ipitem::goodno] == goods) {
+            received.first += line[ipitem::tradeqty];
+            received.second += line[ipitem::tradeqty] * line[ipitem::saleprice];
+        }
+    return received;
+}
+
+} // namespace
+
+/// A serial number names the slip that its unit came in on and the one that it last went out or came back on, by the
+/// slip's kind, and each of its movements (`pdsnio`) names its slip too, the earlier ones as well as the latest. The
+/// slip stays, with its partner and at least one unit of the goods for each serial number that names it, so that no
+/// serial number names a unit that is not there; carried forward, it is on file in its history twin.
+void addSerialNumbers(std::vector<Hold>& holds) {
+    const auto hold = [&holds](const SerialSlip& slip, const TableDef& holder, Column<QString> names,
+                               Column<QString> number, Column<QString> kind) {
+        holds.push_back(
+            {.held = slip.header,
+             .heldNumber = slip.number,
+             .heldCaption = slip.caption,
+             .holder = &holder,
+             .names = names,
+             .holderNumber = number,
+             .holderCaption = "產品序號",
+             .how = "登錄",
+             .only = kind == slip.kind,
+             .misfit =
+                 [&slip, names, kind](Store& store, const Row& serial, const Document& draft, const Document& stored) {
+                     if (const QString why =
+                             partnerMisfit(slip.partner, slip.partnerCaption, draft.header, stored.header);
+                         !why.isEmpty() && !stored.header[slip.partner].trimmed().isEmpty())
+                         return why;
+                     const QString goods = serial.value(pdsn::goodno.name).toText();
+                     const qint64 serials = store.count(from(tableOf(names))
+                                                            .where(names == serial[names] && kind == slip.kind &&
+                                                                   in(tableOf(names).name, pdsn::goodno) == goods));
+                     return of(movedBy(draft.lines, slip.posting), goods) < Decimal(serials)
+                                ? QString("貨品代號:%1 已登錄序號%2個,數量不可小於序號數")
+                                      .arg(goods.trimmed())
+                                      .arg(serials)
+                                : QString();
+                 },
+             .carriedForward = historyTwin(*slip.header)});
+    };
+    for (const SerialSlip& slip : serialSlips()) {
+        hold(slip, pdsn::table, slip.names, pdsn::sno, slip.kindColumn);
+        hold(slip, pdsnio::table, pdsnio::tradeno, pdsnio::sno, pdsnio::iotype);
+    }
+}
+
+/// A counter return that names a placement takes back goods of that customer's counter. What it may take is what
+/// stands there, whichever placement brought it: the counter, not the placement, bounds it.
+void addCounterReturns(std::vector<Hold>& holds) {
+    holds.push_back({.held = &cabinet::table,
+                     .heldNumber = cabinet::cabino,
+                     .heldCaption = "寄售上櫃單",
+                     .holder = &upob::table,
+                     .names = upob::cabino,
+                     .holderNumber = upob::upno,
+                     .holderCaption = "寄櫃退貨單",
+                     .how = "退回",
+                     .misfit =
+                         [](Store&, const Row&, const Document& draft, const Document& stored) {
+                             return partnerMisfit(cabinet::ctmno, "客戶代號", draft.header, stored.header);
+                         },
+                     .fits = Fit{.header = {{upob::ctmno.name, cabinet::ctmno.name}}}});
+}
+
+/// A counter sale changes and removes its sales slip with itself: what holds the slip, its invoice and the write-offs
+/// that settle it, holds the sale. An edit that the slip's holds let through is free.
+void addCounterSales(std::vector<Hold>& holds) {
+    addMadeSlipHolds(holds, upoi::table, upoi::upno, "寄售銷貨單", outp::upno, upoi::tradeno);
+}
+
+/// A count that billed what it found missing changes and removes that slip with itself, and is held as a counter sale.
+void addBilledCounts(std::vector<Hold>& holds) {
+    addMadeSlipHolds(holds, ctmgchk::table, ctmgchk::ctmgkno, "寄售盤點單", outp::ctmgkno, ctmgchk::tradeno);
+}
+
+/// A settlement of the commission takes sales lines and return lines, each by its document and id: the document is
+/// not deleted, and keeps each such line with its goods, quantity, price and rate. A settlement's line names a slip or
+/// a return as its mark says, live or carried forward, so it checks itself, inside its save, that what it names is on
+/// file as it took it.
+void addCommissionSettlements(std::vector<Hold>& holds) {
+    const auto settled = [&holds](const TableDef& held, const TableDef& carried, Column<QString> number,
+                                  const QString& caption, bool returned) {
+        holds.push_back(
+            {.held = &held,
+             .heldNumber = number,
+             .heldCaption = caption,
+             .holder = &gcacc1::table,
+             .names = gcacc1::tradeno,
+             .holderNumber = gcacc1::tranno,
+             .holderCaption = "佣金結算單",
+             .how = "結算佣金",
+             .only = returned ? gcacc1::tranmark == true : gcacc1::tranmark != true,
+             .misfit = [](Store&, const Row& holder, const Document& draft,
+                          const Document& stored) { return settledLineMisfit(holder, draft.lines, stored.lines); },
+             .namesStoredOnly = false,
+             .carriedForward = &carried});
+    };
+    settled(outp::table, houtp::table, outp::tradeno, "銷貨單", false);
+    settled(outback::table, houtback::table, outback::tradeno, "銷退單", true);
+}
+
+/// A distribution's 轉單 makes counter returns and placements that name it: they hold it, each by the lines that it
+/// moved. Its line keeps the return's number, which the return's delete takes away, so that another 轉單 makes it
+/// again; a placement's delete frees its lines by itself, since the line names no placement.
+void addCounterDistributions(std::vector<Hold>& holds) {
+    holds.push_back({.held = &upob::table,
+                     .heldNumber = upob::upno,
+                     .heldCaption = "寄櫃退貨單",
+                     .holder = &zb_dsitem::table,
+                     .names = zb_dsitem::upno,
+                     .holderNumber = zb_dsitem::tradeno,
+                     .holderCaption = "寄售配貨單",
+                     .how = "轉單",
+                     .releases = true,
+                     // The distribution writes it once the return is saved.
+                     .namesStoredOnly = false});
+    const auto movedBy = [](const TableDef& lines, const Column<QString>& document, const Column<int>& pkno) {
+        return [table = &lines, document, pkno](Store& store, const Row& holder, const Document& draft,
+                                                const Document& stored) {
+            std::set<int> moved;
+            store.forEach(
+                from(*table).select({pkno}).where(document == holder.value(document.name).toText() && pkno != 0),
+                [&](const Row& line) { moved.insert(line[pkno]); });
+            return movedDistributionMisfit(moved, draft, stored);
+        };
+    };
+    holds.push_back({.held = &zb_dsorder::table,
+                     .heldNumber = zb_dsorder::tradeno,
+                     .heldCaption = "寄售配貨單",
+                     .holder = &upob::table,
+                     .names = upob::dsno,
+                     .holderNumber = upob::upno,
+                     .holderCaption = "寄櫃退貨單",
+                     .how = "調出",
+                     .misfit = movedBy(upitem::table, upitem::upno, upitem::dpkno)});
+    holds.push_back({.held = &zb_dsorder::table,
+                     .heldNumber = zb_dsorder::tradeno,
+                     .heldCaption = "寄售配貨單",
+                     .holder = &cabinet::table,
+                     .names = cabinet::dsno,
+                     .holderNumber = cabinet::cabino,
+                     .holderCaption = "寄售上櫃單",
+                     .how = "調入",
+                     .misfit = movedBy(cabitem::table, cabitem::cabino, cabitem::dpkno)});
+}
+
+/// The month-end prices each receiving line under a cost sheet's bill of lading by the sheet's line of its goods: the
+/// slips keep the bill of lading and, of each goods on the sheet, what came in and what it cost.
+void addLandedCosts(std::vector<Hold>& holds) {
+    holds.push_back({.held = &inp::table,
+                     .heldNumber = inp::sgateno,
+                     .heldCaption = "進貨單",
+                     .holder = &incosti::table,
+                     .names = incosti::sgateno,
+                     .holderNumber = incosti::sgateno,
+                     .holderCaption = "成本分攤單",
+                     .how = "分攤成本",
+                     .only = incosti::sgateno != QString(),
+                     .misfit =
+                         [](Store&, const Row& costed, const Document& draft, const Document& stored) {
+                             if (draft.header[inp::sgateno].trimmed() != stored.header[inp::sgateno].trimmed())
+                                 return QString(refusals::unchangeable).arg("提單單號");
+                             const QString lading = costed[incosti::sgateno], goods = costed[incosti::goodno];
+                             return receivedUnder(draft, lading, goods) == receivedUnder(stored, lading, goods)
+                                        ? QString()
+                                        : QString("貨品代號:%1 數量及金額不可變更").arg(goods.trimmed());
+                         },
+                     // A slip that comes under a costed bill of lading would take the landed cost of charges spread
+                     // over the others.
+                     .joining =
+                         [](Store&, const Row& costed, const Document& draft) {
+                             const QString lading = costed[incosti::sgateno], goods = costed[incosti::goodno];
+                             return receivedUnder(draft, lading, goods) == std::pair<Decimal, Decimal>()
+                                        ? QString()
+                                        : QString("提單單號 %1 已分攤成本,貨品代號:%2 不可再加入,請先刪除其成本分攤單")
+                                              .arg(lading.trimmed(), goods.trimmed());
+                         },
+                     .carriedForward = &hinp::table,
+                     .carriedWithout = true});
+}
+
+/// A customs broker is a master row that import cost sheets name: a broker that one names stays.
+void addBrokers(std::vector<Hold>& holds) {
+    holds.push_back({.held = &supg::table,
+                     .heldNumber = supg::supno,
+                     .heldCaption = "報關行",
+                     .holder = &incost::table,
+                     .names = incost::supno,
+                     .holderNumber = incost::sgateno,
+                     .holderCaption = "成本分攤單",
+                     .how = "使用"});
+}
+
+} // namespace qnvex::trade::holds
