@@ -1,0 +1,280 @@
+// What a carry-forward writes: each moved document's rows into their history twins, and the openings that keep what
+// the moved documents left, of stock by warehouse and of points by customer, where the re-totals of the live tables
+// find it.
+
+#include "core/numbering/numbering.h"
+#include "core/numbering/series.h"
+#include "core/session/environment.h"
+#include "core/session/refusal.h"
+#include "core/session/refusals.h"
+#include "schema/catalogue.h"
+#include "schema/creation.h"
+#include "schema/tables/goods.h"
+#include "schema/tables/hipitem.h"
+#include "schema/tables/inp.h"
+#include "schema/tables/ipitem.h"
+#include "schema/tables/outback.h"
+#include "schema/tables/outp.h"
+#include "trade/amounts/cost.h"
+#include "trade/carry_forward/carrying.h"
+#include "trade/movements/movements.h"
+#include "trade/posting/policies.h"
+#include "trade/posting/posting.h"
+#include "trade/settlement/points.h"
+
+#include <QStorageInfo>
+
+#include <map>
+#include <set>
+
+namespace qnvex::trade::carrying {
+
+void addLeft(Session& session, const std::map<QString, QStringList>& numbers, Left& left) {
+    for (const MovementQuery& query : movementQueries(session.settings, MovementProfile::retotal)) {
+        const MovementSource& source = query.source;
+        const auto moved = numbers.find(source.header.name.toString());
+        if (moved == numbers.end())
+            continue;
+        const Term lot = source.lines.column(moved::lotno.name) ? Term(in(source.lines.name, moved::lotno)) : Term("");
+        const Query lines = query.lines
+                                .select({{moved::stno, source.warehouse},
+                                         {moved::goodno, source.goods()},
+                                         {moved::lotno, lot},
+                                         {moved::tradeqty, source.quantity}})
+                                .where(oneOf(in(source.lines.name, source.number), moved->second));
+        for (const Row& row : session.store.fetch(lines))
+            left[row[moved::stno]][{row[moved::goodno], row[moved::lotno]}] += source.sign * row[moved::tradeqty];
+    }
+}
+
+namespace {
+
+/// The openings of the day that a carry-forward of that day adds to: the receiving slips, one a warehouse, and the
+/// sales slips, one a points customer.
+Condition stockOpenings(Date until) {
+    return inp::hmark == 1 && inp::tradedate == until;
+}
+
+Condition pointsOpenings(Date until) {
+    return outp::hmark == 1 && outp::tradedate == until;
+}
+
+/// The openings' numbers: in the table of each kind a series of their own, which no numbering of documents gives and no
+/// month limits, so that a month of many slips leaves room for an opening per points customer.
+const Series openingNumbers{"期初", 6};
+
+qint64 highestOpening(Store& store, const Column<QString>& number) {
+    qint64 highest = openingNumbers.highestIn(store, number).value_or(0);
+    // An older opening carried forward keeps its number there.
+    if (const ColumnDef* twin = carriedForwardTwin(number); twin && store.hasTable(twin->table))
+        highest = std::max(highest, openingNumbers.highestIn(store, *twin).value_or(0));
+    return highest;
+}
+
+QString takeOpening(Store& store, const Column<QString>& number) {
+    const qint64 next = highestOpening(store, number) + 1;
+    if (next > openingNumbers.capacity())
+        throw Refusal(QString(refusals::numbersUsedUp).arg(openingNumbers.format(openingNumbers.capacity())));
+    return openingNumbers.format(next);
+}
+
+bool leavesStock(const Left::mapped_type& items) {
+    return std::ranges::any_of(items, [](const auto& item) { return item.second != 0; });
+}
+
+} // namespace
+
+void writeOpenings(Session& session, Date until, const Left& left, std::set<QString>& openings) {
+    Store& store = session.store;
+    const PostingPolicy receiving = policies::receiving();
+    for (const auto& [warehouse, items] : left) {
+        if (!leavesStock(items))
+            continue;
+        Row header = store.firstOrBlank(from(inp::table).where(stockOpenings(until) && inp::stno == warehouse));
+        if (header[inp::tradeno].isEmpty()) {
+            header = Row(inp::table);
+            header.set(inp::tradeno, takeOpening(store, inp::tradeno))
+                .set(inp::tradedate, until)
+                .set(inp::stno, warehouse)
+                .set(inp::hmark, 1)
+                .set(inp::clsmark, "Y")
+                .set(inp::remark, "單據結轉期初");
+            store.insert(inp::table, header);
+        }
+        const QString number = header[inp::tradeno];
+        openings.insert(number);
+        // Of the opening's lines, which come to one for each goods item and lot that the warehouse ever kept, those of
+        // the goods that the batch left.
+        QStringList goodsLeft;
+        for (const auto& [place, quantity] : items)
+            if (quantity != 0 && (goodsLeft.isEmpty() || goodsLeft.back() != place.first))
+                goodsLeft << place.first;
+        std::map<std::pair<QString, QString>, Row> lines;
+        for (const QStringList& part : inParts(goodsLeft))
+            for (const Row& line :
+                 store.fetch(from(ipitem::table).where(ipitem::tradeno == number && oneOf(ipitem::goodno, part))))
+                lines.emplace(std::pair(line[ipitem::goodno], line[ipitem::lotno]), line);
+        Decimal lineNo = store.value(ipitem::line_no, from(ipitem::table)
+                                                          .select({{ipitem::line_no, sql::max(ipitem::line_no)}})
+                                                          .where(ipitem::tradeno == number));
+        for (const auto& [place, quantity] : items) {
+            if (quantity == 0)
+                continue;
+            const auto& [goodsCode, lot] = place;
+            if (const auto same = lines.find(place); same != lines.end()) {
+                Row changed = same->second;
+                changed.set(ipitem::tradeqty, same->second[ipitem::tradeqty] + quantity);
+                store.update(ipitem::table, same->second, changed);
+                continue;
+            }
+            const Row item = store.firstOrBlank(from(goods::table).where(goods::goodno == goodsCode));
+            Row line(ipitem::table);
+            line.set(ipitem::tradeno, number)
+                .set(ipitem::line_no, lineNo += 1)
+                .set(ipitem::tradedate, until)
+                .set(ipitem::goodno, goodsCode)
+                .set(ipitem::lotno, lot)
+                .set(ipitem::unit, item[goods::unit])
+                .set(ipitem::tradeqty, quantity)
+                .set(ipitem::saleprice, item.value(stockValueCost(session.settings).name))
+                .set(ipitem::hmark, 1);
+            // As the posting would have recorded it, so that an edit or a delete undoes what the line stands for.
+            line.set(postedColumn, int(postedBy(session.settings, receiving, header, line).toInt()));
+            store.insert(ipitem::table, line);
+        }
+    }
+}
+
+namespace {
+
+/// What the moved sales slips and returns earned and spent of points, as the points re-total counts them.
+std::vector<PointsEntry> pointsMoved(Store& store, const std::map<QString, QStringList>& numbers) {
+    const auto moved = [&](const TableDef& table, const Column<QString>& number) {
+        const auto found = numbers.find(table.name.toString());
+        return found == numbers.end() ? Condition::never() : oneOf(number, found->second);
+    };
+    if (!numbers.contains(outp::table.name.toString()) && !numbers.contains(outback::table.name.toString()))
+        return {};
+    return pointsEntries(store, moved(outp::table, outp::tradeno), moved(outback::table, outback::tradeno));
+}
+
+} // namespace
+
+std::map<QString, Decimal> pointsLeft(Store& store, const std::map<QString, QStringList>& numbers) {
+    std::map<QString, Decimal> left;
+    for (const PointsEntry& entry : pointsMoved(store, numbers))
+        left[entry.holder] += entry.points.net();
+    return left;
+}
+
+void writePointsOpenings(Session& session, Date until, const std::map<QString, Decimal>& left,
+                         std::set<QString>& openings) {
+    Store& store = session.store;
+    for (const auto& [holder, net] : left) {
+        if (net.isZero())
+            continue;
+        Row header = store.firstOrBlank(from(outp::table).where(pointsOpenings(until) && outp::ctmno == holder));
+        const bool written = !header[outp::tradeno].isEmpty();
+        if (!written)
+            header = Row(outp::table)
+                         .set(outp::tradeno, takeOpening(store, outp::tradeno))
+                         .set(outp::tradedate, until)
+                         .set(outp::ctmno, holder)
+                         .set(outp::hmark, 1)
+                         .set(outp::clsmark, "Y")
+                         .set(outp::remark, "單據結轉期初點數");
+        const Decimal points = header[outp::addpoint] - header[outp::usepoint] + net;
+        Row changed = header;
+        changed.set(outp::rctmno1, holder)
+            .set(outp::addpoint, points > 0 ? points : Decimal())
+            .set(outp::usepoint, points < 0 ? -points : Decimal());
+        if (written)
+            store.update(outp::table, header, changed);
+        else
+            store.insert(outp::table, changed);
+        openings.insert(changed[outp::tradeno]);
+    }
+}
+
+namespace {
+
+/// Whatever the batches meet, each warehouse and each points customer whose opening they write: those that the moving
+/// documents leave anything of and that have no opening of the day yet.
+std::pair<qint64, qint64> openingsToNumber(Session& session, Date until, const std::map<QString, QStringList>& moving) {
+    Store& store = session.store;
+    std::set<QString> warehouses, holders;
+    // A part at a time, as a batch reads them, so that no statement names more than a part's numbers.
+    for (const auto& [table, numbers] : moving)
+        for (const QStringList& part : inParts(numbers)) {
+            const std::map<QString, QStringList> some{{table, part}};
+            Left left;
+            addLeft(session, some, left);
+            for (const auto& [warehouse, items] : left)
+                if (leavesStock(items))
+                    warehouses.insert(warehouse);
+            for (const PointsEntry& entry : pointsMoved(store, some))
+                if (!entry.points.net().isZero())
+                    holders.insert(entry.holder);
+        }
+    for (const Row& opening : store.fetch(from(inp::table).select({inp::stno}).where(stockOpenings(until))))
+        warehouses.erase(opening[inp::stno]);
+    for (const Row& opening : store.fetch(from(outp::table).select({outp::ctmno}).where(pointsOpenings(until))))
+        holders.erase(opening[outp::ctmno]);
+    return {qint64(warehouses.size()), qint64(holders.size())};
+}
+
+/// The room that the moving documents take in the twins, at most: their share of the file, as the share of the
+/// documents of their kinds on file that they are, since each batch's copies go where the batch before freed pages.
+qint64 bytesToMove(Session& session, const std::map<QString, QStringList>& moving, qint64 fileSize) {
+    qint64 documents = 0, onFile = 0;
+    for (const auto& [table, numbers] : moving) {
+        documents += numbers.size();
+        onFile += session.store.count(from(*findTable(table)));
+    }
+    return onFile == 0 ? 0 : qint64(double(fileSize) * double(documents) / double(onFile));
+}
+
+} // namespace
+
+void refuseUnfinishable(Session& session, Date until, const std::map<QString, QStringList>& moving) {
+    const auto [warehouses, holders] = openingsToNumber(session, until, moving);
+    const struct {
+        const Column<QString>& number;
+        qint64 needed;
+        QString what;
+    } openings[] = {{inp::tradeno, warehouses, "各庫別之期初進貨單"},
+                    {outp::tradeno, holders, "各點數客戶之期初銷貨單"}};
+    for (const auto& [number, needed, what] : openings)
+        if (const qint64 left = openingNumbers.capacity() - highestOpening(session.store, number); needed > left)
+            throw Refusal(QString("結轉需編%1 %2 張,期初單號僅餘 %3 個,未結轉任何單據").arg(what).arg(needed).arg(left),
+                          BoxKind::stop);
+    if (session.isOnServer())
+        return;
+    const QFileInfo file(storePath(dataFolder(session.folder)));
+    if (!file.exists())
+        return;
+    const qint64 needed = bytesToMove(session, moving, file.size()), free = QStorageInfo(file.path()).bytesAvailable();
+    constexpr qint64 megabyte = 1 << 20;
+    if (free >= 0 && needed > free)
+        throw Refusal(QString("磁碟空間不足:結轉約需 %1 MB,資料所在磁碟僅餘 %2 MB,未結轉任何單據")
+                          .arg(needed / megabyte + 1)
+                          .arg(free / megabyte),
+                      BoxKind::stop);
+}
+
+void move(Store& store, const DocumentKind& kind, const QString& number) {
+    for (const TableDef* table : movedTables(kind)) {
+        const TableDef& twin = *historyTwin(*table);
+        const Condition own = numberIn(*table, kind) == number;
+        for (const Row& row : store.fetch(from(*table).where(own))) {
+            Row carried(twin);
+            carried.copyFrom(row);
+            if (table == &ipitem::table)
+                carried.set(hipitem::orgsalepri, row[ipitem::orgsaleprice]);
+            store.insert(twin, carried);
+        }
+        store.remove(*table, own);
+    }
+}
+
+} // namespace qnvex::trade::carrying
