@@ -12,6 +12,7 @@ from pathlib import Path
 
 from Xlib import X
 
+from desktop import Desktop
 from firm_story import MAIN_WINDOW, PREVIEWER, FirmStory
 
 VERSION = "軟體版本:V"
@@ -60,6 +61,7 @@ class ClerksRoad(FirmStory):
         self.return_into_no_warehouse()
         self.deliver_a_part()
         self.sell_to_a_second_customer()
+        self.two_workstations_edit_one_slip()
         self.statements_of_both()
         self.invoices_without_a_printer()
         self.keys("{F10}{Left}{Up}{Enter}")  # 維護, 結束系統作業
@@ -148,15 +150,83 @@ class ClerksRoad(FirmStory):
         self.assert_stored("SELECT goodno, shipqty FROM sitem ORDER BY line_no", ("G00001", 30), ("G00001", 0))
 
     def sell_to_a_second_customer(self):
+        # The second customer buys for a project of its own: the project is made, the order charged to it at the box
+        # that Enter reaches after the last line, and the slip brought from the order keeps it.
         self.choose("基本", down=0)
         self.keys("{Alt+A}大安五金")
         self.save_and_stop()
         self.keys("{Esc}")
-        self.choose("銷貨", down=0)
-        self.keys("{Alt+A}{Enter}C00002{Enter}A{Enter}G00001{Enter}5{Enter}40{Enter}")
+        self.choose("基本", down=18)
+        self.keys("{Alt+A}K001{Enter}大安新廠")
         self.save_and_stop()
         self.keys("{Esc}")
-        self.assert_stored("SELECT ctmno, amount FROM outp ORDER BY tradeno COLLATE binary", ("C00001", 600), ("C00002", 200))
+        self.assert_stored("SELECT caseno, casename FROM \"case\"", ("K001", "大安新廠"))
+        self.choose("訂單", down=2)
+        self.keys("{Alt+A}{Enter}C00002{Enter}G00001{Enter}{Enter}5{Enter}40{Enter}{Enter}K001{Enter}")
+        self.desktop.photograph("order of a project")
+        self.save_and_stop()
+        self.keys("{Esc}")
+        self.assert_stored("SELECT ctmno, tamount FROM salc WHERE caseno = 'K001' COLLATE binary", ("C00002", 210))
+        # The warehouse is passed blank: the save is refused with the cursor in it, and once it is typed the slip is
+        # saved under the number that it showed, which the refusal did not spend.
+        shown = "S%05d" % (self.stored("SELECT count(*) FROM outp")[0][0] + 1)
+        self.choose("銷貨", down=0)
+        self.keys("{Alt+A}{Enter}C00002{Enter}{Enter}{Alt+Q}")  # 代訂單
+        self.sees("未交訂單明細代入")
+        self.keys("{Space}{F3}")
+        self.sees(MAIN_WINDOW)
+        self.keys("{F3}")
+        self.sees("警示視窗")
+        self.desktop.photograph("slip without a warehouse")
+        self.keys("{Enter}A{Enter}")
+        self.desktop.photograph("slip of a project")
+        self.save_and_stop()
+        self.keys("{Esc}")
+        self.assert_stored("SELECT tradeno, stno FROM outp WHERE ctmno = 'C00002' COLLATE binary", (shown, "A"))
+        self.assert_stored("SELECT ctmno, amount, caseno FROM outp ORDER BY tradeno COLLATE binary",
+                           ("C00001", 600, ""), ("C00002", 200, "K001"))
+        self.assert_stored("SELECT shipqty FROM sitem JOIN salc ON salc.salcno = sitem.salcno COLLATE binary "
+                           "WHERE caseno = 'K001' COLLATE binary", (5,))
+
+    def two_workstations_edit_one_slip(self):
+        # The log of changes is switched on, which takes a new start; a second workstation then starts on the same
+        # folder, and both bring in the second customer's slip for an edit.
+        self.keys("{F10}{Left}{Down}{Enter}")  # 維護, 系統參數設定
+        self.keys("{Enter*4}{Right}{Alt+S}")  # [05]異動記錄: 啟動記錄
+        self.acknowledge()  # to be restarted
+        self.keys("{Esc}")
+        self.keys("{F10}{Left}{Up}{Enter}")  # 維護, 結束系統作業
+        self.assertEqual(self.desktop.wait_for_end(), 0)
+        other = Desktop(self.addCleanup, alphabet="")
+        for desktop in self.desktop, other:
+            desktop.start(self.program, self.folder)
+            desktop.sees("提醒視窗")
+            desktop.keys("{Esc}")
+            desktop.sees(MAIN_WINDOW)
+            desktop.keys("{F10}{Right*3}{Enter}{Alt+L}{Alt+E}")  # 銷貨, its last slip
+        # Here the price is corrected; there the quantity, and that save is refused with who saved and when.
+        self.keys("{F6}{Enter}{Enter}42{Enter}{F3}")
+        self.sees(MAIN_WINDOW)
+        self.assert_stored("SELECT tradeqty, saleprice FROM opitem WHERE ctmno = 'C00002' COLLATE binary", (5, 42))
+        other.keys("{F6}{Enter}4{Enter}{F3}")
+        other.sees("警示視窗")
+        other.photograph("saved meanwhile")
+        # The words name the user and the time of the save that the log of changes keeps; nothing more is stored.
+        self.assert_stored("SELECT dbuser FROM syszrlog WHERE sysname = '客戶銷貨資料管理系統' COLLATE binary AND "
+                           "okmark = 'COMMIT' COLLATE binary", ("SA",))
+        self.assert_stored("SELECT tradeqty, saleprice FROM opitem WHERE ctmno = 'C00002' COLLATE binary", (5, 42))
+        other.keys("{Enter}{Alt+U}")
+        other.sees("選擇視窗")  # give up what was typed?
+        other.keys("{Alt+Y}")
+        other.sees(MAIN_WINDOW)
+        other.keys("{Alt+E}{F6}{Enter}4{Enter}{F3}")
+        other.sees(MAIN_WINDOW)
+        self.assert_stored("SELECT tradeqty, saleprice FROM opitem WHERE ctmno = 'C00002' COLLATE binary", (4, 42))
+        self.assert_stored("SELECT amount, tax, tamount FROM outp WHERE ctmno = 'C00002' COLLATE binary",
+                           (168, 8, 176))
+        other.keys("{Esc}{F10}{Left}{Up}{Enter}")
+        self.assertEqual(other.wait_for_end(), 0)
+        self.keys("{Esc}")
 
     def statements_of_both(self):
         # One run, one preview: both customers' statements are in the file that it writes.
@@ -165,7 +235,7 @@ class ClerksRoad(FirmStory):
         text = self.print_to_file()
         self.keys("{Esc}")
         self.assertRegex(text, r"(?s)大安水電行.*S00001.*應收總計: +630")
-        self.assertRegex(text, r"(?s)大安五金.*S00002.*應收總計: +210")
+        self.assertRegex(text, r"(?s)大安五金.*S00002.*應收總計: +176")
 
     def invoices_without_a_printer(self):
         # This display has no printer, or lists one with no print system behind it (QNVEX_LISTED_PRINTER): the run
@@ -205,7 +275,7 @@ class ClerksRoad(FirmStory):
         screen, _ = self.desktop.windows()[-1]
         self.assert_on_the_screen(screen)
         self.desktop.select(screen, 72, 146, 659)  # across 銷貨總額, at the foot of the screen
-        self.assertEqual(self.desktop.selection(), "840")
+        self.assertEqual(self.desktop.selection(), "806")
         # Going back from the day comes round to the grid's buttons, never to 結束.
         self.keys("{Shift+Tab*3}{Enter}")
         self.sees("營業日報查詢")

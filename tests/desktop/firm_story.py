@@ -21,7 +21,7 @@ class FirmStory(unittest.TestCase):
     def setUp(self):
         self.folder = Path(self.enterContext(tempfile.TemporaryDirectory())) / "firm"
         self.folder.mkdir()
-        self.desktop = Desktop(self.addCleanup, alphabet="總倉永豐五金大安水電行不鏽鋼螺絲")
+        self.desktop = Desktop(self.addCleanup, alphabet="總倉永豐五金大安水電行不鏽鋼螺絲新廠")
         self.keys, self.sees = self.desktop.keys, self.desktop.sees
         self.desktop.start(self.program, self.folder)
 
