@@ -1,5 +1,6 @@
 // A firm at factory settings whose data route is "SQL" keeps its books on the server: it works a day there by keys,
-// and its file is left as it was, every table empty and none of them read.
+// and its file is left as it was, every table empty and none of them read; and a firm on the server comes through a
+// restore that was cut short with the books its reports show.
 
 #include "app/forms.h"
 #include "app/maintenance/backup/backup.h"
