@@ -1,8 +1,12 @@
 // A firm at factory settings whose data route is "SQL" keeps its books on the server: it works a day there by keys,
-// and its file is left as it was, every table empty and none of them read.
+// and its file is left as it was, every table empty and none of them read; and a firm on the server comes through a
+// restore that was cut short with the books its reports show.
 
 #include "app/forms.h"
+#include "app/maintenance/backup/backup.h"
+#include "app/start/start.h"
 #include "core/server/server.h"
+#include "maintenance/firm_on_disk.h"
 #include "schema/catalogue.h"
 #include "schema/tables/cashin.h"
 #include "schema/tables/company.h"
@@ -15,6 +19,7 @@
 #include "schema/tables/stock.h"
 #include "schema/tables/sup.h"
 #include "support/clerk.h"
+#include "support/failing_disk.h"
 #include "support/server_session.h"
 #include "support/test_server.h"
 #include "support/touched_tables.h"
@@ -28,6 +33,26 @@ using testing::IsEmpty;
 
 /// Quantities by goods and warehouse, as "G00001 A".
 using Stock = std::map<QString, Decimal>;
+
+Stock inWarehousesOf(Store& books) {
+    Stock held;
+    for (const Row& row : books.fetch(from(dgoods::table)))
+        held[row[dgoods::goodno] + " " + row[dgoods::stno]] += row[dgoods::quantity];
+    return held;
+}
+
+/// What a report previewed from its form shows, added up by goods and, where it shows them, warehouse.
+Stock reportedBy(Clerk& clerk, TestFirm& firm, const QString& form, const QString& quantity) {
+    clerk.open(form);
+    firm.outputs.clear();
+    clerk.keys("{Alt+V}");
+    Stock shown;
+    for (const Row& row : firm.outputs.at(0).report.rows)
+        shown[row.value("goodno").toText() + (row.has("stno") ? " " + row.value("stno").toText() : "")] +=
+            row.value(quantity).toDecimal();
+    clerk.keys("{Esc}");
+    return shown;
+}
 
 struct ServerRoute : testing::Test {
     void SetUp() override {
@@ -45,25 +70,8 @@ struct ServerRoute : testing::Test {
 
     void type(const QString& form, const QString& keys) { clerk.open(form).keys("{Alt+A}" + keys + "{F3}{Esc}"); }
 
-    Stock inWarehouses() {
-        Stock held;
-        for (const Row& row : books->fetch(from(dgoods::table)))
-            held[row[dgoods::goodno] + " " + row[dgoods::stno]] += row[dgoods::quantity];
-        return held;
-    }
-
-    /// What a report previewed from its form shows, added up by goods and, where it shows them, warehouse.
-    Stock reported(const QString& form, const QString& quantity) {
-        clerk.open(form);
-        firm.outputs.clear();
-        clerk.keys("{Alt+V}");
-        Stock shown;
-        for (const Row& row : firm.outputs.at(0).report.rows)
-            shown[row.value("goodno").toText() + (row.has("stno") ? " " + row.value("stno").toText() : "")] +=
-                row.value(quantity).toDecimal();
-        clerk.keys("{Esc}");
-        return shown;
-    }
+    Stock inWarehouses() { return inWarehousesOf(*books); }
+    Stock reported(const QString& form, const QString& quantity) { return reportedBy(clerk, firm, form, quantity); }
 
     /// The tables of the file that hold a row.
     QStringList filledOnTheFile() {
@@ -135,6 +143,62 @@ TEST_F(ServerRoute, AFirmWorksADayOnTheServerAndLeavesItsFileAlone) {
 
     EXPECT_THAT(touched.names(), IsEmpty());
     EXPECT_THAT(filledOnTheFile(), IsEmpty());
+}
+
+// The firm works a day on the server, backs it up, and sells again the next morning. A restore of the backup fails half
+// way, with the server's books put back and the file not: the next start logs in, and goes back to the kept data as the
+// clerk answers, where the morning's figures stand on the reports again; the restore started again then puts the
+// backup's books in place whole.
+TEST(ServerRouteOnDisk, ARestoreCutShortIsUndoneOnceLoggedInAndCompletesWhenStartedAgain) {
+    NEEDS_TEST_SERVER();
+    FailingDisk disk;
+    FirmOnDisk firm;
+    keepBooksOnServer(firm);
+    storeDataVersion(firm.settings);
+    Store& books = firm.session.onServer().store;
+    books.insert(sup::table, Row(sup::table).set(sup::supno, "V1"));
+    firm.prompter.answerWhenever("是否繼續", Answer::no);
+    Clerk clerk{firm, registerForms};
+    const auto type = [&](const QString& form, const QString& keys) {
+        clerk.open(form).keys("{Alt+A}" + keys + "{F3}{Esc}");
+    };
+    type("input", "{Enter}V1{Enter}{Enter}A{Enter}G2{Enter}100{Enter}5{Enter}");
+    type("output", "{Enter}C0{Enter}A{Enter}G2{Enter}30{Enter}9{Enter}");
+    firm.prompter.expect("產生備份目錄", Answer::yes);
+    firm.prompter.expect("備份完成");
+    backUpWeekday(firm.session, 3);
+    const QDir backup = firm.folder.filePath("ZR_BACK/3");
+    type("output", "{Enter}C1{Enter}A{Enter}G2{Enter}20{Enter}9{Enter}");
+    const Stock morning{{"G2 A", 50}};
+    ASSERT_EQ(reportedBy(clerk, firm, "pdgqty", "quantity"), morning);
+
+    // The disk fills once the backup is being put in place: the server's books are the backup's, the file is not.
+    firm.prompter.whenProgress = [&disk](const QString& step) {
+        if (step == "資料還原中......,請稍後!")
+            disk.failAt(0, FailingDisk::Fault::full);
+    };
+    EXPECT_ANY_THROW(restore(firm.session, backup));
+    firm.prompter.whenProgress = nullptr;
+    disk.mend();
+    ASSERT_TRUE(unfinishedRestore(firm.session.folder));
+    EXPECT_EQ(inWarehousesOf(books), (Stock{{"G2 A", 70}}));
+
+    // The next start: the question comes once the login has reached the server, and the clerk goes back.
+    firm.session.awaitsLogin = true;
+    firm.prompter.expect("上次的資料還原處理沒有完成", Answer::no);
+    firm.prompter.expect("已回到還原前的資料");
+    FormHost host;
+    FormRegistry forms(firm.session, host);
+    EXPECT_TRUE(admit(firm.session, forms));
+    EXPECT_FALSE(unfinishedRestore(firm.session.folder));
+    EXPECT_EQ(reportedBy(clerk, firm, "pdgqty", "quantity"), morning);
+    EXPECT_EQ(reportedBy(clerk, firm, "pdayo", "tradeqty"), (Stock{{"G2", 50}}));
+
+    EXPECT_NO_THROW(restore(firm.session, backup));
+    EXPECT_FALSE(unfinishedRestore(firm.session.folder));
+    EXPECT_EQ(inWarehousesOf(books), (Stock{{"G2 A", 70}}));
+    EXPECT_EQ(reportedBy(clerk, firm, "pdgqty", "quantity"), (Stock{{"G2 A", 70}}));
+    EXPECT_EQ(reportedBy(clerk, firm, "pdayo", "tradeqty"), (Stock{{"G2", 30}}));
 }
 
 } // namespace

@@ -21,7 +21,7 @@ class FirmStory(unittest.TestCase):
     def setUp(self):
         self.folder = Path(self.enterContext(tempfile.TemporaryDirectory())) / "firm"
         self.folder.mkdir()
-        self.desktop = Desktop(self.addCleanup, alphabet="總倉永豐五金大安水電行不鏽鋼螺絲")
+        self.desktop = Desktop(self.addCleanup, alphabet="總倉永豐五金大安水電行不鏽鋼螺絲新廠單價折讓王小明扣")
         self.keys, self.sees = self.desktop.keys, self.desktop.sees
         self.desktop.start(self.program, self.folder)
 
@@ -39,13 +39,17 @@ class FirmStory(unittest.TestCase):
         self.acknowledge()
         self.keys("{Esc}")
         for down, typed in [(5, "永豐五金"), (0, "大安水電行"), (6, "不鏽鋼螺絲")]:
-            self.choose("基本", down)
-            self.keys("{Alt+A}" + typed)
-            self.save_and_stop()
-            self.keys("{Esc}")
+            self.add_master(down, typed)
         self.assert_stored("SELECT ctmno FROM ctm UNION ALL SELECT supno FROM sup UNION ALL SELECT goodno FROM goods",
                            ("C00001",), ("V00001",), ("G00001",))
         self.assert_stored("SELECT stno FROM stock ORDER BY stno COLLATE binary", *((code,) for code, _ in warehouses))
+
+    def add_master(self, down, typed):
+        """A new record of a form of 基本, typed from its first box."""
+        self.choose("基本", down)
+        self.keys("{Alt+A}" + typed)
+        self.save_and_stop()
+        self.keys("{Esc}")
 
     def acknowledge(self):
         self.sees("訊息視窗")

@@ -260,6 +260,24 @@ TEST_F(InvoiceLists, TheDuplicateInvoicesShowTheirLinesAndTheTaxWithinTheirTotal
                 ElementsAre("KD00000001 50 0", "KD00000001 50 0", "KD00000002 5 104", "KD00000003 15 0"));
 }
 
+// A firm that numbers its customers by digits: the till's walk-in customer 9999, whom the file does not keep, comes
+// after every code on file, and the lists at their defaults take its sales with the rest.
+TEST_F(InvoiceLists, AtTheirDefaultsTheListsTakeTheTillsWalkInCustomerBeyondTheCodesOnFile) {
+    store.update(ctm::table, {{ctm::ctmno, "0001"}}, Condition());
+    store.update(outp::table, {{outp::ctmno, "0001"}}, Condition());
+    store.update(houtp::table, {{houtp::ctmno, "0001"}}, Condition());
+    store.update(outback::table, {{outback::ctmno, "0001"}}, Condition());
+    slip(store, outp::table, "S6", "KD00000003", 2, 120, 0, {{"ctmno", "9999"}});
+    clerk.open("precplista");
+    inMarch("tradedate");
+    EXPECT_EQ(clerk.form().entries().value("ctmno_to"), "9999");
+    EXPECT_THAT(previewed("rprecplista", {"recpno", "tradeno"}),
+                ElementsAre("KD00000001 S3", "KD00000001 S3", "KD00000003 S6"));
+    clerk.keys("{Esc}").open("poutrecp2");
+    inMarch("tradedate");
+    EXPECT_THAT(previewed("rpoutrecp2", {"docno"}), testing::Contains("S6"));
+}
+
 TEST_F(InvoiceLists, AnEmptyPeriodSaysSoAndPutsNothingOut) {
     for (const char* form : {"poutrecp2", "precplista"}) {
         SCOPED_TRACE(form);

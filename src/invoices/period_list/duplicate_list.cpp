@@ -4,7 +4,7 @@
 #include "core/session/refusals.h"
 #include "framework/forms.h"
 #include "invoices/period_list/period_list.h"
-#include "masterdata/references.h"
+#include "masterdata/partners/boxes.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/hopitem.h"
 #include "schema/tables/houtp.h"
@@ -81,7 +81,7 @@ ReportKind duplicateList() {
         .caption = "二聯發票明細報表",
         .criteria = rows({
             {range(outp::tradedate, "查詢期間 從")},
-            {anyCustomer()},
+            {masterdata::customerRange(outp::ctmno)},
             {range(outp::recpno, "發票號碼 從")},
             {beside({historyBox("參考歷史銷貨"), check(leavesOutVoided, "排除發票作廢")})},
             {dataGroupBox()},

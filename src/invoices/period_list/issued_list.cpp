@@ -5,7 +5,7 @@
 #include "core/session/refusals.h"
 #include "framework/forms.h"
 #include "invoices/period_list/period_list.h"
-#include "masterdata/references.h"
+#include "masterdata/partners/boxes.h"
 #include "schema/tables/company.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/houtp.h"
@@ -158,7 +158,7 @@ ReportKind issuedInvoiceList() {
         .criteria = rows({
             {range(outp::tradedate, "發票日期 從")},
             {titles},
-            {anyCustomer()},
+            {masterdata::customerRange(outp::ctmno)},
             {beside({historyBox("參考歷史銷貨"), check(leavesOutVoided, "排除發票作廢")})},
             {dataGroupBox()},
         }),

@@ -5,6 +5,7 @@
 #include "core/output/gathering.h"
 #include "core/settings/operation.h"
 #include "framework/forms.h"
+#include "masterdata/partners/boxes.h"
 #include "masterdata/references.h"
 #include "masterdata/shared/choosers.h"
 #include "schema/tables/ctm.h"
@@ -66,8 +67,7 @@ ReportKind periodList() {
         .caption = "發票期間明細表",
         .criteria = rows({
             {range(outp::tradedate, "查詢期間 從")},
-            {range(
-                key(outp::ctmno, "客戶代號 從", refer::customer).tip("按滑鼠二下可瀏覽資料,按滑鼠右鍵可查詢客戶資料"))},
+            {masterdata::customerRange(outp::ctmno)},
             {range(outp::tradeno, "銷貨單號 從", {outp::tradeno, "seekoutp"})},
             {range(outp::recpno, "發票號碼 從")},
             {salespeople},
@@ -85,13 +85,6 @@ ReportKind periodList() {
 QString buyersTaxId(const Row& slip) {
     const QString own = slip[outp::idno];
     return own.isEmpty() ? slip.value(customerTaxId.name).toText() : own;
-}
-
-qnvex::Range anyCustomer() {
-    qnvex::Range customers =
-        range(key(outp::ctmno, "客戶代號 從", refer::customer).tip("按滑鼠二下可瀏覽資料,按滑鼠右鍵可查詢客戶資料"));
-    customers.from = std::move(customers.from).initially(QString());
-    return customers;
 }
 
 Field taxBackingBox() {

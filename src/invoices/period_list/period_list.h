@@ -18,8 +18,6 @@ constexpr auto customerTaxId = textColumn("ctmidno", ctm::idno.width);
 /// it as `customerTaxId`.
 QString buyersTaxId(const Row& slip);
 
-/// The customers from the first, blank, to the last on file: a till's slips name a cash customer who is not on file.
-Range anyCustomer();
 /// 二聯反算稅金, shown where the tax is worked out from the goods' tax settings.
 Field taxBackingBox();
 /// Whether the box is ticked where it is shown.

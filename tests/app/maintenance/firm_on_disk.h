@@ -1,6 +1,9 @@
 #pragma once
 
+#include "core/server/moving.h"
 #include "core/session/environment.h"
+#include "core/settings/server.h"
+#include "core/settings/variables.h"
 #include "salesdocs/slips/rules.h"
 #include "schema/creation.h"
 #include "schema/tables/bgoods.h"
@@ -12,7 +15,9 @@
 #include "schema/tables/opitem.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/stock.h"
+#include "support/server_session.h"
 #include "support/test_firm.h"
+#include "support/test_server.h"
 #include "trade/document/save.h"
 #include "trade/recheck/recheck.h"
 
@@ -177,6 +182,17 @@ inline void expectSoundBooks(Session& session) {
     trade::retotalStock(session);
     trade::recheckCredit(session, {});
     EXPECT_EQ(countersOf(store), before);
+}
+
+/// The firm's books on a new database of the test server, on the data route "SQL", as the settings file says too.
+inline ServerLogin keepBooksOnServer(FirmOnDisk& firm) {
+    const ServerLogin login = newTestDatabase();
+    pointAt(firm.session, login);
+    moveBooksToServer(firm.session);
+    firm.settings.set(setting::dataRoute, "SQL");
+    firm.settings.set(setting::backupDrive, firm.folder.path());
+    firm.settings.save();
+    return login;
 }
 
 } // namespace qnvex::app

@@ -970,17 +970,6 @@ TEST(Workstations, KeepTheReindexOutUntilTheyAreGone) {
     EXPECT_TRUE(clerk.answer());
 }
 
-/// The firm's books on a new database of the test server, on the data route "SQL", as the settings file says too.
-ServerLogin keepBooksOnServer(FirmOnDisk& firm) {
-    const ServerLogin login = newTestDatabase();
-    pointAt(firm.session, login);
-    moveBooksToServer(firm.session);
-    firm.settings.set(setting::dataRoute, "SQL");
-    firm.settings.set(setting::backupDrive, firm.folder.path());
-    firm.settings.save();
-    return login;
-}
-
 /// Logged in on the server as the database's user, as the login would leave it.
 void loggedIn(Session& session, const ServerLogin& login) {
     pointAt(session, login);
