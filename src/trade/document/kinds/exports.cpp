@@ -1,4 +1,4 @@
-#include "trade/document/export_kinds.h"
+#include "trade/document/kinds/exports.h"
 
 #include "core/session/refusal.h"
 #include "core/settings/operation.h"
