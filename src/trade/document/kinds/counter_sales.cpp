@@ -133,6 +133,7 @@ QString billShortage(Session& session, const Document& count) {
 
 DocumentKind counterCount() {
     DocumentKind kind{.caption = "寄售盤點處理系統",
+                      .documentName = "寄售盤點單",
                       .table = &ctmgchk::table,
                       .number = ctmgchk::ctmgkno,
                       .date = ctmgchk::datadate,
@@ -193,6 +194,7 @@ DocumentKind counterCount() {
 
 DocumentKind counterSale() {
     DocumentKind kind{.caption = "寄售銷貨處理系統",
+                      .documentName = "寄售銷貨單",
                       .table = &upoi::table,
                       .number = upoi::upno,
                       .date = upoi::tradedate,
@@ -238,6 +240,7 @@ DocumentKind counterSale() {
 
 DocumentKind commissionSettlement() {
     DocumentKind kind{.caption = "佣金結算傳票管理系統",
+                      .documentName = "佣金結算單",
                       .table = &gcacc::table,
                       .number = gcacc::tranno,
                       .date = gcacc::datadate,

@@ -20,6 +20,7 @@ namespace qnvex::trade::kinds {
 
 DocumentKind placement() {
     DocumentKind kind{.caption = "寄售上櫃處理系統",
+                      .documentName = "寄售上櫃單",
                       .table = &cabinet::table,
                       .number = cabinet::cabino,
                       .date = cabinet::datadate,
@@ -125,6 +126,7 @@ void refuseDistributedChange(const QString& distribution) {
 
 DocumentKind counterReturn() {
     DocumentKind kind{.caption = "寄櫃退貨處理系統",
+                      .documentName = "寄櫃退貨單",
                       .table = &upob::table,
                       .number = upob::upno,
                       .date = upob::tradedate,
@@ -176,6 +178,7 @@ void refuseUnplaceableLines(const Document& draft) {
 
 DocumentKind counterDistribution() {
     DocumentKind kind{.caption = "寄售配貨管理系統",
+                      .documentName = "寄售配貨單",
                       .table = &zb_dsorder::table,
                       .number = zb_dsorder::tradeno,
                       .date = zb_dsorder::datadate,

@@ -37,6 +37,7 @@ void chargeProject(Session& session, Document& order, Direction direction) {
 
 DocumentKind receiving() {
     return {.caption = "廠商進貨資料管理系統",
+            .documentName = "進貨單",
             .table = &inp::table,
             .number = inp::tradeno,
             .date = inp::tradedate,
@@ -60,6 +61,7 @@ DocumentKind simpleReceiving() {
 
 DocumentKind purchaseReturn() {
     return {.caption = "廠商進貨退出資料管理系統",
+            .documentName = "退貨單",
             .table = &inpback::table,
             .number = inpback::tradeno,
             .date = inpback::tradedate,
@@ -81,6 +83,7 @@ DocumentKind simplePurchaseReturn() {
 
 DocumentKind purchaseOrder() {
     return {.caption = "廠商採購管理系統",
+            .documentName = "採購單",
             .table = &po::table,
             .number = po::pono,
             .date = po::datadate,
@@ -101,6 +104,7 @@ DocumentKind purchaseOrder() {
 
 DocumentKind requisition() {
     return {.caption = "請購管理系統",
+            .documentName = "請購單",
             .table = &prepo::table,
             .number = prepo::prepono,
             .date = prepo::datadate,
@@ -120,6 +124,7 @@ DocumentKind requisition() {
 
 DocumentKind requirement() {
     return {.caption = "採購需求計算系統",
+            .documentName = "需求單",
             .table = &require::table,
             .number = require::reqno,
             .date = require::datadate,

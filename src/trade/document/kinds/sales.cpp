@@ -40,6 +40,7 @@ auto completeSale(AmountDecimals decimals) {
 
 DocumentKind salesSlip() {
     DocumentKind kind{.caption = "客戶銷貨資料管理系統",
+                      .documentName = "銷貨單",
                       .table = &outp::table,
                       .number = outp::tradeno,
                       .date = outp::tradedate,
@@ -98,6 +99,7 @@ DocumentKind cashierSlip() {
 
 DocumentKind salesReturn() {
     return {.caption = "客戶銷貨退貨資料管理系統",
+            .documentName = "退貨單",
             .table = &outback::table,
             .number = outback::tradeno,
             .date = outback::tradedate,
@@ -128,6 +130,7 @@ DocumentKind simpleSalesReturn() {
 
 DocumentKind customerOrder() {
     return {.caption = "客戶訂單管理系統",
+            .documentName = "訂單",
             .table = &salc::table,
             .number = salc::salcno,
             .date = salc::datadate,
@@ -154,6 +157,7 @@ DocumentKind customerOrder() {
 DocumentKind customerQuotation() {
     return {
         .caption = "客戶報價管理系統",
+        .documentName = "報價單",
         .table = &quot::table,
         .number = quot::quotno,
         .date = quot::datadate,
