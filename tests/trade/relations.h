@@ -42,7 +42,7 @@
 #include "schema/tables/sup.h"
 #include "schema/tables/upob.h"
 #include "trade/amounts/consignment.h"
-#include "trade/document/export_kinds.h"
+#include "trade/document/kinds/exports.h"
 #include "trade/invoices/allowance.h"
 #include "trade/invoices/invoices.h"
 #include "trade/settlement/advance.h"

@@ -10,7 +10,7 @@
 #include "schema/tables/smark.h"
 #include "schema/tables/supg.h"
 #include "schema/tables/tradterm.h"
-#include "trade/document/export_kinds.h"
+#include "trade/document/kinds/exports.h"
 #include "trade/document/save.h"
 
 namespace qnvex::sample {

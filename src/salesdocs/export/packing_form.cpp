@@ -12,7 +12,7 @@
 #include "schema/tables/paitem.h"
 #include "schema/tables/smark.h"
 #include "schema/views.h"
-#include "trade/document/export_kinds.h"
+#include "trade/document/kinds/exports.h"
 #include "trade/form/fills.h"
 #include "trade/form/header_fields.h"
 #include "trade/form/line_cells.h"

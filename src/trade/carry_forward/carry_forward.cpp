@@ -81,8 +81,8 @@ Term numberIn(const TableDef& table, const DocumentKind& kind) {
 }
 
 QString captionOf(const TableDef& header) {
-    if (const CarriedKind* kind = carriedKindOf(header))
-        return kind->caption;
+    if (const DocumentKind* kind = kindOf(header))
+        return kind->documentName;
     return header.name.toString();
 }
 
@@ -98,14 +98,13 @@ std::vector<QStringList> inParts(const QStringList& numbers) {
 const std::vector<CarriedKind>& carriedKinds() {
     static const std::vector<CarriedKind> kinds = [] {
         std::vector<CarriedKind> all{
-            {&outp::table, "銷貨", "銷貨單"},        {&outback::table, "銷退", "銷退單"},
-            {&inp::table, "進貨", "進貨單"},         {&inpback::table, "進退", "進退單"},
-            {&smop::table, "領料", "領料單"},        {&instock::table, "入庫", "入庫單"},
-            {&tran::table, "調撥", "調撥單"},        {&cashin::table, "應收沖帳", "收款單"},
-            {&cashout::table, "應付沖帳", "付款單"},
+            {&outp::table, "銷貨"},    {&outback::table, "銷退"},    {&inp::table, "進貨"},
+            {&inpback::table, "進退"}, {&smop::table, "領料"},       {&instock::table, "入庫"},
+            {&tran::table, "調撥"},    {&cashin::table, "應收沖帳"}, {&cashout::table, "應付沖帳"},
         };
         for (CarriedKind& kind : all) {
             const DocumentKind& document = *kindOf(*kind.header);
+            kind.caption = document.documentName;
             kind.number = document.number;
             kind.date = document.date;
             for (const TableDef* table : movedTables(document))

@@ -20,9 +20,9 @@ namespace qnvex::trade {
 /// with it, all of them live. The deletion of history finds their twins through `historyTwin`.
 struct CarriedKind {
     const TableDef* header;
-    /// In the criteria ("銷貨"), the history deletion's too, and in the preview ("銷貨單").
+    /// In the criteria ("銷貨"), the history deletion's too, and in the preview the kind's document name ("銷貨單").
     QString choice;
-    QString caption;
+    QString caption = {};
     Column<QString> number = {};
     Column<Date> date = {};
     std::vector<const TableDef*> lines = {};

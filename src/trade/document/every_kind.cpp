@@ -1,7 +1,7 @@
 #include "trade/document/every_kind.h"
 
-#include "trade/document/export_kinds.h"
 #include "trade/document/kinds.h"
+#include "trade/document/kinds/exports.h"
 #include "trade/invoices/allowance.h"
 #include "trade/settlement/advance.h"
 #include "trade/settlement/write_off.h"

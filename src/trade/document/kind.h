@@ -80,6 +80,9 @@ enum class PointsMove { none, sale, salesReturn };
 struct DocumentKind {
     /// Of the form, for the activity log.
     QString caption;
+    /// What a message calls one of its documents ("銷貨單"), the same for every layout of the table: the save's
+    /// refusals, the holds on it and by it, the imports, the carry-forward's preview and the serial numbers say it so.
+    QString documentName;
     const TableDef* table = nullptr;
     Column<QString> number;
     Column<Date> date;

@@ -124,14 +124,6 @@ bool unchangedSinceOpened(const DocumentKind& kind, const Document& opened, cons
     });
 }
 
-/// What a refusal calls a document of the kind, as the holds on it by its number do ("銷貨單").
-QString documentWord(const DocumentKind& kind) {
-    for (const Hold* hold : holdsOn(*kind.table))
-        if (hold->heldNumber.name == kind.number.name)
-            return hold->heldCaption;
-    return "單據";
-}
-
 /// Inside the save's transaction: an edit of a version that another workstation has saved over since this form
 /// brought it in would undo that save's changes without a word. Who and when come from the activity log where it keeps
 /// them.
@@ -141,10 +133,10 @@ void refuseSavedOver(Session& session, const DocumentKind& kind, const Document&
     const QString number = stored.header[kind.number];
     const auto saved = lastLogged(session, kind.caption, number, "COMMIT");
     if (!saved)
-        throw Refusal(QString("%1 %2 已被其他使用者變更,請放棄後重新修改").arg(documentWord(kind), number),
+        throw Refusal(QString("%1 %2 已被其他使用者變更,請放棄後重新修改").arg(kind.documentName, number),
                       BoxKind::stop);
     throw Refusal(QString("%1 %2 已被其他使用者 %3 於 %4 %5 變更,請放棄後重新修改")
-                      .arg(documentWord(kind), number, (*saved)[syszrlog::dbuser].trimmed(),
+                      .arg(kind.documentName, number, (*saved)[syszrlog::dbuser].trimmed(),
                            session.format((*saved)[syszrlog::datadate]), (*saved)[syszrlog::starttime].trimmed()),
                   BoxKind::stop);
 }

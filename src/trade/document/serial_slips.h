@@ -10,6 +10,7 @@
 
 namespace qnvex::trade {
 
+/// The slip's caption, partner, tables and posting are its kind's (`kinds.h`).
 struct SerialSlip {
     /// As the serial number's kind column holds it.
     QString kind;

@@ -231,6 +231,7 @@ void checkInvoicesOpen(Session& session, const Row& allowance, const char* close
 DocumentKind allowanceKind() {
     return {
         .caption = "銷貨折讓管理系統",
+        .documentName = "折讓單",
         .table = &obrecp::table,
         .number = obrecp::billno,
         .date = obrecp::datadate,

@@ -91,6 +91,7 @@ void post(Session& session, const Ledger& ledger, const Document& advance, Direc
 DocumentKind advanceKind(const Ledger& ledger) {
     return {
         .caption = ledger.advanceCaption,
+        .documentName = ledger.advanceName,
         .table = &ledger.advances,
         .number = ledger.of(ledger.advances, preout::cashino),
         .date = ledger.of(ledger.advances, preout::datadate),

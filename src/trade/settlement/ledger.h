@@ -37,6 +37,9 @@ struct Ledger {
     /// Refused when a write-off's line names a slip of another partner.
     QString slipOfAnotherPartner;
 
+    /// What a message calls a write-off and an advance of the side ("收款單", "預收款").
+    QString writeOffName;
+    QString advanceName;
     Numbered writeOffNumbering;
     Numbered advanceNumbering;
     /// The functions whose rights a quick write-off or an advance opened from a slip has.

@@ -465,6 +465,7 @@ DocumentKind writeOffKind(const Ledger& ledger) {
     };
     const Column<QString> partner = ledger.of(ledger.writeOffs, ledger.partner);
     return {
+        .documentName = ledger.writeOffName,
         .table = &ledger.writeOffs,
         .number = ledger.of(ledger.writeOffs, cashin::cashino),
         .date = ledger.of(ledger.writeOffs, cashin::datadate),

@@ -241,7 +241,7 @@ TEST_F(HeldImports, ASetThatWouldChangeAHeldDocumentIsRefusedWholeAndNamesDocume
              const QString number = slip(salesReturn, {{outback::ctmno, "C1"}, {outback::otradeno, sold}});
              writeSet(salesReturn, number, {"A1.DBF", "A2.DBF"},
                       [](Document& set) { set.header.set(outback::otradeno, "S09999"); });
-             return "銷退單 " + number + " 無法匯入:銷貨單 S09999 不在檔內,無法退貨";
+             return "退貨單 " + number + " 無法匯入:銷貨單 S09999 不在檔內,無法退貨";
          }},
         {"a purchase return, as naming a receiving slip on file nowhere", "inpbacki", "cmdimport",
          [&] {
@@ -249,7 +249,7 @@ TEST_F(HeldImports, ASetThatWouldChangeAHeldDocumentIsRefusedWholeAndNamesDocume
              const QString number = slip(purchaseReturn, {{inpback::supno, "S1"}, {inpback::otradeno, received}});
              writeSet(purchaseReturn, number, {"A1.DBF", "A2.DBF"},
                       [](Document& set) { set.header.set(inpback::otradeno, "I09999"); });
-             return "進退單 " + number + " 無法匯入:進貨單 I09999 不在檔內,無法退貨";
+             return "退貨單 " + number + " 無法匯入:進貨單 I09999 不在檔內,無法退貨";
          }},
         {"a sales return, as taking back more than went out", "outbi", "cmdimport",
          [&] {
@@ -257,7 +257,7 @@ TEST_F(HeldImports, ASetThatWouldChangeAHeldDocumentIsRefusedWholeAndNamesDocume
              const QString number = slip(salesReturn, {{outback::ctmno, "C1"}, {outback::otradeno, sold}});
              writeSet(salesReturn, number, {"A1.DBF", "A2.DBF"},
                       [](Document& set) { set.lines[0].set(obitem::tradeqty, 5); });
-             return "銷退單 " + number + " 無法匯入:銷貨單 " + sold + " 貨品代號:G 可退數量為1,退貨數量5超過可退數量";
+             return "退貨單 " + number + " 無法匯入:銷貨單 " + sold + " 貨品代號:G 可退數量為1,退貨數量5超過可退數量";
          }},
         {"a slip that ships another customer's order", "outputi", "cmdimport",
          [&] {

@@ -1,12 +1,15 @@
 // Every kind of document walked for what it needs beside its own declaration, which nothing else would miss: where its
 // lines move stock, the movement source that reports and the re-total read them by; where the posting records on a
 // line what it moved, the column that keeps it; for each column that names another kind's document, a hold or a
-// declared reason for none; its place in the random run, and a rule in the run's model for each line that moves.
+// declared reason for none; its place in the random run, and a rule in the run's model for each line that moves; and
+// one name for its documents, which every list that names them says.
 
 #include "schema/catalogue.h"
 #include "support/random_documents.h"
+#include "trade/carry_forward/carry_forward.h"
 #include "trade/document/every_kind.h"
 #include "trade/document/holds.h"
+#include "trade/document/serial_slips.h"
 #include "trade/movements/movements.h"
 #include "trade/posting/posting.h"
 
@@ -16,6 +19,11 @@ namespace {
 /// Line tables that a movement source reads but that no kind of the engine saves, whose rows would come only from a
 /// firm's older data: none, now that every consignment document has its kind.
 const std::set<QString> savedByNoKind{};
+
+/// Names of a kind's documents that a list still spells otherwise than the kind's row, by list, table and spelling:
+/// the hold of a commission settlement on the return lines that it takes.
+using Spelling = std::tuple<std::string, std::string, QString>;
+const std::set<Spelling> spelledOtherwise{{"a hold on a document", "outback", "銷退單"}};
 
 bool movesStock(const PostingPolicy& policy) {
     return policy.warehouse != Warehouse::none;
@@ -126,6 +134,47 @@ TEST_F(KindsWalk, ColumnsThatNameADocumentHoldItOrSayWhyNot) {
         for (const ColumnDef& column : names.columns)
             EXPECT_TRUE(walked.contains({column.table.toString(), column.name.toString()}))
                 << column.table.toString().toStdString() << "." << column.name.toString().toStdString();
+}
+
+/// A document is called one thing wherever it is named: by every layout of its table, by the holds on it and by it,
+/// and by the lists of kinds that name their documents.
+TEST_F(KindsWalk, EachKindsDocumentsHaveOneNameThatTheListsSay) {
+    std::map<const TableDef*, const DocumentKind*> byTable;
+    for (const DocumentKind& kind : kinds) {
+        EXPECT_FALSE(kind.documentName.isEmpty()) << kind.caption.toStdString() << " names no document";
+        const auto [first, isNew] = byTable.emplace(kind.table, &kind);
+        EXPECT_EQ(first->second->documentName, kind.documentName)
+            << kind.caption.toStdString() << ": two names for a document of " << nameOf(*kind.table);
+    }
+    std::set<Spelling> otherwise;
+    const auto says = [&](const TableDef& table, const QString& caption, const char* where) {
+        const auto kind = byTable.find(&table);
+        ASSERT_NE(kind, byTable.end()) << where << " names " << nameOf(table) << ", the table of no kind";
+        if (const Spelling spelling{where, nameOf(table), caption}; spelledOtherwise.contains(spelling))
+            otherwise.insert(spelling);
+        else
+            EXPECT_EQ(caption, kind->second->documentName) << where << " of " << nameOf(table);
+    };
+    for (const DocumentKind& kind : kinds) {
+        for (const Hold* hold : holdsOn(*kind.table))
+            if (hold->heldNumber.name == kind.number.name)
+                says(*kind.table, hold->heldCaption, "a hold on a document");
+        std::vector<const TableDef*> tables{kind.table};
+        for (const auto& [table, rows] : kind.lineTables())
+            tables.push_back(table.table);
+        for (const TableDef* table : tables)
+            for (const Hold* hold : holdsBy(*table))
+                if (hold->holderNumber.name == kind.number.name)
+                    says(*kind.table, hold->holderCaption, "a hold by a document");
+    }
+    for (const CarriedKind& carried : carriedKinds())
+        says(*carried.header, carried.caption, "the carry-forward");
+    for (const SerialSlip& slip : serialSlips())
+        says(*slip.header, slip.caption, "the serial numbers");
+    // A spelling mended in its list is taken out of the declaration.
+    for (const auto& [where, table, caption] : spelledOtherwise)
+        EXPECT_TRUE(otherwise.contains({where, table, caption}))
+            << where << " of " << table << ": " << caption.toStdString();
 }
 
 TEST_F(KindsWalk, EveryKindIsInTheRandomRunOrSaysWhyNot) {

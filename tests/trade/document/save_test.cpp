@@ -157,6 +157,18 @@ TEST_F(Saving, AnEditOfAVersionSavedOverMeanwhileIsRefusedUntilBroughtInAgain) {
     EXPECT_TRUE(refusalOf([&] { save(session, sale, mine); }).contains("已被其他使用者刪除"));
 }
 
+/// The refusal names the document as its kind does, whether anything holds such documents or not.
+TEST_F(Saving, AnEditSavedOverMeanwhileNamesTheDocumentAsItsKindDoes) {
+    for (const DocumentKind& kind : {sale, kinds::customerQuotation()}) {
+        Document mine = enter(kind, 5, {{common::ctmno, "C"}}), theirs = mine;
+        theirs.lines[0].set(common::tradeqty, 6);
+        save(session, kind, theirs);
+        mine.lines[0].set(common::tradeqty, 7);
+        const QString refusal = refusalOf([&] { save(session, kind, mine); });
+        EXPECT_EQ(refusal, kind.documentName + " " + mine.header[kind.number] + " 已被其他使用者變更,請放棄後重新修改");
+    }
+}
+
 TEST_F(Saving, AnOrderLineKeepsWhatWasShippedMeanwhileAndItsCopyStartsEmpty) {
     const DocumentKind orders = kinds::customerOrder();
     Document order = enter(orders, 10, {{sitem::shipqty, 99}});

@@ -1,5 +1,6 @@
 #include "core/settings/system.h"
 #include "schema/tables/cashin.h"
+#include "schema/tables/cashtrb.h"
 #include "schema/tables/company.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/houtp.h"
@@ -258,6 +259,23 @@ TEST_F(Allowances, CertifyAReturnOnceAndHoldItWhileTheyStand) {
     ASSERT_TRUE(erase(session, kind, certified));
     EXPECT_EQ(save(session, returns, fewer).header[outback::amount], 30);
     EXPECT_EQ(allowanceOf(back).lines.size(), 1u);
+}
+
+/// A return that an allowance certifies stays when the books are carried forward, and the preview names the allowance
+/// that keeps it, as the forms call one.
+TEST_F(Allowances, KeepTheReturnThatTheyCertifyFromTheCarryForward) {
+    const QString back = returnOf(4);
+    const QString certified = save(session, kind, allowanceOf(back)).header[obrecp::billno];
+    Document receipt = receiptDraft("C1", slip, 210, 0, 210);
+    receipt.header.set(cashin::cashpay, 210 - stored(outback::tamount, outback::tradeno == back));
+    receipt.extraLines = {Row(cashtrb::table).set(cashtrb::tradeno, back).set(cashtrb::cashmark, true)};
+    save(session, writeOffKind(receivables()), receipt);
+    settings.set(setting::closingDate, day);
+    std::map<QString, QString> why;
+    for (const Row& row :
+         previewCarryForward(session, {.until = day, .kinds = {&outp::table, &outback::table, &cashin::table}}))
+        why[row[carried::number]] = row[carried::why];
+    EXPECT_EQ(why.at(back), "與折讓單 " + certified + " 相關,其無歷史資料表");
 }
 
 /// What an allowance may take of an invoice is what the returns and allowances that stand against it have left.

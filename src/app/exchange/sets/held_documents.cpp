@@ -12,26 +12,13 @@
 namespace qnvex::app::exchange {
 namespace {
 
-/// A kind of document that a set or a file brings, and what a refusal calls one.
-struct Brought {
-    trade::DocumentKind kind;
-    QString caption;
-};
-
-const std::vector<Brought>& brought() {
-    static const std::vector<Brought> kinds{
-        {trade::kinds::salesSlip(), "銷貨單"},   {trade::kinds::salesReturn(), "銷退單"},
-        {trade::kinds::receiving(), "進貨單"},   {trade::kinds::purchaseReturn(), "進退單"},
-        {trade::kinds::customerOrder(), "訂單"}, {trade::kinds::purchaseOrder(), "採購單"},
+/// The kinds of document that a set or a file brings.
+const std::vector<trade::DocumentKind>& brought() {
+    static const std::vector<trade::DocumentKind> kinds{
+        trade::kinds::salesSlip(),      trade::kinds::salesReturn(),   trade::kinds::receiving(),
+        trade::kinds::purchaseReturn(), trade::kinds::customerOrder(), trade::kinds::purchaseOrder(),
     };
     return kinds;
-}
-
-QString captionOf(const trade::DocumentKind& kind) {
-    for (const Brought& one : brought())
-        if (one.kind.table == kind.table)
-            return one.caption;
-    return {};
 }
 
 /// The columns that the save works out again from the total, and that a replacement brings as its own total makes them.
@@ -111,12 +98,12 @@ void refuseInvoiceTwice(const trade::DocumentKind& kind, const std::vector<Arriv
 } // namespace
 
 const trade::DocumentKind* documentKind(const TableDef& table) {
-    for (const Brought& one : brought()) {
-        if (one.kind.table == &table)
-            return &one.kind;
-        for (const auto& [lines, part] : one.kind.lineTables())
+    for (const trade::DocumentKind& kind : brought()) {
+        if (kind.table == &table)
+            return &kind;
+        for (const auto& [lines, part] : kind.lineTables())
             if (lines.table == &table)
-                return &one.kind;
+                return &kind;
     }
     return nullptr;
 }
@@ -191,7 +178,7 @@ void refuseUnfit(Session& session, const trade::DocumentKind& kind, const std::v
                     throw Refusal(*arrival.heldBy + "," + why, BoxKind::stop);
             refuseInvoiceTwice(kind, arrivals, arrival);
         } catch (const Refusal& refusal) {
-            throw Refusal(captionOf(kind) + " " + arrival.document.header[kind.number] +
+            throw Refusal(kind.documentName + " " + arrival.document.header[kind.number] +
                               " 無法匯入:" + refusal.message(),
                           refusal.kind, refusal.caption);
         }

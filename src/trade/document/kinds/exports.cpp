@@ -1,4 +1,4 @@
-#include "trade/document/export_kinds.h"
+#include "trade/document/kinds/exports.h"
 
 #include "core/session/refusal.h"
 #include "core/settings/operation.h"
@@ -123,6 +123,7 @@ Decimal invoiceTotal(const Row& invoice) {
 
 DocumentKind exportInvoice() {
     DocumentKind kind{.caption = "INVOICE 管理系統",
+                      .documentName = "INVOICE",
                       .table = &invoice::table,
                       .number = invoice::invono,
                       .date = invoice::datadate,
@@ -143,6 +144,7 @@ DocumentKind exportInvoice() {
 
 DocumentKind packingList() {
     DocumentKind kind{.caption = "PACKING管理系統",
+                      .documentName = "PACKING",
                       .table = &packing::table,
                       .number = packing::invono,
                       .date = packing::datadate,

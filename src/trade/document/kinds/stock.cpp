@@ -131,6 +131,7 @@ void spreadOverLots(Session& session, Document& draft) {
 
 DocumentKind transfer() {
     DocumentKind kind{.caption = "貨品調撥管理系統",
+                      .documentName = "調撥單",
                       .table = &tran::table,
                       .number = tran::tradeno,
                       .date = tran::tradedate,
@@ -156,6 +157,7 @@ DocumentKind transfer() {
 
 DocumentKind stocktaking() {
     DocumentKind kind{.caption = "貨品盤點管理系統",
+                      .documentName = "盤點單",
                       .table = &sgoods::table,
                       .number = sgoods::tradeno,
                       .date = sgoods::tradedate,
@@ -176,6 +178,7 @@ DocumentKind stocktaking() {
 
 DocumentKind materialIssue() {
     DocumentKind kind{.caption = "領料出庫管理系統",
+                      .documentName = "領料單",
                       .table = &smop::table,
                       .number = smop::smopno,
                       .date = smop::datadate,
@@ -196,6 +199,7 @@ DocumentKind materialIssue() {
 
 DocumentKind stockReceipt() {
     return {.caption = "入庫資料管理系統",
+            .documentName = "入庫單",
             .table = &instock::table,
             .number = instock::itradeno,
             .date = instock::datadate,
@@ -213,6 +217,7 @@ DocumentKind lending() {
     };
     DocumentKind kind = requiring(
         lotFileHasIt, {.caption = "借貨資料管理系統",
+                       .documentName = "借貨單",
                        .table = &borrow::table,
                        .number = borrow::tradeno,
                        .date = borrow::tradedate,
@@ -271,6 +276,7 @@ void returnToTheLentLot(Session& session, Document& draft) {
 DocumentKind lendingReturn() {
     const auto isReturned = [](const Row& line) { return hasGoods(line) && !line[retitem::returqty].isZero(); };
     return requiring(lotIsAnywhere, {.caption = "還貨資料管理系統",
+                                     .documentName = "還貨單",
                                      .table = &retbor::table,
                                      .number = retbor::tradeno,
                                      .date = retbor::pretdate,
@@ -289,6 +295,7 @@ DocumentKind lendingReturn() {
 
 DocumentKind exchange() {
     return requiring(lotIsOnFile, {.caption = "換貨資料管理系統",
+                                   .documentName = "換貨單",
                                    .table = &change::table,
                                    .number = change::tradeno,
                                    .date = change::chadate,

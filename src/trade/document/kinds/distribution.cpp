@@ -100,6 +100,7 @@ void checkAllotments(const Document& draft) {
 DocumentKind distribution() {
     DocumentKind kind{
         .caption = "配貨資料處理系統",
+        .documentName = "配貨單",
         .table = &dorder::table,
         .number = dorder::dono,
         .date = dorder::datadate,
