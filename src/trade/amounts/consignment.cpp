@@ -13,6 +13,7 @@
 #include "schema/tables/sup.h"
 #include "trade/amounts/totals.h"
 #include "trade/document/holds.h"
+#include "trade/document/kinds.h"
 
 #include <map>
 
@@ -287,10 +288,11 @@ std::vector<Row> settle(Session& session, Document& settlement) {
 
 void refuseSettledOrChanged(Session& session, const QString& voucher, const std::vector<Row>& lines) {
     const int decimals = session.decimals().amount;
+    const QString saleName = kinds::salesSlip().documentName, returnName = kinds::salesReturn().documentName;
     for (const Row& taken : lines) {
         const bool returned = taken[gcacc1::tranmark];
         const Side& side = returned ? returns : sales;
-        const QString caption = returned ? "銷退單" : "銷貨單";
+        const QString& caption = returned ? returnName : saleName;
         const QString number = taken[gcacc1::tradeno];
         const auto changed = [&] { return changedMeanwhile(caption, number); };
         if (session.store.any(from(gcacc1::table)

@@ -157,7 +157,7 @@ TEST_F(Consignment, ASettledDocumentKeepsWhatWasSettledOfIt) {
     const QString settlement = settled();
     const QString says = "此%1已由佣金結算單 " + settlement + " 結算佣金";
     EXPECT_EQ(refusalOf([&] { erase(session, sale, slip); }), says.arg("銷貨單") + ",無法刪除");
-    EXPECT_EQ(refusalOf([&] { erase(session, salesReturn, back); }), says.arg("銷退單") + ",無法刪除");
+    EXPECT_EQ(refusalOf([&] { erase(session, salesReturn, back); }), says.arg("退貨單") + ",無法刪除");
     const auto edited = [&](const std::function<void(std::vector<Row>&)>& change) {
         Document document = *load(store, sale, slip);
         change(document.lines);

@@ -20,11 +20,6 @@ namespace {
 /// firm's older data: none, now that every consignment document has its kind.
 const std::set<QString> savedByNoKind{};
 
-/// Names of a kind's documents that a list still spells otherwise than the kind's row, by list, table and spelling:
-/// the hold of a commission settlement on the return lines that it takes.
-using Spelling = std::tuple<std::string, std::string, QString>;
-const std::set<Spelling> spelledOtherwise{{"a hold on a document", "outback", "銷退單"}};
-
 bool movesStock(const PostingPolicy& policy) {
     return policy.warehouse != Warehouse::none;
 }
@@ -146,14 +141,10 @@ TEST_F(KindsWalk, EachKindsDocumentsHaveOneNameThatTheListsSay) {
         EXPECT_EQ(first->second->documentName, kind.documentName)
             << kind.caption.toStdString() << ": two names for a document of " << nameOf(*kind.table);
     }
-    std::set<Spelling> otherwise;
     const auto says = [&](const TableDef& table, const QString& caption, const char* where) {
         const auto kind = byTable.find(&table);
         ASSERT_NE(kind, byTable.end()) << where << " names " << nameOf(table) << ", the table of no kind";
-        if (const Spelling spelling{where, nameOf(table), caption}; spelledOtherwise.contains(spelling))
-            otherwise.insert(spelling);
-        else
-            EXPECT_EQ(caption, kind->second->documentName) << where << " of " << nameOf(table);
+        EXPECT_EQ(caption, kind->second->documentName) << where << " of " << nameOf(table);
     };
     for (const DocumentKind& kind : kinds) {
         for (const Hold* hold : holdsOn(*kind.table))
@@ -171,10 +162,6 @@ TEST_F(KindsWalk, EachKindsDocumentsHaveOneNameThatTheListsSay) {
         says(*carried.header, carried.caption, "the carry-forward");
     for (const SerialSlip& slip : serialSlips())
         says(*slip.header, slip.caption, "the serial numbers");
-    // A spelling mended in its list is taken out of the declaration.
-    for (const auto& [where, table, caption] : spelledOtherwise)
-        EXPECT_TRUE(otherwise.contains({where, table, caption}))
-            << where << " of " << table << ": " << caption.toStdString();
 }
 
 TEST_F(KindsWalk, EveryKindIsInTheRandomRunOrSaysWhyNot) {

@@ -28,6 +28,7 @@
 #include "schema/tables/zb_dsitem.h"
 #include "schema/tables/zb_dsorder.h"
 #include "trade/amounts/consignment.h"
+#include "trade/document/kinds.h"
 #include "trade/document/refusals.h"
 #include "trade/document/serial_slips.h"
 #include "trade/settlement/ledger.h"
@@ -198,8 +199,8 @@ void addCommissionSettlements(std::vector<Hold>& holds) {
              .namesStoredOnly = false,
              .carriedForward = &carried});
     };
-    settled(outp::table, houtp::table, outp::tradeno, "銷貨單", false);
-    settled(outback::table, houtback::table, outback::tradeno, "銷退單", true);
+    settled(outp::table, houtp::table, outp::tradeno, kinds::salesSlip().documentName, false);
+    settled(outback::table, houtback::table, outback::tradeno, kinds::salesReturn().documentName, true);
 }
 
 /// A distribution's 轉單 makes counter returns and placements that name it: they hold it, each by the lines that it
