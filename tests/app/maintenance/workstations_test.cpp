@@ -336,8 +336,12 @@ void tellRefused(const Workstation::Tell& tell, const Refusal& refusal, const QS
 /// shows when the customer is brought in, delete them, ship orders that others delete or give to another customer or
 /// other goods, pay by cheques and cash them; each cashing is told as its cheque stands. Each first sells a slip of the
 /// first day and has it invoiced, and goes on once every clerk has: eight draws from the book meet as the workstations
-/// start, and each must give its number, since no slip is dated before the first day.
-void settleAtRandom(int seed, int steps, const Meeting& opening, Session& session, const Workstation::Tell& tell) {
+/// start, and each must give its number, since no slip is dated before the first day. Once every clerk is through the
+/// random steps, each sells a last slip on an order, has it invoiced, pays some of it from an advance, takes one back
+/// from it and allows both the return and the invoice, so that each of these stands at the end whatever the dice gave
+/// before.
+void settleAtRandom(int seed, int steps, const Meeting& opening, const Meeting& closing, Session& session,
+                    const Workstation::Tell& tell) {
     const trade::DocumentKind kind = trade::writeOffKind(trade::receivables());
     const trade::DocumentKind advances = trade::advanceKind(trade::receivables());
     const trade::DocumentKind orders = trade::kinds::customerOrder();
@@ -351,7 +355,39 @@ void settleAtRandom(int seed, int steps, const Meeting& opening, Session& sessio
             if (!(*row)[outp::recpno].isEmpty())
                 tell("invoiced\t" + (*row)[outp::recpno] + "\t" + trade::RelationsModel::issuedFor(*row));
     };
+    // One of G2 back from the slip.
+    const auto takeBackOne = [&](const QString& slip, const Date& day) {
+        const QString customer = session.store.value(outp::ctmno, from(outp::table).where(outp::tradeno == slip));
+        return trade::save(
+                   session, trade::kinds::salesReturn(),
+                   {Row(outback::table)
+                        .set(outback::ctmno, customer)
+                        .set(outback::otradeno, slip)
+                        .set(outback::tradedate, day)
+                        .set(outback::stno, "A"),
+                    {Row(obitem::table).set(obitem::goodno, "G2").set(obitem::tradeqty, 1).set(obitem::saleprice, 10)}})
+            .header[outback::tradeno];
+    };
+    // The allowance of the return, as 代入銷退 fills it.
+    const auto allowReturn = [&](const QString& returned, const Date& day) {
+        const auto taken = trade::invoices::returnForAllowance(session.store, returned);
+        trade::Document allowance{Row(obrecp::table).set(obrecp::ctmno, taken.customer).set(obrecp::datadate, day)};
+        allowance.lines = {taken.lines.begin(), taken.lines.end()};
+        trade::save(session, trade::invoices::allowanceKind(), allowance);
+    };
+    // An allowance typed against the invoice of the slip as it stood when it was brought in; none while it has none.
+    const auto allowInvoice = [&](const QString& number, int amount) {
+        const Row slip = session.store.firstOrBlank(from(outp::table).where(outp::tradeno == number));
+        if (!slip[outp::recpno].isEmpty())
+            trade::save(
+                session, trade::invoices::allowanceKind(),
+                {Row(obrecp::table).set(obrecp::datadate, Date(2025, 6, 30)).set(obrecp::ctmno, slip[outp::ctmno]),
+                 {Row(obritem::table).set(obritem::recpno, slip[outp::recpno]).set(obritem::amount, amount)}});
+    };
     opening.join();
+    closing.join();
+    // Also where a step fails, so that the others are not kept waiting.
+    auto through = qScopeGuard([&] { closing.reach(); });
     {
         // Also where the first slip fails, so that the others are not kept waiting.
         const auto met = qScopeGuard([&] { opening.reach(); });
@@ -416,42 +452,18 @@ void settleAtRandom(int seed, int steps, const Meeting& opening, Session& sessio
                     trade::save(session, orders, *order);
                 }
             } else if (action == 15) {
-                // One of G2 back from anybody's latest slip, which another clerk may be deleting.
-                const QString slip = latestSlip();
-                const QString customer =
-                    session.store.value(outp::ctmno, from(outp::table).where(outp::tradeno == slip));
-                trade::save(session, trade::kinds::salesReturn(),
-                            {Row(outback::table)
-                                 .set(outback::ctmno, customer)
-                                 .set(outback::otradeno, slip)
-                                 .set(outback::tradedate, Date(2025, 3, 12))
-                                 .set(outback::stno, "A"),
-                             {Row(obitem::table)
-                                  .set(obitem::goodno, "G2")
-                                  .set(obitem::tradeqty, 1)
-                                  .set(obitem::saleprice, 10)}});
+                // From anybody's latest slip, which another clerk may be deleting.
+                takeBackOne(latestSlip(), Date(2025, 3, 12));
             } else if (action == 16) {
-                // The allowance of one of the latest returns, as 代入銷退 fills it, which another clerk may be making.
+                // Of one of the latest returns, which another clerk may be allowing too.
                 const QStringList returns = linesOf(session.store, from(outback::table).select({outback::tradeno}));
-                if (!returns.empty()) {
-                    const auto taken = trade::invoices::returnForAllowance(session.store, latestOf(returns));
-                    trade::Document allowance{
-                        Row(obrecp::table).set(obrecp::ctmno, taken.customer).set(obrecp::datadate, Date(2025, 3, 20))};
-                    allowance.lines = {taken.lines.begin(), taken.lines.end()};
-                    trade::save(session, trade::invoices::allowanceKind(), allowance);
-                }
+                if (!returns.empty())
+                    allowReturn(latestOf(returns), Date(2025, 3, 20));
             } else if (action == 17 || action == 18) {
-                // An allowance typed against the invoice of one of the latest slips, as the slip stood when it was
-                // brought in: another workstation may be deleting the slip or allowing the same invoice.
-                const Row slip = session.store.firstOrBlank(from(outp::table).where(outp::tradeno == latestSlip()));
-                if (!slip[outp::recpno].isEmpty())
-                    trade::save(session, trade::invoices::allowanceKind(),
-                                {Row(obrecp::table)
-                                     .set(obrecp::datadate, Date(2025, 6, 30))
-                                     .set(obrecp::ctmno, slip[outp::ctmno]),
-                                 {Row(obritem::table)
-                                      .set(obritem::recpno, slip[outp::recpno])
-                                      .set(obritem::amount, int(1 + dice() % 60))}});
+                // Of one of the latest slips: another workstation may be deleting the slip or allowing the same
+                // invoice.
+                const QString slip = latestSlip();
+                allowInvoice(slip, int(1 + dice() % 60));
             } else if (action == 19 && dice() % 4 == 0) {
                 if (const QString allowance = oneOfTheLatest(session.store, obrecp::billno, dice); !allowance.isEmpty())
                     trade::erase(session, trade::invoices::allowanceKind(), allowance);
@@ -521,6 +533,31 @@ void settleAtRandom(int seed, int steps, const Meeting& opening, Session& sessio
                 throw;
         }
     }
+    through.dismiss();
+    closing.reach();
+    // Dated after every slip before, so that its invoice is drawn in date order, and nobody touches it after.
+    const Date last(2025, 3, 31);
+    trade::Document slip = slipOf(3);
+    slip.header.set(outp::tradedate, last);
+    slip.lines[0].set(opitem::salcno,
+                      trade::save(session, orders,
+                                  {Row(salc::table).set(salc::ctmno, "C1").set(salc::datadate, last),
+                                   {Row(sitem::table).set(sitem::goodno, "G0").set(sitem::tradeqty, 20)}})
+                          .header[salc::salcno]);
+    const QString number = saveSlip(session, slip);
+    invoice(number);
+    // Each clerk spends what it took, so that the others' spending leaves it enough.
+    trade::save(session, advances,
+                {Row(preout::table).set(preout::ctmno, "C1").set(preout::datadate, last).set(preout::cashpay, 5)});
+    trade::save(session, kind,
+                {Row(cashin::table)
+                     .set(cashin::ctmno, "C1")
+                     .set(cashin::datadate, last)
+                     .set(cashin::prepay, 5)
+                     .set(cashin::totpay, 5),
+                 {Row(cashtra::table).set(cashtra::tradeno, number).set(cashtra::tpay, 5)}});
+    allowReturn(takeBackOne(number, last), last);
+    allowInvoice(number, 5);
     tell("end");
 }
 
@@ -885,11 +922,12 @@ TEST(Workstations, EightSettleDeleteAndInvoiceTheSameSlips) {
                               {recpseq::rphead3, "KT"},
                               {recpseq::init3, "00000001"},
                               {recpseq::final3, "99999999"}});
-    Meeting opening(8);
+    Meeting opening(8), closing(8);
     std::list<Workstation> clerks;
     for (int seed = 0; seed < 8; ++seed)
-        clerks.emplace_back(firm, std::bind_front(settleAtRandom, seed, 80, std::cref(opening)));
+        clerks.emplace_back(firm, std::bind_front(settleAtRandom, seed, 80, std::cref(opening), std::cref(closing)));
     EXPECT_EQ(opening.gather(), 8) << "not every clerk invoiced a first slip";
+    EXPECT_EQ(closing.gather(), 8) << "not every clerk came through the random steps";
     trade::RelationsModel relations;
     for (Workstation& clerk : clerks) {
         QStringList lines = clerk.rest();
