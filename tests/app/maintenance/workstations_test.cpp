@@ -661,12 +661,15 @@ void workTheCounters(int seed, int steps, Session& session, const Workstation::T
 }
 
 /// Eight workstations at once, each at `work` with its own seed, which all come to their end without a failure: what
-/// they told, in `told`.
+/// they told, in `told`. Where they meet once through their random steps, `closing` is where.
 void hearEight(const FirmOnDisk& firm, const std::function<void(int, Session&, const Workstation::Tell&)>& work,
-               QStringList& told) {
+               QStringList& told, Meeting* closing = nullptr) {
     std::list<Workstation> clerks;
     for (int seed = 0; seed < 8; ++seed)
         clerks.emplace_back(firm, std::bind_front(work, seed));
+    if (closing) {
+        EXPECT_EQ(closing->gather(), 8) << "not every clerk came through the random steps";
+    }
     for (Workstation& clerk : clerks) {
         const QStringList lines = clerk.rest();
         ASSERT_TRUE(lines.endsWith("end")) << lines.join(u'\n').toStdString();
@@ -765,8 +768,10 @@ void recordSerials(Session& session, const stockdocs::serials::Slip& slip, const
 /// Receives, sells, takes back and sends back units of G2, recording their serial numbers as the slips' 序號 button
 /// does, records them again on the latest slips of anybody's, and edits and deletes those slips. A step is refused only
 /// where a serial number holds the slip, where another workstation took the unit or the slip first, or where more is
-/// taken back than went out.
-void recordSerialsAtRandom(int seed, int steps, Session& session, const Workstation::Tell& tell) {
+/// taken back than went out. Once every clerk is through, each receives two units under numbers of its own, sells them
+/// and takes one back, so that each kind of movement stands at the end whatever the dice gave before.
+void recordSerialsAtRandom(int seed, int steps, const Meeting& closing, Session& session,
+                           const Workstation::Tell& tell) {
     namespace serials = stockdocs::serials;
     const Date day(2025, 3, 10);
     std::mt19937 dice(seed);
@@ -775,28 +780,42 @@ void recordSerialsAtRandom(int seed, int steps, Session& session, const Workstat
         {serials::sold, salesdocs::salesSlip(), outp::tradeno},
         {serials::returned, trade::kinds::salesReturn(), outback::tradeno},
         {serials::returnedToSupplier, trade::kinds::purchaseReturn(), inpback::tradeno}};
+    const auto partnerOf = [](const QString& kind) {
+        return kind == serials::received || kind == serials::returnedToSupplier ? "S1" : "C1";
+    };
+    // A slip of so many of G2; a return names the slip that it takes back from.
+    const auto saveNew = [&](const trade::DocumentKind& documents, const QString& kind, int quantity,
+                             const QString& returnedFrom) {
+        Row header(*documents.table);
+        header.setValue(documents.date.name, day);
+        header.setValue(kind == serials::sold || kind == serials::returned ? "ctmno" : "supno", partnerOf(kind));
+        header.setValue("stno", "A");
+        header.setValue("taxmark", 1);
+        if (kind == serials::returned || kind == serials::returnedToSupplier)
+            header.setValue("otradeno", returnedFrom);
+        Row line(*documents.lines.table);
+        line.setValue("goodno", "G2");
+        line.setValue("tradeqty", Decimal(quantity));
+        line.setValue("saleprice", Decimal(10));
+        const QString number = trade::save(session, documents, {header, {line}}).header[documents.number];
+        tell("saved " + number);
+        return number;
+    };
+    closing.join();
+    // Also where a step fails, so that the others are not kept waiting.
+    auto through = qScopeGuard([&] { closing.reach(); });
     for (int count = 0; count != steps; ++count) {
         const auto& [kind, documents, numbered] = slips[dice() % slips.size()];
         const int action = int(dice() % 4), quantity = 1 + int(dice() % 3);
-        const QString partner = kind == serials::received || kind == serials::returnedToSupplier ? "S1" : "C1";
+        const QString partner = partnerOf(kind);
         try {
             if (action == 0) {
-                Row header(*documents.table);
-                header.setValue(documents.date.name, day);
-                header.setValue(kind == serials::sold || kind == serials::returned ? "ctmno" : "supno", partner);
-                header.setValue("stno", "A");
-                header.setValue("taxmark", 1);
                 // A return names one of the latest slips that it takes back from.
-                if (kind == serials::returned)
-                    header.setValue("otradeno", oneOfTheLatest(session.store, outp::tradeno, dice));
-                if (kind == serials::returnedToSupplier)
-                    header.setValue("otradeno", oneOfTheLatest(session.store, inp::tradeno, dice));
-                Row line(*documents.lines.table);
-                line.setValue("goodno", "G2");
-                line.setValue("tradeqty", Decimal(quantity));
-                line.setValue("saleprice", Decimal(10));
-                const QString number = trade::save(session, documents, {header, {line}}).header[documents.number];
-                tell("saved " + number);
+                const QString returnedFrom =
+                    kind == serials::returned             ? oneOfTheLatest(session.store, outp::tradeno, dice)
+                    : kind == serials::returnedToSupplier ? oneOfTheLatest(session.store, inp::tradeno, dice)
+                                                          : QString();
+                const QString number = saveNew(documents, kind, quantity, returnedFrom);
                 recordSerials(session, {kind, number, partner, day}, QString("N%1-%2").arg(seed).arg(count), dice);
                 tell("recorded " + number);
             } else if (const QString number = oneOfTheLatest(session.store, numbered, dice); number.isEmpty()) {
@@ -820,6 +839,21 @@ void recordSerialsAtRandom(int seed, int steps, Session& session, const Workstat
                         {"序號", "無法刪除", "已被其他使用者", "本單為", "超過可退數量", "不在檔內", "不可小於"});
         }
     }
+    through.dismiss();
+    closing.reach();
+    // Its own numbers, which nobody else takes, on slips that nobody touches after.
+    const QStringList own{QString("E%1-0").arg(seed), QString("E%1-1").arg(seed)};
+    const auto record = [&](const QString& kind, const QString& number, const QStringList& numbers) {
+        WorkTable units = serials::unitsOf(session, {kind, number, partnerOf(kind), day});
+        for (int unit = 0; unit != numbers.size(); ++unit)
+            units[unit].set(pdsn::sno, numbers[unit]);
+        serials::recordSlip(session, {kind, number, partnerOf(kind), day}, units);
+        tell("recorded " + number);
+    };
+    record(serials::received, saveNew(trade::kinds::receiving(), serials::received, 2, {}), own);
+    const QString sold = saveNew(salesdocs::salesSlip(), serials::sold, 2, {});
+    record(serials::sold, sold, own);
+    record(serials::returned, saveNew(trade::kinds::salesReturn(), serials::returned, 1, sold), {own[0]});
     tell("end");
 }
 
@@ -827,12 +861,13 @@ TEST(Workstations, EightRecordSerialNumbersOnTheSameSlips) {
     FirmOnDisk firm;
     firm.add(sup::table, {{sup::supno, "S1"}});
     QStringList told;
+    Meeting closing(8);
     ASSERT_NO_FATAL_FAILURE(hearEight(
         firm,
-        [](int seed, Session& session, const Workstation::Tell& tell) {
-            recordSerialsAtRandom(seed, 30, session, tell);
+        [&closing](int seed, Session& session, const Workstation::Tell& tell) {
+            recordSerialsAtRandom(seed, 30, closing, session, tell);
         },
-        told));
+        told, &closing));
     EXPECT_FALSE(told.filter(QRegularExpression("^refused .*序號")).isEmpty()) << "no serial number was raced to tell";
     for (const QString& kind : {stockdocs::serials::sold, stockdocs::serials::returned}) {
         EXPECT_GT(firm.store.count(from(pdsnio::table).where(pdsnio::iotype == kind)), 0) << kind.toStdString();
