@@ -336,8 +336,12 @@ void tellRefused(const Workstation::Tell& tell, const Refusal& refusal, const QS
 /// shows when the customer is brought in, delete them, ship orders that others delete or give to another customer or
 /// other goods, pay by cheques and cash them; each cashing is told as its cheque stands. Each first sells a slip of the
 /// first day and has it invoiced, and goes on once every clerk has: eight draws from the book meet as the workstations
-/// start, and each must give its number, since no slip is dated before the first day.
-void settleAtRandom(int seed, int steps, const Meeting& opening, Session& session, const Workstation::Tell& tell) {
+/// start, and each must give its number, since no slip is dated before the first day. Once every clerk is through the
+/// random steps, each sells a last slip on an order, has it invoiced, pays some of it from an advance, takes one back
+/// from it and allows both the return and the invoice, so that each of these stands at the end whatever the dice gave
+/// before.
+void settleAtRandom(int seed, int steps, const Meeting& opening, const Meeting& closing, Session& session,
+                    const Workstation::Tell& tell) {
     const trade::DocumentKind kind = trade::writeOffKind(trade::receivables());
     const trade::DocumentKind advances = trade::advanceKind(trade::receivables());
     const trade::DocumentKind orders = trade::kinds::customerOrder();
@@ -351,7 +355,39 @@ void settleAtRandom(int seed, int steps, const Meeting& opening, Session& sessio
             if (!(*row)[outp::recpno].isEmpty())
                 tell("invoiced\t" + (*row)[outp::recpno] + "\t" + trade::RelationsModel::issuedFor(*row));
     };
+    // One of G2 back from the slip.
+    const auto takeBackOne = [&](const QString& slip, const Date& day) {
+        const QString customer = session.store.value(outp::ctmno, from(outp::table).where(outp::tradeno == slip));
+        return trade::save(
+                   session, trade::kinds::salesReturn(),
+                   {Row(outback::table)
+                        .set(outback::ctmno, customer)
+                        .set(outback::otradeno, slip)
+                        .set(outback::tradedate, day)
+                        .set(outback::stno, "A"),
+                    {Row(obitem::table).set(obitem::goodno, "G2").set(obitem::tradeqty, 1).set(obitem::saleprice, 10)}})
+            .header[outback::tradeno];
+    };
+    // The allowance of the return, as 代入銷退 fills it.
+    const auto allowReturn = [&](const QString& returned, const Date& day) {
+        const auto taken = trade::invoices::returnForAllowance(session.store, returned);
+        trade::Document allowance{Row(obrecp::table).set(obrecp::ctmno, taken.customer).set(obrecp::datadate, day)};
+        allowance.lines = {taken.lines.begin(), taken.lines.end()};
+        trade::save(session, trade::invoices::allowanceKind(), allowance);
+    };
+    // An allowance typed against the invoice of the slip as it stood when it was brought in; none while it has none.
+    const auto allowInvoice = [&](const QString& number, int amount) {
+        const Row slip = session.store.firstOrBlank(from(outp::table).where(outp::tradeno == number));
+        if (!slip[outp::recpno].isEmpty())
+            trade::save(
+                session, trade::invoices::allowanceKind(),
+                {Row(obrecp::table).set(obrecp::datadate, Date(2025, 6, 30)).set(obrecp::ctmno, slip[outp::ctmno]),
+                 {Row(obritem::table).set(obritem::recpno, slip[outp::recpno]).set(obritem::amount, amount)}});
+    };
     opening.join();
+    closing.join();
+    // Also where a step fails, so that the others are not kept waiting.
+    auto through = qScopeGuard([&] { closing.reach(); });
     {
         // Also where the first slip fails, so that the others are not kept waiting.
         const auto met = qScopeGuard([&] { opening.reach(); });
@@ -416,42 +452,18 @@ void settleAtRandom(int seed, int steps, const Meeting& opening, Session& sessio
                     trade::save(session, orders, *order);
                 }
             } else if (action == 15) {
-                // One of G2 back from anybody's latest slip, which another clerk may be deleting.
-                const QString slip = latestSlip();
-                const QString customer =
-                    session.store.value(outp::ctmno, from(outp::table).where(outp::tradeno == slip));
-                trade::save(session, trade::kinds::salesReturn(),
-                            {Row(outback::table)
-                                 .set(outback::ctmno, customer)
-                                 .set(outback::otradeno, slip)
-                                 .set(outback::tradedate, Date(2025, 3, 12))
-                                 .set(outback::stno, "A"),
-                             {Row(obitem::table)
-                                  .set(obitem::goodno, "G2")
-                                  .set(obitem::tradeqty, 1)
-                                  .set(obitem::saleprice, 10)}});
+                // From anybody's latest slip, which another clerk may be deleting.
+                takeBackOne(latestSlip(), Date(2025, 3, 12));
             } else if (action == 16) {
-                // The allowance of one of the latest returns, as 代入銷退 fills it, which another clerk may be making.
+                // Of one of the latest returns, which another clerk may be allowing too.
                 const QStringList returns = linesOf(session.store, from(outback::table).select({outback::tradeno}));
-                if (!returns.empty()) {
-                    const auto taken = trade::invoices::returnForAllowance(session.store, latestOf(returns));
-                    trade::Document allowance{
-                        Row(obrecp::table).set(obrecp::ctmno, taken.customer).set(obrecp::datadate, Date(2025, 3, 20))};
-                    allowance.lines = {taken.lines.begin(), taken.lines.end()};
-                    trade::save(session, trade::invoices::allowanceKind(), allowance);
-                }
+                if (!returns.empty())
+                    allowReturn(latestOf(returns), Date(2025, 3, 20));
             } else if (action == 17 || action == 18) {
-                // An allowance typed against the invoice of one of the latest slips, as the slip stood when it was
-                // brought in: another workstation may be deleting the slip or allowing the same invoice.
-                const Row slip = session.store.firstOrBlank(from(outp::table).where(outp::tradeno == latestSlip()));
-                if (!slip[outp::recpno].isEmpty())
-                    trade::save(session, trade::invoices::allowanceKind(),
-                                {Row(obrecp::table)
-                                     .set(obrecp::datadate, Date(2025, 6, 30))
-                                     .set(obrecp::ctmno, slip[outp::ctmno]),
-                                 {Row(obritem::table)
-                                      .set(obritem::recpno, slip[outp::recpno])
-                                      .set(obritem::amount, int(1 + dice() % 60))}});
+                // Of one of the latest slips: another workstation may be deleting the slip or allowing the same
+                // invoice.
+                const QString slip = latestSlip();
+                allowInvoice(slip, int(1 + dice() % 60));
             } else if (action == 19 && dice() % 4 == 0) {
                 if (const QString allowance = oneOfTheLatest(session.store, obrecp::billno, dice); !allowance.isEmpty())
                     trade::erase(session, trade::invoices::allowanceKind(), allowance);
@@ -521,6 +533,31 @@ void settleAtRandom(int seed, int steps, const Meeting& opening, Session& sessio
                 throw;
         }
     }
+    through.dismiss();
+    closing.reach();
+    // Dated after every slip before, so that its invoice is drawn in date order, and nobody touches it after.
+    const Date last(2025, 3, 31);
+    trade::Document slip = slipOf(3);
+    slip.header.set(outp::tradedate, last);
+    slip.lines[0].set(opitem::salcno,
+                      trade::save(session, orders,
+                                  {Row(salc::table).set(salc::ctmno, "C1").set(salc::datadate, last),
+                                   {Row(sitem::table).set(sitem::goodno, "G0").set(sitem::tradeqty, 20)}})
+                          .header[salc::salcno]);
+    const QString number = saveSlip(session, slip);
+    invoice(number);
+    // Each clerk spends what it took, so that the others' spending leaves it enough.
+    trade::save(session, advances,
+                {Row(preout::table).set(preout::ctmno, "C1").set(preout::datadate, last).set(preout::cashpay, 5)});
+    trade::save(session, kind,
+                {Row(cashin::table)
+                     .set(cashin::ctmno, "C1")
+                     .set(cashin::datadate, last)
+                     .set(cashin::prepay, 5)
+                     .set(cashin::totpay, 5),
+                 {Row(cashtra::table).set(cashtra::tradeno, number).set(cashtra::tpay, 5)}});
+    allowReturn(takeBackOne(number, last), last);
+    allowInvoice(number, 5);
     tell("end");
 }
 
@@ -624,12 +661,15 @@ void workTheCounters(int seed, int steps, Session& session, const Workstation::T
 }
 
 /// Eight workstations at once, each at `work` with its own seed, which all come to their end without a failure: what
-/// they told, in `told`.
+/// they told, in `told`. Where they meet once through their random steps, `closing` is where.
 void hearEight(const FirmOnDisk& firm, const std::function<void(int, Session&, const Workstation::Tell&)>& work,
-               QStringList& told) {
+               QStringList& told, Meeting* closing = nullptr) {
     std::list<Workstation> clerks;
     for (int seed = 0; seed < 8; ++seed)
         clerks.emplace_back(firm, std::bind_front(work, seed));
+    if (closing) {
+        EXPECT_EQ(closing->gather(), 8) << "not every clerk came through the random steps";
+    }
     for (Workstation& clerk : clerks) {
         const QStringList lines = clerk.rest();
         ASSERT_TRUE(lines.endsWith("end")) << lines.join(u'\n').toStdString();
@@ -728,8 +768,10 @@ void recordSerials(Session& session, const stockdocs::serials::Slip& slip, const
 /// Receives, sells, takes back and sends back units of G2, recording their serial numbers as the slips' 序號 button
 /// does, records them again on the latest slips of anybody's, and edits and deletes those slips. A step is refused only
 /// where a serial number holds the slip, where another workstation took the unit or the slip first, or where more is
-/// taken back than went out.
-void recordSerialsAtRandom(int seed, int steps, Session& session, const Workstation::Tell& tell) {
+/// taken back than went out. Once every clerk is through, each receives two units under numbers of its own, sells them
+/// and takes one back, so that each kind of movement stands at the end whatever the dice gave before.
+void recordSerialsAtRandom(int seed, int steps, const Meeting& closing, Session& session,
+                           const Workstation::Tell& tell) {
     namespace serials = stockdocs::serials;
     const Date day(2025, 3, 10);
     std::mt19937 dice(seed);
@@ -738,28 +780,42 @@ void recordSerialsAtRandom(int seed, int steps, Session& session, const Workstat
         {serials::sold, salesdocs::salesSlip(), outp::tradeno},
         {serials::returned, trade::kinds::salesReturn(), outback::tradeno},
         {serials::returnedToSupplier, trade::kinds::purchaseReturn(), inpback::tradeno}};
+    const auto partnerOf = [](const QString& kind) {
+        return kind == serials::received || kind == serials::returnedToSupplier ? "S1" : "C1";
+    };
+    // A slip of so many of G2; a return names the slip that it takes back from.
+    const auto saveNew = [&](const trade::DocumentKind& documents, const QString& kind, int quantity,
+                             const QString& returnedFrom) {
+        Row header(*documents.table);
+        header.setValue(documents.date.name, day);
+        header.setValue(kind == serials::sold || kind == serials::returned ? "ctmno" : "supno", partnerOf(kind));
+        header.setValue("stno", "A");
+        header.setValue("taxmark", 1);
+        if (kind == serials::returned || kind == serials::returnedToSupplier)
+            header.setValue("otradeno", returnedFrom);
+        Row line(*documents.lines.table);
+        line.setValue("goodno", "G2");
+        line.setValue("tradeqty", Decimal(quantity));
+        line.setValue("saleprice", Decimal(10));
+        const QString number = trade::save(session, documents, {header, {line}}).header[documents.number];
+        tell("saved " + number);
+        return number;
+    };
+    closing.join();
+    // Also where a step fails, so that the others are not kept waiting.
+    auto through = qScopeGuard([&] { closing.reach(); });
     for (int count = 0; count != steps; ++count) {
         const auto& [kind, documents, numbered] = slips[dice() % slips.size()];
         const int action = int(dice() % 4), quantity = 1 + int(dice() % 3);
-        const QString partner = kind == serials::received || kind == serials::returnedToSupplier ? "S1" : "C1";
+        const QString partner = partnerOf(kind);
         try {
             if (action == 0) {
-                Row header(*documents.table);
-                header.setValue(documents.date.name, day);
-                header.setValue(kind == serials::sold || kind == serials::returned ? "ctmno" : "supno", partner);
-                header.setValue("stno", "A");
-                header.setValue("taxmark", 1);
                 // A return names one of the latest slips that it takes back from.
-                if (kind == serials::returned)
-                    header.setValue("otradeno", oneOfTheLatest(session.store, outp::tradeno, dice));
-                if (kind == serials::returnedToSupplier)
-                    header.setValue("otradeno", oneOfTheLatest(session.store, inp::tradeno, dice));
-                Row line(*documents.lines.table);
-                line.setValue("goodno", "G2");
-                line.setValue("tradeqty", Decimal(quantity));
-                line.setValue("saleprice", Decimal(10));
-                const QString number = trade::save(session, documents, {header, {line}}).header[documents.number];
-                tell("saved " + number);
+                const QString returnedFrom =
+                    kind == serials::returned             ? oneOfTheLatest(session.store, outp::tradeno, dice)
+                    : kind == serials::returnedToSupplier ? oneOfTheLatest(session.store, inp::tradeno, dice)
+                                                          : QString();
+                const QString number = saveNew(documents, kind, quantity, returnedFrom);
                 recordSerials(session, {kind, number, partner, day}, QString("N%1-%2").arg(seed).arg(count), dice);
                 tell("recorded " + number);
             } else if (const QString number = oneOfTheLatest(session.store, numbered, dice); number.isEmpty()) {
@@ -783,6 +839,21 @@ void recordSerialsAtRandom(int seed, int steps, Session& session, const Workstat
                         {"序號", "無法刪除", "已被其他使用者", "本單為", "超過可退數量", "不在檔內", "不可小於"});
         }
     }
+    through.dismiss();
+    closing.reach();
+    // Its own numbers, which nobody else takes, on slips that nobody touches after.
+    const QStringList own{QString("E%1-0").arg(seed), QString("E%1-1").arg(seed)};
+    const auto record = [&](const QString& kind, const QString& number, const QStringList& numbers) {
+        WorkTable units = serials::unitsOf(session, {kind, number, partnerOf(kind), day});
+        for (int unit = 0; unit != numbers.size(); ++unit)
+            units[unit].set(pdsn::sno, numbers[unit]);
+        serials::recordSlip(session, {kind, number, partnerOf(kind), day}, units);
+        tell("recorded " + number);
+    };
+    record(serials::received, saveNew(trade::kinds::receiving(), serials::received, 2, {}), own);
+    const QString sold = saveNew(salesdocs::salesSlip(), serials::sold, 2, {});
+    record(serials::sold, sold, own);
+    record(serials::returned, saveNew(trade::kinds::salesReturn(), serials::returned, 1, sold), {own[0]});
     tell("end");
 }
 
@@ -790,12 +861,13 @@ TEST(Workstations, EightRecordSerialNumbersOnTheSameSlips) {
     FirmOnDisk firm;
     firm.add(sup::table, {{sup::supno, "S1"}});
     QStringList told;
+    Meeting closing(8);
     ASSERT_NO_FATAL_FAILURE(hearEight(
         firm,
-        [](int seed, Session& session, const Workstation::Tell& tell) {
-            recordSerialsAtRandom(seed, 30, session, tell);
+        [&closing](int seed, Session& session, const Workstation::Tell& tell) {
+            recordSerialsAtRandom(seed, 30, closing, session, tell);
         },
-        told));
+        told, &closing));
     EXPECT_FALSE(told.filter(QRegularExpression("^refused .*序號")).isEmpty()) << "no serial number was raced to tell";
     for (const QString& kind : {stockdocs::serials::sold, stockdocs::serials::returned}) {
         EXPECT_GT(firm.store.count(from(pdsnio::table).where(pdsnio::iotype == kind)), 0) << kind.toStdString();
@@ -885,11 +957,12 @@ TEST(Workstations, EightSettleDeleteAndInvoiceTheSameSlips) {
                               {recpseq::rphead3, "KT"},
                               {recpseq::init3, "00000001"},
                               {recpseq::final3, "99999999"}});
-    Meeting opening(8);
+    Meeting opening(8), closing(8);
     std::list<Workstation> clerks;
     for (int seed = 0; seed < 8; ++seed)
-        clerks.emplace_back(firm, std::bind_front(settleAtRandom, seed, 80, std::cref(opening)));
+        clerks.emplace_back(firm, std::bind_front(settleAtRandom, seed, 80, std::cref(opening), std::cref(closing)));
     EXPECT_EQ(opening.gather(), 8) << "not every clerk invoiced a first slip";
+    EXPECT_EQ(closing.gather(), 8) << "not every clerk came through the random steps";
     trade::RelationsModel relations;
     for (Workstation& clerk : clerks) {
         QStringList lines = clerk.rest();
