@@ -5,6 +5,8 @@
 #include "schema/tables/sales.h"
 #include "schema/tables/sup.h"
 #include "support/clerk.h"
+#include "support/server_session.h"
+#include "support/test_server.h"
 
 #include <gmock/gmock.h>
 
@@ -105,6 +107,32 @@ TEST_F(PartnerPickers, TicksOutlastAChangeOfCategory) {
 
     EXPECT_EQ(clerk.ask("supctgform").keys("{Down}{Enter}{F3}").answer()->key, ",V2");
     EXPECT_FALSE(clerk.ask("supctgform").keys("{F3}").answer());
+}
+
+struct CustomersByName : testing::TestWithParam<Engine> {};
+ON_BOTH_STORES(CustomersByName);
+
+// A list of customers found by a part of their names comes in the order of the names, and the list of codes from a
+// code on, in that of the codes, the same on the file and on the server.
+TEST_P(CustomersByName, ComeInTheOrderOfTheFileOnBothRoutes) {
+    TestFirm firm;
+    Store* books = &firm.store;
+    if (GetParam() == Engine::server) {
+        NEEDS_TEST_SERVER();
+        books = &keepBooksIn(firm.session, newTestDatabase()).store;
+    }
+    const std::pair<const char*, const char*> byName[] = {
+        {"b1", "Ab行"},       {"１號", "ab行"}, {"A1", "（新）大同行"}, {"a1", "１號五金行"},
+        {"B1", "ㄅㄆ小舖行"}, {"C1", "大同行"}, {"ㄅ1", "们记行"},
+    };
+    for (const auto& [code, name] : byName)
+        books->insert(ctm::table, Row(ctm::table).set(ctm::ctmno, code).set(ctm::ctmname, name));
+    Clerk clerk{firm, masterdata::registerForms};
+    clerk.ask("ctmsfmt").fill("ctmname", "行").keys("{F3}");
+    ASSERT_EQ(clerk.formName(), "lookctm");
+    EXPECT_THAT(clerk.column("ctmno"), ElementsAre("b1", "１號", "A1", "a1", "B1", "C1", "ㄅ1"));
+    clerk.keys("{Esc}");
+    EXPECT_THAT(clerk.ask("seekctm", {.key = "B"}).column("ctmno"), ElementsAre("B1", "C1", "a1", "b1", "１號", "ㄅ1"));
 }
 
 } // namespace

@@ -76,6 +76,8 @@ TableDef withMarks(const TableDef& table, std::vector<ColumnDef>& columns) {
 QString structureDigest() {
     static const QString digest = [] {
         QCryptographicHash hash(QCryptographicHash::Sha1);
+        // Books made before their texts had the file's order on the server get it by an update.
+        hash.addData("texts in Big5;");
         for (const TableDef& table : serverTables()) {
             hash.addData(table.name.view());
             for (const ColumnDef& column : table.columns)
@@ -157,6 +159,12 @@ ServerStructure updateServerStructure(Store& server, Prompter& prompter, bool al
                     odbcOf(server).addColumn(table, column);
                     ++added.columns;
                 }
+    const auto now = odbcOf(server).tables();
+    for (const TableDef& table : serverTables())
+        if (const auto found = present.find(table.name.toString()); found != present.end()) {
+            lacking();
+            odbcOf(server).orderTextsOf(table, now.at(found->first));
+        }
     noteServerStructure(server);
     transaction.commit();
     return added;

@@ -16,6 +16,8 @@ namespace qnvex {
 ///     instr(text, part)                        where `part` starts, counted from 1, or 0; case-sensitive
 ///     /*any*/(a)                               in a grouped query, its value in one row of the group
 ///     text GLOB ?                              * is any characters, ? any one, [c] the character c
+///     /*big5*/(text)                           the text as it orders by its Big5 codes, to order by and compare
+///                                              with a bound; characters that Big5 lacks after all others
 ///     COLLATE big5, COLLATE binary, LIMIT ?, and databaseMark() before a table's name
 class Connection {
 public:

@@ -139,7 +139,7 @@ Sql Query::clauses(const std::vector<Key>& keys, bool ordered) const {
     List order(sql, " ORDER BY ");
     if (ordered)
         for (const Key& key : keys)
-            order.next() << key.term.sortable() << (key.descending ? " DESC" : "");
+            order.next() << key.term.ordered() << (key.descending ? " DESC" : "");
     return sql;
 }
 

@@ -109,6 +109,10 @@ Sql Term::sortable() const {
     return type_ == Type::precise ? exact(*this) : sql_;
 }
 
+Sql Term::ordered() const {
+    return type_ == Type::text ? Sql{"/*big5*/("} << sql_ << ")" : sortable();
+}
+
 bool survivesDouble(const Decimal& number) {
     constexpr qint64 limit = 1'000'000'000'000'000;
     __int128 digits = number.abs().units();
@@ -178,8 +182,11 @@ Condition operator!(const Condition& condition) {
 
 Condition comparison(const Term& a, std::string_view relation, const Term& b) {
     const bool precise = a.type() == Type::precise || b.type() == Type::precise;
-    Sql sql = precise ? exact(a) : a.sql();
-    sql << " " << relation << " " << (precise ? exact(b) : b.sql());
+    // Equality goes by the characters, a bound on a text by the order.
+    const bool ranged = relation != "=" && relation != "<>" && a.type() == Type::text && b.type() == Type::text;
+    const auto side = [&](const Term& term) { return precise ? exact(term) : ranged ? term.ordered() : term.sql(); };
+    Sql sql = side(a);
+    sql << " " << relation << " " << side(b);
     Reads reads = a.reads();
     reads += b.reads();
     return Condition(std::move(sql), std::move(reads));

@@ -65,8 +65,10 @@ public:
     const Reads& reads() const { return reads_; }
     Type type() const { return type_; }
     bool isAggregate() const { return aggregate_; }
-    /// The form to order and group by.
+    /// The form to group by.
     Sql sortable() const;
+    /// The form to order by and to compare with a bound: a text in the order of its Big5 codes on every engine.
+    Sql ordered() const;
 
 private:
     static Term bound(Value value);

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <regex>
+#include <utility>
 
 namespace qnvex::generator {
 namespace {
@@ -65,20 +66,29 @@ public:
         return columnOf(dot == name.npos ? base() : table(name.substr(0, dot), where), name.substr(dot + 1), where);
     }
 
-    /// Checks the names and quotes them, and has SQLite check the rest.
+    /// Checks the names and quotes them, and has SQLite check the rest. A text column that a bound follows compares
+    /// with it in the order of texts.
     std::string sql(const std::string& text, const Located& where) const {
         static const std::regex word(R"('[^']*'|:[\w.]+|[a-z_]\w*\.\w+)");
         static const std::regex parameter(R"(:key|:key_end|:master\.\w+)");
+        static const std::regex bound(R"(\s*(<=|>=|<(?!>)|>))");
         std::string quoted, probe = "SELECT ";
         size_t done = 0;
+        bool bounds = false;
         for (std::sregex_iterator match(text.begin(), text.end(), word), end; match != end; ++match) {
             std::string found = match->str();
             if (found[0] == ':' && !std::regex_match(found, parameter))
                 where.fail("unknown parameter `" + found + "`");
+            const bool wasBound = std::exchange(bounds, false);
             if (found[0] != ':' && found[0] != '\'') {
                 const Column& named = column(found, where);
                 found = literal(named.table) + "." + literal(named.name);
+                const auto rest = text.begin() + match->position() + match->length();
+                bounds = !wasBound && (named.kind == 'C' || named.kind == 'M') &&
+                         std::regex_search(rest, text.end(), bound, std::regex_constants::match_continuous);
             }
+            if (bounds || wasBound)
+                found = "/*big5*/(" + found + ")";
             quoted += match->prefix().str() + found;
             probe += match->prefix().str() + "?";
             done = match->position() + match->length();

@@ -107,6 +107,31 @@ TEST_F(OnServer, WhatIsAddedToTablesFromBeforeTextsHadAnOrderKeepsTheirsSoThatTh
     EXPECT_EQ(named[0][goods::goodname] + named[1][goods::goodname], "Bb");
 }
 
+// Books that an earlier version made order their texts in the collation alone, and have no function of the file's
+// order: the update gives them one, and the indexes over it, before anything reads them.
+TEST_F(OnServer, BooksMadeBeforeTextsHadTheOrderOfTheFileGetItByTheUpdate) {
+    const ServerLogin login = newTestDatabase();
+    {
+        Store older(std::make_unique<OdbcConnection>(login));
+        createServerTable(older, ctm::table);
+        runOnServer(older, "DROP FUNCTION IF EXISTS qnvex_order(text) CASCADE");
+    }
+    pointAt(firm.session, login);
+    Store& server = firm.session.onServer().store;
+    for (const char* code : {"ㄅ1", "b1", "１號", "B1"})
+        server.insert(ctm::table, Row(ctm::table).set(ctm::ctmno, code));
+    const auto codes = [&](const Condition& condition) {
+        QStringList listed;
+        for (const Row& row : server.fetch(from(ctm::table).where(condition).orderBy({ctm::ctmno})))
+            listed << row[ctm::ctmno];
+        return listed.join(u' ');
+    };
+    EXPECT_EQ(codes({}), "B1 b1 １號 ㄅ1");
+    EXPECT_EQ(codes(between(ctm::ctmno, "b", "１號")), "b1 １號");
+    const QString indexes = "SELECT count(*) FROM pg_indexes WHERE tablename = 'ctm' AND indexdef LIKE '%qnvex_order%'";
+    EXPECT_GT(runOnServer(server, indexes.toStdString())[0].at(0).toDecimal(), 0);
+}
+
 TEST_F(OnServer, NumbersGoOnAfterTheHighestStoredThere) {
     Store& server = giveServer(firm, {&ctm::table, &baseqno::table});
     for (const char* code : {"C00001", "C00003", "C-0009", "c00007"})

@@ -72,10 +72,10 @@ TEST_P(Queries, Conditions) {
         {startsWith(slip::no, "S"), "S2 S1 S4"},
         {startsWith(slip::name, "退"), "S1 S4"},
         {contains(slip::name, "_"), "s3"},
-        // Big5 lacks 😀, which the file puts after its characters and the server before them.
-        {slip::name > "退貨", onServer() ? "S2" : "S2 S4"},
-        {sql::upper(slip::name) > "退貨", onServer() ? "S2" : "S2 S4"},
-        {unindexed(slip::name) > "退貨", onServer() ? "S2" : "S2 S4"},
+        // Big5 lacks 😀, which comes after its characters.
+        {slip::name > "退貨", "S2 S4"},
+        {sql::upper(slip::name) > "退貨", "S2 S4"},
+        {unindexed(slip::name) > "退貨", "S2 S4"},
         {within(unindexed(slip::no), "S1", "S2"), "S2 S1"},
         {Condition((Sql{"name"} << Sql{" GLOB ?", {"?_%*"}})), "s3"},
         {Condition((Sql{"name"} << Sql{" GLOB ?", {"*[*]"}})), ""},
@@ -155,9 +155,9 @@ TEST_P(Queries, DataGroupsAgreeInMemoryAndInSql) {
     }
 }
 
-TEST_P(Queries, OrdersAreBig5OnAFileWithTiesInStoredOrder) {
+TEST_P(Queries, OrdersAreBig5WithTiesInStoredOrder) {
     const Query slips = from(slip::table);
-    EXPECT_EQ(numbers(slips.orderBy({slip::name})), onServer() ? "s3 S4 S1 S2" : "s3 S1 S4 S2");
+    EXPECT_EQ(numbers(slips.orderBy({slip::name})), "s3 S1 S4 S2");
     EXPECT_EQ(numbers(slips.orderBy({descending(slip::day)})), "S2 s3 S4 S1");
     EXPECT_EQ(numbers(slips.orderBy({slip::day}).reversed()), "s3 S2 S4 S1");
     EXPECT_EQ(numbers(from(slip::table, "twin").orderByTag("slipd").limit(3)), "S1 S4 s3");
@@ -173,6 +173,28 @@ TEST_P(Queries, ChineseNamesComeInOneOrderOnBoth) {
                                                       "張家水電行 陳家五金 黃氏企業社 劉氏建材 蔡記工程");
     EXPECT_EQ(listed(store.fetch(names.where(line::item > "林記五金" && line::item < "劉氏")), line::item),
               "張家水電行 陳家五金 黃氏企業社");
+}
+
+// Letters by their byte, capitals first; full-width punctuation, digits and Bopomofo by their Big5 codes before the
+// Chinese, as a clerk sees them on the file; what Big5 lacks last, kana and a simplified character among it.
+TEST_P(Queries, TextsOfEveryKindComeInTheOrderOfTheirBig5CodesOnBoth) {
+    const QStringList ordered{"Ab",       "B1",   "ab",     "b1",   "（新）大同行", "／斜線", "１號倉庫",
+                              "ㄅㄆ小舖", "大同", "大同行", "ぁ店", "们",           "𠀋"};
+    for (qsizetype at = ordered.size(); at-- > 0;)
+        fill(store, line::table, {{"N", ordered[at]}});
+    const Query names = from(line::table).where(line::no == "N").orderBy({line::item});
+    const auto items = [&](const Query& query) { return listed(store.fetch(query), line::item); };
+    EXPECT_EQ(items(names), ordered.join(u' '));
+    EXPECT_EQ(items(names.orderBy({descending(line::item)})), QStringList(ordered.rbegin(), ordered.rend()).join(u' '));
+    EXPECT_EQ(items(names.where(between(line::item, "B", "１號倉庫"))), "B1 ab b1 （新）大同行 ／斜線 １號倉庫");
+    EXPECT_EQ(items(names.where(within(line::item, "（", ""))), ordered.mid(4).join(u' '));
+    EXPECT_EQ(items(names.where(line::item > "大同行")), "ぁ店 们 𠀋");
+    EXPECT_EQ(items(names.where(startsWith(line::item, "大同"))), "大同 大同行");
+    EXPECT_EQ(items(names.where(startsWith(line::item, "b"))), "b1");
+    // A list goes on after its last row by the same order.
+    Position last;
+    store.forEachPlaced(names.limit(6), [&](const Row&, const Position& position) { last = position; });
+    EXPECT_EQ(items(names.after(last)), ordered.mid(6).join(u' '));
 }
 
 TEST_P(Queries, AMissingJoinedRowIsBlank) {

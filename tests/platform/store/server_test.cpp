@@ -1,6 +1,7 @@
 #include "platform/store/sample_tables.h"
 
 #include "platform/store/odbc/dialect.h"
+#include "platform/values/big5.h"
 
 #include <set>
 
@@ -126,6 +127,26 @@ TEST_F(Server, KeepsLongTextsAndCutsComputedOnesByWidth) {
     store.insert(slip::table, Row(slip::table).set(slip::name, "a退貨單").set(slip::rem, memo));
     store.update(slip::table, {{slip::group, slip::name}}, {});
     EXPECT_TRUE(store.value(slip::rem, from(slip::table).where(slip::group == "a退貨")) == memo);
+}
+
+// Every character of the first plane, and some beyond it, in the order of the file, none in the place of another:
+// where the server's own Big5 table differs from ours, and where neither has a code.
+TEST_F(Server, OrdersEachCharacterAsTheFileDoes) {
+    OdbcConnection& server = dynamic_cast<OdbcConnection&>(store.connection());
+    const std::string characters =
+        "(SELECT cp FROM generate_series(1, 65535) AS cp WHERE cp NOT BETWEEN 55296 AND 57343"
+        " UNION ALL SELECT unnest(ARRAY[65536, 131083, 1114111])) AS each";
+    std::vector<char32_t> onServer;
+    for (const Row& row : server.run({"SELECT cp FROM " + characters + " ORDER BY qnvex_order(chr(cp))"}))
+        onServer.push_back(char32_t(row.at(0).toDecimal().toInt()));
+    std::vector<char32_t> onFile = onServer;
+    const auto text = [](char32_t character) { return QStringView(QChar::fromUcs4(character)).toString(); };
+    std::ranges::sort(onFile, [&](char32_t a, char32_t b) { return big5::compare(text(a), text(b)) < 0; });
+    ASSERT_EQ(onServer.size(), 63'490u);
+    for (size_t at = 0; at < onFile.size(); ++at)
+        ASSERT_EQ(onServer[at], onFile[at]) << "at " << at << " U+" << std::hex << unsigned(onFile[at]);
+    const WorkTable distinct = server.run({"SELECT count(DISTINCT qnvex_order(chr(cp))) FROM " + characters});
+    EXPECT_EQ(distinct[0].at(0).toDecimal(), 63'490);
 }
 
 TEST_F(Server, UndoesOnlyTheInnerLevelThatFailed) {

@@ -42,9 +42,11 @@ constexpr Dialect postgres{
     .inserted = R"({0} {1} RETURNING "_id")",
     .cut = "rtrim(left({0}, (SELECT CAST(count(*) AS integer) FROM generate_series(1, {1}) AS _count"
            " WHERE length(regexp_replace(left({0}, _count), '[^[:ascii:]]', '..', 'g')) <= {1})))",
-    // Chinese in Big5's order, as on the file; Latin letters by the alphabet before their case. Comparing for equality
-    // goes by the characters themselves.
+    // Chinese in Big5's order; Latin letters by the alphabet before their case. What orders and bounds texts asks
+    // `qnvex_order`, which gives every character its place on the file; comparing for equality goes by the characters.
     .textOrder = "CREATE COLLATION IF NOT EXISTS qnvex_text (provider = icu, locale = 'zh-u-co-big5han')",
+    .makeInTextOrder = makePostgresInBig5,
+    .inTextOrder = "qnvex_order({0})",
     .textOrderName = "qnvex_text",
     .textOrderOf =
         "SELECT '\"' || co.collname || '\"' FROM pg_attribute a JOIN pg_collation co ON co.oid = a.attcollation"
@@ -105,6 +107,7 @@ constexpr Dialect sqlServer{
     .limited = "SELECT TOP ({1}) {0}",
     .inserted = R"({0} OUTPUT INSERTED."_id" {1})",
     .cut = "rtrim(left({0}, len(CAST({0} COLLATE Chinese_Taiwan_Stroke_BIN2 AS varchar({1})))))",
+    .makeInTextOrder = nullptr,
     .textOrderName = "Chinese_Taiwan_Stroke_BIN2",
     .text = "nvarchar({0}) COLLATE {1}",
     .memo = "nvarchar(max) COLLATE {1}",

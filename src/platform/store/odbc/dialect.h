@@ -27,7 +27,10 @@ struct Dialect {
     std::string_view inserted;           // gives the new id. {0}: table and columns, {1}: VALUES …
     std::string_view cut;                // {0}: a text, {1}: its width in Big5 bytes
 
-    std::string_view textOrder;     // makes the order of texts, unless it is there; empty where the server has it
+    std::string_view textOrder; // makes the order of texts, unless it is there; empty where the server has it
+    /// Makes the function of `inTextOrder`, unless it is there. Null where there is none.
+    const std::string& (*makeInTextOrder)();
+    std::string_view inTextOrder;   // {0}: a text, as it orders in Big5; empty where the server's own order stands
     std::string_view textOrderName; // in the words of `text` and `memo`
     std::string_view textOrderOf;   // the name of a column's order, from the table's name and the column's
     std::string_view text;          // {0}: the width, {1}: the order
@@ -63,6 +66,9 @@ struct Dialect {
     std::span<const char* const> refusedLogin;
     std::span<const char* const> noSuchDatabase;
 };
+
+/// Makes `qnvex_order(text)`: the bytes of the text's Big5 codes, which order as big5::compare() orders texts.
+const std::string& makePostgresInBig5();
 
 /// By the name of the ODBC driver. SQL Server's unless the name says PostgreSQL.
 const Dialect& dialectOf(const QString& driver);

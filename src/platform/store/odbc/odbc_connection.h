@@ -69,6 +69,10 @@ public:
     /// Tables and columns made from now on order their texts as that column does, so that their texts compare with
     /// those of tables made before texts had the order of our own. Nothing changes where there is no such column.
     void keepTextOrderOf(const Name& table, const Name& column);
+    /// Gives the table's texts the order of the file where its indexes do not have it yet, as createTable() does: each
+    /// index over the columns that the table has there, in lower case as tables() gives them.
+    void orderTextsOf(const TableDef& table, const std::set<QString>& columns);
+    bool ordersTextsInBig5() const override;
     void attach(const QString& path, const Name& database) override;
     Sql fitted(const ColumnDef& column, const Term& term) const override;
 

@@ -3,6 +3,8 @@
 #include "platform/store/odbc/dialect.h"
 #include "platform/store/odbc/odbc_connection.h"
 
+#include <algorithm>
+
 namespace qnvex {
 namespace {
 
@@ -73,6 +75,36 @@ void OdbcConnection::createTable(const TableDef& table) {
             index << ", " << id;
         run(index << ")");
     }
+    std::set<QString> made{id.toString().toLower()};
+    for (const ColumnDef& column : table.columns)
+        made.insert(column.name.toString().toLower());
+    orderTextsOf(table, made);
+}
+
+void OdbcConnection::orderTextsOf(const TableDef& table, const std::set<QString>& columns) {
+    if (dialect_.inTextOrder.empty())
+        return;
+    run({dialect_.makeInTextOrder()});
+    // An index of texts serves their ranges and orders beside the one that finds them by equality.
+    const auto isText = [&](const Name& name) {
+        const ColumnDef* column = table.column(name);
+        return column && (column->kind == Kind::text || column->kind == Kind::memo);
+    };
+    const auto isThere = [&](const Name& name) { return columns.contains(name.toString().toLower()); };
+    for (const TagDef& tag : indexesOf(table)) {
+        if (std::ranges::none_of(tag.columns, isText) || !std::ranges::all_of(tag.columns, isThere) ||
+            !isThere(rowId(table).name))
+            continue;
+        Sql index{"CREATE INDEX IF NOT EXISTS "};
+        index << nameWithin(table, '>', tag.name) << " ON " << table.name;
+        for (const Name& column : tag.columns) {
+            Sql name;
+            name << column;
+            index << (&column == tag.columns.data() ? " (" : ", ")
+                  << (isText(column) ? filled(dialect_.inTextOrder, {name}) : name);
+        }
+        run(index << ", " << rowId(table).name << ")");
+    }
 }
 
 void OdbcConnection::keepTextOrderOf(const Name& table, const Name& column) {
@@ -93,6 +125,10 @@ std::map<QString, std::set<QString>> OdbcConnection::tables() {
     for (const Row& row : run({std::string(dialect_.findColumns)}))
         found[row.at(0).toText().toLower()].insert(row.at(1).toText().toLower());
     return found;
+}
+
+bool OdbcConnection::ordersTextsInBig5() const {
+    return !dialect_.inTextOrder.empty();
 }
 
 bool OdbcConnection::hasTable(const Name& name) {

@@ -44,6 +44,10 @@ public:
                 // The server chooses its indexes for itself.
             } else if (skip("/*any*/")) {
                 sql << callOr("any");
+            } else if (skip("/*big5*/(")) {
+                const Sql text = sequence();
+                skip(")");
+                sql << (dialect_.inTextOrder.empty() ? Sql{"("} << text << ")" : filled(dialect_.inTextOrder, {text}));
             } else if (skip("?")) {
                 sql << parameter();
             } else if (!skip(" COLLATE big5") &&

@@ -1,0 +1,100 @@
+// The order of texts on PostgreSQL: each text as the bytes of its Big5 codes, in the order of the file.
+
+#include "platform/store/odbc/dialect.h"
+
+#include "platform/values/big5.h"
+
+#include <QString>
+
+namespace qnvex {
+namespace {
+
+struct Span {
+    char32_t first;
+    char32_t last;
+};
+
+/// The characters whose code the server's Big5 table gives otherwise than ours, or gives where ours has none, or lacks
+/// where ours has one: symbols, box drawing, kana and Cyrillic, and the characters for a firm's own use.
+constexpr Span unlikeOurs[] = {
+    {0x00A2, 0x00A3}, {0x00A5, 0x00A5}, {0x00AF, 0x00AF}, {0x02CD, 0x02CD}, {0x0401, 0x0401}, {0x0414, 0x041C},
+    {0x0423, 0x044F}, {0x0451, 0x0451}, {0x2022, 0x2022}, {0x2027, 0x2027}, {0x203E, 0x203E}, {0x20AC, 0x20AC},
+    {0x2215, 0x2215}, {0x223C, 0x223C}, {0x2295, 0x2295}, {0x2299, 0x2299}, {0x2460, 0x2469}, {0x2474, 0x247D},
+    {0x2550, 0x256C}, {0x2574, 0x2574}, {0x2593, 0x2593}, {0x2609, 0x2609}, {0x2641, 0x2641}, {0x3005, 0x3005},
+    {0x3041, 0x3093}, {0x309D, 0x309E}, {0x30A1, 0x30F6}, {0x30FE, 0x30FE}, {0xE000, 0xF8FF}, {0xFE51, 0xFE51},
+    {0xFE68, 0xFE68}, {0xFF0F, 0xFF0F}, {0xFF3C, 0xFF3C}, {0xFF5E, 0xFF5E}, {0xFF64, 0xFF64}, {0xFFE0, 0xFFE1},
+    {0xFFE3, 0xFFE3}, {0xFFE5, 0xFFE5}, {0xFFFD, 0xFFFD},
+};
+
+/// For a pattern in a text with escapes.
+QString escaped(char32_t character) {
+    return "\\\\u" + QString::number(uint(character), 16).rightJustified(4, u'0');
+}
+
+std::string make() {
+    // A text without those characters is the server's conversion, unless a character has no code there either. A text
+    // with them goes one character at a time: one of them that Big5 has by its place in `coded` and its two bytes in
+    // `codes`, any other by the server's conversion, and what Big5 lacks after every code.
+    QString range;
+    QString coded;
+    QByteArray codes;
+    for (const auto [first, last] : unlikeOurs) {
+        range += escaped(first) + "-" + escaped(last);
+        for (char32_t character = first; character <= last; ++character) {
+            const QString text = QChar(char16_t(character));
+            if (const QByteArray code = big5::encode(text); code.size() == 2) {
+                coded += text;
+                codes += code;
+            }
+        }
+    }
+    return QString(R"sql(DO $make$ BEGIN IF to_regprocedure('qnvex_order(text)') IS NULL THEN
+CREATE FUNCTION qnvex_order(t text) RETURNS bytea LANGUAGE plpgsql IMMUTABLE STRICT AS $order$
+DECLARE
+    ordered bytea := '';
+    c text COLLATE "C";
+    at integer;
+BEGIN
+    IF t COLLATE "C" !~ E'[%1]' THEN
+        BEGIN
+            RETURN convert_to(t, 'BIG5');
+        EXCEPTION WHEN untranslatable_character THEN
+            NULL;
+        END;
+    END IF;
+    FOR i IN 1 .. length(t) LOOP
+        c := substr(t, i, 1);
+        at := 0;
+        IF c !~ E'[%1]' THEN
+            BEGIN
+                ordered := ordered || convert_to(c, 'BIG5');
+                CONTINUE;
+            EXCEPTION WHEN untranslatable_character THEN
+                NULL;
+            END;
+        ELSE
+            at := strpos(convert_from(decode('%2', 'hex'), 'UTF8') COLLATE "C", c);
+        END IF;
+        IF at > 0 THEN
+            ordered := ordered || substr(decode('%3', 'hex'), 2 * at - 1, 2);
+        ELSE
+            ordered := ordered || decode('ff' || lpad(to_hex(CASE WHEN ascii(c) < 65536 THEN 65536 ELSE 131072 END
+                                                          + ascii(c)), 6, '0'), 'hex');
+        END IF;
+    END LOOP;
+    RETURN ordered;
+END
+$order$;
+END IF; END $make$)sql")
+        .arg(range, QString::fromLatin1(coded.toUtf8().toHex()), QString::fromLatin1(codes.toHex()))
+        .toStdString();
+}
+
+} // namespace
+
+const std::string& makePostgresInBig5() {
+    static const std::string sql = make();
+    return sql;
+}
+
+} // namespace qnvex
