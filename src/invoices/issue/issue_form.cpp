@@ -186,11 +186,14 @@ private:
         set(onlyDuplicate, false);
         if (!batch->goAhead)
             return;
-        const Row bounds = store.firstOrBlank(from(outp::table)
-                                                  .select({{outp::tradeno, sql::min(outp::tradeno)},
-                                                           {rangeEnd(outp::tradeno), sql::max(outp::tradeno)}}));
-        set(outp::tradeno, bounds[outp::tradeno]);
-        set(rangeEnd(outp::tradeno), bounds.value(rangeEnd(outp::tradeno).name));
+        // The first and the last number in the order in which the run compares them, which a server's min and max of a
+        // text need not give.
+        const auto bound = [&](bool last) {
+            const auto row = store.first(from(outp::table).select({outp::tradeno}).orderBy({{outp::tradeno, last}}));
+            return row ? row->at(0) : Value(QString());
+        };
+        set(outp::tradeno, bound(false));
+        set(rangeEnd(outp::tradeno), bound(true));
         refresh();
         runbtn({.mode = OutputMode::printer});
     }
