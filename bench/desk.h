@@ -51,7 +51,7 @@ public:
     void enterLine(const QString& goodno);
 };
 
-/// The small firm with its books on the server (Firm::onServer()); null, with the measure skipped, without a server.
+/// The large firm with its books on the server (Firm::onServer()); null, with the measure skipped, without a server.
 Firm* firmOnServer(benchmark::State& state);
 
 /// Outside the timing.

@@ -20,9 +20,11 @@ class Firm {
 public:
     static Firm& small();
     static Firm& large();
-    /// A further copy of the small firm, with all its rows in a new database of the test server, where
+    /// A further copy of the large firm, with all its rows moved to a new database of the test server, where
     /// session().onServer() reaches them and its data route takes every form; null when no test server runs.
     static Firm* onServer();
+    /// How long the move of onServer() took, once it is made.
+    static std::optional<double> secondsMovingToServer();
 
     Session& session() { return environment_.session(); }
     QString folder() const { return copy_.path(); }

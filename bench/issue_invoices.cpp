@@ -229,7 +229,7 @@ void byBareStatements(benchmark::State& state, const Book& book, const std::func
         throw Error(QString("the floor numbered %1 slips of %2").arg(numbered).arg(day.numbered.size()));
 }
 
-/// The last month of the small firm's books on the server, worked out once a run.
+/// The last month of the large firm's books on the server, worked out once a run.
 const Period& aMonthOnServer(Firm& firm) {
     static const Period period = aMonth(firm.session().onServer());
     return period;

@@ -171,7 +171,11 @@ bool printMeasures(QString part) {
     part.replace(QRegularExpression(R"([\\^$.|?*+()[{])"), ".");
     Ratios ratios;
     const bool found = benchmark::RunSpecifiedBenchmarks(&ratios, part.toStdString() + ".*/(ours|baseline)") > 0;
-    return ratios.print() && fits && swept && (found || wantsMemory || wantsSweep);
+    const bool passed = ratios.print();
+    // A figure: the server's rows are of a firm moved there once a run, all its books in one transaction.
+    if (const std::optional<double> moving = Firm::secondsMovingToServer())
+        std::printf("move the large firm's books to the server: %.1f s\n", *moving);
+    return passed && fits && swept && (found || wantsMemory || wantsSweep);
 }
 
 } // namespace

@@ -21,7 +21,7 @@ void moveBooksToServer(Session& session, const std::function<void(int, int)>& pr
         if (server.any(from(*table)))
             throw Refusal(QString("伺服器的資料庫已有資料(%1),無法轉入").arg(table->name.toString()), BoxKind::stop);
     // Many rows a statement, since each waits for the server's answer.
-    constexpr size_t rowsAtOnce = 2'000;
+    constexpr size_t rowsAtOnce = 10'000;
     std::vector<Row> rows;
     for (int done = 0; const TableDef* table : books) {
         file.forEach(from(*table), [&](const Row& row) {

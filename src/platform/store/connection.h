@@ -35,6 +35,10 @@ public:
     virtual qint64 execute(const Sql& sql) = 0;
     /// Runs an INSERT of one row.
     virtual RowId insert(const Sql& sql) = 0;
+    /// Inserts rows of a value for each of the table's columns, in their order and fitted to them, `values` holding
+    /// them row after row; in as few statements as the engine takes, since a server answers each. By default in
+    /// statements of many rows each, within what one statement may bind on either store.
+    virtual void insertAll(const TableDef& table, std::span<const Value> values);
 
     /// Depth 0 is the transaction itself; deeper levels are savepoints in it.
     virtual void begin(int depth, Transaction::Mode mode) = 0;

@@ -471,30 +471,26 @@ RowId Store::insert(const TableDef& table, const Row& row) {
 }
 
 void Store::insertAll(const TableDef& table, std::span<const Row> rows) {
-    // Within what one statement may bind on either store.
-    constexpr size_t mostParameters = 30'000;
-    const size_t perStatement = std::max<size_t>(1, mostParameters / table.columns.size());
-    for (size_t first = 0; first < rows.size(); first += perStatement) {
-        const std::span<const Row> part = rows.subspan(first, std::min(perStatement, rows.size() - first));
-        Sql sql;
-        sql.parameters.reserve(part.size() * table.columns.size());
-        sql << "INSERT INTO " << table;
-        for (const ColumnDef& column : table.columns)
-            sql << (&column == table.columns.data() ? " (" : ",") << column.name;
-        sql << ") VALUES ";
-        for (const Row& row : part) {
-            sql << (&row == part.data() ? "(" : ",(");
-            for (const ColumnDef& column : table.columns) {
-                const int index = row.shape()->find(column.name);
-                if (&column != table.columns.data())
-                    sql << ",";
-                sql.bind(index < 0 ? column.blank() : column.fit(row.at(index)));
-            }
-            sql << ")";
+    if (rows.empty())
+        return;
+    std::vector<Value> values;
+    values.reserve(rows.size() * table.columns.size());
+    // The rows of a table read whole share their shape, and each column is found in it once.
+    const Shape* shape = nullptr;
+    std::vector<int> places;
+    for (const Row& row : rows) {
+        if (row.shape().get() != shape) {
+            shape = row.shape().get();
+            places.clear();
+            for (const ColumnDef& column : table.columns)
+                places.push_back(shape->find(column.name));
         }
-        ++writes_;
-        connection_->execute(sql);
+        for (size_t column = 0; column < table.columns.size(); ++column)
+            values.push_back(places[column] < 0 ? table.columns[column].blank()
+                                                : table.columns[column].fit(row.at(places[column])));
     }
+    ++writes_;
+    connection_->insertAll(table, values);
 }
 
 bool Store::update(const TableDef& table, const Row& before, const Row& after) {

@@ -104,7 +104,7 @@ public:
 
     /// Stores the columns that the row and the table share; the others are blank.
     RowId insert(const TableDef& table, const Row& row);
-    /// Stores the rows, in their order, as `insert` does each, in a few statements of many rows each: a table copied
+    /// Stores the rows, in their order, as `insert` does each, in as few statements as the engine takes: a table copied
     /// whole, which waits on each statement's round trip to a server.
     void insertAll(const TableDef& table, std::span<const Row> rows);
     /// Writes the columns in which `after` differs from `before` to the row with its id. False when that row is gone.

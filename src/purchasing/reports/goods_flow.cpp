@@ -25,12 +25,13 @@ constexpr auto outgoing = numberColumn("scqty");
 constexpr auto expected = numberColumn("expqty");
 constexpr auto shortage = numberColumn("shortqty");
 
-/// What is still open of the lines, by goods item: ordered less delivered.
+/// What is still open of the lines, by goods item: ordered less delivered. Added up here, as the open lines are few:
+/// grouped by the engine, they would be read in the order of the goods' index, each from another place in the file.
 QHash<QString, Decimal> openByGoods(Store& store, const Query& lines, const Column<QString>& goods,
                                     const Column<Decimal>& ordered, const Column<Decimal>& delivered) {
     constexpr auto open = numberColumn("open");
     QHash<QString, Decimal> totals;
-    store.forEach(lines.select({goods, {open, sql::sum(ordered - delivered)}}).groupBy({goods}),
+    store.forEach(lines.select({goods, {open, ordered - delivered}}),
                   [&](const Row& row) { totals[row[goods]] += row[open]; });
     return totals;
 }
@@ -46,20 +47,26 @@ Report goodsFlow(Session& session, const Criteria& criteria) {
             .select({goods::goodno, goods::goodname, goods::unit, goods::supno, goods::quantity, goods::safeqty})
             .where(ofGoods)
             .orderBy({goods::goodno}));
-    const QHash<QString, Decimal> bought = openByGoods(
-        session.store,
-        from(pitem::table)
-            .where(criteria.range(goods::goodno, pitem::goodno) && criteria.listed(goods::goodno, pitem::goodno) &&
-                   comparison(pitem::tradeqty, ">", pitem::shipqty) && dueDate(pitem::shipdate) &&
-                   !oneOf(pitem::pono, from(po::table).select({po::pono}).where(po::clsmark == 1))),
-        pitem::goodno, pitem::tradeqty, pitem::shipqty);
-    const QHash<QString, Decimal> sold = openByGoods(
-        session.store,
-        from(sitem::table)
-            .where(criteria.range(goods::goodno, sitem::goodno) && criteria.listed(goods::goodno, sitem::goodno) &&
-                   comparison(sitem::tradeqty, ">", sitem::shipqty) && dueDate(sitem::shipdate) &&
-                   session.user.groups.admitting(sitem::dtgno)),
-        sitem::goodno, sitem::tradeqty, sitem::shipqty);
+    // Lines of most of the goods are read in the file's order, as the index of their goods would find nearly every
+    // line one at a time.
+    const bool most = qint64(rows.size()) * 4 >= session.store.count(from(goods::table));
+    const auto ofChosen = [&](const ColumnDef& goodno) {
+        const Term term = most ? unindexed(goodno) : Term(goodno);
+        return criteria.range(goods::goodno, term) && criteria.listed(goods::goodno, term);
+    };
+    const QHash<QString, Decimal> bought =
+        openByGoods(session.store,
+                    from(pitem::table)
+                        .where(ofChosen(pitem::goodno) && comparison(pitem::tradeqty, ">", pitem::shipqty) &&
+                               dueDate(pitem::shipdate) &&
+                               !oneOf(pitem::pono, from(po::table).select({po::pono}).where(po::clsmark == 1))),
+                    pitem::goodno, pitem::tradeqty, pitem::shipqty);
+    const QHash<QString, Decimal> sold =
+        openByGoods(session.store,
+                    from(sitem::table)
+                        .where(ofChosen(sitem::goodno) && comparison(sitem::tradeqty, ">", sitem::shipqty) &&
+                               dueDate(sitem::shipdate) && session.user.groups.admitting(sitem::dtgno)),
+                    sitem::goodno, sitem::tradeqty, sitem::shipqty);
     reading.commit();
 
     rows = rows.widened({incoming, outgoing, expected, shortage});

@@ -45,6 +45,36 @@ TEST_P(Queries, RowsStoredAllAtOnceAreStoredAsOneByOne) {
     EXPECT_EQ(stored[12'345][line::item], "只此一列");
 }
 
+// A copied table's values come back as `insert` stores each, whatever a statement or a list of values would make of
+// their texts.
+TEST_P(Queries, EveryKindStoredAllAtOnceComesBackAsStoredOneByOne) {
+    const std::vector<std::pair<QString, Value>> texts = {{"it's\"?", Value()}, {"a\\b", "NULL"},   {"{x,y}", ""},
+                                                          {"退😀", " ,\"}\\{"},  {"", "兩行\n之間"}, {"NULL", "'); --"}};
+    std::vector<Row> rows;
+    for (int index = 0; const auto& [name, rem] : texts) {
+        Row row(slip::table);
+        row.set(slip::no, QString("K%1").arg(index))
+            .set(slip::name, name)
+            .set(slip::day, index % 2 ? Date() : Date(2024, 2, 29))
+            .set(slip::amount, index % 2 ? -99999999.99994_d : Decimal(index) / 3)
+            .set(slip::stamp, DateTime(Date(2024, 3, 5), QTime(23, 59, index)))
+            .set(slip::closed, index % 2 == 0)
+            .set(slip::prints, -index)
+            .set(slip::rem, rem);
+        rows.push_back(row);
+        ++index;
+    }
+    store.insertAll(slip::table, rows);
+    for (Row& row : rows) {
+        const Row stored = store.first(from(slip::table).where(slip::no == row[slip::no])).value();
+        row.set(slip::no, "O" + row[slip::no].mid(1));
+        store.insert(slip::table, row);
+        const Row alone = store.first(from(slip::table).where(slip::no == row[slip::no])).value();
+        EXPECT_EQ(stored.values().mid(1), alone.values().mid(1)) << row[slip::name].toStdString();
+        EXPECT_EQ(stored[slip::name], row[slip::name]);
+    }
+}
+
 TEST_P(Queries, EveryKindComesBackAsItWasStored) {
     Row row(slip::table);
     row.set(slip::no, "it's\"?")

@@ -71,6 +71,10 @@ constexpr Dialect postgres{
     .leaveAlone = "SELECT pg_advisory_unlock(hashtext('qnvex in'))",
     .prepare = "PREPARE {0} AS {1}",
     .executePrepared = "EXECUTE {0}{1}",
+    // A value in an array is read as COPY reads it, where one in VALUES is an expression for the server to parse.
+    .insertedFromArrays = "{0} SELECT * FROM ROWS FROM ({1})",
+    .arrayOfTexts = "unnest(CAST(? AS text[]))",
+    .arrayOfNumbers = "unnest(CAST(? AS numeric[]))",
     .symptoms = postgresSymptoms,
     .refusedLogin = postgresRefusedLogin,
     .noSuchDatabase = postgresNoSuchDatabase,

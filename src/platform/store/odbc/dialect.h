@@ -60,6 +60,13 @@ struct Dialect {
     std::string_view prepare;
     std::string_view executePrepared;
 
+    /// Empty where many rows go in one VALUES each. {0}: INSERT INTO the table with its columns, {1}: an array for each
+    /// column, in their order, from `arrayOfTexts` or `arrayOfNumbers`, whose parameter is the column's values in the
+    /// server's form of an array literal, '{"a","b",NULL}'.
+    std::string_view insertedFromArrays;
+    std::string_view arrayOfTexts;
+    std::string_view arrayOfNumbers;
+
     std::span<const Symptom> symptoms;
     /// Part of the server's message, or its error number, where it answered a login and turned it away: the user
     /// or the password that it does not take, or a database that it does not have.

@@ -51,12 +51,37 @@ QString brokenRange(const QString& detail) {
     return broken.hasMatch() ? QString("數值超出欄位 %1 的長度").arg(broken.captured(1)) : QString();
 }
 
-/// Everything goes as text, so that no number passes through floating point.
-QVariant bindable(const Value& value) {
-    if (value.isNull())
-        return QVariant(QMetaType::fromType<QString>());
+/// What the server reads of a value that is not null.
+QString textOf(const Value& value) {
     const QString text = value.is<bool>() ? value.toDecimal().toString() : value.toText();
     return text.isNull() ? QString("") : text;
+}
+
+/// Everything goes as text, so that no number passes through floating point.
+QVariant bindable(const Value& value) {
+    return value.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(textOf(value));
+}
+
+/// The values of one column, every `step`th from `first`, as the literal of an array: each quoted, with its quotes
+/// and backslashes escaped.
+QString arrayOf(std::span<const Value> values, size_t first, size_t step) {
+    QString array("{");
+    for (size_t at = first; at < values.size(); at += step) {
+        if (at != first)
+            array += u',';
+        if (values[at].isNull()) {
+            array += u"NULL";
+            continue;
+        }
+        array += u'"';
+        for (const QChar c : textOf(values[at])) {
+            if (c == u'"' || c == u'\\')
+                array += u'\\';
+            array += c;
+        }
+        array += u'"';
+    }
+    return array += u'}';
 }
 
 ColumnDef columnOf(const QSqlField& field) {
@@ -379,6 +404,35 @@ RowId OdbcConnection::insert(const Sql& sql) {
             fail(result.lastError());
         return result.value(0).toLongLong();
     });
+}
+
+void OdbcConnection::insertAll(const TableDef& table, std::span<const Value> values) {
+    if (dialect_.insertedFromArrays.empty()) {
+        Connection::insertAll(table, values);
+        return;
+    }
+    // A statement of a few megabytes, which the server takes at once.
+    constexpr size_t mostValues = 500'000;
+    const size_t columns = table.columns.size();
+    const size_t perStatement = std::max<size_t>(1, mostValues / columns) * columns;
+    Sql into{"INSERT INTO "};
+    into << table;
+    Sql arrays;
+    for (const ColumnDef& column : table.columns) {
+        into << (&column == table.columns.data() ? " (" : ",") << column.name;
+        const bool isNumber =
+            column.kind == Kind::number || column.kind == Kind::integer || column.kind == Kind::logical;
+        arrays << (&column == table.columns.data() ? "" : ", ")
+               << (isNumber ? dialect_.arrayOfNumbers : dialect_.arrayOfTexts);
+    }
+    const Sql statement = filled(dialect_.insertedFromArrays, {into << ")", arrays});
+    for (size_t first = 0; first < values.size(); first += perStatement) {
+        const std::span<const Value> part = values.subspan(first, std::min(perStatement, values.size() - first));
+        Sql sql{statement.text};
+        for (size_t column = 0; column < columns; ++column)
+            sql.parameters.emplace_back(arrayOf(part, column, columns));
+        execute(sql);
+    }
 }
 
 /// A write outside a transaction waits for its turn too.

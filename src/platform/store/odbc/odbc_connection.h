@@ -55,6 +55,7 @@ public:
     void query(const Sql& sql, const Visitor& visit) override;
     qint64 execute(const Sql& sql) override;
     RowId insert(const Sql& sql) override;
+    void insertAll(const TableDef& table, std::span<const Value> values) override;
 
     void begin(int depth, Transaction::Mode mode) override;
     void commit(int depth) override;
