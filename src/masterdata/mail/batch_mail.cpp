@@ -9,6 +9,7 @@
 #include "masterdata/mail/mail.h"
 #include "masterdata/partners/boxes.h"
 #include "masterdata/partners/search.h"
+#include "masterdata/refusals.h"
 #include "masterdata/shared/choosers.h"
 #include "schema/catalogue.h"
 #include "schema/tables/ctm.h"
@@ -146,7 +147,7 @@ private:
         Grid::of(*this).select(0);
         refresh();
         if (none)
-            throw Refusal("無此資料", BoxKind::information);
+            throw Refusal(refusals::noSuchData, BoxKind::information);
     }
 
     void send() {

@@ -37,9 +37,9 @@ struct QueryScreen {
     std::vector<Field> columns;
     /// The columns of the small screen, where they stand otherwise.
     std::vector<Field> smallColumns = {};
-    /// The rows of one query, from the key and the conditions, which are blanked as it starts. None says "無此資料".
-    /// The grid reads as many of them as it shows: 上一頁 and 下一頁 read the page before and after, 第一筆 and
-    /// 最後筆 go to the first and the last.
+    /// The rows of one query, from the key and the conditions, which are blanked as it starts. None says
+    /// `refusals::noSuchData`. The grid reads as many of them as it shows: 上一頁 and 下一頁 read the page before and
+    /// after, 第一筆 and 最後筆 go to the first and the last.
     std::function<Found(Session&, const Criteria&)> query;
     /// The small screen's button that empties the grid; the figures stay.
     bool clears = false;

@@ -5,6 +5,7 @@
 #include "framework/forms.h"
 #include "masterdata/references.h"
 #include "purchasing/forecasts/forecasts.h"
+#include "purchasing/refusals.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/sdgitem.h"
 #include "schema/tables/sup.h"
@@ -73,7 +74,7 @@ private:
     void beforeSave() override {
         const QString supplier = header()[supgold::supno];
         if (supplier.isEmpty())
-            throw Refusal("廠商代號無法為空白", BoxKind::stop);
+            throw Refusal(refusals::supplierCodeBlank, BoxKind::stop);
         if (!store.any(from(sup::table).where(sup::supno == supplier)))
             throw Refusal("廠商代號不存在", BoxKind::stop);
         const QString year = header()[supgold::yearno];

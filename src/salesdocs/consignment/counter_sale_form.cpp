@@ -5,6 +5,7 @@
 #include "core/lookup/lookup.h"
 #include "masterdata/references.h"
 #include "salesdocs/consignment/consignment.h"
+#include "salesdocs/refusals.h"
 #include "schema/tables/cabinet.h"
 #include "schema/tables/cabitem.h"
 #include "schema/tables/cgoods.h"
@@ -49,7 +50,7 @@ private:
     Item headerFields() {
         return rows({
             {trade::numberField(*this, "寄售銷貨單號", "seekupoi"),
-             beside({trade::dateField(*this, "銷貨日期", "銷貨日期未輸入"), trade::calendarButton(*this)}),
+             beside({trade::dateField(*this, "銷貨日期", refusals::saleDateMissing), trade::calendarButton(*this)}),
              field(upoi::tradeno, "銷貨單號").readOnly()},
             {key(upoi::ctmno, "寄售客戶", refer::customer).onLeave([this] { takeCustomer(); }),
              lookedUp(ctm::ctmname, "客戶名稱", upoi::ctmno).width(24), trade::taxTypeField(*this, "加值稅別")},

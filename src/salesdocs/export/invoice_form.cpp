@@ -51,7 +51,7 @@ private:
     Item headerFields() {
         return rows({
             {trade::numberField(*this, "INVOICE No", "seekinvo"),
-             beside({trade::dateField(*this, "日　　期", "日期未輸入"), trade::calendarButton(*this)}),
+             beside({trade::dateField(*this, "日　　期", refusals::dateMissing), trade::calendarButton(*this)}),
              currencyAndRate(*this)},
             {key(invoice::ctmno, "客戶代號", refer::customer).onLeave([this] { takeCustomer(); }),
              lookedUp(ctm::ctmname, "客戶名稱", invoice::ctmno).width(24),

@@ -4,6 +4,7 @@
 #include "masterdata/references.h"
 #include "salesdocs/export/export.h"
 #include "salesdocs/export/shipment_fields.h"
+#include "salesdocs/refusals.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/iitem.h"
@@ -42,7 +43,7 @@ private:
     Item headerFields() {
         return rows({
             {trade::numberField(*this, "Packing No", "seekpacking"),
-             beside({trade::dateField(*this, "日　　期", "日期未輸入"), trade::calendarButton(*this)}),
+             beside({trade::dateField(*this, "日　　期", refusals::dateMissing), trade::calendarButton(*this)}),
              currencyAndRate(*this)},
             {beside({key(packing::invono2, "Invoice No", {invoice::invono, "seekinvo"}).width(10),
                      button("代INVOICE", [this] { copyInvoice(); }).hotKey('V').whileEditing()}),
@@ -104,7 +105,7 @@ private:
             store.fetch(from(iitem::table).where(iitem::invono == number).orderBy({iitem::line_no}));
         std::vector<Row> lines = trade::kinds::packedLines({invoiced.begin(), invoiced.end()});
         if (lines.empty())
-            throw Refusal("此INVOICE明細無資料");
+            throw Refusal(refusals::invoiceWithoutLines);
         trade::confirmReplacing(*this, replaceQuestion);
         header().copyFrom(*shipped, {packing::ctmno, packing::curtype, packing::exrate, packing::salesno,
                                      packing::payment, packing::priterm, packing::shipper, packing::shipfrom,

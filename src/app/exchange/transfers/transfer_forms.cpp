@@ -5,6 +5,7 @@
 #include "app/exchange/sets/exchange_forms.h"
 #include "app/exchange/transfers/file_transfer.h"
 #include "app/forms.h"
+#include "app/refusals.h"
 #include "core/settings/file_transfer.h"
 #include "framework/forms.h"
 
@@ -201,7 +202,7 @@ private:
         const TravellingSet& set = chosenSet(*this);
         const Criteria criteria = criteriaOf(*this);
         if (!holdsAny(session, set, criteria[period], criteria.end(period)))
-            throw Refusal("無此資料", BoxKind::information);
+            throw Refusal(refusals::noSuchData, BoxKind::information);
         QStringList sent;
         try {
             if (!withTransferAccount(session, [&](const FtpAccount& on) {
@@ -277,7 +278,7 @@ private:
         Grid::of(*this).select(0);
         refresh();
         if (found.isEmpty())
-            throw Refusal("無此資料", BoxKind::information);
+            throw Refusal(refusals::noSuchData, BoxKind::information);
     }
 
     void download() {

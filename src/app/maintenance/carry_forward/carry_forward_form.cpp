@@ -2,6 +2,7 @@
 // the history tables and why it stays; 執行結轉 moves what the preview listed as moving, and nothing else.
 
 #include "app/forms.h"
+#include "app/refusals.h"
 #include "core/output/waiting.h"
 #include "core/settings/system.h"
 #include "framework/forms.h"
@@ -87,7 +88,7 @@ private:
         Grid::of(*this).select(0);
         refresh();
         if (none)
-            throw Refusal("無此資料", BoxKind::information);
+            throw Refusal(refusals::noSuchData, BoxKind::information);
     }
 
     void apply() {
