@@ -138,11 +138,11 @@ Condition linesWanted(Session& session, const Criteria& criteria, bool byDate) {
 }
 
 /// What the lines of a period are at a glance, read once: how many, whether any is in
-/// another currency, and whether any names a customer that is not on file.
+/// another currency, and the codes they name of customers that are not on file.
 struct Glance {
     int count = 0;
     bool foreign = false;
-    bool unknownCustomer = false;
+    QSet<QByteArray> unknownCustomers;
 };
 
 Glance glanceAt(Session& session, const Criteria& criteria, const Condition& wanted, const QSet<QByteArray>& onFile) {
@@ -150,12 +150,14 @@ Glance glanceAt(Session& session, const Criteria& criteria, const Condition& wan
     const auto look = [&](const TableDef& lines) {
         const Query read = from(lines, opitem::table.name)
                                .select({opitem::ctmno, opitem::exrate})
-                               .where(wanted && openingsLeftOut(opitem::hmark));
+                               .where(wanted && openingsLeftOut(opitem::hmark))
+                               .inAnyOrder();
         session.store.forEachCells(read, [&](const Cells& line) {
             ++glance.count;
             const Decimal rate = line.numberAs(opitem::exrate, 1);
             glance.foreign = glance.foreign || (!rate.isZero() && rate != 1);
-            glance.unknownCustomer = glance.unknownCustomer || !onFile.contains(line.text(0).toByteArray());
+            if (QByteArray code = line.text(0).toByteArray(); !onFile.contains(code))
+                glance.unknownCustomers.insert(std::move(code));
         });
     };
     Transaction reading(session.store, Transaction::Mode::read);
@@ -174,17 +176,16 @@ Report regionSales(Session& session, const Criteria& criteria) {
     session.store.forEachCells(from(ctm::table).select({ctm::ctmno}),
                                [&](const Cells& customer) { onFile.insert(customer.text(0).toByteArray()); });
     const Glance glance = glanceAt(session, criteria, byDate, onFile);
-    // Lines whose customer is not on file go with the customers of no region. Where there are none, as there seldom
-    // are, each region is read by the codes of its customers, which the index of the lines' customers gives.
-    const bool unknown = customers.contains(none) && glance.unknownCustomer;
-    QStringList placed; // the customers of some region
-    for (const auto& [code, codes] : customers)
-        if (code != none)
-            placed.append(codes);
+    // Lines whose customer is not on file go with the customers of no region, found by the codes that the glance
+    // met. Each region is read by the codes of its customers, which the index of the lines' customers gives.
     std::vector<std::pair<Value, Condition>> ofRegions;
-    for (const auto& [code, codes] : customers)
-        ofRegions.emplace_back(code,
-                               code == none && unknown ? !oneOf(opitem::ctmno, placed) : oneOf(opitem::ctmno, codes));
+    for (const auto& [code, codes] : customers) {
+        QStringList named = codes;
+        if (code == none)
+            for (const QByteArray& unknown : glance.unknownCustomers)
+                named.append(QString::fromUtf8(unknown));
+        ofRegions.emplace_back(code, oneOf(opitem::ctmno, named));
+    }
     if (ofRegions.empty())
         ofRegions.emplace_back(none, Condition::never());
     // Without a range of regions every line that the rest of the criteria take is listed, and counted at once.
