@@ -11,7 +11,6 @@
 #include "reports/shared/sales_lines.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/goods.h"
-#include "schema/tables/hopitem.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/outp.h"
 
@@ -127,42 +126,43 @@ std::map<Value, QStringList> customersByRegion(Session& session, const Criteria&
 /// The lines region by region, each region's read a part at a time by its customers and date, each part with whole
 /// slips, whose tax stays on the last of their lines.
 /// The lines that the criteria take, but for their regions; read through the index of the customers, or with
-/// `byDate` out of its reach, as what reads a period's lines whatever their customers is quicker through the dates.
-Condition linesWanted(Session& session, const Criteria& criteria, bool byDate) {
-    Condition wanted = criteria.between(outp::tradedate, opitem::tradedate) &&
-                       criteria.range(opitem::ctmno, reached(opitem::ctmno, byDate)) &&
+/// `byDate` out of its reach, as what reads a period's lines whatever their customers is quicker through the dates, or
+/// with `inFileOrder` out of the reach of both.
+Condition linesWanted(Session& session, const Criteria& criteria, bool byDate, bool inFileOrder = false) {
+    Condition wanted = criteria.between(outp::tradedate, reached(opitem::tradedate, inFileOrder)) &&
+                       criteria.range(opitem::ctmno, reached(opitem::ctmno, byDate || inFileOrder)) &&
                        criteria.listed(opitem::ctmno) && inGroups(session, opitem::dtgno);
     if (session.settings[setting::processingFees])
         wanted &= opitem::wkmark != 1;
     return wanted;
 }
 
-/// What the lines of a period are at a glance, read once: how many, whether any is in
-/// another currency, and whether any names a customer that is not on file.
+/// What the lines of a period are at a glance, read once: how many, whether any is in another currency, and the codes
+/// they name of customers that are not on file.
 struct Glance {
-    int count = 0;
-    bool foreign = false;
-    bool unknownCustomer = false;
+    LinesAtAGlance lines;
+    QSet<QByteArray> unknownCustomers;
 };
 
-Glance glanceAt(Session& session, const Criteria& criteria, const Condition& wanted, const QSet<QByteArray>& onFile) {
-    Glance glance;
-    const auto look = [&](const TableDef& lines) {
-        const Query read = from(lines, opitem::table.name)
-                               .select({opitem::ctmno, opitem::exrate})
-                               .where(wanted && openingsLeftOut(opitem::hmark));
-        session.store.forEachCells(read, [&](const Cells& line) {
-            ++glance.count;
-            const Decimal rate = line.numberAs(opitem::exrate, 1);
-            glance.foreign = glance.foreign || (!rate.isZero() && rate != 1);
-            glance.unknownCustomer = glance.unknownCustomer || !onFile.contains(line.text(0).toByteArray());
-        });
-    };
-    Transaction reading(session.store, Transaction::Mode::read);
-    look(opitem::table);
-    if (criteria.history())
-        look(hopitem::table);
-    reading.commit();
+Glance glanceAt(Session& session, const Criteria& criteria, const QSet<QByteArray>& onFile) {
+    // A long period of every customer is read in the file's order.
+    const bool inFileOrder = criteria.codes(opitem::ctmno).isEmpty() &&
+                             coversMuchOf(session, criteria, outp::tradedate, opitem::table, opitem::tradedate);
+    std::vector<QSet<QByteArray>> unknown{size_t(stretchesAtOnce())};
+    const std::optional<LinesAtAGlance> lines =
+        glanceAtSoldLines(session, criteria,
+                          {.wanted = linesWanted(session, criteria, true, inFileOrder),
+                           .needs = {opitem::ctmno},
+                           .wholeFile = inFileOrder},
+                          [&](int stretch, const LineCells& line) {
+                              const QByteArrayView code = line.text(line.shape()->find(opitem::ctmno.name));
+                              if (!onFile.contains(code.toByteArray()))
+                                  unknown[size_t(stretch)].insert(code.toByteArray());
+                          });
+    // Its conditions read the lines alone, which are always taken apart from their slips and goods.
+    Glance glance{.lines = lines.value()};
+    for (const QSet<QByteArray>& codes : unknown)
+        glance.unknownCustomers.unite(codes);
     return glance;
 }
 
@@ -173,18 +173,17 @@ Report regionSales(Session& session, const Criteria& criteria) {
     QSet<QByteArray> onFile;
     session.store.forEachCells(from(ctm::table).select({ctm::ctmno}),
                                [&](const Cells& customer) { onFile.insert(customer.text(0).toByteArray()); });
-    const Glance glance = glanceAt(session, criteria, byDate, onFile);
-    // Lines whose customer is not on file go with the customers of no region. Where there are none, as there seldom
-    // are, each region is read by the codes of its customers, which the index of the lines' customers gives.
-    const bool unknown = customers.contains(none) && glance.unknownCustomer;
-    QStringList placed; // the customers of some region
-    for (const auto& [code, codes] : customers)
-        if (code != none)
-            placed.append(codes);
+    const Glance glance = glanceAt(session, criteria, onFile);
+    // Lines whose customer is not on file go with the customers of no region, found by the codes that the glance
+    // met. Each region is read by the codes of its customers, which the index of the lines' customers gives.
     std::vector<std::pair<Value, Condition>> ofRegions;
-    for (const auto& [code, codes] : customers)
-        ofRegions.emplace_back(code,
-                               code == none && unknown ? !oneOf(opitem::ctmno, placed) : oneOf(opitem::ctmno, codes));
+    for (const auto& [code, codes] : customers) {
+        QStringList named = codes;
+        if (code == none)
+            for (const QByteArray& unknown : glance.unknownCustomers)
+                named.append(QString::fromUtf8(unknown));
+        ofRegions.emplace_back(code, oneOf(opitem::ctmno, named));
+    }
     if (ofRegions.empty())
         ofRegions.emplace_back(none, Condition::never());
     // Without a range of regions every line that the rest of the criteria take is listed, and counted at once.
@@ -195,7 +194,7 @@ Report regionSales(Session& session, const Criteria& criteria) {
                           .also = {{region, Term(none)}},
                           .needs = {outp::tax, opitem::ctmno}};
     // The currency column is shown where a line listed is in another currency.
-    bool foreign = glance.foreign;
+    bool foreign = glance.lines.foreign;
     if (!everyRegion && foreign) {
         Condition listed = Condition::never();
         for (const auto& [code, ofRegion] : ofRegions)
@@ -214,7 +213,7 @@ Report regionSales(Session& session, const Criteria& criteria) {
     }
     std::function<int()> count;
     if (everyRegion)
-        count = [count = glance.count] { return count; };
+        count = [count = glance.lines.count] { return count; };
     return {.variables = {{"lForeign", foreign}}, .stream = chained(std::move(regions), count)};
 }
 

@@ -121,6 +121,10 @@ TEST_F(CustomerSales, ByRegionALineOfACustomerNotOnFileHasNoRegionAndThePagesAre
     const RecordedOutput gathered{streamed.report, layOut(firm.session, streamed.report)};
     EXPECT_EQ(streamed.texts(), gathered.texts());
     EXPECT_THAT(streamed.texts(), testing::IsSupersetOf({"A5 小計", "區域別 (未設定) 小計", "區域別 N 小計"}));
+    // Up to a region before N, A10's line is left out rather than taken for one of no region.
+    clerk.fill("placeno_to", "M");
+    EXPECT_THAT(previewed("rpdayopl", {"placeno", "ctmno", "tradeno"}),
+                ElementsAre(" A1 T1", " A1 T1", " A1 H1", " A1 T3", " A5 T4"));
 }
 
 // A long history is no default: these lists open on this month, as the period lists of the lots and the expected
