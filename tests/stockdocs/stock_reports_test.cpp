@@ -219,6 +219,41 @@ TEST_F(CarriedMovements, ComeToTheSameWithHistoryAfterACarryForward) {
     EXPECT_TRUE(lists(withoutHistory, "G1 A L1 進貨 18 "));
 }
 
+// Of many goods, with 參考歷史, the movements come a part of the goods at a time as they come all at once, and are
+// counted alike, before and after the carry-forward: the twins' lines with the live ones, the openings from both.
+TEST_F(CarriedMovements, OfManyGoodsComeAFewItemsAtATimeWithHistory) {
+    for (int item = 1000; item < 1200; ++item)
+        add(goods::table, {{"goodno", QString("G%1").arg(item)}});
+    const std::vector<Name> columns{"goodno", "stno", "tradedate", "gmark2", "tradeno", "tradeqty"};
+    const std::vector<Date> starts{Date(), march(3), march(15)};
+    const auto streamed = [&](Date start) {
+        const trade::MovementFilter filter{
+            .fromGoods = "G1", .toGoods = "G2", .from = start, .until = march(31), .history = true};
+        const std::shared_ptr<RowStream> stream = movementsWithOpeningsStream(firm.session, filter, {});
+        EXPECT_TRUE(stream);
+        if (!stream)
+            return QStringList();
+        WorkTable whole = movementsWithOpenings(firm.session, filter);
+        whole.removeIf([](const Row& row) { return row.value("tradeqty").toDecimal().isZero(); });
+        const WorkTable rows = stream->all();
+        EXPECT_EQ(stream->count(), rows.size());
+        EXPECT_EQ(listed(rows, columns), listed(whole, columns));
+        return listed(rows, columns);
+    };
+    std::vector<QStringList> before, lotsBefore;
+    for (const Date start : starts) {
+        before.push_back(streamed(start));
+        lotsBefore.push_back(lotMovements(firm.session.format(start)));
+    }
+    ASSERT_FALSE(before.front().isEmpty());
+    ASSERT_TRUE(lists(lotsBefore.front(), "G1 A L2 調出 -4 "));
+    ASSERT_EQ(carryForward().documents, 4);
+    for (size_t at = 0; at < starts.size(); ++at) {
+        EXPECT_EQ(streamed(starts[at]), before[at]) << at;
+        EXPECT_EQ(lotMovements(firm.session.format(starts[at])), lotsBefore[at]) << at;
+    }
+}
+
 // On the server the twins are read under the live tables' names as in the file.
 TEST(CarriedMovementsOnTheServerRoute, ComeToTheSameWithHistoryAfterACarryForward) {
     NEEDS_TEST_SERVER();

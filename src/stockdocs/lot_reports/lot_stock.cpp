@@ -249,14 +249,10 @@ WorkTable openingsOf(Session& session, const trade::MovementFilter& filter) {
     trade::MovementFilter earlier = filter;
     earlier.from.reset();
     earlier.until = filter.from->addDays(-1);
-    if (!earlier.history)
-        return trade::lotTotals(session, trade::MovementProfile::movementReport, earlier, false);
     // With history, what the documents moved, live and carried forward, and not what the carry-forward's openings say
     // of those that it moved.
-    WorkTable held =
-        trade::lotMovementRows(session, earlier).totals({moved::stno, moved::goodno, moved::lotno}, {moved::tradeqty});
-    held.removeIf([](const Row& lot) { return lot[moved::tradeqty].isZero(); });
-    return held;
+    return earlier.history ? trade::movedTotals(session, trade::MovementProfile::movementReport, earlier, true)
+                           : trade::lotTotals(session, trade::MovementProfile::movementReport, earlier, false);
 }
 
 /// The lots' openings as the report lists them: of the lot alone, where one is given.
@@ -286,8 +282,7 @@ WorkTable lotMovementsWithOpenings(Session& session, const trade::MovementFilter
 std::shared_ptr<RowStream> lotMovementStream(Session& session, const trade::MovementFilter& filter,
                                              const std::optional<QString>& onlyLot) {
     const Settings& settings = session.settings;
-    // The rows are counted from the live lines, and a reading with history is held whole.
-    if (settings[setting::manufacturingLinked] || settings[setting::repairLinked] || filter.history)
+    if (settings[setting::manufacturingLinked] || settings[setting::repairLinked])
         return nullptr;
     Transaction reading(session.store, Transaction::Mode::read);
     std::vector<QString> firsts = goodsParts(session, filter);

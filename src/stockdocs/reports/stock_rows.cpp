@@ -113,6 +113,14 @@ trade::MovementFilter earlierThan(const trade::MovementFilter& filter) {
     return earlier;
 }
 
+/// What each goods item held in each warehouse before the period. With history, what the documents moved, live and
+/// carried forward, and not what the carry-forward's openings say of those that it moved.
+WorkTable openingsBefore(Session& session, const trade::MovementFilter& filter) {
+    const trade::MovementFilter earlier = earlierThan(filter);
+    return earlier.history ? trade::movedTotals(session, trade::MovementProfile::movementReport, earlier)
+                           : trade::stockTotals(session, trade::MovementProfile::movementReport, earlier);
+}
+
 } // namespace
 
 WorkTable movementsWithOpenings(Session& session, const trade::MovementFilter& filter) {
@@ -122,11 +130,7 @@ WorkTable movementsWithOpenings(Session& session, const trade::MovementFilter& f
     const Waiting waiting(session.prompter, adding);
     Transaction reading(session.store, Transaction::Mode::read);
     WorkTable rows = trade::movementRows(session, filter, lineColumns).widened({ctm::ctmname});
-    // With history the stock before the period is what the documents moved, live and carried forward, and not what
-    // the carry-forward's openings say of those that it moved.
-    const WorkTable openings =
-        earlier.history ? trade::movementRows(session, earlier).totals({moved::stno, moved::goodno}, {moved::tradeqty})
-                        : trade::stockTotals(session, trade::MovementProfile::movementReport, earlier);
+    const WorkTable openings = openingsBefore(session, filter);
     reading.commit();
 
     // Lines without a date are in the openings, even of a period without a start.
@@ -146,13 +150,13 @@ namespace {
 /// its header among those read once, by the bytes of its number: a whole table in stretches of the file at once.
 qint64 movingLines(Store& store, const trade::MovementQuery& query, bool wholeTable) {
     const trade::MovementSource& source = query.source;
-    const Query lines = from(source.lines).where(query.ofLine);
+    const Query lines = query.linesAlone();
     if (!store.any(lines))
         return 0;
     std::optional<RowsByKey> headers;
     if (query.header != trade::HeaderJoin::none)
-        headers.emplace(store, from(source.lines), source.header, source.header.name, source.number,
-                        std::vector<Selected>{}, query.ofHeader,
+        headers.emplace(store, from(query.lineTable(), source.lines.name), query.headerTable(), source.header.name,
+                        source.number, std::vector<Selected>{}, query.ofHeader,
                         query.header == trade::HeaderJoin::inner ? RowsByKey::Missing::leftOut
                                                                  : RowsByKey::Missing::blank);
     const Query numbers = lines.select({{trade::moved::tradeno, in(source.lines.name, source.number)}});
@@ -248,8 +252,7 @@ std::shared_ptr<RowStream> byGoodsParts(const trade::MovementFilter& filter, std
 std::shared_ptr<RowStream> movementsWithOpeningsStream(Session& session, const trade::MovementFilter& filter,
                                                        RowStream::Finish finish) {
     const Settings& settings = session.settings;
-    // The rows' count is had from the live lines, and a reading with history is held whole.
-    if (settings[setting::manufacturingLinked] || settings[setting::repairLinked] || filter.history)
+    if (settings[setting::manufacturingLinked] || settings[setting::repairLinked])
         return nullptr;
     const Waiting waiting(session.prompter, adding);
     Transaction reading(session.store, Transaction::Mode::read);
@@ -260,7 +263,7 @@ std::shared_ptr<RowStream> movementsWithOpeningsStream(Session& session, const t
     // something: those of every goods item at once, each source's lines counted in the file's order, in stretches of
     // their table at once.
     const std::optional<qint64> lines = movingLineCount(session, filter, {});
-    const WorkTable openings = trade::stockTotals(session, trade::MovementProfile::movementReport, earlierThan(filter));
+    const WorkTable openings = openingsBefore(session, filter);
     reading.commit();
     qint64 count = lines.value_or(0);
     for (const Row& opening : openings)

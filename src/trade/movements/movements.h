@@ -42,7 +42,7 @@ struct MovementFilter {
     std::optional<Date> until = {};
     /// With 參考歷史, of the movement rows: the lines of the documents carried forward are read from their twins beside
     /// the live ones, and the carry-forward's openings, which stand for them, are left out, live or carried. The totals
-    /// below read the live tables whatever it says.
+    /// below read the live tables whatever it says, but for `movedTotals`.
     bool history = false;
 
     Condition admitting(const Term& goodsCode) const;
@@ -93,6 +93,12 @@ struct MovementQuery {
     HeaderJoin header;
     /// Of the twins carried forward, under the live tables' names.
     bool carried = false;
+
+    /// The tables read, the source's own or their twins carried forward.
+    const TableDef& lineTable() const;
+    const TableDef& headerTable() const;
+    /// The lines that `ofLine` takes, without their headers, under the live table's name.
+    Query linesAlone() const;
 };
 
 /// The same lines where nothing of the header is selected, only tested: where each line has at most one header,
@@ -140,6 +146,10 @@ WorkTable stockTotals(Session& session, MovementProfile profile, const MovementF
 /// only `withEmptyLots`.
 WorkTable lotTotals(Session& session, MovementProfile profile, const MovementFilter& filter = {},
                     bool withEmptyLots = true);
+
+/// `stockTotals`, or by lot `lotTotals` without the lots at nothing, of what the documents moved: with the filter's
+/// history, those carried forward from their twins beside the live ones, and not the carry-forward's openings.
+WorkTable movedTotals(Session& session, MovementProfile profile, const MovementFilter& filter, bool byLot = false);
 
 /// The lot ledger of a period, from one reading of the lines up to its end: by goods, warehouse and lot, what the lot
 /// held before the period where it held something (`gmark2` blank, the filter's start not included), and what it

@@ -204,14 +204,26 @@ bool isUniqueKey(const TableDef& table, const ColumnDef& column) {
 
 } // namespace
 
+const TableDef& MovementQuery::lineTable() const {
+    return carried ? *historyTwin(source.lines) : source.lines;
+}
+
+const TableDef& MovementQuery::headerTable() const {
+    return carried ? *historyTwin(source.header) : source.header;
+}
+
+Query MovementQuery::linesAlone() const {
+    return from(lineTable(), source.lines.name).where(ofLine);
+}
+
 Query testedAgainstHeaders(const MovementQuery& query) {
     const MovementSource& source = query.source;
     if (query.header != HeaderJoin::inner || !isUniqueKey(source.header, source.number))
         return query.lines;
-    const Query passing = from(source.header).select({source.number}).where(query.ofHeader);
+    const Query passing = from(query.headerTable(), source.header.name).select({source.number}).where(query.ofHeader);
     // The lines are reached by their own conditions, each number then looked up among those that pass: through the
     // index of the numbers, every header that passes would fetch all its lines, of any day, to test them.
-    return from(source.lines).where(query.ofLine && oneOf(unindexed(in(source.lines.name, source.number)), passing));
+    return query.linesAlone().where(oneOf(unindexed(in(source.lines.name, source.number)), passing));
 }
 
 const std::vector<MovementSource>& movementSources() {

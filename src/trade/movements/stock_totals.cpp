@@ -382,10 +382,10 @@ private:
 /// Totals in shares of their keys.
 using Shares = std::vector<PairTotals>;
 
-/// The line's lot, blank where its table keeps none.
-Term lotOf(const MovementSource& source) {
-    if (source.lines.column(moved::lotno.name))
-        return in(source.lines.name, moved::lotno);
+/// The line's lot, blank where the table read keeps none.
+Term lotOf(const MovementQuery& query) {
+    if (query.lineTable().column(moved::lotno.name))
+        return in(query.source.lines.name, moved::lotno);
     return "";
 }
 
@@ -399,7 +399,7 @@ void addGrouped(Store& store, const MovementQuery& query, PairTotals& totals, Ke
         {moved::stno, source.warehouse}, {moved::goodno, source.goods()}, {moved::tradeqty, sql::sum(source.quantity)}};
     std::vector<ColumnDef> groups{moved::stno, moved::goodno};
     if (keys.byLot) {
-        taken.emplace_back(moved::lotno, lotOf(source));
+        taken.emplace_back(moved::lotno, lotOf(query));
         groups.push_back(moved::lotno);
     }
     if (keys.byPeriod()) {
@@ -442,10 +442,9 @@ std::vector<Shares> addedApart(Store& store, std::span<const MovementQuery> quer
     for (const MovementQuery& query : queries) {
         const MovementSource& source = query.source;
         const bool isDatedOnHeader = keys.byPeriod() && query.date.table == source.header.name;
-        Source& one = sources.emplace_back(Source{query, from(source.lines).where(query.ofLine),
-                                                  source.warehouse.table == source.header.name, isDatedOnHeader,
-                                                  keys.byPeriod() && !isDatedOnHeader,
-                                                  keys.byPeriod() ? keys.partOf(source.label) : char(0)});
+        Source& one = sources.emplace_back(
+            Source{query, query.linesAlone(), source.warehouse.table == source.header.name, isDatedOnHeader,
+                   keys.byPeriod() && !isDatedOnHeader, keys.byPeriod() ? keys.partOf(source.label) : char(0)});
         if (query.header == HeaderJoin::none)
             continue;
         std::vector<Selected> taken;
@@ -455,7 +454,7 @@ std::vector<Shares> addedApart(Store& store, std::span<const MovementQuery> quer
             taken.emplace_back(moved::tradedate, query.date);
         one.headers = int(requests.size());
         requests.push_back(
-            {one.lines, source.header, source.header.name, source.number, std::move(taken), query.ofHeader,
+            {one.lines, query.headerTable(), source.header.name, source.number, std::move(taken), query.ofHeader,
              query.header == HeaderJoin::inner ? RowsByKey::Missing::leftOut : RowsByKey::Missing::blank});
     }
     const std::vector<RowsByKey> headers = RowsByKey::together(store, requests);
@@ -494,7 +493,7 @@ std::vector<Shares> addedApart(Store& store, std::span<const MovementQuery> quer
                               {moved::tradeqty, source.quantity},
                               {moved::stno, one.isOnHeader ? Term("") : Term(source.warehouse)},
                               {moved::tradeno, joins ? Term(in(source.lines.name, source.number)) : Term("")},
-                              {moved::lotno, keys.byLot ? lotOf(source) : Term("")},
+                              {moved::lotno, keys.byLot ? lotOf(one.query) : Term("")},
                               {moved::tradedate, one.isDatedOnLine ? Term(one.query.date) : Term(Date())}});
         for (Query& stretch : store.inStretches(read, stretchesAtOnce())) {
             reads.push_back(std::move(stretch));
@@ -551,7 +550,7 @@ qint64 idSpanOf(Store& store, const TableDef& table) {
 /// those of a kind seldom used are: they then find their headers quicker through the join.
 bool joinsQuicker(Store& store, const MovementQuery& query) {
     return query.header != HeaderJoin::none &&
-           idSpanOf(store, query.source.lines) < idSpanOf(store, query.source.header);
+           idSpanOf(store, query.lineTable()) < idSpanOf(store, query.headerTable());
 }
 
 /// Fetching the lines of many goods through their index is several times slower than reading all lines in order.
@@ -592,13 +591,13 @@ std::vector<PairTotals> sharedOut(std::vector<Shares>&& parts, PairTotals&& rest
     return shared;
 }
 
-/// By warehouse and goods, and by lot and by period as `keys` say.
+/// By warehouse and goods, and by lot and by period as `keys` say. Of the live tables, where the carry-forward's
+/// openings stand for what it moved, unless `withHistory`, where the filter's history is read.
 WorkTable totalsOf(Session& session, MovementProfile profile, const MovementFilter& filter, Keys keys,
-                   bool withZeros = true) {
+                   bool withZeros = true, bool withHistory = false) {
     PairTotals totals;
     MovementFilter read = filter;
-    // The totals read the live tables, where the carry-forward's openings stand for what it moved.
-    read.history = false;
+    read.history = read.history && withHistory;
     // The lines before the period are read with those in it.
     if (keys.byPeriod())
         read.from.reset();
@@ -628,7 +627,7 @@ WorkTable totalsOf(Session& session, MovementProfile profile, const MovementFilt
         }
         // Nor are the headers read of a kind that the firm does not use. The labels are numbered in the order of the
         // sources, which the rows of a period's parts follow.
-        if (!session.store.any(from(query.source.lines).where(query.ofLine)))
+        if (!session.store.any(query.linesAlone()))
             continue;
         if (keys.byPeriod())
             keys.partOf(query.source.label);
@@ -666,6 +665,10 @@ WorkTable stockTotals(Session& session, MovementProfile profile, const MovementF
 
 WorkTable lotTotals(Session& session, MovementProfile profile, const MovementFilter& filter, bool withEmptyLots) {
     return totalsOf(session, profile, filter, {.byLot = true}, withEmptyLots);
+}
+
+WorkTable movedTotals(Session& session, MovementProfile profile, const MovementFilter& filter, bool byLot) {
+    return totalsOf(session, profile, filter, {.byLot = byLot}, !byLot, true);
 }
 
 WorkTable lotPeriodTotals(Session& session, MovementProfile profile, const MovementFilter& filter) {
