@@ -1043,6 +1043,19 @@ TEST(Workstations, KeepTheReindexOutUntilTheyAreGone) {
     EXPECT_TRUE(clerk.answer());
 }
 
+/// The server lets go of what a killed workstation held once its end of the connection has seen it drop, which on a
+/// busy machine comes a moment after the process is gone.
+void untilTheServerLetsGoOfTheKilled(Session& session) {
+    for (int tries = 0; tries != 100; ++tries) {
+        try {
+            AloneOnServer alone(session);
+            return;
+        } catch (const StoreError&) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    }
+}
+
 /// Logged in on the server as the database's user, as the login would leave it.
 void loggedIn(Session& session, const ServerLogin& login) {
     pointAt(session, login);
@@ -1078,6 +1091,7 @@ TEST(Workstations, OnTheServerRouteKeepMaintenanceOutWhileAWorkstationOfAnotherF
     EXPECT_EQ(booksOf(firm.session.onServer().store), saved);
 
     other.kill();
+    untilTheServerLetsGoOfTheKilled(firm.session);
     EXPECT_NO_THROW(restore(firm.session, backup));
     EXPECT_NE(booksOf(firm.session.onServer().store), saved);
 }
