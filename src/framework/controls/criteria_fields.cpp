@@ -24,12 +24,16 @@ std::function<Value(Session&)> prefilled(const ColumnDef& stored, Prefill prefil
             return isEnd ? session.today().lastOfMonth() : session.today().firstOfMonth();
         if (prefill != Prefill::stored || stored.table.isEmpty())
             return stored.blank();
-        const auto row = session.store.first(from(tableOf(stored)).select({stored}).orderBy({{stored, isEnd}}));
-        return row ? row->at(0) : stored.blank();
+        return storedBound(session, stored, isEnd);
     };
 }
 
 } // namespace
+
+Value storedBound(Session& session, const ColumnDef& column, bool isEnd) {
+    const auto row = session.store.first(from(tableOf(column)).select({column}).orderBy({{column, isEnd}}));
+    return row ? row->at(0) : column.blank();
+}
 
 Placed Range::place(Form& form) const {
     const auto copy = [&form, first = from.column, last = to.column] {

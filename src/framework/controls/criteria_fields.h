@@ -20,6 +20,10 @@ struct Range {
     Placed place(Form& form) const;
 };
 
+/// The least value of the column in its table, or the greatest `isEnd`, in the order in which the store compares them;
+/// blank where the table is empty.
+Value storedBound(Session& session, const ColumnDef& column, bool isEnd);
+
 /// Of dates, or of any other plain column. `stored` is the least and the greatest value in the column's table.
 Range range(const ColumnDef& column, const QString& caption = "查詢範圍 從", Prefill prefill = Prefill::stored);
 /// Of codes; `stored` reads the referred table.

@@ -188,12 +188,8 @@ private:
             return;
         // The first and the last number in the order in which the run compares them, which a server's min and max of a
         // text need not give.
-        const auto bound = [&](bool last) {
-            const auto row = store.first(from(outp::table).select({outp::tradeno}).orderBy({{outp::tradeno, last}}));
-            return row ? row->at(0) : Value(QString());
-        };
-        set(outp::tradeno, bound(false));
-        set(rangeEnd(outp::tradeno), bound(true));
+        set(outp::tradeno, storedBound(session, outp::tradeno, false));
+        set(rangeEnd(outp::tradeno), storedBound(session, outp::tradeno, true));
         refresh();
         runbtn({.mode = OutputMode::printer});
     }
