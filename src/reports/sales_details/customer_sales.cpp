@@ -123,8 +123,6 @@ std::map<Value, QStringList> customersByRegion(Session& session, const Criteria&
     return customers;
 }
 
-/// The lines region by region, each region's read a part at a time by its customers and date, each part with whole
-/// slips, whose tax stays on the last of their lines.
 /// The lines that the criteria take, but for their regions; read through the index of the customers, or with
 /// `byDate` out of its reach, as what reads a period's lines whatever their customers is quicker through the dates, or
 /// with `inFileOrder` out of the reach of both.
@@ -166,6 +164,8 @@ Glance glanceAt(Session& session, const Criteria& criteria, const QSet<QByteArra
     return glance;
 }
 
+/// The lines region by region, each region's read a part at a time by its customers and date, each part with whole
+/// slips, whose tax stays on the last of their lines.
 Report regionSales(Session& session, const Criteria& criteria) {
     const Condition wanted = linesWanted(session, criteria, false), byDate = linesWanted(session, criteria, true);
     const std::map<Value, QStringList> customers = customersByRegion(session, criteria);
