@@ -16,8 +16,13 @@ QString journalModeOf(Store& store) {
 void savingWithJournal(benchmark::State& state, const char* journal) {
     Store& store = Firm::large().session().store;
     const QString own = journalModeOf(store);
-    store.execute(Sql{"PRAGMA journal_mode = "} << journal);
-    const auto asConnected = qScopeGuard([&] { store.execute(Sql{"PRAGMA journal_mode = "} << own.toStdString()); });
+    // The engine changes the journal only outside a transaction.
+    const auto journalled = [&](const std::string& mode) {
+        const Store::Unguarded unguarded(store);
+        store.execute(Sql{"PRAGMA journal_mode = "} << mode);
+    };
+    journalled(journal);
+    const auto asConnected = qScopeGuard([&] { journalled(own.toStdString()); });
     savingSlips(state, 10);
 }
 

@@ -13,8 +13,10 @@ Store& millionAmounts() {
     static Store store = [] {
         Store filled = Store::inMemory();
         filled.createTable(amounts);
+        Transaction filling(filled);
         filled.execute({"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n LIMIT 1000000) "
                         "INSERT INTO amounts (amount) SELECT i * 35 % 100000 / 100.0 FROM n"});
+        filling.commit();
         return filled;
     }();
     return store;

@@ -167,8 +167,11 @@ trade::Document Firm::draftOrder(int lines) {
     Store& store = session().store;
     if (goods_.empty()) {
         goods_ = store.fetch(from(goods::table).select({goods::goodno, goods::unit}));
-        if (!store.any(from(case_::table).where(case_::caseno == project)))
+        if (!store.any(from(case_::table).where(case_::caseno == project))) {
+            Transaction transaction(store);
             store.insert(case_::table, Row(case_::table).set(case_::caseno, project).set(case_::casename, "展示專案"));
+            transaction.commit();
+        }
     }
     trade::Document order{Row(salc::table)};
     order.header.set(salc::ctmno, "C000" + zeroFilled(dice_.between(1, 9), 2)).set(salc::caseno, project);

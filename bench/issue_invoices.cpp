@@ -52,6 +52,7 @@ Date lastMonth(Session& session) {
 Period prepare(Session& session, const Book& book, Date first, Date last) {
     Store& store = session.store;
     const Date day = first;
+    Transaction transaction(store);
     if (!store.any(from(company::table).where(company::titleno == "01")))
         store.insert(company::table, Row(company::table)
                                          .set(company::titleno, "01")
@@ -70,6 +71,7 @@ Period prepare(Session& session, const Book& book, Date first, Date last) {
                                          .set(recpseq::init3, "00000001")
                                          .set(recpseq::final3, "99999999"));
     }
+    transaction.commit();
     Period slips{.firstDate = first, .lastDate = last};
     for (const Row& slip : store.fetch(from(outp::table)
                                            .select({outp::tradeno, outp::taxmark})

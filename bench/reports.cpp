@@ -43,7 +43,9 @@ void closing(benchmark::State& state, Firm& firm) {
     for (auto _ : state) {
         state.PauseTiming();
         stockdocs::deleteMonth(session, code);
+        Transaction costs(session.store);
         session.store.update(goods::table, {{goods::cost, goods::scost}}, {});
+        costs.commit();
         state.ResumeTiming();
         button.press();
         desk.paint();

@@ -17,11 +17,13 @@ constexpr int lines = 10;
 /// makes one.
 void giveBalances(Firm& firm) {
     Store& store = firm.session().store;
+    Transaction transaction(store);
     for (int customer = 1; customer <= 9; ++customer) {
         const QString code = "C000" + zeroFilled(customer, 2);
         if (!store.any(from(cprepay::table).where(cprepay::ctmno == code && cprepay::curtype == "NTD")))
             store.insert(cprepay::table, Row(cprepay::table).set(cprepay::ctmno, code).set(cprepay::curtype, "NTD"));
     }
+    transaction.commit();
 }
 
 void savingWriteOffs(benchmark::State& state) {

@@ -60,7 +60,9 @@ void groupMonthLines(benchmark::State& state) {
 void reopen(Session& session, const stockdocs::Month& month) {
     stockdocs::deleteMonth(session, month.code);
     // Or a repeated closing would find no cost to change.
+    Transaction costs(session.store);
     session.store.update(goods::table, {{goods::cost, goods::scost}}, {});
+    costs.commit();
 }
 
 void close(benchmark::State& state, const stockdocs::Month& month) {

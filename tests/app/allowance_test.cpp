@@ -16,6 +16,7 @@
 #include "support/server_session.h"
 #include "support/test_server.h"
 #include "support/touched_tables.h"
+#include "support/transacted.h"
 #include "trade/document/kinds.h"
 #include "trade/invoices/invoices.h"
 #include "trade/trading_firm.h"
@@ -30,17 +31,23 @@ class Allowance : public trade::TradingFirm {
 protected:
     void make(Session& books) {
         Store& store = books.store;
-        store.insert(ctm::table, Row(ctm::table).set(ctm::ctmno, "C1").set(ctm::ctmname, "大安水電行"));
-        store.insert(stock::table, Row(stock::table).set(stock::stno, "A"));
-        store.insert(company::table, Row(company::table)
-                                         .set(company::titleno, "T1")
-                                         .set(company::titlename, "小華商行")
-                                         .set(company::idno, "24536806"));
-        store.insert(recpseq::table, Row(recpseq::table)
-                                         .set(recpseq::tradeno, "B1")
-                                         .set(recpseq::rphead3, "KT")
-                                         .set(recpseq::init3, "00000001")
-                                         .set(recpseq::final3, "00000099"));
+        transacted(store, [&] {
+            store.insert(ctm::table, Row(ctm::table).set(ctm::ctmno, "C1").set(ctm::ctmname, "大安水電行"));
+        });
+        transacted(store, [&] { store.insert(stock::table, Row(stock::table).set(stock::stno, "A")); });
+        transacted(store, [&] {
+            store.insert(company::table, Row(company::table)
+                                             .set(company::titleno, "T1")
+                                             .set(company::titlename, "小華商行")
+                                             .set(company::idno, "24536806"));
+        });
+        transacted(store, [&] {
+            store.insert(recpseq::table, Row(recpseq::table)
+                                             .set(recpseq::tradeno, "B1")
+                                             .set(recpseq::rphead3, "KT")
+                                             .set(recpseq::init3, "00000001")
+                                             .set(recpseq::final3, "00000099"));
+        });
         const QString slip =
             save(books, sale, draft(sale, 20, {{outp::ctmno, "C1"}, {outp::taxmark, 1}, {opitem::saleprice, 10}}))
                 .header[outp::tradeno];

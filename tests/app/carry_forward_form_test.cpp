@@ -5,6 +5,7 @@
 #include "schema/tables/outp.h"
 #include "support/clerk.h"
 #include "support/test_firm.h"
+#include "support/transacted.h"
 #include "trade/carry_forward/carried_month.h"
 
 #include <gmock/gmock.h>
@@ -34,7 +35,7 @@ TEST(CarryForwardForm, PreviewsByKeysAndMovesWhatItListed) {
         .keys("{Alt+S}");
     EXPECT_THAT(clerk.column("number"), testing::IsEmpty());
     EXPECT_FALSE(firm.store.any(from(houtp::table)));
-    firm.store.remove(inp::table, inp::tradeno == "期初999999");
+    transacted(firm.store, [&] { firm.store.remove(inp::table, inp::tradeno == "期初999999"); });
 
     clerk.keys("{Alt+V}");
     clerk.expect("共 6 筆單據將結轉至歷史資料,確定執行?", Answer::yes)

@@ -7,6 +7,7 @@
 #include "support/server_session.h"
 #include "support/test_server.h"
 #include "support/touched_tables.h"
+#include "support/transacted.h"
 
 #include <gmock/gmock.h>
 
@@ -17,8 +18,10 @@ TEST(ConsumersOnTheServerRoute, AreNumberedKeptAndListedThereAndTheFileIsLeftAlo
     NEEDS_TEST_SERVER();
     TestFirm firm;
     Store& books = keepBooksIn(firm.session, newTestDatabase()).store;
-    books.insert(consumer::table,
-                 Row(consumer::table).set(consumer::consno, "C00004").set(consumer::consname, "王美麗"));
+    transacted(books, [&] {
+        books.insert(consumer::table,
+                     Row(consumer::table).set(consumer::consno, "C00004").set(consumer::consname, "王美麗"));
+    });
     firm.prompter.answerWhenever("是否繼續", Answer::no);
     TouchedTables touched(firm.store);
     Clerk clerk{firm, registerForms};

@@ -14,6 +14,7 @@
 #include "support/server_session.h"
 #include "support/test_server.h"
 #include "support/touched_tables.h"
+#include "support/transacted.h"
 
 #include <gmock/gmock.h>
 
@@ -24,24 +25,34 @@ TEST(ContactsOnTheServerRoute, AreKeptAndRemindedOfThereAndTheFileIsLeftAlone) {
     NEEDS_TEST_SERVER();
     TestFirm firm;
     Store& books = keepBooksIn(firm.session, newTestDatabase()).store;
-    books.insert(ctm::table, Row(ctm::table).set(ctm::ctmno, "C00001").set(ctm::ctmname, "大安水電行"));
-    books.insert(sales::table, Row(sales::table).set(sales::salesno, "S1").set(sales::salesname, "林業務"));
+    transacted(books, [&] {
+        books.insert(ctm::table, Row(ctm::table).set(ctm::ctmno, "C00001").set(ctm::ctmname, "大安水電行"));
+    });
+    transacted(books, [&] {
+        books.insert(sales::table, Row(sales::table).set(sales::salesno, "S1").set(sales::salesname, "林業務"));
+    });
     const Date today = firm.session.today();
-    books.insert(outp::table,
-                 Row(outp::table).set(outp::tradeno, "S1").set(outp::tradedate, today).set(outp::ctmno, "C00001"));
-    books.insert(opitembl::table, Row(opitembl::table)
-                                      .set(opitembl::tradeno, "S1")
-                                      .set(opitembl::tradedate, today)
-                                      .set(opitembl::ctmno, "C00001")
-                                      .set(opitembl::goodno, "K1")
-                                      .set(opitembl::ttype, "-")
-                                      .set(opitembl::tradeqty, 2));
-    books.insert(opitem::table, Row(opitem::table)
-                                    .set(opitem::tradeno, "S1")
-                                    .set(opitem::tradedate, today)
-                                    .set(opitem::ctmno, "C00001")
-                                    .set(opitem::goodno, "A1")
-                                    .set(opitem::inpdate, today.addDays(3)));
+    transacted(books, [&] {
+        books.insert(outp::table,
+                     Row(outp::table).set(outp::tradeno, "S1").set(outp::tradedate, today).set(outp::ctmno, "C00001"));
+    });
+    transacted(books, [&] {
+        books.insert(opitembl::table, Row(opitembl::table)
+                                          .set(opitembl::tradeno, "S1")
+                                          .set(opitembl::tradedate, today)
+                                          .set(opitembl::ctmno, "C00001")
+                                          .set(opitembl::goodno, "K1")
+                                          .set(opitembl::ttype, "-")
+                                          .set(opitembl::tradeqty, 2));
+    });
+    transacted(books, [&] {
+        books.insert(opitem::table, Row(opitem::table)
+                                        .set(opitem::tradeno, "S1")
+                                        .set(opitem::tradedate, today)
+                                        .set(opitem::ctmno, "C00001")
+                                        .set(opitem::goodno, "A1")
+                                        .set(opitem::inpdate, today.addDays(3)));
+    });
     firm.prompter.answerWhenever("是否繼續", Answer::no);
     TouchedTables touched(firm.store);
     Clerk clerk{firm, registerForms};

@@ -17,6 +17,7 @@
 #include "support/server_session.h"
 #include "support/test_server.h"
 #include "support/touched_tables.h"
+#include "support/transacted.h"
 #include "trade/document/kinds.h"
 #include "trade/document/save.h"
 
@@ -30,9 +31,16 @@ TEST(CounterSalesOnTheServerRoute, AreKeptThereWithTheirSlipsAndTheFileIsLeftAlo
     TestFirm firm;
     Session& books = keepBooksIn(firm.session, newTestDatabase());
     Store& server = books.store;
-    server.insert(stock::table, Row(stock::table).set(stock::stno, "A").set(stock::stname, "總倉"));
-    server.insert(ctm::table, Row(ctm::table).set(ctm::ctmno, "C1").set(ctm::ctmname, "遠東百貨").set(ctm::taxmark, 1));
-    server.insert(goods::table, Row(goods::table).set(goods::goodno, "G1").set(goods::goodname, "保溫杯"));
+    transacted(server, [&] {
+        server.insert(stock::table, Row(stock::table).set(stock::stno, "A").set(stock::stname, "總倉"));
+    });
+    transacted(server, [&] {
+        server.insert(ctm::table,
+                      Row(ctm::table).set(ctm::ctmno, "C1").set(ctm::ctmname, "遠東百貨").set(ctm::taxmark, 1));
+    });
+    transacted(server, [&] {
+        server.insert(goods::table, Row(goods::table).set(goods::goodno, "G1").set(goods::goodname, "保溫杯"));
+    });
     const Date day = firm.session.today();
     trade::save(books, trade::kinds::stockReceipt(),
                 {Row(instock::table).set(instock::datadate, day),

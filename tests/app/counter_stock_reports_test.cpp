@@ -25,6 +25,7 @@
 #include "support/report_clerk.h"
 #include "support/server_session.h"
 #include "support/test_server.h"
+#include "support/transacted.h"
 #include "trade/document/kinds.h"
 #include "trade/document/save.h"
 #include "trade/movements/counter_stock.h"
@@ -176,7 +177,7 @@ TEST_F(CounterStockReports, TheLedgerOfAPastDayIsWhatThePostingLeftThatDayAndOfT
     EXPECT_EQ(week.ledgerOf({.until = firm.session.today()}), today);
     EXPECT_EQ(week.ledgerOf({.until = week.day.addDays(400)}), today);
     // Where a row is wrong, today's report shows what the counter's row says, as the count's book does.
-    firm.store.update(cgoods::table, {{cgoods::tradeqty, 7}}, cgoods::ctmno == "C2");
+    transacted(firm.store, [&] { firm.store.update(cgoods::table, {{cgoods::tradeqty, 7}}, cgoods::ctmno == "C2"); });
     EXPECT_THAT(week.ledgerOf({.until = firm.session.today()}), ElementsAre("C1 G1 10", "C1 G2 5", "C2 G1 7"));
     EXPECT_THAT(week.ledgerOf({.until = week.day.addDays(5)}), ElementsAre("C1 G1 10", "C1 G2 5", "C2 G1 6"));
 }
@@ -285,7 +286,7 @@ TEST(CounterStockReportsOnTheServerRoute, ReadTheLedgerThere) {
         Row row(table);
         for (const auto& [column, value] : values)
             row.set(column, value);
-        books.store.insert(table, row);
+        transacted(books.store, [&] { books.store.insert(table, row); });
     });
     Week week(books);
     week.make();

@@ -13,6 +13,7 @@
 #include "support/server_session.h"
 #include "support/test_server.h"
 #include "support/touched_tables.h"
+#include "support/transacted.h"
 #include "trade/document/kinds.h"
 #include "trade/document/save.h"
 
@@ -27,8 +28,11 @@ TEST(DistributionsOnTheServerRoute, AreMadeIntoOrdersThereAndTheFileIsLeftAlone)
     Session& books = keepBooksIn(firm.session, newTestDatabase());
     Store& server = books.store;
     for (const char* code : {"C1", "C2"})
-        server.insert(ctm::table, Row(ctm::table).set(ctm::ctmno, code).set(ctm::taxmark, 1));
-    server.insert(goods::table, Row(goods::table).set(goods::goodno, "G1").set(goods::goodname, "保溫杯"));
+        transacted(server,
+                   [&] { server.insert(ctm::table, Row(ctm::table).set(ctm::ctmno, code).set(ctm::taxmark, 1)); });
+    transacted(server, [&] {
+        server.insert(goods::table, Row(goods::table).set(goods::goodno, "G1").set(goods::goodname, "保溫杯"));
+    });
     trade::Document draft{Row(dorder::table).set(dorder::datadate, firm.session.today())};
     draft.lines.push_back(Row(doitem::table).set(doitem::goodno, "G1").set(doitem::doqty, 9));
     for (const auto& [customer, quantity] : {std::pair{"C1", 5}, {"C2", 4}})

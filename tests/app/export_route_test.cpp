@@ -11,6 +11,7 @@
 #include "support/server_session.h"
 #include "support/test_server.h"
 #include "support/touched_tables.h"
+#include "support/transacted.h"
 
 #include <gmock/gmock.h>
 
@@ -22,8 +23,12 @@ TEST(ExportInvoicesOnTheServerRoute, AreKeptThereAndTheFileIsLeftAlone) {
     TestFirm firm;
     Session& books = keepBooksIn(firm.session, newTestDatabase());
     Store& server = books.store;
-    server.insert(ctm::table, Row(ctm::table).set(ctm::ctmno, "C1").set(ctm::ctmname, "太平洋貿易"));
-    server.insert(goods::table, Row(goods::table).set(goods::goodno, "G1").set(goods::goodname, "保溫杯"));
+    transacted(server, [&] {
+        server.insert(ctm::table, Row(ctm::table).set(ctm::ctmno, "C1").set(ctm::ctmname, "太平洋貿易"));
+    });
+    transacted(server, [&] {
+        server.insert(goods::table, Row(goods::table).set(goods::goodno, "G1").set(goods::goodname, "保溫杯"));
+    });
     firm.prompter.answerWhenever("是否繼續", Answer::no);
     TouchedTables touched(firm.store);
     Clerk clerk{firm, registerForms};

@@ -21,6 +21,7 @@
 #include "schema/tables/sup.h"
 #include "schema/tables/tritem.h"
 #include "support/clerk.h"
+#include "support/transacted.h"
 #include "trade/form/document_form.h"
 
 #include <QLabel>
@@ -40,12 +41,21 @@ struct FactoryFirm : testing::Test {
     FactoryFirm() {
         Store& store = firm.store;
         for (const auto& [code, name] : {std::pair{"A", "總倉"}, {"B", "門市"}})
-            store.insert(stock::table, Row(stock::table).set(stock::stno, code).set(stock::stname, name));
-        store.insert(sup::table, Row(sup::table).set(sup::supno, "V00001").set(sup::supname, "永豐五金"));
-        store.insert(ctm::table, Row(ctm::table).set(ctm::ctmno, "C00001").set(ctm::ctmname, "大安水電行"));
+            transacted(store, [&] {
+                store.insert(stock::table, Row(stock::table).set(stock::stno, code).set(stock::stname, name));
+            });
+        transacted(store, [&] {
+            store.insert(sup::table, Row(sup::table).set(sup::supno, "V00001").set(sup::supname, "永豐五金"));
+        });
+        transacted(store, [&] {
+            store.insert(ctm::table, Row(ctm::table).set(ctm::ctmno, "C00001").set(ctm::ctmname, "大安水電行"));
+        });
         for (const auto& [code, name] : {std::pair{"G00001", "不鏽鋼螺絲"}, {"G00002", "墊片"}})
-            store.insert(goods::table,
-                         Row(goods::table).set(goods::goodno, code).set(goods::goodname, name).set(goods::unit, "支"));
+            transacted(store, [&] {
+                return store.insert(
+                    goods::table,
+                    Row(goods::table).set(goods::goodno, code).set(goods::goodname, name).set(goods::unit, "支"));
+            });
         // Each document is the last of its kind today.
         firm.prompter.answerWhenever("是否繼續", Answer::no);
     }
@@ -211,7 +221,9 @@ TEST_F(FactoryFirm, NothingIsSavedWithABlankWarehouseAndTheCursorGoesToItsBox) {
     EXPECT_EQ(inWarehouses(), (Stock{{"G00001 A", 105}}));
 
     // The till of a new firm has no warehouse, and says so as it opens, beside the other settings that it lacks.
-    firm.store.update(goods::table, {{goods::listprice, 50}}, goods::goodno == "G00001");
+    transacted(firm.store, [&] {
+        firm.store.update(goods::table, {{goods::listprice, 50}}, goods::goodno == "G00001");
+    });
     clerk.expect("前台庫別未設定").expect("折扣代號").open("output3");
     clerk.keys("G00001{Enter}{F8}1000{Enter}");
     clerk.expect("未輸入庫別,故不可存檔").keys("{Enter}");
@@ -241,18 +253,22 @@ TEST_F(FactoryFirm, ACountWhoseLinesPassTheirWarehouseByEnterIsCountedInTheSlips
 TEST_F(FactoryFirm, TheLotsAreWorthWhatTheStockIsWorth) {
     Store& store = firm.store;
     for (const auto& [code, cost] : {std::pair{"G00001", 5}, {"G00002", 2}})
-        store.update(goods::table, {{goods::scost, Decimal(cost)}}, goods::goodno == code);
-    store.insert(goods::table, Row(goods::table)
-                                   .set(goods::goodno, "G00003")
-                                   .set(goods::goodname, "螺絲組")
-                                   .set(goods::unit, "組")
-                                   .set(goods::cost, 12)
-                                   .set(goods::scost, 12));
+        transacted(store, [&] { store.update(goods::table, {{goods::scost, Decimal(cost)}}, goods::goodno == code); });
+    transacted(store, [&] {
+        store.insert(goods::table, Row(goods::table)
+                                       .set(goods::goodno, "G00003")
+                                       .set(goods::goodname, "螺絲組")
+                                       .set(goods::unit, "組")
+                                       .set(goods::cost, 12)
+                                       .set(goods::scost, 12));
+    });
     for (const auto& [part, quantity] : {std::pair{"G00001", 2}, {"G00002", 1}})
-        store.insert(bitem::table, Row(bitem::table)
-                                       .set(bitem::prodno, "G00003")
-                                       .set(bitem::goodno, part)
-                                       .set(bitem::bomqty, Decimal(quantity)));
+        transacted(store, [&] {
+            return store.insert(bitem::table, Row(bitem::table)
+                                                  .set(bitem::prodno, "G00003")
+                                                  .set(bitem::goodno, part)
+                                                  .set(bitem::bomqty, Decimal(quantity)));
+        });
 
     type("input", "{Enter}V00001{Enter}{Enter}A{Enter}G00001{Enter}100{Enter}5{Enter}G00002{Enter}170{Enter}2{Enter}");
     type("output", "{Enter}C00001{Enter}A{Enter}G00001{Enter}62{Enter}9{Enter}");

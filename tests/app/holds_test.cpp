@@ -33,6 +33,7 @@
 #include "schema/tables/sup.h"
 #include "stockdocs/material_issues/rules.h"
 #include "support/clerk.h"
+#include "support/transacted.h"
 #include "trade/invoices/invoices.h"
 #include "trade/settlement/advance.h"
 #include "trade/settlement/write_off.h"
@@ -191,21 +192,21 @@ TEST_F(Holds, TheFormsRefuseToDeleteWhatAnotherDocumentHoldsAndChangeNothing) {
              Document advance{Row(preout::table).set(preout::ctmno, "C1").set(preout::datadate, day)};
              advance.header.set(preout::chkpay, 50).set(preout::checkno, "K2").set(preout::amount, 50);
              trade::save(session, trade::advanceKind(trade::receivables()), advance);
-             store.update(checkin::table, {{checkin::outchk, 2}}, {});
+             transacted(store, [&] { store.update(checkin::table, {{checkin::outchk, 2}}, {}); });
              return QString("此預收款的支票 K2 已兌現,無法刪除");
          }},
         {"a receipt whose cheque was cashed", "cashin",
          [this] {
              const QString number = slip(sale, {{outp::ctmno, "C1"}, {opitem::saleprice, 100}});
              writeOff(trade::receivables(), number, 100, 0, "K1");
-             store.update(checkin::table, {{checkin::outchk, 2}}, {});
+             transacted(store, [&] { store.update(checkin::table, {{checkin::outchk, 2}}, {}); });
              return QString("此收款單的支票 K1 已兌現,無法刪除");
          }},
     };
     for (const Held& held : cases) {
         SCOPED_TRACE(held.what);
         for (const TableDef* table : documents())
-            store.remove(*table, Condition());
+            transacted(store, [&] { store.remove(*table, Condition()); });
         const QString refusal = held.make();
         const QStringList before = everything();
         clerk.open(held.form).expect(refusal).keys("{Alt+D}").photograph(held.form);

@@ -10,6 +10,7 @@
 #include "support/server_session.h"
 #include "support/test_server.h"
 #include "support/touched_tables.h"
+#include "support/transacted.h"
 
 #include <gmock/gmock.h>
 
@@ -21,17 +22,24 @@ TEST(LandedCostsOnTheServerRoute, AreSpreadAndListedThereAndTheFileIsLeftAlone) 
     TestFirm firm;
     Store& books = keepBooksIn(firm.session, newTestDatabase()).store;
     for (const auto& [code, name] : {std::pair{"G1", "冷氣機"}, {"G2", "除濕機"}})
-        books.insert(goods::table, Row(goods::table).set(goods::goodno, code).set(goods::goodname, name));
+        transacted(books, [&] {
+            return books.insert(goods::table, Row(goods::table).set(goods::goodno, code).set(goods::goodname, name));
+        });
     const Date day = Date::today();
-    books.insert(inp::table, Row(inp::table).set(inp::tradeno, "R1").set(inp::tradedate, day).set(inp::sgateno, "BL9"));
+    transacted(books, [&] {
+        books.insert(inp::table,
+                     Row(inp::table).set(inp::tradeno, "R1").set(inp::tradedate, day).set(inp::sgateno, "BL9"));
+    });
     for (const auto& [code, quantity] : {std::pair{"G1", 1}, {"G2", 2}})
-        books.insert(ipitem::table, Row(ipitem::table)
-                                        .set(ipitem::tradeno, "R1")
-                                        .set(ipitem::tradedate, day)
-                                        .set(ipitem::sgateno, "BL9")
-                                        .set(ipitem::goodno, code)
-                                        .set(ipitem::tradeqty, quantity)
-                                        .set(ipitem::saleprice, 100));
+        transacted(books, [&] {
+            return books.insert(ipitem::table, Row(ipitem::table)
+                                                   .set(ipitem::tradeno, "R1")
+                                                   .set(ipitem::tradedate, day)
+                                                   .set(ipitem::sgateno, "BL9")
+                                                   .set(ipitem::goodno, code)
+                                                   .set(ipitem::tradeqty, quantity)
+                                                   .set(ipitem::saleprice, 100));
+        });
     firm.prompter.answerWhenever("是否繼續", Answer::no);
     TouchedTables touched(firm.store);
     Clerk clerk{firm, registerForms};

@@ -14,6 +14,7 @@
 #include "support/room.h"
 #include "support/server_session.h"
 #include "support/test_server.h"
+#include "support/transacted.h"
 
 #include <QTabWidget>
 
@@ -154,9 +155,9 @@ TEST_F(Parameters, TheCompanyTitleIsSaved) {
 TEST_F(Parameters, TheSwitchOverChecksAsksAndKeepsACopy) {
     Store own = openDataFolder(dataFolder(firm.session.folder));
     Store ledger = openDataFolder(firm.session.pathOf("ledger"));
-    own.insert(waker::table, Row(waker::table));
+    transacted(own, [&] { own.insert(waker::table, Row(waker::table)); });
     for (Store* store : {&own, &ledger})
-        store->insert(dept::table, Row(dept::table));
+        transacted(*store, [&] { store->insert(dept::table, Row(dept::table)); });
 
     clerk.ask("deltax").photograph().expect("尚未啟用").keys("{F3}");
     firm.settings.set(setting::accountingLinked, true);

@@ -16,6 +16,7 @@
 #include "support/server_session.h"
 #include "support/test_server.h"
 #include "support/touched_tables.h"
+#include "support/transacted.h"
 #include "trade/document/kinds.h"
 #include "trade/document/save.h"
 
@@ -29,10 +30,18 @@ TEST(SalesBatchesOnTheServerRoute, AreKeptThereWithTheirSlipsAndTheFileIsLeftAlo
     TestFirm firm;
     Session& books = keepBooksIn(firm.session, newTestDatabase());
     Store& server = books.store;
-    server.insert(stock::table, Row(stock::table).set(stock::stno, "A").set(stock::stname, "總倉"));
-    server.insert(ctm::table, Row(ctm::table).set(ctm::ctmno, "C1").set(ctm::ctmname, "遠東百貨").set(ctm::taxmark, 1));
-    server.insert(goods::table,
-                  Row(goods::table).set(goods::goodno, "G1").set(goods::goodname, "保溫杯").set(goods::listprice, 50));
+    transacted(server, [&] {
+        server.insert(stock::table, Row(stock::table).set(stock::stno, "A").set(stock::stname, "總倉"));
+    });
+    transacted(server, [&] {
+        server.insert(ctm::table,
+                      Row(ctm::table).set(ctm::ctmno, "C1").set(ctm::ctmname, "遠東百貨").set(ctm::taxmark, 1));
+    });
+    transacted(server, [&] {
+        server.insert(
+            goods::table,
+            Row(goods::table).set(goods::goodno, "G1").set(goods::goodname, "保溫杯").set(goods::listprice, 50));
+    });
     trade::save(books, trade::kinds::stockReceipt(),
                 {Row(instock::table).set(instock::datadate, firm.session.today()),
                  {Row(insitem::table).set(insitem::goodno, "G1").set(insitem::tradeqty, 20).set(insitem::stno, "A")}});

@@ -14,6 +14,7 @@
 #include "schema/tables/sup.h"
 #include "support/clerk.h"
 #include "support/report_clerk.h"
+#include "support/transacted.h"
 
 #include <gmock/gmock.h>
 
@@ -23,10 +24,17 @@ namespace {
 TEST(SerialButtons, RecordTheUnitsOfTheSlipOnScreenAndHoldTheSlip) {
     TestFirm firm;
     Store& store = firm.store;
-    store.insert(stock::table, Row(stock::table).set(stock::stno, "A").set(stock::stname, "總倉"));
-    store.insert(sup::table, Row(sup::table).set(sup::supno, "V00001").set(sup::supname, "永豐電器"));
-    store.insert(ctm::table, Row(ctm::table).set(ctm::ctmno, "C00001").set(ctm::ctmname, "大安水電行"));
-    store.insert(goods::table, Row(goods::table).set(goods::goodno, "G00001").set(goods::goodname, "除濕機"));
+    transacted(store,
+               [&] { store.insert(stock::table, Row(stock::table).set(stock::stno, "A").set(stock::stname, "總倉")); });
+    transacted(store, [&] {
+        store.insert(sup::table, Row(sup::table).set(sup::supno, "V00001").set(sup::supname, "永豐電器"));
+    });
+    transacted(store, [&] {
+        store.insert(ctm::table, Row(ctm::table).set(ctm::ctmno, "C00001").set(ctm::ctmname, "大安水電行"));
+    });
+    transacted(store, [&] {
+        store.insert(goods::table, Row(goods::table).set(goods::goodno, "G00001").set(goods::goodname, "除濕機"));
+    });
     firm.prompter.answerWhenever("是否繼續", Answer::no);
     Clerk clerk{firm, registerForms};
 
@@ -50,12 +58,20 @@ TEST(SerialButtons, RecordTheUnitsOfTheSlipOnScreenAndHoldTheSlip) {
 
 struct SerialStory : testing::Test {
     SerialStory() {
-        store.insert(stock::table, Row(stock::table).set(stock::stno, "A").set(stock::stname, "總倉"));
-        store.insert(sup::table, Row(sup::table).set(sup::supno, "V00001").set(sup::supname, "永豐電器"));
+        transacted(store, [&] {
+            store.insert(stock::table, Row(stock::table).set(stock::stno, "A").set(stock::stname, "總倉"));
+        });
+        transacted(store, [&] {
+            store.insert(sup::table, Row(sup::table).set(sup::supno, "V00001").set(sup::supname, "永豐電器"));
+        });
         for (const auto& [code, name] : {std::pair{"C00001", "大安水電行"}, {"C00002", "信義電料行"}})
-            store.insert(ctm::table, Row(ctm::table).set(ctm::ctmno, code).set(ctm::ctmname, name));
+            transacted(store, [&] {
+                store.insert(ctm::table, Row(ctm::table).set(ctm::ctmno, code).set(ctm::ctmname, name));
+            });
         for (const auto& [code, name] : {std::pair{"G00001", "除濕機"}, {"G00002", "螺絲"}})
-            store.insert(goods::table, Row(goods::table).set(goods::goodno, code).set(goods::goodname, name));
+            transacted(store, [&] {
+                store.insert(goods::table, Row(goods::table).set(goods::goodno, code).set(goods::goodname, name));
+            });
         firm.prompter.answerWhenever("是否繼續", Answer::no);
         firm.prompter.answerWhenever("庫存量將小於安全庫存", Answer::ok);
     }

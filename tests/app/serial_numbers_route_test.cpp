@@ -9,6 +9,7 @@
 #include "support/server_session.h"
 #include "support/test_server.h"
 #include "support/touched_tables.h"
+#include "support/transacted.h"
 
 #include <gmock/gmock.h>
 
@@ -19,9 +20,13 @@ TEST(SerialNumbersOnTheServerRoute, AreKeptAndListedThereAndTheFileIsLeftAlone) 
     NEEDS_TEST_SERVER();
     TestFirm firm;
     Store& books = keepBooksIn(firm.session, newTestDatabase()).store;
-    books.insert(goods::table, Row(goods::table).set(goods::goodno, "G1").set(goods::goodname, "冷氣機"));
-    books.insert(ctm::table, Row(ctm::table).set(ctm::ctmno, "C1").set(ctm::ctmname, "大同商行"));
-    books.insert(pdsn::table, Row(pdsn::table).set(pdsn::sno, "SN-1").set(pdsn::goodno, "G1"));
+    transacted(books, [&] {
+        books.insert(goods::table, Row(goods::table).set(goods::goodno, "G1").set(goods::goodname, "冷氣機"));
+    });
+    transacted(books,
+               [&] { books.insert(ctm::table, Row(ctm::table).set(ctm::ctmno, "C1").set(ctm::ctmname, "大同商行")); });
+    transacted(books,
+               [&] { books.insert(pdsn::table, Row(pdsn::table).set(pdsn::sno, "SN-1").set(pdsn::goodno, "G1")); });
     firm.prompter.answerWhenever("是否繼續", Answer::no);
     TouchedTables touched(firm.store);
     Clerk clerk{firm, registerForms};

@@ -23,6 +23,7 @@
 #include "support/server_session.h"
 #include "support/test_server.h"
 #include "support/touched_tables.h"
+#include "support/transacted.h"
 
 #include <gmock/gmock.h>
 
@@ -59,12 +60,21 @@ struct ServerRoute : testing::Test {
         NEEDS_TEST_SERVER();
         books = &keepBooksIn(firm.session, newTestDatabase()).store;
         for (const auto& [code, name] : {std::pair{"A", "總倉"}, {"B", "門市"}})
-            books->insert(stock::table, Row(stock::table).set(stock::stno, code).set(stock::stname, name));
-        books->insert(sup::table, Row(sup::table).set(sup::supno, "V00001").set(sup::supname, "永豐五金"));
-        books->insert(ctm::table, Row(ctm::table).set(ctm::ctmno, "C00001").set(ctm::ctmname, "大安水電行"));
+            transacted(*books, [&] {
+                return books->insert(stock::table, Row(stock::table).set(stock::stno, code).set(stock::stname, name));
+            });
+        transacted(*books, [&] {
+            books->insert(sup::table, Row(sup::table).set(sup::supno, "V00001").set(sup::supname, "永豐五金"));
+        });
+        transacted(*books, [&] {
+            books->insert(ctm::table, Row(ctm::table).set(ctm::ctmno, "C00001").set(ctm::ctmname, "大安水電行"));
+        });
         for (const auto& [code, name] : {std::pair{"G00001", "不鏽鋼螺絲"}, {"G00002", "墊片"}})
-            books->insert(goods::table,
-                          Row(goods::table).set(goods::goodno, code).set(goods::goodname, name).set(goods::unit, "支"));
+            transacted(*books, [&] {
+                return books->insert(
+                    goods::table,
+                    Row(goods::table).set(goods::goodno, code).set(goods::goodname, name).set(goods::unit, "支"));
+            });
         firm.prompter.answerWhenever("是否繼續", Answer::no);
     }
 
@@ -109,27 +119,33 @@ TEST_F(ServerRoute, AFirmWorksADayOnTheServerAndLeavesItsFileAlone) {
     EXPECT_EQ(reported("pdgqty", "quantity"), inWarehouses());
 
     // The invoices of the day's slips, from a book kept on the server.
-    books->insert(
-        company::table,
-        rowOf(company::table, {{"titleno", "C1"}, {"titlename", "許功蓋貿易"}, {"chkrpno", 1}, {"recpform", 1}}));
+    transacted(*books, [&] {
+        books->insert(
+            company::table,
+            rowOf(company::table, {{"titleno", "C1"}, {"titlename", "許功蓋貿易"}, {"chkrpno", 1}, {"recpform", 1}}));
+    });
     const Date today = firm.session.today();
     const QString month = QString::number(today.year() - 1911) + QString::number(today.month()).rightJustified(2, u'0');
-    books->insert(recpseq::table, rowOf(recpseq::table, {{"tradeno", "B1"},
-                                                         {"titleno", "C1"},
-                                                         {"brecpmoth", month},
-                                                         {"erecpmoth", month},
-                                                         {"rphead3", "KT"},
-                                                         {"init3", "40718265"},
-                                                         {"final3", "40718299"},
-                                                         {"rphead2", "KD"},
-                                                         {"init2", "00000001"},
-                                                         {"final2", "00000050"}}));
+    transacted(*books, [&] {
+        books->insert(recpseq::table, rowOf(recpseq::table, {{"tradeno", "B1"},
+                                                             {"titleno", "C1"},
+                                                             {"brecpmoth", month},
+                                                             {"erecpmoth", month},
+                                                             {"rphead3", "KT"},
+                                                             {"init3", "40718265"},
+                                                             {"final3", "40718299"},
+                                                             {"rphead2", "KD"},
+                                                             {"init2", "00000001"},
+                                                             {"final2", "00000050"}}));
+    });
     clerk.open("outptax").fill("recpseqno", "B1").click("prtbtn").keys("{Esc}");
     EXPECT_EQ(books->count(from(outp::table).where(outp::recpno != "")), 2);
 
     // A second customer buys, and each gets a statement of the month: one run, one output of two reports, each with
     // its goods named as the server holds them.
-    books->insert(ctm::table, Row(ctm::table).set(ctm::ctmno, "C00002").set(ctm::ctmname, "林記五金"));
+    transacted(*books, [&] {
+        books->insert(ctm::table, Row(ctm::table).set(ctm::ctmno, "C00002").set(ctm::ctmname, "林記五金"));
+    });
     type("output", "{Enter}C00002{Enter}A{Enter}G00001{Enter}5{Enter}9{Enter}");
     clerk.open("pctmde");
     firm.outputs.clear();
@@ -156,7 +172,7 @@ TEST(ServerRouteOnDisk, ARestoreCutShortIsUndoneOnceLoggedInAndCompletesWhenStar
     keepBooksOnServer(firm);
     storeDataVersion(firm.settings);
     Store& books = firm.session.onServer().store;
-    books.insert(sup::table, Row(sup::table).set(sup::supno, "V1"));
+    transacted(books, [&] { books.insert(sup::table, Row(sup::table).set(sup::supno, "V1")); });
     firm.prompter.answerWhenever("是否繼續", Answer::no);
     Clerk clerk{firm, registerForms};
     const auto type = [&](const QString& form, const QString& keys) {

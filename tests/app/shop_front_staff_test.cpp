@@ -6,6 +6,7 @@
 #include "schema/tables/psusermark.h"
 #include "schema/tables/sales.h"
 #include "support/clerk.h"
+#include "support/transacted.h"
 
 namespace qnvex::app {
 namespace {
@@ -45,7 +46,7 @@ TEST_F(ShopFrontStaff, GetAPasswordThatIsKeptOnlyAsADigest) {
 }
 
 TEST_F(ShopFrontStaff, TheSampleFirmsStaffMemberSignsWith1234) {
-    sample::addDiningRoom(firm.store);
+    transacted(firm.store, [&] { sample::addDiningRoom(firm.store); });
     EXPECT_EQ(verifyStaff(firm.store, "SA", "1234", "1").salesperson, "S1");
 }
 

@@ -15,6 +15,7 @@
 #include "support/server_session.h"
 #include "support/test_server.h"
 #include "support/touched_tables.h"
+#include "support/transacted.h"
 
 #include <gmock/gmock.h>
 
@@ -36,7 +37,7 @@ struct Start : testing::Test {
         crtzrlog(firm.store);
         Transaction transaction(firm.store);
         while (rows-- > 0)
-            firm.store.insert(syszrlog::table, Row(syszrlog::table));
+            transacted(firm.store, [&] { firm.store.insert(syszrlog::table, Row(syszrlog::table)); });
         transaction.commit();
     }
 
@@ -119,14 +120,18 @@ TEST_F(Start, OnTheServerRouteTheUserLogsInToTheServerAndIsFoundAmongItsUsers) {
     for (const QString& statement : {"GRANT ALL ON ALL TABLES IN SCHEMA public TO " + login.user,
                                      "GRANT ALL ON ALL SEQUENCES IN SCHEMA public TO " + login.user})
         runOnServer(server, statement.toStdString());
-    server.insert(usermark::table, Row(usermark::table)
-                                       .set(usermark::logno, login.user)
-                                       .set(usermark::logname, "會計")
-                                       .set(usermark::logid, passwordDigest(login.password)));
-    server.insert(useritem::table, Row(useritem::table)
-                                       .set(useritem::logno, login.user)
-                                       .set(useritem::funno, "001-001")
-                                       .set(useritem::usright, "1111111111"));
+    transacted(server, [&] {
+        server.insert(usermark::table, Row(usermark::table)
+                                           .set(usermark::logno, login.user)
+                                           .set(usermark::logname, "會計")
+                                           .set(usermark::logid, passwordDigest(login.password)));
+    });
+    transacted(server, [&] {
+        server.insert(useritem::table, Row(useritem::table)
+                                           .set(useritem::logno, login.user)
+                                           .set(useritem::funno, "001-001")
+                                           .set(useritem::usright, "1111111111"));
+    });
     storeDataVersion(firm.settings);
     firm.settings.set(setting::userRights, true);
     firm.settings.set(setting::dataRoute, "SQL");

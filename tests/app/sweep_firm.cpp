@@ -1,4 +1,5 @@
 #include "sweep_firm.h"
+#include "support/transacted.h"
 
 #include "app/menu/menu.h"
 #include "core/settings/system.h"
@@ -205,12 +206,12 @@ void addHelpAndUser(TestFirm& firm) {
     firm.add(helpzr::table, {{helpzr::helpno, "1"}, {helpzr::topic, "盤點"}, {helpzr::details, "每月底盤點一次"}});
     firm.add(usermark::table, {{usermark::logno, "AMY"}});
     for (Row& function : menuitem())
-        firm.store.insert(useritem::table, function.set(useritem::logno, "AMY"));
+        transacted(firm.store, [&] { firm.store.insert(useritem::table, function.set(useritem::logno, "AMY")); });
 }
 
 /// An invoice book of this month, with invoice numbers on a receiving slip and a sales slip.
 void addInvoiceBook(TestFirm& firm, const Date& today) {
-    firm.store.update(inp::table, {{inp::recpno, "AB12345678"}}, {});
+    transacted(firm.store, [&] { firm.store.update(inp::table, {{inp::recpno, "AB12345678"}}, {}); });
     firm.add(company::table, {{company::titleno, "T1"}, {company::chkrpno, 1}, {company::recpform, 1}});
     const QString month = trade::invoices::monthOf(today, firm.session.dateStyle());
     firm.add(recpseq::table, {{recpseq::tradeno, "B00001"},
@@ -222,11 +223,15 @@ void addInvoiceBook(TestFirm& firm, const Date& today) {
                               {recpseq::final3, "40718299"},
                               {recpseq::rfixmark, 1}});
     const QString invoiced = firm.store.first(from(outp::table))->value(outp::tradeno.name).toText();
-    firm.store.update(outp::table, {{outp::recpno, "KT40718265"}}, outp::tradeno == invoiced);
+    transacted(firm.store, [&] {
+        firm.store.update(outp::table, {{outp::recpno, "KT40718265"}}, outp::tradeno == invoiced);
+    });
     // A slip of an earlier month still to be invoiced, which the run over this month's book leaves alone.
     const auto earlier = firm.store.first(
         from(outp::table).where(outp::tradedate < today.firstOfMonth()).orderBy({descending(outp::tradeno)}));
-    firm.store.update(outp::table, {{outp::recpno, QString()}}, outp::tradeno == (*earlier)[outp::tradeno]);
+    transacted(firm.store, [&] {
+        firm.store.update(outp::table, {{outp::recpno, QString()}}, outp::tradeno == (*earlier)[outp::tradeno]);
+    });
 }
 
 /// A closed quotation, an order delivered in full, and a purchase for an order.
@@ -246,9 +251,13 @@ void addOrders(TestFirm& firm, const Date& today) {
                             {qitem::tradeqty, 24},
                             {qitem::saleprice, 20}});
     const QString order = firm.store.first(from(salc::table))->value(salc::salcno.name).toText();
-    firm.store.update(sitem::table, {{sitem::shipqty, sitem::tradeqty}}, sitem::salcno == order);
-    firm.store.update(pitem::table, {{pitem::salcno, order}},
-                      pitem::pono == firm.store.first(from(pitem::table))->value(pitem::pono.name).toText());
+    transacted(firm.store, [&] {
+        firm.store.update(sitem::table, {{sitem::shipqty, sitem::tradeqty}}, sitem::salcno == order);
+    });
+    transacted(firm.store, [&] {
+        firm.store.update(pitem::table, {{pitem::salcno, order}},
+                          pitem::pono == firm.store.first(from(pitem::table))->value(pitem::pono.name).toText());
+    });
 }
 
 /// Balances that an older program left off their documents, for the checks to find: a customer's points and advances,
@@ -257,9 +266,13 @@ void spoilBalances(TestFirm& firm) {
     const auto first = [&](const TableDef& table) {
         return rowId(table) == firstOf(from(table).select({{rowId(table), sql::min(rowId(table))}}));
     };
-    firm.store.update(ctm::table, {{ctm::pointqty, ctm::pointqty + 10}, {ctm::prepay, ctm::prepay + 100}},
-                      first(ctm::table));
-    firm.store.update(sup::table, {{sup::prepay, sup::prepay + 100}}, first(sup::table));
+    transacted(firm.store, [&] {
+        firm.store.update(ctm::table, {{ctm::pointqty, ctm::pointqty + 10}, {ctm::prepay, ctm::prepay + 100}},
+                          first(ctm::table));
+    });
+    transacted(firm.store, [&] {
+        firm.store.update(sup::table, {{sup::prepay, sup::prepay + 100}}, first(sup::table));
+    });
 }
 
 } // namespace

@@ -613,6 +613,29 @@ TEST_F(Sweep, EveryReportComesToTheSameAfterACarryForward) {
     EXPECT_GT(compared, 150) << "of some 230 reports, most of which have figures in the sample firm";
 }
 
+// A report that shows 參考歷史 reads as the box says: one that puts out figures without asking whether the box is
+// ticked read the live tables alone, and shows less once its documents are carried forward, whatever the clerk ticked.
+TEST_F(Sweep, EveryReportThatShowsTheHistoryBoxAsksForIt) {
+    // The summary of the orders' goods reads the orders alone; its shape with the sales of each line reads the slips.
+    const std::map<QString, std::pair<ColumnDef, Value>> readingDocuments{{"pscbal", {integerColumn("shape"), 2}}};
+    fillSweepFirm(firm);
+    int asking = 0;
+    forEveryForm([&] {
+        Form& form = clerk.form();
+        if (!reportsOnMany() || !form.entries().has(withHistory.name))
+            return;
+        EXPECT_TRUE(form.get(withHistory)) << "not ticked";
+        if (const auto shape = readingDocuments.find(clerk.formName()); shape != readingDocuments.end())
+            clerk.run([&] { form.set(shape->second.first, shape->second.second); });
+        *form.historyAsked = false;
+        if (figuresAsRun().isEmpty())
+            return;
+        EXPECT_TRUE(*form.historyAsked) << "never asks whether 參考歷史 is ticked";
+        ++asking;
+    });
+    EXPECT_GT(asking, 40) << "of the 57 reports that show the box";
+}
+
 TEST_F(Sweep, EveryLayoutLoadsAndPrints) {
     const QFileInfoList files = QDir(sourcePath("rpt")).entryInfoList({"*.yaml"});
     ASSERT_FALSE(files.empty());

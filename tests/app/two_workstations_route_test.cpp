@@ -13,6 +13,7 @@
 #include "support/server_session.h"
 #include "support/test_firm.h"
 #include "support/test_server.h"
+#include "support/transacted.h"
 #include "trade/document/kinds.h"
 #include "trade/document/save.h"
 
@@ -32,10 +33,10 @@ TEST(TwoWorkstationsOnTheServerRoute, AnEditOfASlipSavedOverMeanwhileIsRefusedAn
     for (Settings* settings : {&first.settings, &second.settings})
         settings->set(setting::activityLog, true);
     Store& server = mine.store;
-    server.insert(stock::table, Row(stock::table).set(stock::stno, "A"));
+    transacted(server, [&] { server.insert(stock::table, Row(stock::table).set(stock::stno, "A")); });
     for (const char* customer : {"C1", "C2"})
-        server.insert(ctm::table, Row(ctm::table).set(ctm::ctmno, customer));
-    server.insert(goods::table, Row(goods::table).set(goods::goodno, "G"));
+        transacted(server, [&] { server.insert(ctm::table, Row(ctm::table).set(ctm::ctmno, customer)); });
+    transacted(server, [&] { server.insert(goods::table, Row(goods::table).set(goods::goodno, "G")); });
     const trade::DocumentKind sale = trade::kinds::salesSlip(), orders = trade::kinds::customerOrder();
     const Date day = mine.today();
     const auto slipOf = [&](const char* customer, const QString& order) {

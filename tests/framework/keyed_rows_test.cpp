@@ -1,5 +1,6 @@
 #include "framework/grid/keyed_rows.h"
 #include "platform/store/sample_tables.h"
+#include "support/transacted.h"
 
 namespace qnvex::sample {
 namespace {
@@ -121,7 +122,7 @@ TEST_P(Keyed, SortsSeeksAndFindsByWhatEachRowLooksUp) {
 TEST_P(Keyed, ShowsBlankRowsPastTheEndAndWhereRowsWentAwaySinceTheyWereCounted) {
     KeyedRows rows(store, from(slip::table), pageSize);
     rows.sortBy(slip::no);
-    store.remove(slip::table, slip::no >= "S130");
+    transacted(store, [&] { store.remove(slip::table, slip::no >= "S130"); });
     QStringList shown;
     for (int place = -1; place <= slips; ++place)
         shown << rows.at(place).value("no").toText();

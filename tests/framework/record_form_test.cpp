@@ -1,6 +1,7 @@
 #include "core/settings/environment.h"
 #include "core/settings/system.h"
 #include "framework/sample_forms.h"
+#include "support/transacted.h"
 
 #include <thread>
 
@@ -25,7 +26,7 @@ TEST_P(Records, AreWalkedByKeyEvenFromOneThatWasDeletedMeanwhile) {
     clerk.open("slip").expect("檔內無任何資料").keys("{Alt+I}");
     addSlips({"N3", "N1", "N2", "N4"});
     clerk.keys("{Alt+L}{Alt+J}{Alt+J}");
-    store->remove(outp::table, outp::tradeno == "N2");
+    transacted(*store, [&] { store->remove(outp::table, outp::tradeno == "N2"); });
     clerk.keys("{Alt+K}");
     EXPECT_EQ(clerk.text("tradeno"), "N3");
     clerk.keys("{Alt+K}").expect(onServer() ? "已是最後筆資料" : "已最後一筆").keys("{Alt+K}");
@@ -60,11 +61,11 @@ TEST_P(Records, ComeBackAsStoredAfterUndo) {
 
 TEST_P(Records, KeepWhatWasTypedWhenTheSaveFails) {
     startLines().keys("A");
-    store->execute({"ALTER TABLE opitem RENAME TO away"});
+    transacted(*store, [&] { store->execute({"ALTER TABLE opitem RENAME TO away"}); });
     clerk.expect("存檔不成功!請檢查及重新輸入!(10111111111)").keys("{F3}");
     EXPECT_EQ(store->count(from(outp::table)), 0);
 
-    store->execute({"ALTER TABLE away RENAME TO opitem"});
+    transacted(*store, [&] { store->execute({"ALTER TABLE away RENAME TO opitem"}); });
     clerk.expect("存檔完畢!是否繼續", Answer::yes).keys("{F3}");
     EXPECT_EQ(store->count(from(opitem::table).where(opitem::tradeno == "N1")), 1);
     EXPECT_EQ(clerk.form().mode(), Mode::add);
@@ -103,7 +104,9 @@ TEST_F(SampleForms, OpenAnotherFormWithTheRightsOfItsOwnFunction) {
 TEST_P(Records, AreBrowsedInDateOrderAndSoughtByDate) {
     for (const auto& [number, date] :
          {std::pair{"N1", Date(2011, 1, 5)}, {"N2", Date(2010, 12, 31)}, {"N3", Date(2011, 2, 1)}})
-        store->insert(outp::table, Row(outp::table).set(outp::tradeno, number).set(outp::tradedate, date));
+        transacted(*store, [&] {
+            store->insert(outp::table, Row(outp::table).set(outp::tradeno, number).set(outp::tradedate, date));
+        });
     clerk.ask("browse", {.key = "N3"}).keys("{Tab}{Right}");
     EXPECT_THAT(clerk.column("tradeno"), ElementsAre("N2", "N1", "N3"));
     clerk.keys("{F7}100.01.01{Enter}");
@@ -173,9 +176,9 @@ TEST_P(Records, OfACodeTableAreSavedTogetherWithoutTheKeylessOnes) {
 
 TEST_P(Records, OfACodeTableOutliveAFailedSave) {
     clerk.open("stock").keys("{Alt+E}{Down}A1{Enter}分倉");
-    store->execute({"ALTER TABLE stock RENAME TO away"});
+    transacted(*store, [&] { store->execute({"ALTER TABLE stock RENAME TO away"}); });
     clerk.expect("存檔不成功!請重存!").keys("{F3}");
-    store->execute({"ALTER TABLE away RENAME TO stock"});
+    transacted(*store, [&] { store->execute({"ALTER TABLE away RENAME TO stock"}); });
     clerk.expect("存檔完畢!").keys("{F3}");
     EXPECT_THAT(clerk.column("stname"), ElementsAre("分倉", "總倉"));
 }
@@ -183,7 +186,9 @@ TEST_P(Records, OfACodeTableOutliveAFailedSave) {
 TEST_P(Records, OfACodeTableKeepTheirCodesApartAlsoFromAnotherWorkstation) {
     clerk.open("stock").keys("{Alt+E}{Down}").expect("此編號已存在檔內").keys("W1{Enter}");
     clerk.fill("stno", "A1").keys("分倉");
-    store->insert(stock::table, Row(stock::table).set(stock::stno, "A1").set(stock::stname, "別人的"));
+    transacted(*store, [&] {
+        store->insert(stock::table, Row(stock::table).set(stock::stno, "A1").set(stock::stname, "別人的"));
+    });
     clerk.expect("代號重複: A1").keys("{F3}");
     EXPECT_EQ(store->count(from(stock::table)), 2);
     EXPECT_EQ(clerk.form().mode(), Mode::edit);

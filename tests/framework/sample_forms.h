@@ -10,6 +10,7 @@
 #include "schema/views.h"
 #include "support/clerk.h"
 #include "support/server_firm.h"
+#include "support/transacted.h"
 
 #include <gmock/gmock.h>
 
@@ -70,7 +71,7 @@ struct SampleForms : testing::Test {
 
     void addSlips(const QStringList& numbers) {
         for (const QString& number : numbers)
-            store->insert(outp::table, Row(outp::table).set(outp::tradeno, number));
+            transacted(*store, [&] { store->insert(outp::table, Row(outp::table).set(outp::tradeno, number)); });
     }
 
     void moveToServer(const ServerLogin& login) {
@@ -79,8 +80,8 @@ struct SampleForms : testing::Test {
             login);
         for (const TableDef* table : {&goods::table, &stock::table}) {
             for (const Row& row : firm.store.fetch(from(*table)))
-                store->insert(*table, row);
-            firm.store.remove(*table, Condition());
+                transacted(*store, [&] { store->insert(*table, row); });
+            transacted(firm.store, [&] { firm.store.remove(*table, Condition()); });
         }
         for (const char* name : {"slip", "browse", "stock"})
             clerk.forms().putOnServer(name);

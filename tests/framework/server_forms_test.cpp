@@ -4,6 +4,7 @@
 #include "framework/sample_forms.h"
 #include "support/outside_readers.h"
 #include "support/source_tree.h"
+#include "support/transacted.h"
 
 namespace qnvex {
 namespace {
@@ -55,7 +56,7 @@ TEST_F(ServerForms, DeleteOrOnlyMark) {
     moveToServer(newTestDatabase());
     addSlips({"N1", "N2", "N3", "N4"});
     for (const char* number : {"N1", "N4"})
-        store->insert(opitem::table, Row(opitem::table).set(opitem::tradeno, number));
+        transacted(*store, [&] { store->insert(opitem::table, Row(opitem::table).set(opitem::tradeno, number)); });
     clerk.open("slip").expect("是否確定刪除?", Answer::yes).keys("{Alt+D}");
     EXPECT_EQ(clerk.text("tradeno"), "N4");
 
@@ -69,12 +70,14 @@ TEST_F(ServerForms, DeleteOrOnlyMark) {
 
 TEST_F(ServerForms, OfferTheServersCodesAndPhrases) {
     moveToServer(newTestDatabase());
+    Transaction phrases(*store);
     for (const auto& [group, text, tiedTo] :
          {std::tuple{"單尾", "a", "N1"}, {"單尾", "b", "N2"}, {"單尾二", "c", "N1"}})
         store->insert(pub_phrase::table, Row(pub_phrase::table)
                                              .set(pub_phrase::phmstno, group)
                                              .set(pub_phrase::phrasename, text)
                                              .set(pub_phrase::phrefdata, tiedTo));
+    phrases.commit();
     clerk.forms().add("phrased", [] {
         return Prompt{
             "", rows({{field(outp::tradeno).initially("N1"), field(outp::signo, "單尾").phrases({}, "tradeno")}})};

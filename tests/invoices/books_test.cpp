@@ -10,6 +10,7 @@
 #include "schema/tables/recpseq.h"
 #include "schema/tables/rphitem.h"
 #include "support/clerk.h"
+#include "support/transacted.h"
 
 #include <QSysInfo>
 
@@ -160,8 +161,10 @@ TEST_F(Books, AWorkstationChoosesItsBookWhereTheSettingsOrItsTerminalKeepIt) {
     book("B1");
     book("B2");
     book("B3");
-    firm.store.update(recpseq::table, {{recpseq::nowcount3, "00000199"}, {recpseq::nowcount2, "00000007"}},
-                      recpseq::tradeno == "B2");
+    transacted(firm.store, [&] {
+        firm.store.update(recpseq::table, {{recpseq::nowcount3, "00000199"}, {recpseq::nowcount2, "00000007"}},
+                          recpseq::tradeno == "B2");
+    });
     firm.settings.set(setting::firstInvoiceBook, QString("B1"));
     clerk.ask("recpseqset");
     EXPECT_EQ(clerk.text("tradeno"), "B1");

@@ -12,6 +12,7 @@
 #include "schema/tables/outp.h"
 #include "schema/tables/recpseq.h"
 #include "support/test_firm.h"
+#include "support/transacted.h"
 #include "trade/invoices/invoices.h"
 
 #include <gmock/gmock.h>
@@ -153,7 +154,7 @@ TEST_F(InvoiceLayouts, LinesReadOnlyForWhatTheLayoutPrintsPrintTheSameInvoice) {
 }
 
 TEST_F(InvoiceLayouts, NameTheirKindOnPlainPaper) {
-    firm.store.update(outp::table, {{outp::taxmark, 2}}, outp::tradeno == slip);
+    transacted(firm.store, [&] { firm.store.update(outp::table, {{outp::taxmark, 2}}, outp::tradeno == slip); });
     for (const int code : {3, 6, 11}) {
         const Report report = invoice(code);
         EXPECT_THAT(textsOf(print(report, report.layout + "-2").pages.front()), testing::Contains(holding("(二聯式)")))

@@ -20,6 +20,7 @@
 #include "support/report_clerk.h"
 #include "support/server_session.h"
 #include "support/test_server.h"
+#include "support/transacted.h"
 
 #include <gmock/gmock.h>
 
@@ -51,7 +52,7 @@ struct InvoiceLists : ReportClerk {
     }
 
     static void put(Store& books, const TableDef& table, const NamedValues& values) {
-        books.insert(table, rowOf(table, values));
+        transacted(books, [&] { books.insert(table, rowOf(table, values)); });
     }
 
     static void slip(Store& books, const TableDef& table, const QString& number, const QString& invoice, int taxmark,
@@ -263,10 +264,10 @@ TEST_F(InvoiceLists, TheDuplicateInvoicesShowTheirLinesAndTheTaxWithinTheirTotal
 // A firm that numbers its customers by digits: the till's walk-in customer 9999, whom the file does not keep, comes
 // after every code on file, and the lists at their defaults take its sales with the rest.
 TEST_F(InvoiceLists, AtTheirDefaultsTheListsTakeTheTillsWalkInCustomerBeyondTheCodesOnFile) {
-    store.update(ctm::table, {{ctm::ctmno, "0001"}}, Condition());
-    store.update(outp::table, {{outp::ctmno, "0001"}}, Condition());
-    store.update(houtp::table, {{houtp::ctmno, "0001"}}, Condition());
-    store.update(outback::table, {{outback::ctmno, "0001"}}, Condition());
+    transacted(store, [&] { store.update(ctm::table, {{ctm::ctmno, "0001"}}, Condition()); });
+    transacted(store, [&] { store.update(outp::table, {{outp::ctmno, "0001"}}, Condition()); });
+    transacted(store, [&] { store.update(houtp::table, {{houtp::ctmno, "0001"}}, Condition()); });
+    transacted(store, [&] { store.update(outback::table, {{outback::ctmno, "0001"}}, Condition()); });
     slip(store, outp::table, "S6", "KD00000003", 2, 120, 0, {{"ctmno", "9999"}});
     clerk.open("precplista");
     inMarch("tradedate");
@@ -288,7 +289,7 @@ TEST_F(InvoiceLists, AnEmptyPeriodSaysSoAndPutsNothingOut) {
         EXPECT_TRUE(firm.outputs.empty());
         clerk.keys("{Esc}");
     }
-    store.remove(recpseq::table, Condition());
+    transacted(store, [&] { store.remove(recpseq::table, Condition()); });
     clerk.open("precplist");
     clerk.expect("無此資料").keys("{Alt+V}");
     EXPECT_TRUE(firm.outputs.empty())
@@ -298,8 +299,8 @@ TEST_F(InvoiceLists, AnEmptyPeriodSaysSoAndPutsNothingOut) {
 TEST_F(InvoiceLists, OnTheServerRouteTheListsReadTheServersBooks) {
     NEEDS_TEST_SERVER();
     fill(keepBooksIn(firm.session, newTestDatabase()).store);
-    store.remove(recpseq::table, Condition());
-    store.remove(outp::table, Condition());
+    transacted(store, [&] { store.remove(recpseq::table, Condition()); });
+    transacted(store, [&] { store.remove(outp::table, Condition()); });
     clerk.open("precplist").fill("tradeno", "B2").fill("tradeno_to", "B2");
     EXPECT_THAT(previewed("rprecplist", {"brecpno", "qty", "status"}), ElementsAre("KA00000001 3 3"));
     clerk.keys("{Esc}").open("poutrecp2");

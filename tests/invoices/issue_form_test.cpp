@@ -9,6 +9,7 @@
 #include "schema/tables/outp.h"
 #include "schema/tables/recpseq.h"
 #include "support/clerk.h"
+#include "support/transacted.h"
 #include "trade/trading_firm.h"
 
 #include <QSpinBox>
@@ -77,10 +78,12 @@ TEST_F(IssueForm, ABlankSlipRangeIssuesEverySlip) {
 }
 
 TEST_F(IssueForm, APreviewShowsTheWholeRunInOneWindowAndGivesNoNumber) {
-    store.update(outp::table, {{outp::idno, "04595257"}}, outp::tradeno == slips[1]); // its A4 copy has no lottery part
+    transacted(store, [&] {
+        store.update(outp::table, {{outp::idno, "04595257"}}, outp::tradeno == slips[1]);
+    }); // its A4 copy has no lottery part
     for (const int format : {1, 8}) {
         SCOPED_TRACE(format);
-        store.update(company::table, {{company::recpform, format}}, {});
+        transacted(store, [&] { store.update(company::table, {{company::recpform, format}}, {}); });
         outputs.clear();
         clerk.open("outptax").fill("recpseqno", "B1").click("prvbtn");
         ASSERT_FALSE(outputs.empty());
@@ -112,7 +115,7 @@ TEST_F(IssueForm, APreviewShowsTheFirstInvoicesAndMakesTheOthersAsItReachesThem)
     while (slips.size() <= slipsPerCommit)
         slips << enter(sale, 2, {{outp::taxmark, 1}, {opitem::saleprice, 600}}).header[outp::tradeno];
     // A slip of a later batch dated before the last issue is told of, behind a preview once it is closed.
-    store.update(recpseq::table, {{recpseq::rpdate3, day}}, {});
+    transacted(store, [&] { store.update(recpseq::table, {{recpseq::rpdate3, day}}, {}); });
     const QString early =
         enter(sale, 2, {{outp::taxmark, 1}, {opitem::saleprice, 600}, {outp::tradedate, day.addDays(-1)}})
             .header[outp::tradeno];
@@ -200,7 +203,7 @@ TEST_F(IssueForm, ABatchIsTickedAndIssuedAtOnce) {
 
 /// A firm that has made no book yet is told where books are made.
 TEST_F(IssueForm, WithoutAnyBookTheBatchIssueSaysWhereBooksAreMade) {
-    store.remove(recpseq::table, recpseq::tradeno == "B1");
+    transacted(store, [&] { store.remove(recpseq::table, recpseq::tradeno == "B1"); });
     clerk.open("orecpall")
         .expect("發票設定序號未輸入,請先選擇\n尚無發票設定資料,請先至 發票 → 發票設定管理系統 建立")
         .click("runbtn");
@@ -210,7 +213,9 @@ TEST_F(IssueForm, WithoutAnyBookTheBatchIssueSaysWhereBooksAreMade) {
 /// by number would pass over the two that are dated before the first.
 TEST_F(IssueForm, TheBatchIssueNumbersBySlipDateAndPrintsNothing) {
     for (const auto& [slip, day] : {std::pair{slips[0], 20}, {slips[1], 10}, {slips[2], 15}})
-        store.update(outp::table, {{outp::tradedate, Date(2025, 3, day)}}, outp::tradeno == slip);
+        transacted(store, [&] {
+            store.update(outp::table, {{outp::tradedate, Date(2025, 3, day)}}, outp::tradeno == slip);
+        });
     // A slip of May, which the book does not serve, is not counted nor numbered.
     const QString may = enter(sale, 1, {{outp::taxmark, 1}, {outp::tradedate, Date(2025, 5, 2)}}).header[outp::tradeno];
     clerk.open("orecpall").expect("發票設定序號未輸入,請先選擇").click("runbtn");
@@ -243,9 +248,11 @@ TEST_F(IssueForm, TheBatchIssueNumbersTheSlipsTickedInTheBatch) {
 }
 
 TEST_F(IssueForm, TheBatchPrintPrintsTheSlipsThatHaveNumbersAndDrawsNone) {
-    store.update(outp::table, {{outp::recpno, "KT40718270"}}, outp::tradeno == slips[1]);
-    store.insert(id_recp::table,
-                 Row(id_recp::table).set(id_recp::recpno, "KT40718270").set(id_recp::tradeno, slips[1]));
+    transacted(store, [&] { store.update(outp::table, {{outp::recpno, "KT40718270"}}, outp::tradeno == slips[1]); });
+    transacted(store, [&] {
+        store.insert(id_recp::table,
+                     Row(id_recp::table).set(id_recp::recpno, "KT40718270").set(id_recp::tradeno, slips[1]));
+    });
     const Row before = store.firstOrBlank(from(recpseq::table));
     clerk.open("poutrecp1");
     EXPECT_EQ(clerk.form().windowTitle(), "整批發票列印處理");

@@ -10,6 +10,7 @@
 #include "schema/tables/outrecp.h"
 #include "schema/tables/recpseq.h"
 #include "support/failing_disk.h"
+#include "support/transacted.h"
 #include "trade/carry_forward/carry_forward.h"
 #include "trade/trading_firm.h"
 
@@ -49,7 +50,9 @@ protected:
     }
     QString numberOf(const QString& slip) { return stored(outp::recpno, outp::tradeno == slip); }
     Row book() { return store.firstOrBlank(from(recpseq::table)); }
-    void setBook(const ColumnDef& column, const Value& value) { store.update(recpseq::table, {{column, value}}, {}); }
+    void setBook(const ColumnDef& column, const Value& value) {
+        transacted(store, [&] { store.update(recpseq::table, {{column, value}}, {}); });
+    }
     QStringList phases() {
         crtzrlog(store);
         QStringList logged;
@@ -255,10 +258,10 @@ TEST_F(Issue, WhatTheSetUpLacksIsSaid) {
     prompter.expect(companyUnset + "公司代號C9不在公司營業資料內");
     EXPECT_EQ(run().end, End::company);
     setBook(recpseq::titleno, "C1");
-    store.update(company::table, {{company::chkrpno, 0}, {company::recpform, 0}}, {});
+    transacted(store, [&] { store.update(company::table, {{company::chkrpno, 0}, {company::recpform, 0}}, {}); });
     prompter.expect(companyUnset + "公司代號C1的發票檢查碼未設定\n公司代號C1的發票格式未設定");
     EXPECT_EQ(run().end, End::company);
-    store.update(company::table, {{company::chkrpno, 1}, {company::recpform, 1}}, {});
+    transacted(store, [&] { store.update(company::table, {{company::chkrpno, 1}, {company::recpform, 1}}, {}); });
 
     // A book of another period gives nothing, and says so.
     setBook(recpseq::brecpmoth, "11405");
@@ -275,10 +278,10 @@ TEST_F(Issue, AnIncompleteBookOrCompanyStopsTheRun) {
     setBook(recpseq::rphead2, QString());
     EXPECT_TRUE(refusalOf([this] { run(); }).startsWith("發票資料設定有誤,請重新確認"));
     setBook(recpseq::rphead2, "KD");
-    store.update(company::table, {{company::chkrpno, 0}}, {});
+    transacted(store, [&] { store.update(company::table, {{company::chkrpno, 0}}, {}); });
     prompter.expect("公司營業資料中的檢查碼或發票格式未設定正確,請檢查");
     EXPECT_EQ(run().end, End::company);
-    store.update(company::table, {{company::chkrpno, 1}, {company::recpform, 12}}, {});
+    transacted(store, [&] { store.update(company::table, {{company::chkrpno, 1}, {company::recpform, 12}}, {}); });
     prompter.expect(refusals::invoiceFormatIncomplete);
     EXPECT_EQ(run().end, End::format);
     // Nothing is drawn before the invoice can come out.
@@ -287,7 +290,7 @@ TEST_F(Issue, AnIncompleteBookOrCompanyStopsTheRun) {
 }
 
 TEST_F(Issue, TheReceiptPrintersPortIsOpenedBeforeAnyNumberIsDrawn) {
-    store.update(company::table, {{company::recpform, 9}}, {});
+    transacted(store, [&] { store.update(company::table, {{company::recpform, 9}}, {}); });
     settings.set(setting::serialDevice, "/nonexistent/folder/port%1");
     const QString number = slip(2);
     prompter.expect("");
@@ -297,7 +300,7 @@ TEST_F(Issue, TheReceiptPrintersPortIsOpenedBeforeAnyNumberIsDrawn) {
 }
 
 TEST_F(Issue, TheReceiptPrinterDrawsANumberForEachPageAndPrintsANumberedSlipAgain) {
-    store.update(company::table, {{company::recpform, 9}}, {});
+    transacted(store, [&] { store.update(company::table, {{company::recpform, 9}}, {}); });
     const QString path = folder.filePath("port");
     settings.set(setting::serialDevice, "file:" + path);
     trade::Document eight = draft(sale, 1, {{outp::taxmark, 2}});
@@ -328,7 +331,7 @@ TEST_F(Issue, ARunStopsBetweenTwoSlipsWhenAsked) {
 }
 
 TEST_F(Issue, TheA4FormatPrintsItsCopies) {
-    store.update(company::table, {{company::recpform, 8}}, {});
+    transacted(store, [&] { store.update(company::table, {{company::recpform, 8}}, {}); });
     enter(sale, 1, {{outp::taxmark, 1}, {opitem::rem, "備註"}, {outp::idno, QString()}});
     run({.a4Copy = true});
     ASSERT_EQ(printed.size(), 4u);
@@ -409,9 +412,11 @@ TEST_F(IssueOnAFailingDisk, ABatchIsGivenWhollyOrNotAtAllAndWhatWasGivenStays) {
     for (int count = 0; count < 120; ++count)
         slips << slip(1);
     const auto clear = [&] {
-        store.update(outp::table, {{outp::recpno, QString()}}, {});
-        store.remove(id_recp::table, id_recp::recpno != QString());
-        store.update(recpseq::table, {{recpseq::nowcount3, QString()}, {recpseq::rpdate3, Date()}}, {});
+        transacted(store, [&] { store.update(outp::table, {{outp::recpno, QString()}}, {}); });
+        transacted(store, [&] { store.remove(id_recp::table, id_recp::recpno != QString()); });
+        transacted(store, [&] {
+            store.update(recpseq::table, {{recpseq::nowcount3, QString()}, {recpseq::rpdate3, Date()}}, {});
+        });
     };
     // How many operations of the disk a whole run takes.
     disk.failAt(std::numeric_limits<size_t>::max(), FailingDisk::Fault::once);
@@ -459,7 +464,7 @@ TEST_F(IssueOnAFailingDisk, ABatchIsGivenWhollyOrNotAtAllAndWhatWasGivenStays) {
 }
 
 TEST_F(Issue, AnInvoiceBearingTheBuyersBusinessNumberHasNoLotteryPart) {
-    store.update(company::table, {{company::recpform, 8}}, {});
+    transacted(store, [&] { store.update(company::table, {{company::recpform, 8}}, {}); });
     for (const auto& [idno, layout, lotteryPart] :
          {std::tuple{"", "rprecpA42", 1}, std::tuple{"04595257", "rprecpA4", 0}}) {
         printed.clear();

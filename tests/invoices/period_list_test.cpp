@@ -8,6 +8,7 @@
 #include "schema/tables/outp.h"
 #include "schema/tables/sales.h"
 #include "support/clerk.h"
+#include "support/transacted.h"
 
 #include <gmock/gmock.h>
 
@@ -150,7 +151,7 @@ TEST_F(PeriodList, TheSlipsWithoutAnInvoiceAreListedApart) {
     slip(outp::table, "S5", "C2", "", 2, 500, 0, 500, 0, "B");
     // A carry-forward's opening slip, which holds only points, is no sale to invoice.
     slip(outp::table, "S6", "C2", "", 2, 0, 0, 0, 0, "B");
-    firm.store.update(outp::table, {{outp::hmark, 1}}, outp::tradeno == "S6");
+    transacted(firm.store, [&] { firm.store.update(outp::table, {{outp::hmark, 1}}, outp::tradeno == "S6"); });
     clerk.open("precp2").fill("tradeno", "").fill("tradeno_to", "");
     firm.outputs.clear();
     clerk.photograph().keys("{Alt+V}");

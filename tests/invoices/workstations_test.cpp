@@ -10,6 +10,7 @@
 #include "schema/tables/recpseq.h"
 #include "schema/tables/stock.h"
 #include "support/meeting.h"
+#include "support/transacted.h"
 #include "trade/document/kinds.h"
 #include "trade/document/save.h"
 
@@ -50,21 +51,26 @@ void fillFirm(const QDir& folder) {
     Environment environment(folder, prompter);
     Session& session = environment.session();
     Store& store = session.store;
-    store.insert(company::table,
-                 Row(company::table).set(company::titleno, "C1").set(company::chkrpno, 1).set(company::recpform, 1));
-    store.insert(recpseq::table, Row(recpseq::table)
-                                     .set(recpseq::tradeno, "B1")
-                                     .set(recpseq::titleno, "C1")
-                                     .set(recpseq::brecpmoth, "11403")
-                                     .set(recpseq::erecpmoth, "11403")
-                                     .set(recpseq::rphead3, "KT")
-                                     .set(recpseq::init3, "00000100")
-                                     .set(recpseq::final3, "00009999")
-                                     .set(recpseq::rphead2, "KD")
-                                     .set(recpseq::init2, "00000100")
-                                     .set(recpseq::final2, "00009999"));
-    store.insert(goods::table, Row(goods::table).set(goods::goodno, "G"));
-    store.insert(stock::table, Row(stock::table).set(stock::stno, "A"));
+    transacted(store, [&] {
+        store.insert(
+            company::table,
+            Row(company::table).set(company::titleno, "C1").set(company::chkrpno, 1).set(company::recpform, 1));
+    });
+    transacted(store, [&] {
+        store.insert(recpseq::table, Row(recpseq::table)
+                                         .set(recpseq::tradeno, "B1")
+                                         .set(recpseq::titleno, "C1")
+                                         .set(recpseq::brecpmoth, "11403")
+                                         .set(recpseq::erecpmoth, "11403")
+                                         .set(recpseq::rphead3, "KT")
+                                         .set(recpseq::init3, "00000100")
+                                         .set(recpseq::final3, "00009999")
+                                         .set(recpseq::rphead2, "KD")
+                                         .set(recpseq::init2, "00000100")
+                                         .set(recpseq::final2, "00009999"));
+    });
+    transacted(store, [&] { store.insert(goods::table, Row(goods::table).set(goods::goodno, "G")); });
+    transacted(store, [&] { store.insert(stock::table, Row(stock::table).set(stock::stno, "A")); });
     const trade::DocumentKind sale = trade::kinds::salesSlip();
     for (int count = 0; count < slipCount; ++count) {
         trade::Document slip{

@@ -4,6 +4,7 @@
 #include "schema/tables/addr.h"
 #include "support/clerk.h"
 #include "support/files.h"
+#include "support/transacted.h"
 
 #include <gmock/gmock.h>
 
@@ -76,7 +77,7 @@ TEST_F(Addresses, ABig5ListIsImportedAndItsExportAddsNothing) {
     EXPECT_EQ(clerk.formName(), "");
 
     clerk.open("addredit").expect("轉檔成功").keys("{Alt+T}out.csv{F3}").expect("新增 0 筆").keys("{Alt+I}out.csv{F3}");
-    firm.store.remove(addr::table, Condition());
+    transacted(firm.store, [&] { firm.store.remove(addr::table, Condition()); });
     clerk.open("addredit").expect("新增 7 筆").keys("{Alt+I}out.csv{F3}");
 }
 

@@ -12,6 +12,7 @@
 #include "support/server_session.h"
 #include "support/test_server.h"
 #include "support/touched_tables.h"
+#include "support/transacted.h"
 
 #include <gmock/gmock.h>
 
@@ -141,8 +142,11 @@ TEST(BatchMailOnTheServerRoute, MailsTheServersCustomersAndLeavesTheFileAlone) {
     NEEDS_TEST_SERVER();
     TestFirm firm;
     Store& books = keepBooksIn(firm.session, newTestDatabase()).store;
-    books.insert(ctm::table,
-                 Row(ctm::table).set(ctm::ctmno, "S1").set(ctm::ctmname, "伺服器客戶").set(ctm::email, "s@shop.tw"));
+    transacted(books, [&] {
+        books.insert(
+            ctm::table,
+            Row(ctm::table).set(ctm::ctmno, "S1").set(ctm::ctmname, "伺服器客戶").set(ctm::email, "s@shop.tw"));
+    });
     firm.prompter.password = "s3cret";
     MailServer server(firm);
     TouchedTables touched(firm.store);

@@ -8,6 +8,7 @@
 #include "schema/tables/vz_pubmsg.h"
 #include "schema/tables/wkmsg.h"
 #include "support/clerk.h"
+#include "support/transacted.h"
 
 #include <gmock/gmock.h>
 
@@ -33,7 +34,7 @@ struct Contacts : testing::Test {
         Row changed = row;
         for (const auto& [column, value] : changes)
             changed.set(column, value);
-        firm.store.update(table, row, changed);
+        transacted(firm.store, [&] { firm.store.update(table, row, changed); });
     }
 
     TestFirm firm;
@@ -80,7 +81,7 @@ TEST_F(Contacts, AVisitCardEditedAtTwoWorkstationsKeepsBothAndIsNotWrittenAgainO
     // A card that another workstation deleted meanwhile is not written again, nor are lines added to it.
     clerk.keys("{Alt+K}{Alt+E}").fill("nextdate", "2025/05/01");
     clerk.fill("recdate", "2025/04/20");
-    firm.store.remove(ctmrec::table, card("C2").id());
+    transacted(firm.store, [&] { firm.store.remove(ctmrec::table, card("C2").id()); });
     clerk.expect(refusals::deletedByOther).keys("{F3}");
     EXPECT_FALSE(firm.store.any(from(ctmritem::table).where(ctmritem::ctmno == "C2")));
 }
@@ -111,7 +112,10 @@ TEST_F(Contacts, ToDoItemsAreNumberedByTheirDayDatedWhenDoneAndNotWrittenAgainOn
 
     // Another workstation deletes the first while this one edits it.
     clerk.keys("{Alt+J}{Alt+E}").fill("wksub", "年終盤點人員排班");
-    firm.store.remove(wkmsg::table, firm.store.firstOrBlank(from(wkmsg::table).where(wkmsg::tradeno == first)).id());
+    transacted(firm.store, [&] {
+        firm.store.remove(wkmsg::table,
+                          firm.store.firstOrBlank(from(wkmsg::table).where(wkmsg::tradeno == first)).id());
+    });
     clerk.expect(refusals::deletedByOther).keys("{F3}");
     EXPECT_EQ(firm.store.count(from(wkmsg::table)), 1);
     clerk.expect("資料尚未存檔", Answer::yes).keys("{Alt+U}");

@@ -1,6 +1,7 @@
 #include "masterdata/forms.h"
 #include "schema/tables/ctm.h"
 #include "support/clerk.h"
+#include "support/transacted.h"
 
 #include <gmock/gmock.h>
 
@@ -13,10 +14,10 @@ struct CustomerPrints : testing::Test {
         first.set(ctm::ctmno, "C1").set(ctm::attention, "陳先生").set(ctm::birthdate, Date(1970, 12, 28));
         first.setValue("attention3", "陳太太");
         first.setValue("birthdate3", Date(1972, 1, 5));
-        firm.store.insert(ctm::table, first);
+        transacted(firm.store, [&] { firm.store.insert(ctm::table, first); });
         Row second(ctm::table);
         second.set(ctm::ctmno, "C2").set(ctm::attention, "林小姐").set(ctm::birthdate, Date(1985, 6, 1));
-        firm.store.insert(ctm::table, second);
+        transacted(firm.store, [&] { firm.store.insert(ctm::table, second); });
     }
 
     TestFirm firm;
@@ -24,7 +25,9 @@ struct CustomerPrints : testing::Test {
 };
 
 TEST_F(CustomerPrints, EachCustomerHasACardWithItsTerms) {
-    firm.store.update(ctm::table, {{ctm::paytype, 2}, {ctm::payday, 30}, {ctm::debtday, 25}}, ctm::ctmno == "C1");
+    transacted(firm.store, [&] {
+        firm.store.update(ctm::table, {{ctm::paytype, 2}, {ctm::payday, 30}, {ctm::debtday, 25}}, ctm::ctmno == "C1");
+    });
     clerk.open("pctmcard").fill("ctmno", "").fill("ctmno_to", "").fill("salesno", "").fill("salesno_to", "");
     firm.outputs.clear();
     clerk.keys("{Alt+V}");
@@ -36,8 +39,10 @@ TEST_F(CustomerPrints, EachCustomerHasACardWithItsTerms) {
 }
 
 TEST_F(CustomerPrints, ACardListsEveryContactWithTheirTelephoneAndBirthday) {
-    firm.store.update(ctm::table, {{ctm::usecredit, 1200}}, ctm::ctmno == "C1");
-    firm.store.update(ctm::table, {{ctm::table.numbered("atel", 3), "02-2555-0101"}}, ctm::ctmno == "C1");
+    transacted(firm.store, [&] { firm.store.update(ctm::table, {{ctm::usecredit, 1200}}, ctm::ctmno == "C1"); });
+    transacted(firm.store, [&] {
+        firm.store.update(ctm::table, {{ctm::table.numbered("atel", 3), "02-2555-0101"}}, ctm::ctmno == "C1");
+    });
     clerk.open("pctmcard").fill("ctmno", "C1").fill("ctmno_to", "C1").fill("salesno", "").fill("salesno_to", "");
     firm.outputs.clear();
     clerk.keys("{Alt+V}");

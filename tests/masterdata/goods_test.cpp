@@ -15,6 +15,7 @@
 #include "schema/tables/kind.h"
 #include "schema/tables/stock.h"
 #include "support/outside_readers.h"
+#include "support/transacted.h"
 
 namespace qnvex {
 namespace {
@@ -95,7 +96,7 @@ TEST_F(Goods, AnItemStoredFirstWithABarcodeIsToldOfTheOtherThatSharesIt) {
 
 TEST_F(Goods, ASaleDuringAnEditIsKept) {
     clerk.open("goods", {.key = "A1"}).keys("{Alt+E}").fill("listprice", "130");
-    firm.store.update(goods::table, {{goods::quantity, 45}}, goods::goodno == "A1");
+    transacted(firm.store, [&] { firm.store.update(goods::table, {{goods::quantity, 45}}, goods::goodno == "A1"); });
     save();
     EXPECT_EQ(stored("A1")[goods::listprice], 130);
     EXPECT_EQ(stored("A1")[goods::quantity], 45);

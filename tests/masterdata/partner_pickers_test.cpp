@@ -7,6 +7,7 @@
 #include "support/clerk.h"
 #include "support/server_session.h"
 #include "support/test_server.h"
+#include "support/transacted.h"
 
 #include <gmock/gmock.h>
 
@@ -126,7 +127,9 @@ TEST_P(CustomersByName, ComeInTheOrderOfTheFileOnBothRoutes) {
         {"B1", "ㄅㄆ小舖行"}, {"C1", "大同行"}, {"ㄅ1", "们记行"},
     };
     for (const auto& [code, name] : byName)
-        books->insert(ctm::table, Row(ctm::table).set(ctm::ctmno, code).set(ctm::ctmname, name));
+        transacted(*books, [&] {
+            return books->insert(ctm::table, Row(ctm::table).set(ctm::ctmno, code).set(ctm::ctmname, name));
+        });
     Clerk clerk{firm, masterdata::registerForms};
     clerk.ask("ctmsfmt").fill("ctmname", "行").keys("{F3}");
     ASSERT_EQ(clerk.formName(), "lookctm");

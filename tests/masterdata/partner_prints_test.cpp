@@ -5,6 +5,7 @@
 #include "schema/tables/outp.h"
 #include "schema/tables/sup.h"
 #include "support/clerk.h"
+#include "support/transacted.h"
 
 #include <gmock/gmock.h>
 
@@ -61,8 +62,8 @@ TEST_F(PartnerPrints, ListsMatchWholeCodesAndServeOneRun) {
 }
 
 TEST_F(PartnerPrints, LeaveOutTheCustomersOfOtherGroups) {
-    firm.store.update(ctm::table, {{ctm::dtgno, "X"}}, ctm::ctmno == "A10");
-    firm.store.update(ctm::table, {{ctm::dtgno, "B"}}, ctm::ctmno == "A2");
+    transacted(firm.store, [&] { firm.store.update(ctm::table, {{ctm::dtgno, "X"}}, ctm::ctmno == "A10"); });
+    transacted(firm.store, [&] { firm.store.update(ctm::table, {{ctm::dtgno, "B"}}, ctm::ctmno == "A2"); });
     firm.session.user.groups = {true, "A,B"};
     clerk.open("pctm").keys("{Alt+V}");
     EXPECT_THAT(printed(ctm::ctmno), ElementsAre("A1", "A2"));

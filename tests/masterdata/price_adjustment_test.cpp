@@ -8,6 +8,7 @@
 #include "schema/tables/sup.h"
 #include "support/clerk.h"
 #include "support/failing_disk.h"
+#include "support/transacted.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -132,7 +133,7 @@ TEST_F(PriceAdjustments, ALowerPriceThanNothingAndAStalePreviewAreRefusedWhole) 
                 ElementsAre("A1 標準售價 100.00 105.00", "A1 最低成交價 80.00 85.00", "A2 標準售價 33.33 38.00",
                             "A3 標準售價 250.00 255.00", "B1 標準售價 19.99 25.00"));
     // Another workstation changes A3 meanwhile: the preview no longer says what would happen, and nothing is written.
-    firm.store.update(goods::table, {{goods::listprice, 260}}, goods::goodno == "A3");
+    transacted(firm.store, [&] { firm.store.update(goods::table, {{goods::listprice, 260}}, goods::goodno == "A3"); });
     clerk.expect("共 4 項貨品、5 個單價將調整,確定執行?", Answer::yes)
         .expect("貨品 A3 之標準售價已被變更,請重新預覽")
         .click("okbtn");

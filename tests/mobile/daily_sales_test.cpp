@@ -9,6 +9,7 @@
 #include "schema/tables/possch.h"
 #include "schema/tables/sales.h"
 #include "support/clerk.h"
+#include "support/transacted.h"
 
 namespace qnvex::mobile {
 namespace {
@@ -126,7 +127,9 @@ TEST_F(DailySales, ANightShiftsSlipAfterMidnightIsOfTheDayTheShiftBegan) {
     firm.add(possch::table, {{possch::schno, "N"}, {possch::scbdate, "22:00"}, {possch::scedate, "06:00"}});
     slip("A5", "C02", "W1", "S1", 40, 2, 0, day.addDays(1));
     line("A5", 1, "G1", 4, 10, 0, day.addDays(1));
-    firm.store.update(outp::table, {{outp::tradetime, "00:40"}, {outp::schno, "N"}}, outp::tradeno == "A5");
+    transacted(firm.store, [&] {
+        firm.store.update(outp::table, {{outp::tradetime, "00:40"}, {outp::schno, "N"}}, outp::tradeno == "A5");
+    });
     EXPECT_EQ(figures(dailySales(firm.session, {.day = day})), "231 9 15 3");
     EXPECT_EQ(listed(dailySales(firm.session, {.day = day})).last(), "A5/1 40");
     EXPECT_EQ(figures(dailySales(firm.session, {.day = day.addDays(1)})), "0 0 0 0");

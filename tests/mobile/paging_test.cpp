@@ -15,6 +15,7 @@
 #include "schema/tables/preout.h"
 #include "schema/tables/sup.h"
 #include "support/clerk.h"
+#include "support/transacted.h"
 
 namespace qnvex::mobile {
 namespace {
@@ -160,7 +161,7 @@ TEST_F(Paging, ARowStoredBetweenTwoReadsShowsWhereItSorts) {
     EXPECT_EQ(codes(*pages.previous(store)), (L{"G01"}));
     EXPECT_FALSE(pages.previous(store));
     // What followed the page has gone: the page stays.
-    firm.session.store.remove(goods::table, goods::goodno > "G01");
+    transacted(firm.session.store, [&] { firm.session.store.remove(goods::table, goods::goodno > "G01"); });
     EXPECT_FALSE(pages.next(store));
 }
 

@@ -8,6 +8,7 @@
 #include "support/server_session.h"
 #include "support/test_server.h"
 #include "support/touched_tables.h"
+#include "support/transacted.h"
 
 #include <QtWidgets>
 
@@ -22,10 +23,16 @@ TEST(CompanionOnTheServerRoute, ShowsTheServersStockAndLeavesTheFileAlone) {
     TouchedTables touched(firm.store);
     firm.session.alwaysChinese = true;
     Store& books = keepBooksIn(firm.session, newTestDatabase()).store;
-    books.insert(goods::table, Row(goods::table).set(goods::goodno, "A1").set(goods::goodname, "螺絲"));
-    books.insert(stock::table, Row(stock::table).set(stock::stno, "W1").set(stock::stname, "總倉"));
-    books.insert(dgoods::table,
-                 Row(dgoods::table).set(dgoods::stno, "W1").set(dgoods::goodno, "A1").set(dgoods::quantity, 30));
+    transacted(books, [&] {
+        books.insert(goods::table, Row(goods::table).set(goods::goodno, "A1").set(goods::goodname, "螺絲"));
+    });
+    transacted(books, [&] {
+        books.insert(stock::table, Row(stock::table).set(stock::stno, "W1").set(stock::stname, "總倉"));
+    });
+    transacted(books, [&] {
+        books.insert(dgoods::table,
+                     Row(dgoods::table).set(dgoods::stno, "W1").set(dgoods::goodno, "A1").set(dgoods::quantity, 30));
+    });
 
     Clerk clerk(firm, registerForms);
     clerk.ask("mpdgqty").keys("A1{Enter}");

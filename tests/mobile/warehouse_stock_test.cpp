@@ -6,6 +6,7 @@
 #include "schema/tables/goods.h"
 #include "schema/tables/stock.h"
 #include "support/clerk.h"
+#include "support/transacted.h"
 
 #include <QScrollBar>
 #include <QTableView>
@@ -142,9 +143,13 @@ TEST_F(WarehouseStock, TheScreenQueriesOnceByCodeOrByConditions) {
 /// On the small screen a column that no row fills, as the brand and type of a firm that keeps none, gives its room to
 /// the goods' names, which are then read whole; a brand on any row of the page brings it back.
 TEST_F(WarehouseStock, AColumnThatNoRowFillsGivesItsRoomToTheNames) {
-    firm.store.update(goods::table, {{goods::model, QString()}, {goods::size1, QString()}}, {});
+    transacted(firm.store, [&] {
+        firm.store.update(goods::table, {{goods::model, QString()}, {goods::size1, QString()}}, {});
+    });
     const QString name = "萬豐凍頂烏龍茶禮盒";
-    firm.store.update(goods::table, {{goods::goodname, name}, {goods::spec, QString()}}, goods::goodno == "A1");
+    transacted(firm.store, [&] {
+        firm.store.update(goods::table, {{goods::goodname, name}, {goods::spec, QString()}}, goods::goodno == "A1");
+    });
     firm.settings.set(setting::companionSmallScreen, true);
     Clerk clerk(firm, registerForms);
     clerk.ask("mpdgqty2").click("cmdquery").photograph("mpdgqty2-names");
@@ -154,7 +159,7 @@ TEST_F(WarehouseStock, AColumnThatNoRowFillsGivesItsRoomToTheNames) {
     EXPECT_GE(list->columnWidth(0), list->fontMetrics().horizontalAdvance(name) + 4);
     EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0);
 
-    firm.store.update(goods::table, {{goods::model, "B"}}, goods::goodno == "A1");
+    transacted(firm.store, [&] { firm.store.update(goods::table, {{goods::model, "B"}}, goods::goodno == "A1"); });
     clerk.click("cmdquery");
     EXPECT_FALSE(list->isColumnHidden(brands));
     EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0);

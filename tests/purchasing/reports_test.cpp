@@ -17,6 +17,7 @@
 #include "schema/tables/sup.h"
 #include "schema/tables/tkind.h"
 #include "support/clerk.h"
+#include "support/transacted.h"
 #include "trade/document/kinds.h"
 #include "trade/document/save.h"
 
@@ -186,8 +187,12 @@ TEST_F(PurchasePapers, ShowTheCurrencyWhereALineListedIsInAnotherCurrency) {
 TEST_F(PurchasePapers, AProjectsReceivingIsThePeriodListsOfThatProject) {
     for (const char* code : {"K1", "K2"})
         firm.add(case_::table, {{case_::caseno, code}});
-    firm.store.update(hinp::table, {{hinp::caseno, Term("K1")}}, hinp::tradeno == "H1");
-    firm.store.update(inp::table, {{inp::caseno, Term("K2")}}, inp::tradeno == received);
+    transacted(firm.store, [&] {
+        firm.store.update(hinp::table, {{hinp::caseno, Term("K1")}}, hinp::tradeno == "H1");
+    });
+    transacted(firm.store, [&] {
+        firm.store.update(inp::table, {{inp::caseno, Term("K2")}}, inp::tradeno == received);
+    });
     clerk.open("pcasedayia").fill("tradeno", "").fill("tradeno_to", "");
     EXPECT_THAT(preview().texts(), IsSupersetOf({"K1 小計", "K2 小計", "1,510", "76", "1,586"}));
     EXPECT_THAT(printed(inp::caseno), ElementsAre("K1", "K2", "K2", "K2"));

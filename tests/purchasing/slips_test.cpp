@@ -26,6 +26,7 @@
 #include "support/clerk.h"
 #include "support/files.h"
 #include "support/random_documents.h"
+#include "support/transacted.h"
 #include "trade/document/kinds.h"
 #include "trade/document/save.h"
 #include "trade/forms.h"
@@ -93,7 +94,9 @@ struct Receiving : testing::Test {
         return trade::save(firm.session, kind, {header, {line}});
     }
     void setStock(Decimal quantity, Decimal cost) {
-        firm.store.update(goods::table, {{goods::quantity, quantity}, {goods::cost, cost}}, {});
+        transacted(firm.store, [&] {
+            firm.store.update(goods::table, {{goods::quantity, quantity}, {goods::cost, cost}}, {});
+        });
     }
 
     TestFirm firm;
@@ -129,13 +132,13 @@ TEST_F(Receiving, PartOfAnOrderMovesEveryCounterAndDeletingItTakesThemBack) {
 
 TEST_F(Receiving, AFailedSaveKeepsTheSlipAsTypedAndInItsMode) {
     start("input").keys("G1{Enter}5{Enter}");
-    firm.store.execute({"ALTER TABLE dgoods RENAME TO away"});
+    transacted(firm.store, [&] { firm.store.execute({"ALTER TABLE dgoods RENAME TO away"}); });
     clerk.expect("存檔不成功,請重存!").keys("{F3}");
     EXPECT_EQ(clerk.form().mode(), Mode::add);
     EXPECT_THAT(clerk.column("tradeqty"), ElementsAre("5.00"));
     EXPECT_EQ(ofGoods(goods::quantity), 0);
 
-    firm.store.execute({"ALTER TABLE away RENAME TO dgoods"});
+    transacted(firm.store, [&] { firm.store.execute({"ALTER TABLE away RENAME TO dgoods"}); });
     saveNew();
     EXPECT_EQ(stockIn("W1"), (std::vector<Decimal>{5, 5, 5}));
 }
@@ -279,7 +282,7 @@ TEST_F(Receiving, OpenOrderLinesAreTakenInTheSlipsCurrencyAndOfOneProject) {
 TEST_F(Receiving, AnOrderBroughtInGivesTheSlipItsProject) {
     for (const char* project : {"C4", "C5"})
         firm.add(case_::table, {{case_::caseno, project}});
-    firm.store.update(po::table, {{po::caseno, "C5"}}, po::pono == "P1");
+    transacted(firm.store, [&] { firm.store.update(po::table, {{po::caseno, "C5"}}, po::pono == "P1"); });
     start("input").fill("caseno", "C4").click("帶採購單").keys("P1{F3}");
     EXPECT_EQ(clerk.text("caseno"), "C5");
     saveNew();

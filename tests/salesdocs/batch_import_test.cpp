@@ -17,6 +17,7 @@
 #include "schema/tables/stock.h"
 #include "support/clerk.h"
 #include "support/files.h"
+#include "support/transacted.h"
 #include "trade/forms.h"
 
 #include <gmock/gmock.h>
@@ -144,7 +145,9 @@ TEST_F(SalesBatches, EachGoodOrderBecomesOneSlipOnceAndARefusedOrderIsNamed) {
     EXPECT_EQ(batches::ordersToMake(firm.store, batch), 3);
     EXPECT_THAT(told(batches::makeSlips(firm.session, batch)), testing::Each(testing::Not(testing::EndsWith("made"))));
     EXPECT_EQ(firm.store.count(from(outp::table)), 2);
-    firm.store.update(optitem::table, {{optitem::tradeqty, 3}}, optitem::godono == "A004");
+    transacted(firm.store, [&] {
+        firm.store.update(optitem::table, {{optitem::tradeqty, 3}}, optitem::godono == "A004");
+    });
     EXPECT_THAT(told(batches::makeSlips(firm.session, batch)),
                 ElementsAre(HasSubstr("A002"), HasSubstr("A003"), "A004:made"));
     EXPECT_EQ(firm.store.count(from(outp::table)), 3);
@@ -156,7 +159,9 @@ TEST_F(SalesBatches, AnOrderThatAnotherWorkstationMadeMeanwhileIsNotMadeAgain) {
     const QString batch = imported("訂單編號,客戶代號,貨品代號,數量,庫別\r\nA1,C1,G2,1,W1\r\n");
     // While the clerk reads the warning, the other workstation's run makes the same order.
     firm.prompter.meanwhile("使用額度大於信用額度", [&] {
-        firm.store.update(optitem::table, {{optitem::otradeno, "S09999"}}, optitem::tradeno == batch);
+        transacted(firm.store, [&] {
+            firm.store.update(optitem::table, {{optitem::otradeno, "S09999"}}, optitem::tradeno == batch);
+        });
     });
     firm.prompter.expect("使用額度大於信用額度");
     EXPECT_THAT(told(batches::makeSlips(firm.session, batch)), ElementsAre("A1:此訂單已轉銷貨單 S09999"));
@@ -188,7 +193,9 @@ TEST_F(SalesBatches, AFileThatCannotBeReadIsRefusedWithItsRowAndStoresNothing) {
 }
 
 TEST_F(SalesBatches, GoodsAreFoundByTheCheckOfTheSettingsAndALotNamesItsGoods) {
-    firm.store.update(goods::table, {{goods::gbarcode, "4710001"}}, goods::goodno == "G2");
+    transacted(firm.store, [&] {
+        firm.store.update(goods::table, {{goods::gbarcode, "4710001"}}, goods::goodno == "G2");
+    });
     firm.settings.set(setting::importGoodsCheck, 1);
     QString batch = imported("客戶代號,貨品代號,數量,庫別\r\nC1,4710001,1,W1\r\n");
     EXPECT_EQ(lines(batch)[0][optitem::goodno], "G2");
@@ -275,9 +282,11 @@ TEST_F(SalesBatches, AClerkCorrectsTheBatchAndMakesTheSlipsWhileAnotherWorkstati
     EXPECT_EQ(clerk.cell(2, "problems"), "");
 
     firm.prompter.meanwhile("是否轉入", [&] {
-        firm.store.update(ctm::table, {{ctm::addresss, "板橋區文化路 9 號"}}, ctm::ctmno == "C1");
-        firm.store.update(ctm::table, {{ctm::stopmk, 1}}, ctm::ctmno == "C2");
-        firm.store.remove(goods::table, goods::goodno == "G3");
+        transacted(firm.store, [&] {
+            firm.store.update(ctm::table, {{ctm::addresss, "板橋區文化路 9 號"}}, ctm::ctmno == "C1");
+        });
+        transacted(firm.store, [&] { firm.store.update(ctm::table, {{ctm::stopmk, 1}}, ctm::ctmno == "C2"); });
+        transacted(firm.store, [&] { firm.store.remove(goods::table, goods::goodno == "G3"); });
     });
     firm.prompter.expect("本批次共 6 筆訂單未轉銷貨單,是否轉入?", Answer::yes);
     firm.prompter.expect("轉入銷貨單 2 張,未轉入 4 筆");

@@ -9,6 +9,7 @@
 #include "schema/tables/outp.h"
 #include "schema/tables/stock.h"
 #include "support/clerk.h"
+#include "support/transacted.h"
 #include "trade/document/kinds.h"
 #include "trade/document/save.h"
 
@@ -88,7 +89,7 @@ TEST_F(BatchPrint, TheChosenSlipsPrintOneAfterAnotherEachWithItsOwnTotals) {
 // An opening that the carry-forward wrote is no slip to print; a slip carried forward is one, with history ticked.
 TEST_F(BatchPrint, TheCarriedForwardSlipsPrintWithHistoryAndTheOpeningsNever) {
     firm.settings.set(setting::historyTables, true);
-    store().update(outp::table, {{outp::hmark, 1}}, outp::tradeno == numbers[1]);
+    transacted(store(), [&] { store().update(outp::table, {{outp::hmark, 1}}, outp::tradeno == numbers[1]); });
     firm.add(
         houtp::table,
         {{houtp::tradeno, "H1"}, {houtp::tradedate, Date(2024, 3, 1)}, {houtp::ctmno, "C1"}, {houtp::tamount, 70}});

@@ -14,6 +14,7 @@
 #include "schema/tables/quot.h"
 #include "schema/tables/seqno.h"
 #include "support/clerk.h"
+#include "support/transacted.h"
 #include "trade/forms.h"
 
 #include <gmock/gmock.h>
@@ -92,7 +93,9 @@ TEST_F(ComponentSheets, WorkOutEachValueInOrderAtTheListPriceAndAtTheGoodsCost) 
 }
 
 TEST_F(ComponentSheets, RefuseAFormulaThatCannotBeWorkedOutNamingTheLineAndTheValue) {
-    firm.store.update(kind::table, {{kind::cfun3, Term(QString("寬*深/900"))}}, kind::kindno == "玻璃");
+    transacted(firm.store, [&] {
+        firm.store.update(kind::table, {{kind::cfun3, Term(QString("寬*深/900"))}}, kind::kindno == "玻璃");
+    });
     Row glass = line("玻璃", "GL1", 50, {{1, 90}, {2, 65}});
     try {
         workOutLine(firm.session, glass);
@@ -132,7 +135,9 @@ TEST_F(ComponentSheets, AreTypedByKeysNumberedAndStoredWithTheirTotals) {
     EXPECT_EQ(lines[1][bcitem::a2], 500);
 
     // A sheet keeps its formulas when its category's change; a new sheet without components is refused.
-    firm.store.update(kind::table, {{kind::cfun4, Term(QString("才數*定價*2"))}}, kind::kindno == "玻璃");
+    transacted(firm.store, [&] {
+        firm.store.update(kind::table, {{kind::cfun4, Term(QString("才數*定價*2"))}}, kind::kindno == "玻璃");
+    });
     clerk.keys("{Alt+E}{Alt+T}{F3}");
     EXPECT_EQ(firm.store.value(bomcal::qamt, from(bomcal::table)), 825);
     clerk.keys("{Alt+A}").expect("無組件明細,不可存檔").keys("{F3}");

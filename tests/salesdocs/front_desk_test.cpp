@@ -25,6 +25,7 @@
 #include "schema/tables/stock.h"
 #include "support/clerk.h"
 #include "support/server_firm.h"
+#include "support/transacted.h"
 #include "touch_ordering/scripted_windows.h"
 #include "trade/document/refusals.h"
 #include "trade/forms.h"
@@ -184,13 +185,15 @@ TEST_F(FrontDesk, APromotionsTermsReachTheLinesOfAnotherWorkstationAndItsDeleteS
     clerk.fill("promprice", "80");
     saveRecord();
     clerk.keys("{Alt+E}").fill("promname", "歲末特賣");
-    store.insert(promotion1::table, Row(promotion1::table)
-                                        .set(promotion1::promno, "P1")
-                                        .set(promotion1::pkno, 2)
-                                        .set(promotion1::line_no, 2)
-                                        .set(promotion1::goodno, "G2")
-                                        .set(promotion1::promname, "年終特賣")
-                                        .set(promotion1::enddate, Date(2026, 12, 15)));
+    transacted(store, [&] {
+        store.insert(promotion1::table, Row(promotion1::table)
+                                            .set(promotion1::promno, "P1")
+                                            .set(promotion1::pkno, 2)
+                                            .set(promotion1::line_no, 2)
+                                            .set(promotion1::goodno, "G2")
+                                            .set(promotion1::promname, "年終特賣")
+                                            .set(promotion1::enddate, Date(2026, 12, 15)));
+    });
     saveRecord();
     std::vector<QString> terms;
     for (const Row& line : store.fetch(from(promotion1::table).orderBy({promotion1::pkno})))
@@ -200,8 +203,8 @@ TEST_F(FrontDesk, APromotionsTermsReachTheLinesOfAnotherWorkstationAndItsDeleteS
     EXPECT_THAT(clerk.column("goodno"), ElementsAre("G1", "G2"));
 
     clerk.keys("{Alt+E}").fill("promname", "撤銷");
-    store.remove(prom1::table, prom1::promno == "P1");
-    store.remove(promotion1::table, promotion1::promno == "P1");
+    transacted(store, [&] { store.remove(prom1::table, prom1::promno == "P1"); });
+    transacted(store, [&] { store.remove(promotion1::table, promotion1::promno == "P1"); });
     clerk.expect("此筆資料已被其他使用者刪除").keys("{F3}");
     EXPECT_FALSE(store.any(from(promotion1::table)));
 
@@ -271,7 +274,9 @@ TEST_F(FrontDesk, AQuantityPromotionSavedInItsFormOffersItsAddOnAtTheTileTheTill
 
 TEST_F(FrontDesk, AWithdrawnItemTypedAtTwoWorkstationsIsRefusedTwiceAndGoesByItsLine) {
     clerk.open("endsales").keys("{Alt+E}G1{Enter}");
-    store.insert(endsales::table, Row(endsales::table).set(endsales::goodno, "G1").set(endsales::line_no, 1));
+    transacted(store, [&] {
+        store.insert(endsales::table, Row(endsales::table).set(endsales::goodno, "G1").set(endsales::line_no, 1));
+    });
     clerk.expect("貨品代號重複: G1").keys("{F3}");
     EXPECT_EQ(store.count(from(endsales::table)), 1);
     clerk.expect("是否放棄", Answer::yes).keys("{F4}");
@@ -296,7 +301,7 @@ TEST_F(FrontDesk, ACataloguePageSavedInItsFormIsAPadAtTheTill) {
     clerk.expect("資料尚未存檔,是否放棄?", Answer::yes).keys("{F2}{F12}");
 
     clerk.keys("{Alt+E}").fill("thname", "茶飲");
-    store.remove(posgset::table, posgset::thno == "P1");
+    transacted(store, [&] { store.remove(posgset::table, posgset::thno == "P1"); });
     clerk.expect("此筆資料已被其他使用者刪除").keys("{F3}");
     EXPECT_FALSE(store.any(from(posgset::table)));
 }
@@ -307,9 +312,9 @@ TEST_F(FrontDesk, OnTheServerTheOrderingScreensReadWhatTheMastersSaveHere) {
     Store& server = giveServer(firm, {&prom1::table, &promotion1::table, &endsales::table, &goods::table, &qkmmg::table,
                                       &qkmmk::table, &ctm::table, &bom::table, &cgitem::table});
     for (const Row& row : store.fetch(from(goods::table)))
-        server.insert(goods::table, row);
+        transacted(server, [&] { server.insert(goods::table, row); });
     for (const Row& row : store.fetch(from(qkmmg::table)))
-        server.insert(qkmmg::table, row);
+        transacted(server, [&] { server.insert(qkmmg::table, row); });
     settings.set(setting::shopFrontOnServer, true);
     typePromotion("G1{Enter}");
     clerk.fill("promprice", "80");

@@ -14,6 +14,7 @@
 #include "schema/tables/sig.h"
 #include "schema/tables/sitem.h"
 #include "support/clerk.h"
+#include "support/transacted.h"
 #include "trade/document/kinds.h"
 #include "trade/document/save.h"
 
@@ -121,7 +122,9 @@ TEST_F(OrderPapers, OrderPrintsItsCustomerSalespersonAndTotalsAndFillsWholePages
 TEST_F(OrderPapers, OrderLinesPrintAsStoredUnlessAskedByLineNumber) {
     const QString number = order(3);
     // A line inserted later between the first two is stored last.
-    firm.store.update(sitem::table, {{sitem::line_no, 1.5_d}}, sitem::salcno == number && sitem::goodno == "G03");
+    transacted(firm.store, [&] {
+        firm.store.update(sitem::table, {{sitem::line_no, 1.5_d}}, sitem::salcno == number && sitem::goodno == "G03");
+    });
     EXPECT_THAT(goodsOf(print("psalc", number)), ElementsAre("G01", "G02", "G03"));
     clerk.open("psalc", {.key = number}).click("bylineno").keys("{Alt+V}{Esc}");
     EXPECT_THAT(goodsOf(firm.outputs.back()), ElementsAre("G01", "G03", "G02"));

@@ -8,6 +8,7 @@
 #include "schema/tables/outp.h"
 #include "schema/tables/stock.h"
 #include "support/clerk.h"
+#include "support/transacted.h"
 #include "trade/forms.h"
 
 #include <gmock/gmock.h>
@@ -50,7 +51,7 @@ TEST_F(SlipCommission, ATypedSlipSharesItsCommissionAndAnEditKeepsItsRate) {
     EXPECT_EQ(shares(), "270 甲 5 14 14");
 
     // The agreement goes up; the slip, corrected afterwards, keeps the rate it was saved at.
-    firm.store.update(ctmcomm::table, {{ctmcomm::rate1, 8}}, Condition());
+    transacted(firm.store, [&] { firm.store.update(ctmcomm::table, {{ctmcomm::rate1, 8}}, Condition()); });
     clerk.keys("{Alt+E}").clickCell(0, "tradeqty").keys("10{F3}");
     EXPECT_EQ(shares(), "900 甲 5 45 45");
 }

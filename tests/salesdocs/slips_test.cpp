@@ -34,6 +34,7 @@
 #include "schema/tables/stock.h"
 #include "support/clerk.h"
 #include "support/random_documents.h"
+#include "support/transacted.h"
 #include "trade/document/kinds.h"
 #include "trade/forms.h"
 
@@ -202,7 +203,7 @@ TEST_F(Selling, FitsASmallScreenWithEveryOptionOn) {
 
 TEST_F(Selling, TheGoodsPhotoIsEnlargedAndTheCursorGoesBackToTheLinesGoods) {
     settings.set(setting::showGoodsPhoto, true);
-    store.update(goods::table, {{goods::photopath, "pic\\G1.jpg"}}, goods::goodno == "G1");
+    transacted(store, [&] { store.update(goods::table, {{goods::photopath, "pic\\G1.jpg"}}, goods::goodno == "G1"); });
     start().keys("G1{Enter}2{Enter}").doubleClick("photoctn");
     EXPECT_EQ(clerk.formName(), "bigphoto");
     EXPECT_EQ(clerk.text("path"), "pic\\G1.jpg");
@@ -216,11 +217,11 @@ TEST_F(Selling, EachRefusalKeepsWhatWasTyped) {
     settings.set(setting::stoppedCustomerRule, 2);
     settings.set(setting::creditLimitRule, 1);
     settings.set(setting::refuseShortStock, true);
-    store.update(ctm::table, {{ctm::stopmk, 1}}, {});
+    transacted(store, [&] { store.update(ctm::table, {{ctm::stopmk, 1}}, {}); });
     start().keys("G1{Enter}60{Enter}{Enter}").expect("無法存檔").keys("{F3}");
     settings.set(setting::closingDate, Date());
     clerk.expect("此客戶已暫停交易").keys("{F3}");
-    store.update(ctm::table, {{ctm::stopmk, 0}}, {});
+    transacted(store, [&] { store.update(ctm::table, {{ctm::stopmk, 0}}, {}); });
     clerk.expect("使用額度大於信用額度,不可出貨").keys("{F3}");
     clerk.clickCell(0, "saleprice").keys("50{Enter}").expect("目前G1的庫存數為50不足").keys("{F3}");
     EXPECT_FALSE(store.any(from(outp::table)));
@@ -228,13 +229,15 @@ TEST_F(Selling, EachRefusalKeepsWhatWasTyped) {
     saveNew();
 
     // The stored total frees credit only for the customer who bore it.
-    store.update(ctm::table, {{ctm::credit, 2100}}, ctm::ctmno == "C1");
+    transacted(store, [&] { store.update(ctm::table, {{ctm::credit, 2100}}, ctm::ctmno == "C1"); });
     clerk.keys("{Alt+E}{F3}{Alt+E}").fill("ctmno", "C2").expect("不可出貨").keys("{F3}");
 }
 
 TEST_F(Selling, ASlipThatSpendsMorePointsThanItsCustomerHoldsIsRefusedAtTheLineThatPassesThem) {
-    store.update(goods::table, {{goods::pointtype, 3}, {goods::pointqty, 10}}, goods::goodno == "G2");
-    store.update(ctm::table, {{ctm::pointqty, 15}}, ctm::ctmno == "C1");
+    transacted(store, [&] {
+        store.update(goods::table, {{goods::pointtype, 3}, {goods::pointqty, 10}}, goods::goodno == "G2");
+    });
+    transacted(store, [&] { store.update(ctm::table, {{ctm::pointqty, 15}}, ctm::ctmno == "C1"); });
     start().keys("G1{Enter}1{Enter}{Enter}G2{Enter}2{Enter}{Enter}");
     clerk.expect("第2行 貨品代號:G2 扣抵點數20超過點數客戶C1的點數餘額15,故不可存檔").keys("{F3}");
     EXPECT_EQ(clerk.cursor(), "tradeqty@1");
@@ -280,7 +283,7 @@ TEST_F(Selling, ASecondWorkstationsSaveOfTheSameSlipIsRefusedUntilItBringsTheSli
 TEST_F(Selling, AnIssuedInvoiceNumberIsNeitherClearedNorRetypedUntilVoided) {
     start().keys("G1{Enter}3{Enter}");
     saveNew();
-    store.update(outp::table, {{outp::recpno, "KT00000001"}}, {});
+    transacted(store, [&] { store.update(outp::table, {{outp::recpno, "KT00000001"}}, {}); });
     clerk.keys("{Alt+C}").open("output");
     const QString refusal = "此單據已開立發票 KT00000001,發票號碼不可變更,請先作廢發票";
     clerk.keys("{Alt+E}").fill("recpno", "").expect(refusal).keys("{F3}").photograph();
@@ -292,7 +295,7 @@ TEST_F(Selling, AnIssuedInvoiceNumberIsNeitherClearedNorRetypedUntilVoided) {
 // file: the save is refused at the warehouse box, and nothing is stored or moved.
 TEST_F(Selling, ASlipForAWarehouseNoLongerOnFileIsRefusedAtItsBox) {
     start().keys("G1{Enter}3{Enter}");
-    store.update(stock::table, {{stock::stno, "W9"}}, stock::stno == "W1");
+    transacted(store, [&] { store.update(stock::table, {{stock::stno, "W9"}}, stock::stno == "W1"); });
     clerk.expect("庫別 W1 不在檔內,故不可存檔").keys("{F3}").photograph("output-warehouse-not-on-file");
     EXPECT_EQ(clerk.form().mode(), Mode::add);
     EXPECT_EQ(clerk.cursor(), "stno");
@@ -399,20 +402,22 @@ TEST_F(Selling, TiersPriceALineAndCommissionModesRepriceIt) {
     firm.add(ctmgood::table, {{ctmgood::ctmno, "C1"}, {ctmgood::setmode, 2}});
     clerk.click("佣金計算").keys("{F3}");
     EXPECT_THAT(onLines(opitem::saleprice), ElementsAre(160, 160, 10));
-    store.update(ctmgood::table, {{ctmgood::setmode, 3}}, {});
+    transacted(store, [&] { store.update(ctmgood::table, {{ctmgood::setmode, 3}}, {}); });
     clerk.keys("{Alt+E}").click("佣金計算").keys("{F3}");
     EXPECT_THAT(onLines(opitem::saleprice), ElementsAre(180, 170, 10));
 }
 
 TEST_F(Selling, FollowTheGoodsQuantityBreaksAlwaysOrWhereTheyAreLess) {
     const auto column = [](const char* stem, int number) { return goods::table.numbered(stem, number); };
-    store.update(goods::table,
-                 {{column("maxqty", 1), 2},
-                  {column("discrate", 1), 90},
-                  {column("maxqty", 2), 4},
-                  {column("discrate", 2), 80},
-                  {column("maxqty", 3), 3}},
-                 goods::goodno == "G1");
+    transacted(store, [&] {
+        store.update(goods::table,
+                     {{column("maxqty", 1), 2},
+                      {column("discrate", 1), 90},
+                      {column("maxqty", 2), 4},
+                      {column("discrate", 2), 80},
+                      {column("maxqty", 3), 3}},
+                     goods::goodno == "G1");
+    });
     settings.set(setting::zeroDiscountMeansFull, false);
     firm.add(cgitem::table, {{cgitem::ctmno, "C1"},
                              {cgitem::goodno, "G1"},
@@ -427,7 +432,7 @@ TEST_F(Selling, FollowTheGoodsQuantityBreaksAlwaysOrWhereTheyAreLess) {
         clerk.keys("G1{Enter}1{Enter}{Enter}{Enter}G1{Enter}3{Enter}{Enter}{Enter}G1{Enter}5{Enter}{Enter}{Enter}");
         saveNew();
         EXPECT_EQ(onLines(opitem::saleprice), prices) << rule;
-        store.remove(opitem::table, Condition());
+        transacted(store, [&] { store.remove(opitem::table, Condition()); });
     }
 }
 
@@ -436,8 +441,11 @@ TEST_F(Selling, ScannedCopiedFilledAndImportedLinesFollowTheGoodsQuantityBreaksB
     const auto breaks = [&](const char* code, std::initializer_list<std::pair<int, int>> steps) {
         int number = 0;
         for (const auto& [from, rate] : steps)
-            ++number, store.update(goods::table, {{column("maxqty", number), from}, {column("discrate", number), rate}},
-                                   goods::goodno == code);
+            ++number, transacted(store, [&] {
+                return store.update(goods::table,
+                                    {{column("maxqty", number), from}, {column("discrate", number), rate}},
+                                    goods::goodno == code);
+            });
     };
     settings.set(setting::priceTierRule, 1);
     settings.set(setting::sizeCodeSeparator, "-");
@@ -478,14 +486,16 @@ TEST_F(Selling, ScannedCopiedFilledAndImportedLinesFollowTheGoodsQuantityBreaksB
         each.enter();
         saveNew();
         EXPECT_EQ(onLines(opitem::saleprice), each.prices) << each.path;
-        store.remove(opitem::table, Condition());
+        transacted(store, [&] { store.remove(opitem::table, Condition()); });
     }
 }
 
 TEST_F(Selling, TheQuantityBreakOfATaxIncludedCustomerStartsFromTheListPriceWithoutTax) {
-    store.update(goods::table, {{goods::table.numbered("maxqty", 1), 3}, {goods::table.numbered("discrate", 1), 90}},
-                 {});
-    store.update(ctm::table, {{ctm::tax3in, 1}}, ctm::ctmno == "C1");
+    transacted(store, [&] {
+        store.update(goods::table,
+                     {{goods::table.numbered("maxqty", 1), 3}, {goods::table.numbered("discrate", 1), 90}}, {});
+    });
+    transacted(store, [&] { store.update(ctm::table, {{ctm::tax3in, 1}}, ctm::ctmno == "C1"); });
     settings.set(setting::priceTierRule, 1);
     // Typed, then scanned.
     start().keys("G2{Enter}3{Enter}{Enter}{Enter}{Enter}{Alt+B}471001{Enter}471001{Enter}471001{Enter}{Alt+H}");
@@ -638,7 +648,7 @@ TEST_F(Selling, OrderLinesBroughtInGiveTheSlipTheirProject) {
 }
 
 TEST_F(Selling, AnOrderedLineKeepsItsPriceAndItsCopyItsNotes) {
-    store.update(sitem::table, {{sitem::rem1, "分批交貨"}}, {});
+    transacted(store, [&] { store.update(sitem::table, {{sitem::rem1, "分批交貨"}}, {}); });
     firm.add(cgitem::table,
              {{cgitem::ctmno, "C1"}, {cgitem::goodno, "G2"}, {cgitem::saleprice2, 20}, {cgitem::corate, 90}});
     start(Rights().without(Right::prices)).keys("{Alt+Q}{Alt+A}{F3}");
@@ -655,7 +665,7 @@ TEST_F(Selling, FilledLinesArePricedByTheRuleAndCostedInTheSlipsCurrency) {
     settings.set(setting::keepNonZeroLineCost, true);
     settings.set(setting::sizeCodeSeparator, "-");
     settings.set(setting::sizeEntryReplacesLines, false);
-    store.update(goods::table, {{goods::scost, 60}}, {});
+    transacted(store, [&] { store.update(goods::table, {{goods::scost, 60}}, {}); });
     firm.add(goods::table, {{goods::goodno, "T-R-M"}, {goods::listprice, 300}, {goods::scost, 120}, {goods::cost, 90}});
     firm.add(inp::table, {{inp::tradeno, "I1"}, {inp::curtype, "USD"}, {inp::exrate, 30}});
     firm.add(ipitem::table,
@@ -674,7 +684,7 @@ TEST_F(Selling, FilledLinesArePricedByTheRuleAndCostedInTheSlipsCurrency) {
     EXPECT_THAT(onLines(opitem::cost), ElementsAre(2, 2, 4));
     EXPECT_THAT(stockOf("G2", "W1"), ElementsAre(44, -6, -6));
 
-    store.update(outp::table, {{outp::upno, "U1"}}, {});
+    transacted(store, [&] { store.update(outp::table, {{outp::upno, "U1"}}, {}); });
     clerk.expect("若要修改此單據,請將寄櫃銷貨單號:U1 修改即可").keys("{Alt+E}");
 }
 
@@ -720,7 +730,7 @@ TEST_F(Selling, ScansReadCompositeCodesAndLots) {
 }
 
 TEST_F(Selling, OnlyTheLotsOfTheSlipsWarehouseAreOffered) {
-    store.update(bgoods::table, {{bgoods::lotno, bgoods::stno}}, {});
+    transacted(store, [&] { store.update(bgoods::table, {{bgoods::lotno, bgoods::stno}}, {}); });
     start().keys("G1{Right}{Shift+F2}").click("lotno").keys("{F2}");
     EXPECT_THAT(clerk.column("lotno"), ElementsAre("W1"));
 }
@@ -806,7 +816,7 @@ TEST_F(Selling, TotalsFollowTheGoodsTaxMarksAndPairProcessingFees) {
     settings.set(setting::taxByGoods, true);
     settings.set(setting::processingFees, true);
     settings.set(setting::processingGoods, "G2");
-    store.update(goods::table, {{goods::notaxmk, 1}}, goods::goodno == "G2");
+    transacted(store, [&] { store.update(goods::table, {{goods::notaxmk, 1}}, goods::goodno == "G2"); });
     const auto line = [](const char* code, const Column<Decimal>& quantity, int price) {
         return Row(opitem::table).set(opitem::goodno, code).set(quantity, 1).set(opitem::saleprice, price);
     };

@@ -1,4 +1,5 @@
 #include "schema/creation.h"
+#include "support/transacted.h"
 
 #include "schema/tables/dept.h"
 #include "schema/tables/stock.h"
@@ -16,7 +17,7 @@ namespace {
 class Creation : public testing::Test {
 protected:
     static void add(Store& store, const Column<QString>& column, const QString& value) {
-        store.insert(tableOf(column), Row(tableOf(column)).set(column, value));
+        transacted(store, [&] { store.insert(tableOf(column), Row(tableOf(column)).set(column, value)); });
     }
 
     QStringList files() const { return data.entryList(QDir::AllEntries | QDir::NoDotAndDotDot); }

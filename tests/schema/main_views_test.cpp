@@ -30,6 +30,8 @@ protected:
     }
 
     Store store = emptyStore();
+    /// The test's rows, which no other connection reads.
+    Transaction writing{store};
 };
 
 TEST_F(MainViews, SlipsWantAWholeGroupCodeAndOrdersAnyPartOfTheList) {

@@ -11,6 +11,7 @@ namespace {
 
 TEST(ShopFront, ATableMapShowsTheTablesOfItsOwnAreaInTheirOrder) {
     Store store = emptyStore();
+    Transaction writing(store);
     const auto add = [&](const QString& area, const QString& table, int place) {
         store.insert(qktable::table, Row(qktable::table)
                                          .set(qktable::areano, area)

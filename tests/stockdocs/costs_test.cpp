@@ -4,6 +4,7 @@
 #include "schema/tables/mscost.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/tkind.h"
+#include "support/transacted.h"
 #include "trading_firm.h"
 
 namespace qnvex::stockdocs {
@@ -70,8 +71,10 @@ TEST_F(Costs, ArePostedToSalesLinesButForTheExcludedKind) {
 TEST_F(Costs, AFailedPostingStoresNothingAndLeavesTheGridAtItsFirstRow) {
     save(kinds::salesSlip(), march(1), "G1", 1, 9, {{"cost", 1}});
     save(kinds::salesSlip(), march(1), "G2", 1, 9, {{"cost", 1}});
-    firm.store.execute({"CREATE TRIGGER broken BEFORE UPDATE ON opitem WHEN old.goodno = 'G2' "
-                        "BEGIN SELECT RAISE(FAIL, 'broken'); END"});
+    transacted(firm.store, [&] {
+        firm.store.execute({"CREATE TRIGGER broken BEFORE UPDATE ON opitem WHEN old.goodno = 'G2' "
+                            "BEGIN SELECT RAISE(FAIL, 'broken'); END"});
+    });
     clerk.open("ckcost").click("貨品成本").clickCell(1, "cost");
     clerk.click("銷貨單成本指定").expect("存檔不成功,請重存!").click("okbtn");
     EXPECT_FALSE(clerk.canUse("okbtn"));

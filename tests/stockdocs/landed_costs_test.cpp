@@ -12,6 +12,7 @@
 #include "stockdocs/costing/closing.h"
 #include "stockdocs/landed_costs/landed_costs.h"
 #include "support/random_documents.h"
+#include "support/transacted.h"
 #include "trade/carry_forward/carry_forward.h"
 #include "trade/settlement/ledger.h"
 #include "trade/settlement/write_off.h"
@@ -27,8 +28,12 @@ struct LandedCosts : TradingFirm {
     LandedCosts() {
         firm.settings.set(setting::amountDecimals, 0);
         add(goods::table, {{"goodno", "G3"}, {"goodname", "墊圈"}, {"unit", "個"}, {"cost", 1}, {"unitgw", 5}});
-        store.update(goods::table, {{goods::unitgw, 2}, {goods::grate, 10}}, goods::goodno == "G1");
-        store.update(goods::table, {{goods::unitgw, 3}, {goods::grate, 0}}, goods::goodno == "G2");
+        transacted(store, [&] {
+            store.update(goods::table, {{goods::unitgw, 2}, {goods::grate, 10}}, goods::goodno == "G1");
+        });
+        transacted(store, [&] {
+            store.update(goods::table, {{goods::unitgw, 3}, {goods::grate, 0}}, goods::goodno == "G2");
+        });
         // One unit of each at 10, 20 and 30: the shares of a charge of 100 by quantity do not come out even.
         for (const auto& [code, price] : {std::pair{"G1", 10}, {"G2", 20}, {"G3", 30}})
             save(kinds::receiving(), march(5), code, 1, price, {{"sgateno", "BL1"}, {"supno", "S1"}});
@@ -125,7 +130,7 @@ TEST_F(LandedCosts, EachBasisSpreadsEveryChargeOverTheReceivedGoods) {
 }
 
 TEST_F(LandedCosts, ABasisOfNothingIsRefusedByName) {
-    store.update(goods::table, {{goods::grate, 0}}, goods::goodno == "G1");
+    transacted(store, [&] { store.update(goods::table, {{goods::grate, 0}}, goods::goodno == "G1"); });
     EXPECT_EQ(refusalOf([&] { trade::save(firm.session, landedCost(), sheet(4)); }),
               "分攤基準「稅率」合計為0,無法分攤費用");
     EXPECT_TRUE(store.fetch(from(incost::table)).empty());
@@ -144,7 +149,7 @@ TEST_F(LandedCosts, ABillOfLadingIsCostedOnceAndOnlyOverItsOwnGoods) {
               "提單單號 BL2 無進貨資料,無法分攤成本");
     trade::Document twice = sheet(2);
     twice.lines.push_back(twice.lines[0]);
-    store.remove(incost::table, incost::sgateno == "BL1");
+    transacted(store, [&] { store.remove(incost::table, incost::sgateno == "BL1"); });
     EXPECT_EQ(refusalOf([&] { trade::save(firm.session, landedCost(), twice); }), "貨品 G1 重複輸入");
 }
 
@@ -212,8 +217,8 @@ TEST_F(LandedCosts, HoldTheReceivingTheySpreadOver) {
     there.opened = std::make_shared<const trade::Document>(there);
     there.header.set(inp::sgateno, "BL1");
     EXPECT_EQ(refusalOf([&] { trade::save(firm.session, kinds::receiving(), there); }), more);
-    store.remove(inp::table, inp::tradeno == moved);
-    store.remove(ipitem::table, ipitem::tradeno == moved);
+    transacted(store, [&] { store.remove(inp::table, inp::tradeno == moved); });
+    transacted(store, [&] { store.remove(ipitem::table, ipitem::tradeno == moved); });
     firm.prompter.answerWhenever("確定刪除本筆資料", Answer::yes);
     EXPECT_EQ(refusalOf([&] { trade::erase(firm.session, kinds::receiving(), g1); }), held + "無法刪除");
     EXPECT_THAT(stored(ipitem::table, {"goodno", "tradeqty", "saleprice", "sgateno"}),

@@ -11,6 +11,7 @@
 #include "schema/tables/upitem.h"
 #include "schema/tables/upoitem.h"
 #include "stockdocs/costing/closing.h"
+#include "support/transacted.h"
 #include "trading_firm.h"
 
 namespace qnvex::stockdocs {
@@ -114,8 +115,10 @@ TEST_F(MonthClosing, ARefusedOrFailedClosingChangesNothing) {
                                Month{"1302", "1303", {}, {}}})
         EXPECT_THROW(closeMonth(firm.session, wrong), Refusal);
 
-    firm.store.execute({"CREATE TRIGGER broken BEFORE UPDATE ON goods WHEN old.goodno = 'G2' "
-                        "BEGIN SELECT RAISE(FAIL, 'broken'); END"});
+    transacted(firm.store, [&] {
+        firm.store.execute({"CREATE TRIGGER broken BEFORE UPDATE ON goods WHEN old.goodno = 'G2' "
+                            "BEGIN SELECT RAISE(FAIL, 'broken'); END"});
+    });
     clerk.open("monthp");
     enterMonth("1302", march(1)).expect("存檔不成功,請重存!").click("okbtn");
     EXPECT_THAT(stored(monthsec::table, {"monthno"}), IsEmpty());
@@ -181,8 +184,10 @@ TEST_F(MonthClosing, OtherMovementsCountWhenSwitchedOn) {
     save(kinds::exchange(), march(2), "G1", 3, 0, {{"outmark", true}});
     save(kinds::salesSlip(), march(4), "G1", 30, 9, {{"stmark", 1}, {"upno", "U1"}});
     const auto addLine = [this](const TableDef& table, const Values& values) {
-        firm.store.insert(table,
-                          rowOf(table, {{"goodno", "G1"}, {"datadate", march(2)}, {"tradedate", march(2)}}, values));
+        transacted(firm.store, [&] {
+            firm.store.insert(
+                table, rowOf(table, {{"goodno", "G1"}, {"datadate", march(2)}, {"tradedate", march(2)}}, values));
+        });
     };
     addLine(cabitem::table, {{"tradeqty", 100}});
     addLine(upitem::table, {{"tradeqty", 10}});

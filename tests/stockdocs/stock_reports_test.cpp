@@ -17,6 +17,7 @@
 #include "support/server_session.h"
 #include "support/test_database.h"
 #include "support/test_server.h"
+#include "support/transacted.h"
 #include "trade/carry_forward/carry_forward.h"
 #include "trading_firm.h"
 
@@ -259,8 +260,8 @@ TEST(CarriedMovementsOnTheServerRoute, ComeToTheSameWithHistoryAfterACarryForwar
     NEEDS_TEST_SERVER();
     TestFirm firm;
     Session& books = keepBooksIn(firm.session, newTestDatabase());
-    books.store.insert(stock::table, Row(stock::table).set(stock::stno, "A"));
-    books.store.insert(goods::table, Row(goods::table).set(goods::goodno, "G1"));
+    transacted(books.store, [&] { books.store.insert(stock::table, Row(stock::table).set(stock::stno, "A")); });
+    transacted(books.store, [&] { books.store.insert(goods::table, Row(goods::table).set(goods::goodno, "G1")); });
     const Date day(2024, 3, 1);
     for (const auto& [kind, quantity] : {std::pair{kinds::receiving(), 30}, {kinds::salesSlip(), 12}}) {
         trade::Document draft{Row(*kind.table).set(kind.date, day).setValue("stno", QString("A"))};
@@ -324,7 +325,7 @@ TEST_F(StockReports, StockIsSplitIntoThreeUnits) {
 }
 
 TEST_F(StockReports, StockIsValuedByTheCostRule) {
-    firm.store.update(goods::table, {{goods::cost, 4.25_d}}, {});
+    transacted(firm.store, [&] { firm.store.update(goods::table, {{goods::cost, 4.25_d}}, {}); });
     firm.settings.set(setting::unitCostRule, 1);
     clerk.open("pdgtot");
     EXPECT_THAT(preview("rpdgtot").texts(), Contains("123.3"));
@@ -343,7 +344,7 @@ TEST_F(StockReports, StockIsValuedByTheCostRule) {
 }
 
 TEST_F(StockReports, SafetyStockListsWhatIsShortByAtLeastSoMuch) {
-    firm.store.update(goods::table, {{goods::safeqty, 34}}, goods::goodno == "G1");
+    transacted(firm.store, [&] { firm.store.update(goods::table, {{goods::safeqty, 34}}, goods::goodno == "G1"); });
     clerk.open("pgsaftqty");
     EXPECT_THAT(previewed("rpgsaftqty", {"goodno"}), ElementsAre("G1", "G2"));
     clerk.fill("shortfall", "5");

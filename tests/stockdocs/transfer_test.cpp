@@ -23,6 +23,7 @@
 #include "stockdocs/transfers/rules.h"
 #include "support/clerk.h"
 #include "support/files.h"
+#include "support/transacted.h"
 #include "trade/document/kinds.h"
 #include "trade/document/save.h"
 #include "trade/form/document_form.h"
@@ -409,7 +410,7 @@ TEST_F(Transfers, PricedLinesTakeTheRuleOfTheSettings) {
 
     // At the form: the customer at whose premises the destination is, and the price and totals of the typed line.
     settings.set(setting::salesPriceRule, 0);
-    store.update(stock::table, {{stock::ctmno2, "C1"}}, stock::stno == "B");
+    transacted(store, [&] { store.update(stock::table, {{stock::ctmno2, "C1"}}, stock::stno == "B"); });
     settings.set(setting::totalDecimalsRule, 1);
     settings.set(setting::totalDecimals, 2);
     startTransfer();

@@ -419,7 +419,9 @@ private:
         const bool invoiced = draft.header.has(outp::recpno.name) && !draft.header[outp::recpno].isEmpty();
         const bool voids = invoiced && below(10) != 0 && mayVoid(draft.header[outp::recpno]);
         if (voids) {
-            firm_.store.update(outp::table, {{outp::outmark, 1}}, outp::tradeno == number);
+            transacted(firm_.store, [&] {
+                firm_.store.update(outp::table, {{outp::outmark, 1}}, outp::tradeno == number);
+            });
             // The slip is edited as it stands once voided.
             draft = *load(firm_.store, kind, number);
         }

@@ -71,6 +71,7 @@
 #include "schema/tables/zb_dsitem.h"
 #include "schema/tables/zb_dsorder.h"
 #include "stockdocs/serial_numbers/serials.h"
+#include "support/transacted.h"
 #include "trade/document/serial_slips.h"
 #include "trade/movements/movements.h"
 #include "trade/posting/policies.h"
@@ -105,10 +106,13 @@ public:
     /// may have written its lines again since it was read.
     static bool cash(Store& store, const TableDef& cheques, const Row& cheque) {
         const auto own = [&cheques](auto column) { return in(cheques.name, column); };
-        return store.update(cheques, {{*cheques.column(checkin::outchk.name), 2}},
-                            rowId(cheques) == cheque.id() && own(checkin::checkno) == cheque[checkin::checkno] &&
-                                own(checkin::cashino) == cheque[checkin::cashino] &&
-                                own(checkin::amount) == cheque[checkin::amount] && own(checkin::outchk) != 2) > 0;
+        return transacted(store, [&] {
+                   return store.update(
+                       cheques, {{*cheques.column(checkin::outchk.name), 2}},
+                       rowId(cheques) == cheque.id() && own(checkin::checkno) == cheque[checkin::checkno] &&
+                           own(checkin::cashino) == cheque[checkin::cashino] &&
+                           own(checkin::amount) == cheque[checkin::amount] && own(checkin::outchk) != 2);
+               }) > 0;
     }
     /// Another program cashed the cheque that it described so.
     void cashedElsewhere(const TableDef& cheques, const QString& paid) { cashed_.push_back({&cheques, paid}); }

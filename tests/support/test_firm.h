@@ -5,6 +5,7 @@
 #include "support/printers.h"
 #include "support/recorded_output.h"
 #include "support/scripted_prompter.h"
+#include "support/transacted.h"
 
 #include <QTemporaryDir>
 
@@ -37,7 +38,7 @@ public:
         Row row(table);
         for (const auto& [column, value] : values)
             row.set(column, value);
-        row.setId(store.insert(table, row));
+        row.setId(transacted(store, [&] { return store.insert(table, row); }));
         return row;
     }
     /// The same by column names, each of which the table must have: `firm.add(stock::table, {{"stno", "A"}})`.
@@ -45,7 +46,7 @@ public:
         Row row(table);
         for (const auto& [name, value] : values)
             row.setValue(name, value);
-        row.setId(store.insert(table, row));
+        row.setId(transacted(store, [&] { return store.insert(table, row); }));
         return row;
     }
 

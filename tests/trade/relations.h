@@ -41,6 +41,7 @@
 #include "schema/tables/smpitemp.h"
 #include "schema/tables/sup.h"
 #include "schema/tables/upob.h"
+#include "support/transacted.h"
 #include "trade/amounts/consignment.h"
 #include "trade/document/kinds/exports.h"
 #include "trade/invoices/allowance.h"
@@ -368,11 +369,13 @@ inline Relation serialNumbered(const char* name, const DocumentKind& slips, cons
                 const QString own = partner.name == outp::ctmno.name ? "C1" : "S1";
                 const QString slip = firm.document(slips, 2, {{partner, own}});
                 for (const char* number : {"SN1", "SN2"})
-                    firm.store.insert(pdsn::table, Row(pdsn::table)
-                                                       .set(pdsn::sno, number)
-                                                       .set(pdsn::goodno, "G")
-                                                       .setValue(names.name, slip)
-                                                       .setValue(kindColumn.name, kind));
+                    transacted(firm.store, [&] {
+                        firm.store.insert(pdsn::table, Row(pdsn::table)
+                                                           .set(pdsn::sno, number)
+                                                           .set(pdsn::goodno, "G")
+                                                           .setValue(names.name, slip)
+                                                           .setValue(kindColumn.name, kind));
+                    });
                 return HeldDocument{slips, slip};
             },
         .misfits = {{"another partner",
@@ -393,7 +396,9 @@ inline Relation settledCommission(const char* name, const DocumentKind& kind, co
     return {.name = name,
             .make =
                 [kind, partner](Relations& firm) {
-                    firm.store.update(goods::table, {{goods::supno, "S1"}}, goods::goodno == "G");
+                    transacted(firm.store, [&] {
+                        firm.store.update(goods::table, {{goods::supno, "S1"}}, goods::goodno == "G");
+                    });
                     if (!firm.store.any(from(gcrate::table)))
                         firm.add(gcrate::table, {{gcrate::supno, "S1"}});
                     const QString number = firm.document(kind, 1, {{partner, "C1"}, {common::saleprice, 100}});
@@ -431,7 +436,7 @@ inline std::vector<Relation> allRelations() {
              [](Relations& firm) {
                  const QString slip = firm.document(firm.sale, 1, {{outp::ctmno, "C1"}, {opitem::saleprice, 100}});
                  const QString number = firm.writeOff(receivables(), slip, firm.totalOf({firm.sale, slip}), 0, "K1");
-                 firm.store.update(checkin::table, {{checkin::outchk, 2}}, {});
+                 transacted(firm.store, [&] { firm.store.update(checkin::table, {{checkin::outchk, 2}}, {}); });
                  return HeldDocument{writeOffKind(receivables()), number};
              },
          .misfits = {{"the cheque for less", [](Document& receipt) { receipt.cheques.at(0).set(checkin::amount, 50); },
@@ -449,7 +454,9 @@ inline std::vector<Relation> allRelations() {
                                          .set(smpitemg::stno, "A")};
                  const QString number = save(firm.session, kinds::materialIssue(), issue).header[smop::smopno];
                  const QString receipt = firm.document(kinds::stockReceipt(), 2, {{instock::smopno, number}});
-                 firm.store.update(smop::table, {{smop::inpno, receipt}}, smop::smopno == number);
+                 transacted(firm.store, [&] {
+                     firm.store.update(smop::table, {{smop::inpno, receipt}}, smop::smopno == number);
+                 });
                  return HeldDocument{kinds::materialIssue(), number};
              }},
         {.name = "SalesSlipWithAnIssuedInvoice",

@@ -118,31 +118,26 @@ void addCommissionAgreements(Session& session) {
 void fillFirm(Session& session, const Size& size) {
     setUp(session.settings);
     Dice dice;
-    const Masters masters = addMasters(session, size, dice);
-    addShopFront(session);
-    addSalesScreenGoods(session);
-    addLiteFront(session);
-    addCommissionAgreements(session);
+    // Each step stores its rows whole or not at all; the documents go through the program's own saving, step by step.
+    const auto step = [&](const std::function<void()>& add) {
+        Transaction transaction(session.store);
+        add();
+        transaction.commit();
+    };
+    Masters masters;
+    step([&] { masters = addMasters(session, size, dice); });
+    for (void (*add)(Session&) : {addShopFront, addSalesScreenGoods, addLiteFront, addCommissionAgreements})
+        step([&] { add(session); });
     Closings closings = doBusiness(session, size, masters, dice);
     // Two forms spoilt before the till's sales of yesterday were invoiced, which the book's numbers then pass over.
-    spoilForms(session, 2);
-    addTillShifts(session);
-    chargeToProjects(session);
-    addCustomerGoodsLists(session);
-    addFrontDesk(session);
-    addContacts(session);
-    addConsumers(session);
-    addCounterPlacements(session);
-    addCounterSales(session);
-    addSerialNumbers(session, size);
-    addConsignedGoods(session);
-    addLandedCosts(session);
-    addDistributions(session);
-    addPurchaseForecast(session);
-    addComponentSheet(session);
-    addCounterDistributions(session);
-    addExportShipment(session);
-    addSalesBatch(session);
+    step([&] { spoilForms(session, 2); });
+    for (void (*add)(Session&) : {addTillShifts, chargeToProjects, addCustomerGoodsLists, addFrontDesk, addContacts,
+                                  addConsumers, addCounterPlacements, addCounterSales})
+        step([&] { add(session); });
+    step([&] { addSerialNumbers(session, size); });
+    for (void (*add)(Session&) : {addConsignedGoods, addLandedCosts, addDistributions, addPurchaseForecast,
+                                  addComponentSheet, addCounterDistributions, addExportShipment, addSalesBatch})
+        step([&] { add(session); });
     // Once all that is dated in the last week is in.
     closings.closeBefore(session.today());
 }
@@ -157,8 +152,11 @@ void ensureFirm(const QDir& folder, const Size& size) {
         Unattended prompter;
         Environment environment(unfinished, prompter);
         Store& store = environment.session().store;
-        for (const char* pragma : {"synchronous = OFF", "journal_mode = OFF", "cache_size = -1000000"})
+        for (const char* pragma : {"synchronous = OFF", "journal_mode = OFF", "cache_size = -1000000"}) {
+            // The engine takes them only outside a transaction.
+            const Store::Unguarded unguarded(store);
             store.execute(Sql{"PRAGMA "} << pragma);
+        }
         fillFirm(environment.session(), size);
     }
     if (!QDir().rename(unfinished.path(), folder.absolutePath()))

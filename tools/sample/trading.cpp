@@ -95,8 +95,8 @@ public:
     void runWeek(int firstDay) {
         const int endDay = std::min(firstDay + daysPerWeek, size_.days);
         if (firstDay == 0) {
-            openInvoiceBooks(session_, dateOf(0), session_.today());
             Transaction transaction(session_.store);
+            openInvoiceBooks(session_, dateOf(0), session_.today());
             prepareWeek(firstDay, dateOf(0));
             transaction.commit();
         }

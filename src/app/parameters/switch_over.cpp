@@ -32,7 +32,11 @@ void switchOver(Session& session, const DatabaseLinks& links, const QString& cop
     // A connection of its own: in the session's, the names of linked tables mean the other system's.
     Store own = Store::open(storePath(dataFolder(session.folder)));
     files::makeFolder(QFileInfo(copyPath).path());
-    own.execute(Sql{"VACUUM INTO "}.bind(copyPath));
+    {
+        // A copy of the whole file, which the engine makes only outside a transaction.
+        const Store::Unguarded copying(own);
+        own.execute(Sql{"VACUUM INTO "}.bind(copyPath));
+    }
     // SQLite syncs the copy but not its name, and the rows below go only once the copy is there for good.
     files::syncFolder(QFileInfo(copyPath).path());
     for (const auto& [database, folder] : links)

@@ -19,7 +19,9 @@ inline constexpr auto deliveryState = integerColumn("ptype");
 /// from, and give conditions on that column, or on another where `on` is given. A blank entry restricts nothing.
 class Criteria {
 public:
-    explicit Criteria(Row entries) : entries_(std::move(entries)) {}
+    /// `historyAsked` is set when history() or tables() is asked.
+    explicit Criteria(Row entries, std::shared_ptr<bool> historyAsked = std::make_shared<bool>(false))
+        : entries_(std::move(entries)), historyAsked_(std::move(historyAsked)) {}
 
     template <class T>
     T operator[](const Column<T>& column) const {
@@ -32,7 +34,16 @@ public:
     }
     bool isFilled(const ColumnDef& column) const { return !entries_.value(column.name).isBlank(); }
     QStringList codes(const ColumnDef& column) const;
-    bool history() const { return entries_.has(withHistory.name) && entries_[withHistory]; }
+    /// Whether 參考歷史 is ticked, for the few readings that cannot name their tables. A form that shows the box asks
+    /// this or tables(): one that asks neither reads the live tables alone, and the forms' sweep finds it.
+    bool history() const {
+        *historyAsked_ = true;
+        return entries_.has(withHistory.name) && entries_[withHistory];
+    }
+    /// The tables to read: `live`, and its twin carried forward as well where 參考歷史 is ticked.
+    std::vector<const TableDef*> tables(const TableDef& live, const TableDef& carriedForward) const {
+        return history() ? std::vector{&live, &carriedForward} : std::vector{&live};
+    }
     const Row& entries() const { return entries_; }
 
     Condition range(const ColumnDef& column, const std::optional<Term>& on = {}) const;
@@ -77,6 +88,7 @@ public:
 
 private:
     Row entries_;
+    std::shared_ptr<bool> historyAsked_;
 };
 
 } // namespace qnvex

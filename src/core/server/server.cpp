@@ -127,8 +127,11 @@ void createServerTable(Store& server, const TableDef& table) {
 void noteServerStructure(Store& server) {
     if (!server.hasTable(pub_structure::table.name))
         createServerTable(server, pub_structure::table);
+    // The note is replaced whole, or kept as it was.
+    Transaction transaction(server, Transaction::Mode::write, Transaction::Depth::part);
     server.remove(pub_structure::table, Condition());
     server.insert(pub_structure::table, Row(pub_structure::table).set(pub_structure::digest, structureDigest()));
+    transaction.commit();
 }
 
 ServerStructure updateServerStructure(Store& server, Prompter& prompter, bool always) {

@@ -53,9 +53,11 @@ int savesqlmark(Session& session, const QString& program, const QString& column)
     int failure = -1;
     try {
         Store& server = session.onServer().store;
+        Transaction transaction(server);
         const auto stored = server.first(rowOf(program));
         failure = stored ? -2 : -3;
         putString(server, stored, program, columnOf(*id), text);
+        transaction.commit();
         return 1;
     } catch (const StoreError& error) {
         if (failure != -1)

@@ -56,7 +56,9 @@ std::optional<QString> serverTableOf(const Session& session, const Activity& act
 void writeLocally(Store& store, const Row& row) {
     try {
         crtzrlog(store);
+        Transaction transaction(store);
         store.insert(syszrlog::table, row);
+        transaction.commit();
     } catch (const StoreError& failure) {
         // The person's action matters more than its record, and will meet the same failure itself.
         qWarning("activity log: %s", failure.what());
@@ -68,7 +70,9 @@ void writeOnServer(Session& session, const QString& name, Row row) {
         Store& server = session.onServer().store;
         const TableDef table{"qn", name, syszrlog::columns};
         createUnlessThere(server, table);
+        Transaction transaction(server);
         server.insert(table, row.set(syszrlog::rem, ""));
+        transaction.commit();
     } catch (const Error& failure) {
         session.prompter.stop(session.inLanguage("LOG通道無法建立", "Log connection can not be established") + "\n" +
                               failure.message());

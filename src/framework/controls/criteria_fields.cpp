@@ -150,7 +150,7 @@ Field historyBox(const QString& caption) {
 }
 
 Criteria criteriaOf(Form& form) {
-    Criteria criteria(form.entries());
+    Criteria criteria(form.entries(), form.historyAsked);
     criteria.key = form.arguments.key;
     criteria.seesPrices = form.seesPrices();
     criteria.switches = form.switches;

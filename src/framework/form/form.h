@@ -51,6 +51,9 @@ public:
 
     /// The form's `p…` properties, which a site script may set: `switches["pfuzzyseek"] = false`.
     std::map<QString, Value> switches;
+    /// Set once a reading of the form's criteria has asked whether 參考歷史 is ticked: a form that shows the box and
+    /// runs without asking reads the live tables alone.
+    std::shared_ptr<bool> historyAsked = std::make_shared<bool>(false);
 
     // Controls and the cursor.
 

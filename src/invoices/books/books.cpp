@@ -81,7 +81,9 @@ void chooseWorkstationBook(Session& session, const QString& book) {
     const trade::invoices::BookPlace place = trade::invoices::bookPlaceOf(session.settings);
     if (!place.setting) {
         const QString terminal = terminalOf(session);
+        Transaction transaction(session.store);
         session.store.update(mach::table, {{mach::tno, book}}, mach::machno == terminal);
+        transaction.commit();
         return;
     }
     session.settings.set(*place.setting, book);

@@ -12,6 +12,8 @@
 namespace qnvex {
 namespace {
 
+const char* const outsideTransaction = "%1必須在交易中寫入";
+
 /// Makes the values of the shape's columns from each row's cells, each cell once into the value that its column holds.
 /// A text, date or moment that a column repeats from the row before shares that row's value, as the lines of a slip
 /// repeat its number, customer and date: the rows take no more memory for it, nor the time to make each copy. So does
@@ -451,7 +453,7 @@ WorkTable Store::fetch(const Sql& sql, std::vector<ColumnDef> columns) {
 }
 
 qint64 Store::execute(const Sql& sql) {
-    ++writes_;
+    writing(sql.text);
     return connection_->execute(sql);
 }
 
@@ -466,13 +468,15 @@ RowId Store::insert(const TableDef& table, const Row& row) {
         sql << (&column == table.columns.data() ? ") VALUES (" : ",");
         sql.bind(index < 0 ? column.blank() : column.fit(row.at(index)));
     }
-    ++writes_;
-    return connection_->insert(sql << ")");
+    sql << ")";
+    writing(sql.text);
+    return connection_->insert(sql);
 }
 
 void Store::insertAll(const TableDef& table, std::span<const Row> rows) {
     if (rows.empty())
         return;
+    writing("INSERT INTO " + std::string(table.name.view()));
     std::vector<Value> values;
     values.reserve(rows.size() * table.columns.size());
     // The rows of a table read whole share their shape, and each column is found in it once.
@@ -489,7 +493,6 @@ void Store::insertAll(const TableDef& table, std::span<const Row> rows) {
             values.push_back(places[column] < 0 ? table.columns[column].blank()
                                                 : table.columns[column].fit(row.at(places[column])));
     }
-    ++writes_;
     connection_->insertAll(table, values);
 }
 
@@ -558,7 +561,15 @@ std::unique_ptr<Store> Store::readerOfItsOwn() {
 
 void Store::requireTransaction(const char* what) const {
     if (!inTransaction())
-        throw Error(QString("%1必須在交易中寫入").arg(QString::fromUtf8(what)));
+        throw StoreError(StoreError::Reason::outsideTransaction,
+                         QString(outsideTransaction).arg(QString::fromUtf8(what)));
+}
+
+void Store::writing(const std::string& statement) {
+    if (!inTransaction() && unguarded_ == 0)
+        throw StoreError(StoreError::Reason::outsideTransaction, QString(outsideTransaction).arg("資料"),
+                         QString::fromStdString(statement).left(200));
+    ++writes_;
 }
 
 void Store::whenSettled(std::function<void(bool)> listener) {

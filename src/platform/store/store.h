@@ -11,7 +11,19 @@ class RepeatedQuery;
 
 class StoreError : public Error {
 public:
-    enum class Reason { locked, duplicate, conflict, readOnly, full, damaged, missing, unreachable, other };
+    /// `outsideTransaction`: a write that no Transaction holds, a fault of the program; nothing is written.
+    enum class Reason {
+        locked,
+        duplicate,
+        conflict,
+        readOnly,
+        full,
+        damaged,
+        missing,
+        unreachable,
+        outsideTransaction,
+        other
+    };
 
     StoreError(Reason reason, const QString& message, QString detail = {})
         : Error(message), reason(reason), detail(std::move(detail)) {}
@@ -26,9 +38,22 @@ constexpr qint64 rowsPerStretch = 25'000;
 /// How many stretches a whole table is read in at once at most: one for each of the computer's cores, up to four.
 int stretchesAtOnce();
 
-/// The tables of a firm. Every failure throws StoreError. A write outside a Transaction is one of its own.
+/// The tables of a firm. Every failure throws StoreError. A write outside a Transaction is refused, and nothing of it
+/// is written: it would be a transaction of its own, and the work it belongs to could be stored in halves.
 class Store {
 public:
+    /// Lets writes run outside a transaction while it lasts, for the statements that an engine runs only outside one,
+    /// as a copy of the whole file. No other write may use it.
+    class Unguarded {
+    public:
+        explicit Unguarded(Store& store) : store_(store) { ++store_.unguarded_; }
+        Unguarded(const Unguarded&) = delete;
+        ~Unguarded() { --store_.unguarded_; }
+
+    private:
+        Store& store_;
+    };
+
     explicit Store(std::unique_ptr<Connection> connection);
     Store(Store&&) noexcept;
     Store& operator=(Store&&) noexcept;
@@ -127,7 +152,7 @@ public:
     /// where the engine cannot open one.
     std::unique_ptr<Store> readerOfItsOwn();
     /// For a write that is whole only together with others: a fault of the program where no transaction is open, and
-    /// nothing is written.
+    /// nothing is written. Unlike a write of the store's own, an Unguarded scope does not let it through.
     void requireTransaction(const char* what) const;
     /// Tells, once that is settled, whether the work done so far under the innermost Transaction was committed.
     /// `listener` must not throw.
@@ -152,10 +177,13 @@ private:
     /// The rows of SQL written as `Query::sql` writes them, whose cells stand at `places`.
     void scan(const Sql& sql, const std::vector<int>& places, const ShapePtr& shape, const RowVisitor& visit);
     Sql updating(const TableDef& table, const std::vector<Selected>& assignments) const;
+    /// Refuses the statement outside a transaction, else counts it.
+    void writing(const std::string& statement);
 
     std::unique_ptr<Connection> connection_;
     std::vector<Level> guards_; // outermost first
     qint64 writes_ = 0;         // statements that wrote, for a part of a transaction to tell whether it has
+    int unguarded_ = 0;         // open Unguarded scopes
 };
 
 /// The hidden id of a table's rows, for conditions and orders; of a table under another name, by that name.

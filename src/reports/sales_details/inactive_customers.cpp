@@ -41,9 +41,8 @@ Report inactiveCustomers(Session& session, const Criteria& criteria) {
             .select({ctm::ctmno, ctm::ctmname, ctm::tel1, ctm::attention, ctm::salesno, ctm::addressc})
             .where(criteria.range(ctm::ctmno) && criteria.range(ctm::salesno) && inGroups(session, ctm::dtgno, true))
             .orderBy({ctm::ctmno}));
-    latestSlips(session.store, outp::table, until, latest);
-    if (criteria.history())
-        latestSlips(session.store, houtp::table, until, latest);
+    for (const TableDef* slips : criteria.tables(outp::table, houtp::table))
+        latestSlips(session.store, *slips, until, latest);
     reading.commit();
     customers = customers.widened({lastSale});
     customers.removeIf([&](const Row& customer) {

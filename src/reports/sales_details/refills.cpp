@@ -30,9 +30,8 @@ std::map<std::pair<QString, QString>, Date> latestSales(Session& session, const 
             });
     };
     Transaction reading(session.store, Transaction::Mode::read);
-    read(opitem::table);
-    if (criteria.history())
-        read(hopitem::table);
+    for (const TableDef* lines : criteria.tables(opitem::table, hopitem::table))
+        read(*lines);
     reading.commit();
     return latest;
 }

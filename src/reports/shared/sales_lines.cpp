@@ -514,8 +514,8 @@ Condition codeRange(Session& session, const Criteria& criteria, const ColumnDef&
                                                                       : nullptr;
     if (!inFileOrder || !side || least.isBlank() || greatest.isBlank())
         return range;
-    for (const TableDef* lines : {&side->lines, criteria.history() ? &side->carriedLines : nullptr}) {
-        if (!lines || !session.store.any(from(*lines, code.table)))
+    for (const TableDef* lines : criteria.tables(side->lines, side->carriedLines)) {
+        if (!session.store.any(from(*lines, code.table)))
             continue;
         const auto codes = codesOf(session.store, *lines, code);
         if (!codes || codes->first < least || codes->second > greatest)

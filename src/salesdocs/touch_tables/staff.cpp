@@ -36,8 +36,11 @@ Staff verifyStaff(Store& store, const QString& code, const QString& password, co
     const QString stored = (*row)[psusermark::logid];
     if (!passwordMatches(stored, password))
         throw Refusal(refusals::wrongPassword, BoxKind::stop);
-    if (!isPasswordDigest(stored))
+    if (!isPasswordDigest(stored)) {
+        Transaction transaction(store);
         store.update(psusermark::table, {{psusermark::logid, passwordDigest(password)}}, psusermark::logno == member);
+        transaction.commit();
+    }
     const QString salesperson = (*row)[psusermark::salesno].trimmed();
     if (salesperson.isEmpty())
         throw Refusal("此人員未設定業務代號,請洽管理人員", BoxKind::stop);

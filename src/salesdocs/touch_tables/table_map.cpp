@@ -225,7 +225,9 @@ void TableMapForm::saveLayout() {
 }
 
 void storeLayout(Store& store, const QString& area, int table, const std::vector<Selected>& values) {
+    Transaction transaction(store);
     store.update(qktable::table, values, qktable::areano == area && qktable::pkno == table);
+    transaction.commit();
 }
 
 void TableMapForm::opened() {

@@ -183,8 +183,10 @@ After TableService::order(MapChoice& map, const Row& table) {
         return After{};
     }
     // The test and the taking are one statement, so that two terminals never both hold the table.
+    Transaction taking(session_.store);
     const qint64 taken =
         session_.store.update(qktable::table, {{qktable::opmark, 1}, {qktable::opuser, host}}, thisTable && free);
+    taking.commit();
     if (taken == 0)
         if (const auto holder = session_.store.first(from(qktable::table).where(thisTable)))
             throw inform(QString(refusals::tableInUse).arg(trimmed(*holder, qktable::opuser)));
@@ -222,8 +224,10 @@ After TableService::release(int table) {
             return After{};
         if (!session_.prompter.confirmRisk("目前此桌" + trimmed(held, qktable::opuser) + "已在點餐中,確定解除?"))
             return After{};
+        Transaction transaction(session_.store);
         session_.store.update(qktable::table, {{qktable::opmark, 0}, {qktable::opuser, QString()}},
                               qktable::areano == area_ && qktable::pkno == table);
+        transaction.commit();
         return After{};
     });
 }
@@ -304,9 +308,11 @@ bool TableService::hasStandingOrder(const Row& table) {
 After TableService::reservePicked(MapChoice& map) {
     return guarded([&] {
         After after;
+        Transaction transaction(session_.store);
         session_.store.update(qktable::table, {{qktable::nowcond, reserved}},
                               qktable::areano == area_ && oneOf(qktable::pkno, keysOf(map.picked)) &&
                                   qktable::nowcond == QString());
+        transaction.commit();
         for (int key : map.picked)
             after.marks.emplace_back(key, Mark::none);
         map.picked.clear();

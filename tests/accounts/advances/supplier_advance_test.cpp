@@ -9,6 +9,7 @@
 #include "schema/tables/sprepay.h"
 #include "schema/tables/sup.h"
 #include "support/report_clerk.h"
+#include "support/transacted.h"
 #include "trade/forms.h"
 
 namespace qnvex::accounts {
@@ -120,7 +121,7 @@ TEST_F(SupplierAdvances, ACashedChequeKeepsItsStateAndAChequeOfAnotherDocumentIs
     EXPECT_EQ(stored(checkout::supno, checkout::cashino == "W1"), "S2");
     EXPECT_EQ(stored(checkout::supno, checkout::cashino == "0000"), "S1");
 
-    store.update(checkout::table, {{checkout::outchk, 2}}, checkout::cashino == "0000");
+    transacted(store, [&] { store.update(checkout::table, {{checkout::outchk, 2}}, checkout::cashino == "0000"); });
     clerk.keys("{Alt+E}").fill("chkpay", "800").keys("{F3}");
     EXPECT_EQ(stored(checkout::outchk, checkout::cashino == "0000"), 2);
     EXPECT_EQ(stored(checkout::amount, checkout::cashino == "0000"), 700);

@@ -9,6 +9,7 @@
 #include "schema/tables/sales.h"
 #include "schema/tables/sup.h"
 #include "support/report_clerk.h"
+#include "support/transacted.h"
 
 #include <gmock/gmock.h>
 
@@ -131,7 +132,9 @@ TEST_F(ReceivedCheques, AReportKeepsItsDecimalsToItsRun) {
 
 TEST_F(ReceivedCheques, BySalespersonOfTheCustomerOrOfTheReceipt) {
     add(cashin::table, {{"cashino", "R1"}, {"ctmno", "C1"}, {"salesno", "S10"}});
-    firm.store.update(checkin::table, {{checkin::cashino, "R1"}}, checkin::checkno == "K5");
+    transacted(firm.store, [&] {
+        firm.store.update(checkin::table, {{checkin::cashino, "R1"}}, checkin::checkno == "K5");
+    });
     cheque(checkin::table, "K6", "C10", 10, 2, "A1", 600); // a customer not on file
     clerk.open("pdayckin");
     EXPECT_THAT(previewed("rpckin2", {"checkno", "salesno", "salesname"}),
@@ -216,7 +219,9 @@ TEST_F(IssuedCheques, PeriodListByBasisOrderAndPayingAccount) {
 }
 
 TEST_F(IssuedCheques, SlipsOnePerChequeOrAllInOneOutput) {
-    firm.store.update(checkout::table, {{checkout::supno, "V9"}}, checkout::checkno == "160");
+    transacted(firm.store, [&] {
+        firm.store.update(checkout::table, {{checkout::supno, "V9"}}, checkout::checkno == "160");
+    });
     clerk.open("pchksign");
     EXPECT_EQ(clerk.text("checkno"), "100");
     EXPECT_EQ(clerk.text("checkno_to"), "250");

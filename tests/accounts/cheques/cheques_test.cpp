@@ -9,6 +9,7 @@
 #include "schema/tables/preout.h"
 #include "schema/tables/sup.h"
 #include "support/clerk.h"
+#include "support/transacted.h"
 #include "trade/forms.h"
 
 #include <gmock/gmock.h>
@@ -78,8 +79,10 @@ TEST_F(Cheques, AReceivedChequeEnteredByHandStartsWithoutAStateAndItsNumberIsRef
 
 TEST_F(Cheques, AChequeThatAReceiptRecordedIsEditedHereAndABankQueryClosedWithoutAChoiceEmptiesItsBank) {
     Row cheque = received("A100", 1, Date(2025, 6, 1));
-    store.update(checkin::table, {{checkin::cashino, "R0001"}, {checkin::paybank, "台灣銀行"}},
-                 rowId(checkin::table) == cheque.id());
+    transacted(store, [&] {
+        store.update(checkin::table, {{checkin::cashino, "R0001"}, {checkin::paybank, "台灣銀行"}},
+                     rowId(checkin::table) == cheque.id());
+    });
     clerk.open("checkin");
     EXPECT_EQ(clerk.text("cashino"), "R0001");
     EXPECT_FALSE(clerk.canUse("tbanksfmt")); // only while editing
@@ -96,7 +99,9 @@ TEST_F(Cheques, AChequeThatAReceiptRecordedIsEditedHereAndABankQueryClosedWithou
 TEST_F(Cheques, ACashedChequeKeepsWhatItsReceiptPaidAndAnAdvancesChequeStays) {
     firm.add(cashin::table, {{cashin::cashino, "R0001"}, {cashin::ctmno, "C1"}});
     const Row cheque = received("A100", 2, Date(2025, 6, 1));
-    store.update(checkin::table, {{checkin::cashino, "R0001"}}, rowId(checkin::table) == cheque.id());
+    transacted(store, [&] {
+        store.update(checkin::table, {{checkin::cashino, "R0001"}}, rowId(checkin::table) == cheque.id());
+    });
     clerk.open("checkin").keys("{Alt+E}").fill("amount", "900").keys("{Enter}");
     clerk.expect("此支票屬於收款單 R0001,已兌現,支票號碼、票面金額及對象不可變更")
         .keys("{Alt+S}")
@@ -107,7 +112,7 @@ TEST_F(Cheques, ACashedChequeKeepsWhatItsReceiptPaidAndAnAdvancesChequeStays) {
     EXPECT_EQ(stored(checkin::table, cheque, checkin::rem), "已入帳");
 
     clerk.keys("{Alt+C}");
-    store.remove(checkin::table, Condition());
+    transacted(store, [&] { store.remove(checkin::table, Condition()); });
     firm.add(preout::table, {{preout::cashino, "P0001"}, {preout::ctmno, "C1"}, {preout::checkno, "A200"}});
     const Row advances = received("A200", 1, Date(2025, 6, 1));
     clerk.open("checkin").expect("此支票屬於預收款 P0001,無法刪除").keys("{Alt+D}");
@@ -148,7 +153,9 @@ TEST_F(Cheques, TheSearchHandsBackATypedNumberOrListsThePeriodByItsDateAndAnUnkn
     received("A100", 1, Date(2025, 6, 1));
     received("A300", 1, Date(2025, 8, 1));
     Row late = received("A200", 1, Date(2025, 7, 1));
-    store.update(checkin::table, {{checkin::datadate, Date(2025, 1, 5)}}, rowId(checkin::table) == late.id());
+    transacted(store, [&] {
+        store.update(checkin::table, {{checkin::datadate, Date(2025, 1, 5)}}, rowId(checkin::table) == late.id());
+    });
     clerk.open("checkin").keys("{Alt+R}");
     EXPECT_EQ(clerk.text("cashdate"), "114.06.01");
     EXPECT_EQ(clerk.text("cashdate_to"), "114.08.01");
@@ -180,7 +187,9 @@ TEST_F(Cheques, CashingListsTheOutstandingChequesDueTicksThemAndPassesOverOneVoi
     EXPECT_EQ(clerk.cursor(), "ticked@0");
     clerk.keys("{Down} ");
     EXPECT_EQ(clerk.cell(1, "ticked"), "0");
-    store.update(checkin::table, {{checkin::outchk, 3}}, rowId(checkin::table) == voided.id());
+    transacted(store, [&] {
+        store.update(checkin::table, {{checkin::outchk, 3}}, rowId(checkin::table) == voided.id());
+    });
     clerk.expect("下列支票已被其他使用者變更,未予處理:\nA300").expect("存檔完成,是否繼續", Answer::yes);
     clerk.keys("{Alt+S}");
     EXPECT_EQ(stored(checkin::table, due, checkin::outchk), 2);
@@ -226,7 +235,9 @@ TEST_F(Cheques, CollectionHandsTheTickedChequesToAnAccountUnlessAnotherWorkstati
     EXPECT_THAT(printed.toStdString(), testing::HasSubstr("合計 2 張"));
     if (qEnvironmentVariableIsSet("QNVEX_PICTURES"))
         firm.outputs[0].savePng(qEnvironmentVariable("QNVEX_PICTURES") + "/rpckcasha.png");
-    store.update(checkin::table, {{checkin::wdatadate, Date(2025, 6, 29)}}, rowId(checkin::table) == other.id());
+    transacted(store, [&] {
+        store.update(checkin::table, {{checkin::wdatadate, Date(2025, 6, 29)}}, rowId(checkin::table) == other.id());
+    });
     clerk.expect("下列支票已被其他使用者變更,未予處理:\nA300").expect("存檔完成,是否繼續", Answer::no);
     clerk.keys("{Alt+S}");
     EXPECT_EQ(stored(checkin::table, first, checkin::accno), "B1");

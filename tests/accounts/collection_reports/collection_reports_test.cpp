@@ -22,6 +22,7 @@
 #include "support/report_clerk.h"
 #include "support/server_session.h"
 #include "support/test_server.h"
+#include "support/transacted.h"
 
 #include <gmock/gmock.h>
 
@@ -131,9 +132,13 @@ TEST_F(ReceiptsDetail, SummaryListsWriteOffsByCustomerOrTotalsThemByDepartmentIn
     EXPECT_EQ(preview("rpdayci").pages.pages.size(), 2);
 
     // Amounts in the home currency, each rounded before it is added; a rate of 0 counts as 1.
-    firm.store.update(cashin::table, {{cashin::cashpay, 10.5_d}, {cashin::exrate, 2}}, cashin::cashino == "W2");
-    firm.store.update(cashin::table, {{cashin::cashpay, 7}, {cashin::deptno, "02"}, {cashin::oth1pay, 1}},
-                      cashin::cashino == "W3");
+    transacted(firm.store, [&] {
+        firm.store.update(cashin::table, {{cashin::cashpay, 10.5_d}, {cashin::exrate, 2}}, cashin::cashino == "W2");
+    });
+    transacted(firm.store, [&] {
+        firm.store.update(cashin::table, {{cashin::cashpay, 7}, {cashin::deptno, "02"}, {cashin::oth1pay, 1}},
+                          cashin::cashino == "W3");
+    });
     clerk.click("bydept");
     EXPECT_THAT(previewed("rpdayci3", {"deptno", "deptname", "cashpay", "oth1pay", "totpay"}),
                 ElementsAre("  40 0 50", "01 業務部 100 5 180", "02 門市部 28 1 69"));
@@ -149,7 +154,10 @@ TEST_F(ReceiptsDetail, AProjectsReceiptsAreTheListsWriteOffsOfThatProjectInEachO
         add(case_::table, {{"caseno", code}, {"casename", "專案" + code}});
     for (const auto& [table, number, project] :
          {std::tuple{&cashin::table, "W1", "K1"}, {&hcashin::table, "H1", "K1"}, {&cashin::table, "W2", "K2"}})
-        firm.store.update(*table, {{cashin::caseno, Term(project)}}, Term(in(table->name, cashin::cashino)) == number);
+        transacted(firm.store, [&] {
+            firm.store.update(*table, {{cashin::caseno, Term(project)}},
+                              Term(in(table->name, cashin::cashino)) == number);
+        });
     const auto inBoth = [&](const QString& list, const std::vector<Name>& columns, const QStringList& ofProjects,
                             const std::function<void()>& choose) {
         clerk.open("pdayci").fill("datadate", firm.session.format(march(1)));
@@ -195,19 +203,25 @@ TEST_F(ReceiptsDetail, AProjectsReceiptsAreTheListsWriteOffsOfThatProjectInEachO
 TEST_F(CollectionReports, OnTheServerRouteAProjectsReceiptsAndPaymentsAreThoseTheServerHolds) {
     NEEDS_TEST_SERVER();
     Store& books = keepBooksIn(firm.session, newTestDatabase()).store;
-    books.insert(case_::table, rowOf(case_::table, {{"caseno", "K1"}, {"casename", "新廠房"}}));
-    books.insert(ctm::table, rowOf(ctm::table, {{"ctmno", "A01"}, {"ctmname", "大同商行"}}));
-    books.insert(sup::table, rowOf(sup::table, {{"supno", "V1"}, {"supname", "大華五金"}}));
+    transacted(books, [&] {
+        books.insert(case_::table, rowOf(case_::table, {{"caseno", "K1"}, {"casename", "新廠房"}}));
+    });
+    transacted(books, [&] {
+        books.insert(ctm::table, rowOf(ctm::table, {{"ctmno", "A01"}, {"ctmname", "大同商行"}}));
+    });
+    transacted(books, [&] { books.insert(sup::table, rowOf(sup::table, {{"supno", "V1"}, {"supname", "大華五金"}})); });
     for (const auto& [table, number, project] : {std::tuple{&cashin::table, "W1", "K1"},
                                                  {&cashin::table, "W2", ""},
                                                  {&cashout::table, "P1", "K1"},
                                                  {&cashout::table, "P2", ""}})
-        books.insert(*table, rowOf(*table, {{"cashino", number},
-                                            {"datadate", march(5)},
-                                            {"ctmno", "A01"},
-                                            {"supno", "V1"},
-                                            {"caseno", project},
-                                            {"totpay", 10}}));
+        transacted(books, [&] {
+            return books.insert(*table, rowOf(*table, {{"cashino", number},
+                                                       {"datadate", march(5)},
+                                                       {"ctmno", "A01"},
+                                                       {"supno", "V1"},
+                                                       {"caseno", project},
+                                                       {"totpay", 10}}));
+        });
     clerk.open("pcasedayci");
     EXPECT_THAT(previewed("rpcasedayci2", {"caseno", "cashino", "ctmname"}), ElementsAre("K1 W1 大同商行"));
     clerk.keys("{Alt+H}").open("pcasedayco");
@@ -216,7 +230,9 @@ TEST_F(CollectionReports, OnTheServerRouteAProjectsReceiptsAndPaymentsAreThoseTh
 }
 
 TEST_F(ReceiptsDetail, WriteOffDetailListsEachReceiptsReturnsBeforeItsSlipsWithTheReceiptsHeader) {
-    firm.store.update(cashin::table, {{cashin::salesno, "S01"}, {cashin::remark, "月結"}}, cashin::cashino == "W1");
+    transacted(firm.store, [&] {
+        firm.store.update(cashin::table, {{cashin::salesno, "S01"}, {cashin::remark, "月結"}}, cashin::cashino == "W1");
+    });
     add(sales::table, {{"salesno", "S01"}, {"salesname", "王小明"}});
     add(cashtrb::table, {{"cashino", "W1"}, {"tradeno", "R1"}});
     // A line whose receipt is gone has no date or customer to lie within the ranges.

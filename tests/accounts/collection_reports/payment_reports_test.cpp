@@ -16,6 +16,7 @@
 #include "schema/tables/sup.h"
 #include "support/outside_readers.h"
 #include "support/report_clerk.h"
+#include "support/transacted.h"
 
 #include <gmock/gmock.h>
 
@@ -99,8 +100,10 @@ TEST_F(PeriodPayments, AProjectsPaymentsAreTheListsPaymentsOfThatProject) {
         add(case_::table, {{"caseno", code}, {"casename", "專案" + code}});
     for (const auto& [table, number, project] :
          {std::tuple{&cashout::table, "P2", "K1"}, {&hcashout::table, "H1", "K1"}, {&cashout::table, "P3", "K2"}})
-        firm.store.update(*table, {{cashout::caseno, Term(project)}},
-                          Term(in(table->name, cashout::cashino)) == number);
+        transacted(firm.store, [&] {
+            firm.store.update(*table, {{cashout::caseno, Term(project)}},
+                              Term(in(table->name, cashout::cashino)) == number);
+        });
     clerk.open("pcasedayco").fill("caseno", "K1").fill("caseno_to", "K2").fill("datadate", day(1));
     EXPECT_THAT(previewed("rpcasedayco", {"caseno", "cashino", "supno", "totpay"}),
                 ElementsAre("K1 H1 V1 40", "K1 P2 V2 20", "K2 P3 V1 30"));

@@ -17,6 +17,7 @@
 #include "schema/tables/sales.h"
 #include "schema/tables/sup.h"
 #include "support/clerk.h"
+#include "support/transacted.h"
 
 #include <gmock/gmock.h>
 
@@ -115,8 +116,10 @@ TEST_F(ReceiptQueries, WriteOffsAreFoundByNumberOrByDateAndCustomerTheLiveBefore
 TEST_F(ReceiptQueries, TheBrowseWindowsShowEveryDocumentWithTheNamesOfWhatItNames) {
     writeOff(cashin::table, "W1", "C1", 100);
     writeOff(cashin::table, "W2", "C9", 40);
-    firm.store.update(cashin::table, {{cashin::caseno, "J1"}, {cashin::deptno, "D1"}, {cashin::salesno, "S1"}},
-                      cashin::cashino == "W1");
+    transacted(firm.store, [&] {
+        firm.store.update(cashin::table, {{cashin::caseno, "J1"}, {cashin::deptno, "D1"}, {cashin::salesno, "S1"}},
+                          cashin::cashino == "W1");
+    });
     firm.add(case_::table, {{case_::caseno, "J1"}, {case_::casename, "新廠工程"}});
     firm.add(dept::table, {{dept::deptno, "D1"}, {dept::deptname, "業務部"}});
     firm.add(sales::table, {{sales::salesno, "S1"}, {sales::salesname, "林業務"}});

@@ -1,4 +1,5 @@
 #include "receivable_firm.h"
+#include "support/transacted.h"
 
 namespace qnvex::accounts {
 namespace {
@@ -130,7 +131,7 @@ TEST_F(Aging, ACustomerBuyingInTwoCurrenciesIsAgedInHomeCurrency) {
     EXPECT_THAT(previewed("rpoutday", columns), ElementsAre("R2 0 183 183", "R1 40 0 40"));
     // From the stored home totals, as the reports that show them do: 306 less 4 × 30.5, and 61 taken back.
     firm.settings.set(setting::homeAmountTotals, 2);
-    firm.store.update(outp::table, {{outp::otamount, 100}}, outp::tradeno == "A01");
+    transacted(firm.store, [&] { firm.store.update(outp::table, {{outp::otamount, 100}}, outp::tradeno == "A01"); });
     EXPECT_THAT(previewed("rpoutday", columns), ElementsAre("R2 0 184 184", "R1 39 0 39"));
 }
 
@@ -162,10 +163,12 @@ TEST_F(Aging, SlipsAllOverALargeFileAreAgedTogether) {
     sold("A03", "C1", 10, "R3", 300);
     {
         Transaction writing(firm.session.store);
-        firm.session.store.execute(Sql{"WITH RECURSIVE numbers(value) AS (SELECT 0 UNION ALL SELECT value + 1 FROM "
-                                       "numbers WHERE value < 59999) INSERT INTO outp (tradeno, ctmno, tradedate) "
-                                       "SELECT printf('F%05d', value), 'C2', ?1 FROM numbers",
-                                       {cutOff}});
+        transacted(firm.session.store, [&] {
+            firm.session.store.execute(Sql{"WITH RECURSIVE numbers(value) AS (SELECT 0 UNION ALL SELECT value + 1 FROM "
+                                           "numbers WHERE value < 59999) INSERT INTO outp (tradeno, ctmno, tradedate) "
+                                           "SELECT printf('F%05d', value), 'C2', ?1 FROM numbers",
+                                           {cutOff}});
+        });
         writing.commit();
     }
     sold("A01", "C1", 40, "R1", 100);

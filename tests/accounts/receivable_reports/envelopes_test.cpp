@@ -1,4 +1,5 @@
 #include "receivable_firm.h"
+#include "support/transacted.h"
 
 namespace qnvex::accounts {
 namespace {
@@ -68,12 +69,12 @@ TEST_F(Envelopes, TheDeliveryAddressAQuitAndABlankMonth) {
 }
 
 TEST_F(Envelopes, KeepToTheUsersDataGroups) {
-    firm.store.update(outp::table, {{outp::dtgno, "A2"}}, outp::tradeno != "");
-    firm.store.update(outp::table, {{outp::dtgno, "A1"}}, outp::tradeno == "A02");
+    transacted(firm.store, [&] { firm.store.update(outp::table, {{outp::dtgno, "A2"}}, outp::tradeno != ""); });
+    transacted(firm.store, [&] { firm.store.update(outp::table, {{outp::dtgno, "A1"}}, outp::tradeno == "A02"); });
     firm.session.user.groups = {true, "A1"};
     clerk.keys("{Alt+V}");
     EXPECT_THAT(clerk.column("ctmno"), ElementsAre("C1"));
-    firm.store.update(outp::table, {{outp::dtgno, "A2"}}, outp::tradeno == "A02");
+    transacted(firm.store, [&] { firm.store.update(outp::table, {{outp::dtgno, "A2"}}, outp::tradeno == "A02"); });
     clerk.click("cancelbtn").keys("{Alt+V}");
     EXPECT_EQ(clerk.formName(), "penvelop");
 }

@@ -11,6 +11,7 @@
 #include "schema/tables/preout.h"
 #include "schema/tables/sup.h"
 #include "support/report_clerk.h"
+#include "support/transacted.h"
 
 #include <gmock/gmock.h>
 
@@ -65,7 +66,7 @@ TEST_F(MoneyOwedReports, OpenSlipsFallDueOnTheirOwnDayOrByTheirPartnersTerms) {
 
 // C1 of salesperson S1 bought in January and March and returned in March, not yet offset; C2 of S2 paid in full.
 TEST_F(MoneyOwedReports, EachCustomerOfEachSalespersonMonthByMonthAndWhatIsOpen) {
-    firm.store.update(ctm::table, {{ctm::salesno, "S1"}}, {});
+    transacted(firm.store, [&] { firm.store.update(ctm::table, {{ctm::salesno, "S1"}}, {}); });
     add(ctm::table, {{"ctmno", "C2"}, {"ctmname", "永安行"}, {"salesno", "S2"}});
     slip(outp::table, "S1", Date(2024, 1, 10), 1000, 400, {{"ctmno", "C1"}});
     slip(outp::table, "S2", Date(2024, 3, 5), 500, 0, {{"ctmno", "C1"}});

@@ -11,6 +11,7 @@
 #include "schema/tables/preout.h"
 #include "schema/tables/sales.h"
 #include "support/report_clerk.h"
+#include "support/transacted.h"
 
 #include <gmock/gmock.h>
 
@@ -95,7 +96,9 @@ TEST_F(Statistics, SettledOpenOrAllByMonthAndCustomer) {
     EXPECT_THAT(previewed("rptctmde2", {"tradeno"}), ElementsAre("A3", "R2"));
     EXPECT_EQ(clerk.text("ctmno_list"), "");
     firm.session.user.groups = {true, "A"};
-    firm.store.update(outback::table, {{outback::dtgno, "B"}}, outback::tradeno == "R1");
+    transacted(firm.store, [&] {
+        firm.store.update(outback::table, {{outback::dtgno, "B"}}, outback::tradeno == "R1");
+    });
     EXPECT_THAT(previewed("rptctmde2", {"tradeno"}), ElementsAre("A3", "A1", "A2", "A4", "R2", "R3"));
 
     clerk.expect("此資料不在檔內").fill("salesno", "S9").fill("salesno", "");
@@ -180,7 +183,7 @@ TEST_F(PeriodReceivables, ReceivedOrNotByMonthOrDate) {
     EXPECT_THAT(firm.outputs[0].texts(),
                 testing::AllOf(testing::Contains("320"), testing::Not(testing::Contains("USD"))));
     firm.session.user.groups = {true, "A"};
-    firm.store.update(outp::table, {{outp::dtgno, "B"}}, outp::tradeno == "B2");
+    transacted(firm.store, [&] { firm.store.update(outp::table, {{outp::dtgno, "B"}}, outp::tradeno == "B2"); });
     clerk.fill("ctmno_list", ",C2");
     EXPECT_THAT(previewed("rppaym", {"tradeno"}), ElementsAre("B5", "B6"));
 

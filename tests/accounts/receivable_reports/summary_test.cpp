@@ -1,5 +1,6 @@
 #include "accounts/receivable_reports/home_amounts.h"
 #include "receivable_firm.h"
+#include "support/transacted.h"
 
 namespace qnvex::accounts {
 namespace {
@@ -60,7 +61,7 @@ TEST_F(Summary, BalancesBroughtForwardTheMonthAndLaterMonths) {
     // Without a month everything is later, and the balance is the same; slips of other data groups do not count.
     clerk.click("chkbox1").fill("monthsec", "");
     EXPECT_THAT(summary(), ElementsAre("C1 0 0 0 0 0 2850 350 950 1550", "C2 0 0 0 0 0 3160 0 0 3160"));
-    firm.store.update(outp::table, {{outp::dtgno, "A2"}}, outp::tradeno == "A05");
+    transacted(firm.store, [&] { firm.store.update(outp::table, {{outp::dtgno, "A2"}}, outp::tradeno == "A05"); });
     firm.session.user.groups = {true, "DBUSER"};
     EXPECT_THAT(summary(), ElementsAre("C1 0 0 0 0 0 2850 350 950 1550", "C2 0 0 0 0 0 10 0 0 10"));
 }
@@ -92,8 +93,12 @@ TEST_F(Summary, SettledCustomersStayOnlyWhenAsked) {
 TEST_F(Summary, HomeDecimalsTakeTheStoredHomeTotals) {
     firm.settings.set(setting::homeAmountTotals, 2);
     firm.settings.set(setting::homeCurrencyDecimals, 1);
-    firm.store.update(outp::table, {{outp::otamount, 3150.4_d}, {outp::otax, 150.2_d}}, outp::tradeno == "A05");
-    firm.store.update(outp::table, {{outp::otamount, 10.5_d}, {outp::moneypay, 0.33_d}}, outp::tradeno == "A06");
+    transacted(firm.store, [&] {
+        firm.store.update(outp::table, {{outp::otamount, 3150.4_d}, {outp::otax, 150.2_d}}, outp::tradeno == "A05");
+    });
+    transacted(firm.store, [&] {
+        firm.store.update(outp::table, {{outp::otamount, 10.5_d}, {outp::moneypay, 0.33_d}}, outp::tradeno == "A06");
+    });
     clerk.open("ptctmde").fill("monthsec", month(3)).fill("ctmno", "C2");
     // 10.5 less 0.33 received at rate 1, at one place; the slip's own home total and tax.
     EXPECT_THAT(previewed("rptctmde1", {"ctmno", "punpay", "nowamo", "nowtax", "subtot"}),

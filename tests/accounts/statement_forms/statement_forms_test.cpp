@@ -11,6 +11,7 @@
 #include "support/files.h"
 #include "support/report_clerk.h"
 #include "support/statement_documents.h"
+#include "support/transacted.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -88,7 +89,7 @@ struct Statements : ReportClerkOf<&registerForms> {
         Row header = documents_.header(headers, number, date, month, customer, amount, extra);
         if (headers.name == outp::table.name && header[outp::moneypay] == header[outp::tamount])
             header.set(outp::clsmark, "Y");
-        firm.store.insert(headers, header);
+        transacted(firm.store, [&] { firm.store.insert(headers, header); });
     }
 
     /// Previews the form on top, and returns what each customer's statement was.

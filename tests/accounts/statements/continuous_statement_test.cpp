@@ -2,6 +2,7 @@
 #include "core/settings/printing.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/opitem.h"
+#include "support/transacted.h"
 
 namespace qnvex::accounts {
 namespace {
@@ -30,14 +31,16 @@ struct ContinuousStatement : StatementFirm {
     void addLine(const QString& slip, Decimal quantity, Decimal price) {
         Row line = *firm.store.first(from(opitem::table).where(opitem::tradeno == slip));
         line.set(opitem::line_no, 2).set(opitem::pkno, 2).set(opitem::tradeqty, quantity).set(opitem::saleprice, price);
-        firm.store.insert(opitem::table, line);
+        transacted(firm.store, [&] { firm.store.insert(opitem::table, line); });
         const Row stored = *firm.store.first(from(outp::table).where(outp::tradeno == slip));
         const Decimal amount = stored[outp::amount] + quantity * price;
         const Decimal tax = (amount * 0.05_d).rounded(0);
-        firm.store.update(
-            outp::table,
-            {{outp::amount, amount}, {outp::tax, tax}, {outp::tamount, amount + tax}, {outp::unpay, amount + tax}},
-            outp::tradeno == slip);
+        transacted(firm.store, [&] {
+            firm.store.update(
+                outp::table,
+                {{outp::amount, amount}, {outp::tax, tax}, {outp::tamount, amount + tax}, {outp::unpay, amount + tax}},
+                outp::tradeno == slip);
+        });
     }
 
     static std::map<QString, Decimal> figuresOf(const RecordedOutput& output) {
@@ -114,7 +117,7 @@ TEST_F(ContinuousStatement, SeveralCustomersRunAsOneWithTheirFiguresTogether) {
 
 TEST_F(ContinuousStatement, AGroupTakesTheRangesPlace) {
     // C3 belongs to the group C1; C11 to none, though its code begins with the group's.
-    firm.store.update(ctm::table, {{ctm::ctmno2, "C1"}}, ctm::ctmno == "C3");
+    transacted(firm.store, [&] { firm.store.update(ctm::table, {{ctm::ctmno2, "C1"}}, ctm::ctmno == "C3"); });
     add(ctm::table, {{"ctmno", "C11"}, {"ctmname", "客戶C11"}});
     sell("C11", march(3), 1, 105, {{"taxmark", 2}});
     clerk.open("pctmchr").fill("monthsec", monthOf(march(1))).fill("ctmno", "C2").fill("ctmno_to", "C2");

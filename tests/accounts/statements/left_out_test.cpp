@@ -18,6 +18,7 @@
 #include "schema/tables/sig.h"
 #include "schema/tables/sup.h"
 #include "support/clerk.h"
+#include "support/transacted.h"
 
 #include <gmock/gmock.h>
 
@@ -82,7 +83,7 @@ struct LeftOutLine : testing::Test {
             .setValue("tradeqty", 1)
             .setValue("saleprice", document.amount)
             .setValue("exrate", document.rate);
-        firm.store.insert(lines, line);
+        transacted(firm.store, [&] { firm.store.insert(lines, line); });
         Row header(headers);
         const Decimal total = document.amount + document.tax;
         header.setValue("tradeno", number)
@@ -104,7 +105,7 @@ struct LeftOutLine : testing::Test {
             header.setValue("moneypay", document.paid)
                 .setValue("unpay", total - document.paid)
                 .setValue("clsmark", total == document.paid ? "Y" : "N");
-        firm.store.insert(headers, header);
+        transacted(firm.store, [&] { firm.store.insert(headers, header); });
     }
 
     TestFirm firm;

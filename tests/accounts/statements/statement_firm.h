@@ -8,6 +8,7 @@
 #include "schema/tables/outp.h"
 #include "schema/tables/stock.h"
 #include "support/report_clerk.h"
+#include "support/transacted.h"
 #include "trade/document/kinds.h"
 #include "trade/document/save.h"
 
@@ -51,14 +52,18 @@ struct StatementFirm : ReportClerkOf<&registerForms> {
     /// As a write-off leaves a slip that it settles.
     void pay(const QString& slip, Decimal paid) {
         const Row stored = *firm.store.first(from(outp::table).where(outp::tradeno == slip));
-        firm.store.update(outp::table,
-                          {{outp::moneypay, paid},
-                           {outp::unpay, stored[outp::tamount] - paid},
-                           {outp::clsmark, stored[outp::tamount] == paid ? "Y" : "N"}},
-                          outp::tradeno == slip);
+        transacted(firm.store, [&] {
+            firm.store.update(outp::table,
+                              {{outp::moneypay, paid},
+                               {outp::unpay, stored[outp::tamount] - paid},
+                               {outp::clsmark, stored[outp::tamount] == paid ? "Y" : "N"}},
+                              outp::tradeno == slip);
+        });
     }
     void offset(const QString& returned) {
-        firm.store.update(outback::table, {{outback::paymark, 2}}, outback::tradeno == returned);
+        transacted(firm.store, [&] {
+            firm.store.update(outback::table, {{outback::paymark, 2}}, outback::tradeno == returned);
+        });
     }
 
     QString monthOf(Date date) { return accountsMonth(firm.session, date); }

@@ -12,6 +12,7 @@
 #include "schema/tables/sup.h"
 #include "support/report_clerk.h"
 #include "support/statement_documents.h"
+#include "support/transacted.h"
 
 #include <gmock/gmock.h>
 
@@ -86,7 +87,7 @@ struct SupplierStatements : ReportClerkOf<&registerForms> {
              {std::pair{inp::otamount, inp::tamount}, {inp::oamount, inp::amount}, {inp::otax, inp::tax}})
             if (std::ranges::none_of(extra, [&](const auto& given) { return given.first.name == home.name; }))
                 header.set(home, header[own]);
-        firm.store.insert(headers, header);
+        transacted(firm.store, [&] { firm.store.insert(headers, header); });
     }
 
     const std::vector<RecordedOutput>& preview() { return previewEach("lcSupno"); }
@@ -209,14 +210,14 @@ TEST_F(PayablesSummary, BringsForwardWhatTheStatementDoesAndLeavesOutSettledRetu
     clerk.keys("{Esc}").open("ptsupde").fill("monthsec", "1303");
 
     // Later months left out; S0011's slip paid in the month leaves it at 0, kept only on request.
-    firm.store.update(inp::table, {{inp::moneypay, 210}}, inp::tradeno == "P5");
+    transacted(firm.store, [&] { firm.store.update(inp::table, {{inp::moneypay, 210}}, inp::tradeno == "P5"); });
     clerk.run([&] { clerk.form().set(logicalColumn("chkbox1"), true); });
     EXPECT_THAT(rows({"subtot"}), ElementsAre("S001 1260", "S003 -315", "S004 525"));
     clerk.run([&] { clerk.form().set(logicalColumn("chkbox2"), true); });
     EXPECT_THAT(rows({"subtot"}), ElementsAre("S001 1260", "S0011 0", "S003 -315", "S004 525"));
 
     // A project counts only its slips; none at all says so.
-    firm.store.update(inp::table, {{inp::caseno, "C1"}}, inp::tradeno == "P2");
+    transacted(firm.store, [&] { firm.store.update(inp::table, {{inp::caseno, "C1"}}, inp::tradeno == "P2"); });
     clerk.run([&] { clerk.form().set(textColumn("caseno", 10), "C1"); });
     EXPECT_THAT(rows({"nowamo"}), ElementsAre("S001 1050"));
     clerk.run([&] { clerk.form().set(textColumn("caseno", 10), "C9"); });

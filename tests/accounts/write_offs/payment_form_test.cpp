@@ -10,6 +10,7 @@
 #include "schema/tables/inpback.h"
 #include "schema/tables/sprepay.h"
 #include "schema/tables/sup.h"
+#include "support/transacted.h"
 #include "support/write_off_desk.h"
 
 #include <gmock/gmock.h>
@@ -85,9 +86,9 @@ TEST_F(Payments, ASupplierIsBroughtInAndPaidAndADeleteRestoresEveryFigure) {
 
 TEST_F(Payments, ATypedAccountsMonthBringsInOnlyThatMonthsDocuments) {
     // February's slip and return, still open, and March's slip and return.
-    store.update(inp::table, {{inp::monthsec, "011302"}}, inp::tradeno == "I1");
-    store.update(inp::table, {{inp::monthsec, "011303"}}, inp::tradeno == "I2");
-    store.update(inpback::table, {{inpback::monthsec, "011302"}}, {});
+    transacted(store, [&] { store.update(inp::table, {{inp::monthsec, "011302"}}, inp::tradeno == "I1"); });
+    transacted(store, [&] { store.update(inp::table, {{inp::monthsec, "011303"}}, inp::tradeno == "I2"); });
+    transacted(store, [&] { store.update(inpback::table, {{inpback::monthsec, "011302"}}, {}); });
     firm.add(inpback::table, {{inpback::tradeno, "B2"},
                               {inpback::supno, "S1"},
                               {inpback::monthsec, "011303"},

@@ -11,6 +11,7 @@
 #include "support/files.h"
 #include "support/outside_readers.h"
 #include "support/test_firm.h"
+#include "support/transacted.h"
 
 #include <gmock/gmock.h>
 
@@ -109,13 +110,15 @@ book.save(path))",
         EXPECT_EQ(imported.added, 1);
         EXPECT_EQ(imported.replaced, 1);
         EXPECT_THAT(goodsRows(), ElementsAre("A01|中文品名|12.5|2024-03-05|備註,有逗號|1|", "B02|第二項|0|||0|箱"));
-        firm.store.remove(goods::table, goods::goodno == "A01");
-        firm.store.update(goods::table,
-                          {{goods::goodname, "舊名"},
-                           {goods::listprice, Decimal(9)},
-                           {goods::lastin, Date(2020, 1, 2)},
-                           {goods::rem, "舊的"}},
-                          goods::goodno == "B02");
+        transacted(firm.store, [&] { firm.store.remove(goods::table, goods::goodno == "A01"); });
+        transacted(firm.store, [&] {
+            firm.store.update(goods::table,
+                              {{goods::goodname, "舊名"},
+                               {goods::listprice, Decimal(9)},
+                               {goods::lastin, Date(2020, 1, 2)},
+                               {goods::rem, "舊的"}},
+                              goods::goodno == "B02");
+        });
         ASSERT_EQ(goodsRows(), before);
     }
 }
@@ -139,7 +142,7 @@ TEST_F(MasterImports, KeepOrReplaceKnownKeysTheFirstRecordOfAKeyAndTheKeyAlone) 
     };
     for (const auto& [known, fields, rows] : cases) {
         SCOPED_TRACE(fields.join(u',').toStdString());
-        firm.store.remove(goods::table, Condition());
+        transacted(firm.store, [&] { firm.store.remove(goods::table, Condition()); });
         for (const char* name : {"舊名", "第二筆同號"})
             firm.add(
                 goods::table,
@@ -282,7 +285,9 @@ TEST_F(MasterImports, TakeKeysWithoutTheirBlanksAndRefuseAnErrorAsAKey) {
         EXPECT_EQ(imported.added, 0);
         EXPECT_EQ(imported.replaced, 1);
         EXPECT_THAT(goodsRows(), ElementsAre("B02|新名|9|2020-01-02|舊的|0|箱"));
-        firm.store.update(goods::table, {{goods::goodname, "舊名"}}, goods::goodno == "B02");
+        transacted(firm.store, [&] {
+            firm.store.update(goods::table, {{goods::goodname, "舊名"}}, goods::goodno == "B02");
+        });
     }
 
     writeWith("import openpyxl\nbook = openpyxl.Workbook()\nbook.active.append(['goodno', 'goodname'])\n"
@@ -326,8 +331,10 @@ TEST_F(MasterImports, RefuseAKindThatThePathDoesNotSayAndAFieldNamedTwice) {
 
 TEST_F(MasterImports, LeaveTheDataAsItWasWhenTheWriteFails) {
     putFile(path("three.csv"), "goodno,goodname\nB02,新名\nA01,甲\nC03,丙\n");
-    firm.store.execute({"CREATE TRIGGER refused BEFORE INSERT ON goods WHEN new.goodno = 'C03' "
-                        "BEGIN SELECT RAISE(ABORT, 'disk full'); END"});
+    transacted(firm.store, [&] {
+        firm.store.execute({"CREATE TRIGGER refused BEFORE INSERT ON goods WHEN new.goodno = 'C03' "
+                            "BEGIN SELECT RAISE(ABORT, 'disk full'); END"});
+    });
     const QStringList before = goodsRows();
     EXPECT_THAT(
         [&] {

@@ -10,6 +10,7 @@
 #include "schema/tables/outp.h"
 #include "schema/tables/stock.h"
 #include "support/clerk.h"
+#include "support/transacted.h"
 
 namespace qnvex::app::exchange {
 namespace {
@@ -126,7 +127,7 @@ TEST_F(OlderSlips, AHeaderFileReplacesOrKeepsWhatTheAnswerSays) {
     };
     for (const Case& c : cases) {
         for (const Row& row : firm.store.fetch(from(outp::table)))
-            firm.store.remove(outp::table, row.id());
+            transacted(firm.store, [&] { firm.store.remove(outp::table, row.id()); });
         firm.add(
             outp::table,
             {{outp::tradeno, "S1"}, {outp::ctmno, "C1"}, {outp::stno, "A"}, {outp::amount, 999}, {outp::dtgno, "B"}});
@@ -158,7 +159,7 @@ TEST_F(OlderSlips, ALinesFileGoesOntoItsLinesAndPricedAfreshTotalsTheStoredSlip)
     EXPECT_EQ(firm.store.value(outp::amount, from(outp::table)), 310);
 
     // Skipped, S1 stays; cancelled, nothing is asked further.
-    firm.store.remove(opitem::table, opitem::tradeno == "S4");
+    transacted(firm.store, [&] { firm.store.remove(opitem::table, opitem::tradeno == "S4"); });
     importing(clerk, "OLDB.DBF").fill("answer", "2").keys("{F3}");
     clerk.fill("answer", "2").expect("匯入存檔成功!").keys("{F3}{Esc}");
     EXPECT_EQ(stored(opitem::table, {opitem::tradeno, opitem::saleprice}), QStringList({"S1|10", "S1|20", "S4|20"}));
@@ -181,7 +182,9 @@ TEST_F(OlderSlips, WrongNamesKindsAndWritesChangeNothing) {
     clerk.fill("importpath", folder.filePath("POA.DBF")).expect("POA.DBF 不是本作業的資料檔").click("cmdolder");
 
     // A file that the store refuses to take changes nothing, the slip it would have replaced included.
-    firm.store.execute({"CREATE TRIGGER broken BEFORE INSERT ON outp BEGIN SELECT RAISE(FAIL, 'broken'); END"});
+    transacted(firm.store, [&] {
+        firm.store.execute({"CREATE TRIGGER broken BEFORE INSERT ON outp BEGIN SELECT RAISE(FAIL, 'broken'); END"});
+    });
     clerk.fill("importpath", folder.filePath("OLDA.DBF")).click("cmdolder");
     clerk.fill("answer", "1").expect("存檔不成功,請重存!").keys("{F3}");
 

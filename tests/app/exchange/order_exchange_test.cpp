@@ -11,6 +11,7 @@
 #include "schema/tables/sitem.h"
 #include "support/clerk.h"
 #include "support/outside_readers.h"
+#include "support/transacted.h"
 #include "table_content.h"
 
 namespace qnvex::app::exchange {
@@ -83,13 +84,16 @@ TEST_F(OrderExchange, OrdersTravelWholeAndMoveNothingElse) {
         "[('O1', '訂單備註:O1'), ('O2', '訂單備註:O2')]\n[('O1', '許功蓋'), ('O1', '許功蓋'), ('O2', '許功蓋')]\n");
 
     // What the order form posts stays as the re-checks left it; no number is given.
-    target.store.update(goods::table, {{goods::scqty, Decimal(7)}, {goods::mpqty, Decimal(1)}}, goods::goodno == "G1");
+    transacted(target.store, [&] {
+        target.store.update(goods::table, {{goods::scqty, Decimal(7)}, {goods::mpqty, Decimal(1)}},
+                            goods::goodno == "G1");
+    });
     target.add(seqno::table, {{seqno::ordseqno, "O0"}});
     const QStringList goods = contentOf(target.store, goods::table);
     const QStringList counters = contentOf(target.store, seqno::table);
     importInto("241231B2.DBF", 1, "匯入存檔成功!");
-    source.store.remove(salc::table, salc::salcno == "O0");
-    source.store.remove(sitem::table, sitem::salcno == "O0");
+    transacted(source.store, [&] { source.store.remove(salc::table, salc::salcno == "O0"); });
+    transacted(source.store, [&] { source.store.remove(sitem::table, sitem::salcno == "O0"); });
     for (const TableDef* table : {&salc::table, &sitem::table})
         EXPECT_EQ(contentOf(target.store, *table), contentOf(source.store, *table))
             << table->name.toString().toStdString();
@@ -234,7 +238,9 @@ TEST_F(OrderPrices, EachOrderPriceRuleWithOrWithoutDealerLevelsPricesAnImportedL
 
 TEST_F(OrderExchange, PricedAfreshTheOrderIsTotalledAgainInTheStore) {
     exportDecember();
-    target.store.update(goods::table, {{goods::listprice, Decimal(40)}}, goods::goodno == "G1");
+    transacted(target.store, [&] {
+        target.store.update(goods::table, {{goods::listprice, Decimal(40)}}, goods::goodno == "G1");
+    });
     Clerk clerk(target, registerOrderExchange);
     clerk.ask("salci").fill("importpath", folder.filePath("241231B1.DBF")).fill("pricing", "2");
     clerk.expect("匯入存檔成功!").click("匯入資料").keys("{Esc}");

@@ -12,6 +12,7 @@
 #include "schema/tables/po.h"
 #include "schema/tables/sup.h"
 #include "support/clerk.h"
+#include "support/transacted.h"
 
 namespace qnvex::app::exchange {
 namespace {
@@ -112,7 +113,9 @@ TEST_F(PurchaseOrders, TheImportReadsWhatTheExportWritesAFileARun) {
 TEST_F(PurchaseOrders, StoredOrdersAreAskedAboutOnceAndOverwrittenInTheListedFields) {
     exportDecember();
     addOrder(target, "PO1", Date(2024, 1, 1), 1);
-    target.store.update(po::table, {{po::amount, 1}, {po::imaxno, 9}}, po::pono == "PO1");
+    transacted(target.store, [&] {
+        target.store.update(po::table, {{po::amount, 1}, {po::imaxno, 9}}, po::pono == "PO1");
+    });
     addLine(target, "PO1", Date(2024, 1, 1), "G1", 9, 1);
     struct Case {
         const char* answer;
@@ -174,7 +177,9 @@ TEST_F(PurchaseOrders, WrongNamesKindsAndWritesChangeNothing) {
     clerk.fill("importpath", folder.filePath("KP1.DBF")).expect("KP1.DBF 不是本作業的資料檔").click("cmdpset");
 
     addOrder(target, "PO1", Date(2024, 1, 1), 1);
-    target.store.execute({"CREATE TRIGGER broken BEFORE INSERT ON po BEGIN SELECT RAISE(FAIL, 'broken'); END"});
+    transacted(target.store, [&] {
+        target.store.execute({"CREATE TRIGGER broken BEFORE INSERT ON po BEGIN SELECT RAISE(FAIL, 'broken'); END"});
+    });
     clerk.fill("importpath", folder.filePath("241231P1.DBF")).click("cmdpset");
     clerk.fill("answer", "1").expect("存檔不成功,請重存!").keys("{F3}{Esc}");
     EXPECT_EQ(stored(target.store, po::table, {po::pono, po::amount}), QStringList({"PO1|300"}));
@@ -221,7 +226,9 @@ TEST_F(PurchaseOrderPair, StoredOrdersAreReplacedWholeOrKept) {
 }
 
 TEST_F(PurchaseOrderPair, PricedAfreshByTheDefaultPriceOfOrders) {
-    target.store.update(goods::table, {{goods::cost, 33.333_d}}, goods::goodno == "G1");
+    transacted(target.store, [&] {
+        target.store.update(goods::table, {{goods::cost, 33.333_d}}, goods::goodno == "G1");
+    });
     // Earlier orders and receiving from the supplier, the latest last but one.
     addLine(target, "OLD", Date(2024, 3, 1), "G1", 1, 40);
     addLine(target, "OLD", Date(2024, 1, 1), "G1", 1, 30);
@@ -239,8 +246,9 @@ TEST_F(PurchaseOrderPair, PricedAfreshByTheDefaultPriceOfOrders) {
     for (const Case& c : cases) {
         target.settings.set(setting::purchaseOrderPriceRule, c.rule);
         // Without the orders of the case before, whose lines would be the latest.
-        target.store.remove(po::table, po::pono == "PO1" || po::pono == "PO2");
-        target.store.remove(pitem::table, pitem::pono == "PO1" || pitem::pono == "PO2");
+        transacted(target.store, [&] { target.store.remove(po::table, po::pono == "PO1" || po::pono == "PO2"); });
+        transacted(target.store,
+                   [&] { target.store.remove(pitem::table, pitem::pono == "PO1" || pitem::pono == "PO2"); });
         importPair(1, 2);
         const auto price = [&](const QString& order, const QString& goods) {
             return target.store.value(pitem::saleprice,

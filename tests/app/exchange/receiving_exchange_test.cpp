@@ -18,6 +18,7 @@
 #include "schema/tables/sup.h"
 #include "support/clerk.h"
 #include "support/outside_readers.h"
+#include "support/transacted.h"
 #include "table_content.h"
 
 namespace qnvex::app::exchange {
@@ -98,8 +99,8 @@ struct ReceivingExchange : testing::Test {
 
     /// The tables as the source holds them, without the November slips.
     void expectDecemberOf(const TableDef& headers, const TableDef& lines, const QString& november) {
-        source.store.remove(headers, *headers.column("tradeno") == november);
-        source.store.remove(lines, *lines.column("tradeno") == november);
+        transacted(source.store, [&] { source.store.remove(headers, *headers.column("tradeno") == november); });
+        transacted(source.store, [&] { source.store.remove(lines, *lines.column("tradeno") == november); });
         for (const TableDef* table : {&headers, &lines})
             EXPECT_EQ(contentOf(target.store, *table), contentOf(source.store, *table))
                 << table->name.toString().toStdString();
@@ -121,8 +122,10 @@ TEST_F(ReceivingExchange, ReceivingSlipsTravelWholeAndMoveNothingElse) {
               "'裝箱')]\n[('I1', 120.0, '許功蓋'), ('I1', 120.0, '許功蓋'), ('I2', 120.0, '許功蓋')]\n");
 
     // Nothing is posted and no number is given: stock, costs, purchase orders and counters stay as they were.
-    target.store.update(goods::table, {{goods::quantity, Decimal(5)}, {goods::cost, Decimal(80)}},
-                        goods::goodno == "G1");
+    transacted(target.store, [&] {
+        target.store.update(goods::table, {{goods::quantity, Decimal(5)}, {goods::cost, Decimal(80)}},
+                            goods::goodno == "G1");
+    });
     target.add(dgoods::table, {{dgoods::goodno, "G1"}, {dgoods::stno, "A"}, {dgoods::quantity, 5}});
     target.add(pitem::table, {{pitem::pono, "P-0123456789-ABCDEF"}, {pitem::goodno, "G1"}, {pitem::shipqty, 1}});
     target.add(iseqno::table, {{iseqno::seqno, "2412310007"}});
@@ -160,8 +163,12 @@ TEST_F(ReceivingExchange, PurchaseReturnsTravelWithTheirOrderInTenCharacters) {
         target.add(ipitem::table, {{ipitem::tradeno, number}, {ipitem::goodno, "G1"}, {ipitem::tradeqty, 2}});
     }
     importInto("inpbacki", "241231A1.DBF", 1, "匯入存檔成功!");
-    source.store.update(inpback::table, {{inpback::pono, "P-01234567"}}, inpback::tradeno != "");
-    source.store.update(ibitem::table, {{ibitem::pono, "P-01234567"}}, ibitem::tradeno != "");
+    transacted(source.store, [&] {
+        source.store.update(inpback::table, {{inpback::pono, "P-01234567"}}, inpback::tradeno != "");
+    });
+    transacted(source.store, [&] {
+        source.store.update(ibitem::table, {{ibitem::pono, "P-01234567"}}, ibitem::tradeno != "");
+    });
     expectDecemberOf(inpback::table, ibitem::table, "B0");
 }
 

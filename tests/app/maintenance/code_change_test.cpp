@@ -23,6 +23,7 @@
 #include "support/clerk.h"
 #include "support/server_session.h"
 #include "support/test_server.h"
+#include "support/transacted.h"
 #include "trade/document/save.h"
 #include "trade/recheck/balances_check.h"
 #include "trade/recheck/lots.h"
@@ -349,10 +350,16 @@ TEST(CodeChangeOnTheServerRoute, ChangesTheServersTablesAndLeavesTheFileAlone) {
     NEEDS_TEST_SERVER();
     TestFirm firm;
     Store& books = keepBooksIn(firm.session, newTestDatabase()).store;
-    books.insert(ctm::table, Row(ctm::table).set(ctm::ctmno, "C1").set(ctm::ctmname, "許功蓋"));
-    books.insert(outp::table, Row(outp::table).set(outp::tradeno, "S1").set(outp::ctmno, "C1"));
-    books.insert(opitem::table, Row(opitem::table).set(opitem::tradeno, "S1").set(opitem::ctmno, "C1"));
-    books.insert(cprepay::table, Row(cprepay::table).set(cprepay::ctmno, "C1").set(cprepay::curtype, "NTD"));
+    transacted(books,
+               [&] { books.insert(ctm::table, Row(ctm::table).set(ctm::ctmno, "C1").set(ctm::ctmname, "許功蓋")); });
+    transacted(books,
+               [&] { books.insert(outp::table, Row(outp::table).set(outp::tradeno, "S1").set(outp::ctmno, "C1")); });
+    transacted(books, [&] {
+        books.insert(opitem::table, Row(opitem::table).set(opitem::tradeno, "S1").set(opitem::ctmno, "C1"));
+    });
+    transacted(books, [&] {
+        books.insert(cprepay::table, Row(cprepay::table).set(cprepay::ctmno, "C1").set(cprepay::curtype, "NTD"));
+    });
     firm.settings.set(setting::activityLog, true);
     Clerk clerk{firm, registerForms};
 

@@ -16,6 +16,7 @@
 #include "schema/tables/preout.h"
 #include "stockdocs/costing/closing.h"
 #include "support/failing_disk.h"
+#include "support/transacted.h"
 #include "trade/settlement/advance.h"
 #include "trade/settlement/write_off.h"
 
@@ -274,7 +275,7 @@ TEST_F(BadDisk, ClosesAMonthWhollyOrNotAtAll) {
 TEST_F(BadDisk, UpdatesTheStructureWhollyOrNotAtAll) {
     saveSlip(firm.session, slipOf(1));
     firm.add(opitem::table, {{opitem::tradeno, "ORPHAN"}});
-    firm.store.execute({"DROP TABLE capn10"});
+    transacted(firm.store, [&] { firm.store.execute({"DROP TABLE capn10"}); });
     failEachCommit(
         [&] {
             updateStructure(firm.session, ownBackup, {true, true}, [](int, int) {});

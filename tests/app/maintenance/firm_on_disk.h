@@ -18,6 +18,7 @@
 #include "support/server_session.h"
 #include "support/test_firm.h"
 #include "support/test_server.h"
+#include "support/transacted.h"
 #include "trade/document/save.h"
 #include "trade/recheck/recheck.h"
 
@@ -57,10 +58,14 @@ private:
 
 /// Makes an index on the goods' names that lacks the entries of the rows there are, as a crash may leave one.
 inline void loseIndexEntries(Store& store, const QString& index) {
-    store.execute({QString("CREATE INDEX %1 ON goods (goodname) WHERE 0").arg(index).toStdString()});
-    store.execute({"PRAGMA writable_schema = ON"});
-    store.execute({"UPDATE sqlite_master SET sql = replace(sql, ' WHERE 0', '') WHERE type = 'index'"});
-    store.execute({"PRAGMA writable_schema = RESET"});
+    transacted(store, [&] {
+        store.execute({QString("CREATE INDEX %1 ON goods (goodname) WHERE 0").arg(index).toStdString()});
+    });
+    transacted(store, [&] { store.execute({"PRAGMA writable_schema = ON"}); });
+    transacted(store, [&] {
+        store.execute({"UPDATE sqlite_master SET sql = replace(sql, ' WHERE 0', '') WHERE type = 'index'"});
+    });
+    transacted(store, [&] { store.execute({"PRAGMA writable_schema = RESET"}); });
 }
 
 /// Gives a slip a line of each goods item, so that half a slip shows: the first from the lot, the second from it or

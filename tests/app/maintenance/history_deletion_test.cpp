@@ -36,6 +36,7 @@
 #include "support/server_session.h"
 #include "support/test_server.h"
 #include "support/touched_tables.h"
+#include "support/transacted.h"
 
 #include <gmock/gmock.h>
 
@@ -48,7 +49,7 @@ using testing::Pair;
 const Date last(2024, 3, 31);
 
 void put(Store& store, const TableDef& table, const NamedValues& values) {
-    store.insert(table, rowOf(table, values));
+    transacted(store, [&] { store.insert(table, rowOf(table, values)); });
 }
 
 /// Carried-forward slips, up to the end of March:
@@ -77,7 +78,9 @@ void carriedForward(Store& store) {
     put(store, obritem::table, {{"billno", "A1"}, {"recpno", "KT00000001"}});
     put(store, hopitem::table, {{"tradeno", "S1"}, {"goodno", "G1"}, {"tradeqty", 2}, {"pkno", 2}});
     put(store, hopitembl::table, {{"tradeno", "S1"}, {"goodno", "G2"}});
-    store.update(hopitem::table, {{hopitem::salcno, Term(QString("O1"))}}, hopitem::tradeno == "S3");
+    transacted(store, [&] {
+        store.update(hopitem::table, {{hopitem::salcno, Term(QString("O1"))}}, hopitem::tradeno == "S3");
+    });
     put(store, salc::table, {{"salcno", "O1"}, {"ctmno", "C0"}});
     put(store, sitem::table, {{"salcno", "O1"}, {"goodno", "G0"}, {"tradeqty", 5}, {"shipqty", 1}});
     put(store, outback::table, {{"tradeno", "R1"}, {"otradeno", "S2"}, {"ctmno", "C0"}});

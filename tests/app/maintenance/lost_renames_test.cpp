@@ -8,6 +8,7 @@
 #include "firm_on_disk.h"
 #include "support/files.h"
 #include "support/lost_renames.h"
+#include "support/transacted.h"
 
 #include <gmock/gmock.h>
 
@@ -76,7 +77,7 @@ TEST_F(Replacing, KeepsTheArchiveOfTheActivityLogThatItEmptied) {
     {
         Transaction transaction(firm.store);
         for (int row = 0; row < 10001; ++row)
-            firm.store.insert(syszrlog::table, Row(syszrlog::table));
+            transacted(firm.store, [&] { firm.store.insert(syszrlog::table, Row(syszrlog::table)); });
         transaction.commit();
     }
     archiveLog(firm.session);

@@ -27,6 +27,7 @@
 #include "support/clerk.h"
 #include "support/files.h"
 #include "support/server_firm.h"
+#include "support/transacted.h"
 
 namespace qnvex::app {
 namespace {
@@ -78,7 +79,7 @@ TEST_F(Reindex, ListsOnlyTablesThatExistAndLeavesLinkedDatabasesOut) {
 
 TEST_F(Reindex, KeepsStoredOrderAndMendsAnIndex) {
     firm.add(goods::table, {{goods::goodno, "A"}});
-    firm.store.remove(goods::table, goods::goodno == "G1");
+    transacted(firm.store, [&] { firm.store.remove(goods::table, goods::goodno == "G1"); });
     // An index that has lost its entries.
     loseIndexEntries(firm.store, "wrong");
     const auto found = [&] {
@@ -188,7 +189,9 @@ TEST_F(Reindex, RunsTypedCommandsOnlyWithTheRight) {
 
 TEST_F(Reindex, KeepsACopyOnlyOfDataThatItChanged) {
     // Goods cannot be emptied, as when the disk fails half way.
-    firm.store.execute({"CREATE TRIGGER kept BEFORE DELETE ON goods BEGIN SELECT RAISE(ABORT, '不可刪除'); END"});
+    transacted(firm.store, [&] {
+        firm.store.execute({"CREATE TRIGGER kept BEFORE DELETE ON goods BEGIN SELECT RAISE(ABORT, '不可刪除'); END"});
+    });
     firm.add(ctm::table, {{ctm::ctmno, "C9"}});
     const QStringList before = booksOf(firm.store);
     const struct {
@@ -233,7 +236,7 @@ TEST_F(Reindex, BringsAnOlderStoreUpToDateAtTheStart) {
     // An index of an older shape, which the sales lines' count by day could not be had from alone.
     for (const char* ageing : {"DROP TABLE phmst", "ALTER TABLE houtp DROP COLUMN imaxno", "ALTER TABLE ctm ADD gone",
                                "DROP INDEX opitem_index1", "CREATE INDEX opitem_index1 ON opitem (tradedate)"})
-        firm.store.execute({ageing});
+        transacted(firm.store, [&] { firm.store.execute({ageing}); });
 
     bool admitted = false;
     clerk.expect("請確認已先作備份", Answer::yes).run([&] { admitted = admit(firm.session, clerk.forms()); });

@@ -19,6 +19,7 @@
 #include "schema/tables/preout.h"
 #include "schema/tables/salc.h"
 #include "schema/tables/sitem.h"
+#include "support/transacted.h"
 #include "trade/document/holds.h"
 #include "trade/settlement/write_off.h"
 #include "trade/trading_firm.h"
@@ -43,8 +44,10 @@ protected:
                                       &sitem::table, &pitem::table, &preout::table, &outback::table, &obritem::table,
                                       &pdsn::table, &pdsnio::table, &gcacc1::table, &doitemg::table, &iitem::table}) {
             files.createTable({table->database, table->name, table->columns});
-            for (const Row& row : store.fetch(from(*table)))
-                files.insert(*table, row);
+            transacted(files, [&] {
+                for (const Row& row : store.fetch(from(*table)))
+                    files.insert(*table, row);
+            });
         }
         return files;
     }
@@ -76,9 +79,12 @@ TEST_F(RepairsKeepHolds, TheUniquenessRepairLeavesEveryHeldNumberOnFileAsItsHold
     trade::save(session, trade::writeOffKind(ledger), receipt);
     // What a crash of an older installation left: the slip's number twice, and a line of no slip that names the order.
     Store files = staged();
-    files.insert(outp::table, Row(outp::table).set(outp::tradeno, number).set(outp::ctmno, "C2"));
-    files.insert(opitem::table,
-                 Row(opitem::table).set(opitem::tradeno, "孤兒").set(opitem::goodno, "G").set(opitem::salcno, order));
+    transacted(files, [&] {
+        files.insert(outp::table, Row(outp::table).set(outp::tradeno, number).set(outp::ctmno, "C2"));
+        files.insert(
+            opitem::table,
+            Row(opitem::table).set(opitem::tradeno, "孤兒").set(opitem::goodno, "G").set(opitem::salcno, order));
+    });
 
     DroppedRows dropped;
     Passes{.headers = true, .lines = true}.run(files, prompter, dropped);
@@ -96,15 +102,17 @@ TEST_F(RepairsKeepHolds, ASettledSalesLineIsFollowedToItsNewIdAndAReturnsLineIsL
     const QString number = trade::save(session, sale, slip).header[outp::tradeno];
     Store files = staged();
     // An older installation's ids, which the repair numbers afresh by the lines' places.
-    files.update(opitem::table, {{opitem::pkno, 7}}, opitem::goodno == "G");
-    files.update(opitem::table, {{opitem::pkno, 9}}, opitem::goodno == "H");
-    for (const auto& [goods, id, returned] : {std::tuple{"G", 7, false}, {"H", 9, false}, {"H", 9, true}})
-        files.insert(gcacc1::table, Row(gcacc1::table)
-                                        .set(gcacc1::tranno, "T1")
-                                        .set(gcacc1::tradeno, number)
-                                        .set(gcacc1::goodno, goods)
-                                        .set(gcacc1::pkno, id)
-                                        .set(gcacc1::tranmark, returned));
+    transacted(files, [&] {
+        files.update(opitem::table, {{opitem::pkno, 7}}, opitem::goodno == "G");
+        files.update(opitem::table, {{opitem::pkno, 9}}, opitem::goodno == "H");
+        for (const auto& [goods, id, returned] : {std::tuple{"G", 7, false}, {"H", 9, false}, {"H", 9, true}})
+            files.insert(gcacc1::table, Row(gcacc1::table)
+                                            .set(gcacc1::tranno, "T1")
+                                            .set(gcacc1::tradeno, number)
+                                            .set(gcacc1::goodno, goods)
+                                            .set(gcacc1::pkno, id)
+                                            .set(gcacc1::tranmark, returned));
+    });
     DroppedRows dropped;
     Passes{.headers = true, .lines = true}.run(files, prompter, dropped);
     std::map<QString, int> ids;

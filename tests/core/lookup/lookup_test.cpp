@@ -7,6 +7,7 @@
 #include "schema/tables/opitem.h"
 #include "schema/tables/outp.h"
 #include "support/test_firm.h"
+#include "support/transacted.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,7 @@ protected:
     void addSlip(const QString& number, const QString& customer, Date date) {
         Row slip(outp::table);
         slip.set(outp::tradeno, number).set(outp::ctmno, customer).set(outp::tradedate, date);
-        store.insert(outp::table, slip.set(outp::tamount, 100).set(outp::moneypay, 30.5_d));
+        transacted(store, [&] { store.insert(outp::table, slip.set(outp::tamount, 100).set(outp::moneypay, 30.5_d)); });
     }
 };
 

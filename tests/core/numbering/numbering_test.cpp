@@ -8,6 +8,7 @@
 #include "schema/tables/outp.h"
 #include "schema/tables/seqno.h"
 #include "support/test_firm.h"
+#include "support/transacted.h"
 
 #include <gmock/gmock.h>
 
@@ -178,7 +179,7 @@ TEST_F(DocumentNumbers, TwoProcessesNeverGetTheSameNumber) {
         shared.createTable(*table);
     // Both workstations will find these counters behind.
     for (const char* number : {"A00500", "0115030510", "A15030500"})
-        shared.insert(outp::table, Row(outp::table).set(outp::tradeno, number));
+        transacted(shared, [&] { shared.insert(outp::table, Row(outp::table).set(outp::tradeno, number)); });
 
     QProcess workstations[2];
     for (QProcess& process : workstations) {

@@ -10,6 +10,7 @@
 #include "schema/tables/goods.h"
 #include "schema/tables/opitem.h"
 #include "support/server_firm.h"
+#include "support/transacted.h"
 
 #include <gmock/gmock.h>
 
@@ -40,7 +41,7 @@ TEST_F(OnServer, AnEmptyDatabaseGetsEveryTableAndRunsEveryView) {
 
     for (const Database& database : databases()) {
         for (const TableDef* table : database.tables)
-            server.insert(*table, ones);
+            transacted(server, [&] { server.insert(*table, ones); });
         for (const ViewDef* view : database.views) {
             try {
                 Cursor rows(server, from(*view, {"1", {true, "1"}, ones}));
@@ -61,7 +62,9 @@ TEST_F(OnServer, TheFirstConnectionOfARunAddsWhatTheServerLacksWholeOrNotAtAll) 
     };
     pointAt(firm.session, login);
     Store& server = firm.session.onServer().store;
-    server.insert(goods::table, Row(goods::table).set(goods::goodno, "A").set(goods::goodname, "螺絲"));
+    transacted(server, [&] {
+        server.insert(goods::table, Row(goods::table).set(goods::goodno, "A").set(goods::goodname, "螺絲"));
+    });
     const auto columnsOfGoods = [&] { return runOnServer(server, "SELECT goodno, goodname, quantity FROM goods"); };
     // As an older program left it: without a table, nor two columns of another.
     for (const char* older : {"DROP TABLE opitem", "ALTER TABLE goods DROP COLUMN goodname",
@@ -101,7 +104,9 @@ TEST_F(OnServer, WhatIsAddedToTablesFromBeforeTextsHadAnOrderKeepsTheirsSoThatTh
     pointAt(firm.session, login);
     Store& server = firm.session.onServer().store;
     for (const char* code : {"b", "B"})
-        server.insert(goods::table, Row(goods::table).set(goods::goodno, code).set(goods::goodname, code));
+        transacted(server, [&] {
+            server.insert(goods::table, Row(goods::table).set(goods::goodno, code).set(goods::goodname, code));
+        });
     EXPECT_EQ(runOnServer(server, "SELECT count(*) FROM goods WHERE goodno = goodname")[0].at(0), 2);
     const WorkTable named = server.fetch(from(goods::table).orderBy({goods::goodname}));
     EXPECT_EQ(named[0][goods::goodname] + named[1][goods::goodname], "Bb");
@@ -119,7 +124,7 @@ TEST_F(OnServer, BooksMadeBeforeTextsHadTheOrderOfTheFileGetItByTheUpdate) {
     pointAt(firm.session, login);
     Store& server = firm.session.onServer().store;
     for (const char* code : {"ㄅ1", "b1", "１號", "B1"})
-        server.insert(ctm::table, Row(ctm::table).set(ctm::ctmno, code));
+        transacted(server, [&] { return server.insert(ctm::table, Row(ctm::table).set(ctm::ctmno, code)); });
     const auto codes = [&](const Condition& condition) {
         QStringList listed;
         for (const Row& row : server.fetch(from(ctm::table).where(condition).orderBy({ctm::ctmno})))
@@ -135,7 +140,7 @@ TEST_F(OnServer, BooksMadeBeforeTextsHadTheOrderOfTheFileGetItByTheUpdate) {
 TEST_F(OnServer, NumbersGoOnAfterTheHighestStoredThere) {
     Store& server = giveServer(firm, {&ctm::table, &baseqno::table});
     for (const char* code : {"C00001", "C00003", "C-0009", "c00007"})
-        server.insert(ctm::table, Row(ctm::table).set(ctm::ctmno, code));
+        transacted(server, [&] { server.insert(ctm::table, Row(ctm::table).set(ctm::ctmno, code)); });
     const NumberedKind& customers = numberedKind(Numbered::customer);
     firm.settings.set(*customers.modeSetting, 0);
     firm.settings.set(*customers.headSetting, "C");
@@ -158,7 +163,9 @@ TEST_F(OnServer, TheBooksThereAreReachedAsTheRunOnThisWorkstationIs) {
 
 TEST_F(OnServer, ScriptsLookUpAndWrite) {
     Store& server = giveServer(firm, {&goods::table});
-    server.insert(goods::table, Row(goods::table).set(goods::goodno, "A'1").set(goods::quantity, 2.5_d));
+    transacted(server, [&] {
+        server.insert(goods::table, Row(goods::table).set(goods::goodno, "A'1").set(goods::quantity, 2.5_d));
+    });
     script.bind("host", firm.settings[setting::serverName]);
     script.bind("database", firm.settings[setting::serverDatabase]);
     firm.prompter.expect("通道無法建立,請重新進入");

@@ -1,4 +1,5 @@
 #include "core/session/environment.h"
+#include "support/transacted.h"
 
 #include "core/session/refusal.h"
 #include "core/settings/environment.h"
@@ -53,7 +54,8 @@ TEST_F(Start, UsesALinkedDatabaseAndAsksWhenItIsGone) {
     const TableDef& table = *findDatabase("tax")->tables.front();
     EXPECT_EQ(Environment(folder, prompter).session().store.count(from(table)), 0);
 
-    openDataFolder(folder.filePath("tax/data")).insert(table, Row(table));
+    Store linked = openDataFolder(folder.filePath("tax/data"));
+    transacted(linked, [&] { linked.insert(table, Row(table)); });
     EXPECT_EQ(Environment(folder, prompter).session().store.count(from(table)), 1);
 }
 

@@ -29,6 +29,7 @@ QStringList rowsOf(Store& store) {
 
 struct TableSets : testing::Test {
     TableSets() {
+        Transaction fromSource(source), toTarget(target);
         for (const char* no : {"S1", "S2"}) {
             source.insert(slip::table, Row(slip::table).set(slip::no, no).set(slip::name, "新").set(slip::rem, "備註"));
             for (const char* item : {"A", "B"})
@@ -36,6 +37,8 @@ struct TableSets : testing::Test {
         }
         target.insert(slip::table, Row(slip::table).set(slip::no, "S1").set(slip::name, "舊"));
         target.insert(line::table, Row(line::table).set(line::no, "S1").set(line::item, "Z"));
+        fromSource.commit();
+        toTarget.commit();
         const Condition all[] = {{}, {}};
         dbf::writeSet(source, slips, prefix, all);
     }
@@ -84,7 +87,9 @@ TEST_F(TableSets, BadTextsAndRecordsWithoutANumberAreRefusedByFileRecordAndField
         QFile::remove(file);
         putFile(file, content);
     };
-    source.update(slip::table, {{slip::name, "NAME1"}, {slip::rem, "MEMO"}}, slip::no == "S2");
+    transacted(source, [&] {
+        source.update(slip::table, {{slip::name, "NAME1"}, {slip::rem, "MEMO"}}, slip::no == "S2");
+    });
     const Condition all[] = {{}, {}};
     const QStringList before = rowsOf(target);
     const struct {
@@ -139,8 +144,10 @@ TEST_F(TableSets, MutatedSetsAreStoredOrRefusedByName) {
             putFile(files[i], mutated[i]);
         }
         Store store = withTables();
+        Transaction old(store);
         store.insert(slip::table, Row(slip::table).set(slip::no, "S1").set(slip::name, "舊"));
         store.insert(line::table, Row(line::table).set(line::no, "S1").set(line::item, "Z"));
+        old.commit();
         try {
             dbf::importSet(store, slips, dbf::readSet(slips, prefix));
         } catch (const StoreError&) {

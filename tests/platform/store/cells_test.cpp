@@ -37,7 +37,8 @@ TEST_P(ReadInPlace, CellsGiveWhatTheRowsHold) {
 
 TEST_P(ReadInPlace, ATextStoredWithBlanksAtItsEndReadsWithoutThemAndNullIsBlank) {
     // As another program may have written it.
-    store.execute(Sql{"UPDATE "} << slip::table << " SET " << slip::name.name << " = 'ab  '");
+    transacted(store,
+               [&] { store.execute(Sql{"UPDATE "} << slip::table << " SET " << slip::name.name << " = 'ab  '"); });
     store.forEachCells(from(slip::table).select({slip::name, slip::rem, slip::amount}).where(slip::no == "S1"),
                        [&](const Cells& cells) {
                            EXPECT_EQ(cells.text(0), "ab");
@@ -89,6 +90,7 @@ TEST(ReadRows, WhatAnotherProgramStoredReadsAsItsColumnHoldsIt) {
         {slip::rem, "NULL", Value()},
     };
     fill(store, slip::table, {{"S1"}});
+    Transaction writing(store);
     for (const Case& one : cases) {
         SCOPED_TRACE(one.column.name.view().data() + std::string(" = ") + one.stored);
         // As a query of the column reads it, where the column may hold it, and as a statement's own value.
@@ -107,6 +109,7 @@ TEST(ReadRows, WhatAnotherProgramStoredReadsAsItsColumnHoldsIt) {
 TEST(ReadRows, ATextThatRepeatsTheRowBeforeReadsAsItsOwn) {
     Store store = withTables();
     fill(store, slip::table, {{"S1", "ab"}, {"S2", "ab"}, {"S3", "ab"}, {"S4", "abc"}, {"S5", "貨品名稱"}});
+    Transaction writing(store);
     store.execute(Sql{"UPDATE "} << slip::table << " SET " << slip::name.name << " = 'ab  ' WHERE " << slip::no.name
                                  << " = 'S3'");
     store.execute(Sql{"UPDATE "} << slip::table << " SET " << slip::name.name << " = 12 WHERE " << slip::no.name
@@ -129,6 +132,7 @@ TEST(ReadRows, TextsThatComeBackAmongOthersReadAsTheirOwn) {
         rows.push_back({QString("S%1").arg(at, 2, 10, QChar('0')), names.back(), groups.back()});
     }
     fill(store, slip::table, rows);
+    Transaction writing(store);
     store.execute(Sql{"UPDATE "} << slip::table << " SET " << slip::day.name << " = '二〇二四年'");
     const WorkTable read = store.fetch(from(slip::table).orderBy({slip::no}));
     EXPECT_EQ(listed(read, slip::name), names.join(u' '));

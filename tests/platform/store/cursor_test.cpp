@@ -28,7 +28,7 @@ TEST_P(Cursors, WritesDeletesBeforeInsertsAndOnlyChangedColumns) {
     slips.remove(0);
     slips.sort({descending(slip::no)});
     slips[0].set(slip::amount, 5);
-    store.update(slip::table, {{slip::name, "theirs"}}, slip::no == "C");
+    transacted(store, [&] { store.update(slip::table, {{slip::name, "theirs"}}, slip::no == "C"); });
     EXPECT_EQ(slips.original(0)->value("name"), "three");
     EXPECT_EQ(slips.original(2), nullptr);
 
@@ -42,14 +42,14 @@ TEST_P(Cursors, WritesDeletesBeforeInsertsAndOnlyChangedColumns) {
 
 TEST_P(Cursors, Conflicts) {
     slips[0].set(slip::name, "ours");
-    store.update(slip::table, {{slip::name, "theirs"}}, slip::no == "A");
+    transacted(store, [&] { store.update(slip::table, {{slip::name, "theirs"}}, slip::no == "A"); });
     EXPECT_THAT([&] { slips.writeBack(Cursor::Write::checked); }, failsAs(Reason::conflict));
     slips.writeBack(Cursor::Write::forced);
     EXPECT_EQ(stored(slip::name), "ours two three");
 
     slips[1].set(slip::name, "lost");
     slips.remove(0);
-    store.remove(slip::table, slip::no == "B");
+    transacted(store, [&] { store.remove(slip::table, slip::no == "B"); });
     EXPECT_THAT([&] { slips.writeBack(); }, failsAs(Reason::conflict));
     EXPECT_EQ(stored(), "A C");
     slips.revert();
@@ -120,7 +120,7 @@ TEST_P(Cursors, PagesAndStepsVisitWhatOneReadingDoes) {
         fill(store, slip::table, {{i, i % 2 ? "退" : "貨", "", i % 3 ? Date(2024, 1, i % 3) : Date(), i % 4}});
         fill(store, line::table, {{i % 7, i}});
     }
-    store.update(slip::table, {{slip::rem, Value()}}, slip::amount == 1);
+    transacted(store, [&] { store.update(slip::table, {{slip::rem, Value()}}, slip::amount == 1); });
     constexpr auto third = numberColumn("third", 10, 0);
     const Query numbers = from(slip::table).select({slip::no});
     for (const Query& query : {

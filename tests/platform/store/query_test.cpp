@@ -22,9 +22,45 @@ struct Queries : BothStores {
 };
 ON_BOTH_STORES(Queries);
 
+// A write alone would be stored whatever became of the work it belongs to: outside a transaction each way of writing is
+// refused and writes nothing, inside one or where a statement must run unguarded it goes through.
+TEST_P(Queries, AWriteOutsideATransactionIsRefused) {
+    const std::pair<const char*, std::function<void()>> writes[] = {
+        {"insert", [&] { store.insert(slip::table, Row(slip::table).set(slip::no, "S9")); }},
+        {"insertAll", [&] { store.insertAll(slip::table, std::vector{Row(slip::table).set(slip::no, "S8")}); }},
+        {"update of a row",
+         [&] {
+             const Row before = store.first(from(slip::table).where(slip::no == "S1")).value();
+             store.update(slip::table, before, Row(before).set(slip::no, "S7"));
+         }},
+        {"update",
+         [&] {
+             store.update(slip::table, {{slip::name, "改"}}, slip::no == "S2");
+         }},
+        {"remove", [&] { store.remove(slip::table, slip::no == "S4"); }},
+        {"execute", [&] { store.execute(Sql{"DELETE FROM "} << line::table); }},
+    };
+    const QString slips = numbers(from(slip::table)), names = listed(store.fetch(from(slip::table)), slip::name);
+    for (const auto& [what, write] : writes)
+        EXPECT_THAT(write, failsAs(StoreError::Reason::outsideTransaction)) << what;
+    EXPECT_EQ(numbers(from(slip::table)), slips);
+    EXPECT_EQ(listed(store.fetch(from(slip::table)), slip::name), names);
+    EXPECT_EQ(store.count(from(line::table)), 3);
+
+    for (const auto& [what, write] : writes) {
+        Transaction transaction(store);
+        EXPECT_NO_THROW(write()) << what;
+        transaction.commit();
+    }
+    EXPECT_EQ(numbers(from(slip::table)), "S2 S7 s3 S9 S8");
+    const Store::Unguarded unguarded(store);
+    EXPECT_NO_THROW(store.insert(slip::table, Row(slip::table).set(slip::no, "S6")));
+}
+
 // A table copied whole goes in statements of many rows: more than one statement holds, each row as `insert` would
 // store it, in order, a column the row lacks blank and a value fitted to its column.
 TEST_P(Queries, RowsStoredAllAtOnceAreStoredAsOneByOne) {
+    Transaction transaction(store);
     store.remove(line::table, Condition());
     std::vector<Row> rows;
     for (int index = 0; index < 12'345; ++index) {
@@ -64,6 +100,7 @@ TEST_P(Queries, EveryKindStoredAllAtOnceComesBackAsStoredOneByOne) {
         rows.push_back(row);
         ++index;
     }
+    Transaction transaction(store);
     store.insertAll(slip::table, rows);
     for (Row& row : rows) {
         const Row stored = store.first(from(slip::table).where(slip::no == row[slip::no])).value();
@@ -76,6 +113,7 @@ TEST_P(Queries, EveryKindStoredAllAtOnceComesBackAsStoredOneByOne) {
 }
 
 TEST_P(Queries, EveryKindComesBackAsItWasStored) {
+    Transaction transaction(store);
     Row row(slip::table);
     row.set(slip::no, "it's\"?")
         .set(slip::name, "0012")
@@ -297,7 +335,13 @@ TEST_P(Queries, ArithmeticKeepsEveryDigit) {
 }
 
 TEST_P(Queries, ComputedUpdatesAreFittedOrRefusedWhole) {
-    EXPECT_EQ(store.update(slip::table, {{slip::amount, slip::amount / 3}, {slip::group, slip::name}}, {}), 4);
+    EXPECT_EQ(
+        transacted(
+            store,
+            [&] {
+                return store.update(slip::table, {{slip::amount, slip::amount / 3}, {slip::group, slip::name}}, {});
+            }),
+        4);
     EXPECT_EQ(store.count(from(slip::table).where(slip::amount == 6.6667_d && slip::group == "退貨")), 1);
 
     Transaction transaction(store);
@@ -307,6 +351,7 @@ TEST_P(Queries, ComputedUpdatesAreFittedOrRefusedWhole) {
 }
 
 TEST_P(Queries, AnUpdateTakesItsValuesFromTheJoinedRows) {
+    Transaction transaction(store);
     const Condition paired = line::no == slip::no && line::item == "x" && line::price * 3 != slip::amount;
     EXPECT_EQ(
         store.update(slip::table, {{slip::amount, line::price * 3}, {slip::group, line::item}}, line::table, paired),
@@ -439,6 +484,7 @@ TEST_P(Queries, ViewsReadTheirArguments) {
 
 TEST(Stretches, ShareTheDensestIdsEvenlyAndCoverTheWholeTable) {
     Store store = withTables();
+    Transaction writing(store);
     store.execute(Sql{"WITH RECURSIVE numbers(value) AS (SELECT 1 UNION ALL SELECT value + 1 FROM numbers WHERE "
                       "value < 100000) INSERT INTO "}
                   << slip::table << " (" << slip::no.name << ") SELECT printf('S%06d', value) FROM numbers");

@@ -5,6 +5,7 @@
 #include "platform/store/cursor.h"
 #include "support/printers.h"
 #include "support/test_server.h"
+#include "support/transacted.h"
 
 #include <gmock/gmock.h>
 
@@ -62,12 +63,14 @@ struct BothStores : testing::TestWithParam<Engine> {
 
 /// Each list holds the values of the table's first columns.
 inline void fill(Store& store, const TableDef& table, const std::vector<std::vector<Value>>& rows) {
-    for (const auto& values : rows) {
-        Row row(table);
-        for (int index = 0; const Value& value : values)
-            row.setAt(index++, value);
-        store.insert(table, row);
-    }
+    transacted(store, [&] {
+        for (const auto& values : rows) {
+            Row row(table);
+            for (int index = 0; const Value& value : values)
+                row.setAt(index++, value);
+            store.insert(table, row);
+        }
+    });
 }
 
 /// One column of some rows, with blanks between.

@@ -124,6 +124,7 @@ TEST_F(Server, SaysThatAReadingLostTheServer) {
 
 TEST_F(Server, KeepsLongTextsAndCutsComputedOnesByWidth) {
     const QString memo = QString("退😀\\'\r\n\n{fn x} ?  ").repeated(3000);
+    Transaction transaction(store);
     store.insert(slip::table, Row(slip::table).set(slip::name, "a退貨單").set(slip::rem, memo));
     store.update(slip::table, {{slip::group, slip::name}}, {});
     EXPECT_TRUE(store.value(slip::rem, from(slip::table).where(slip::group == "a退貨")) == memo);
@@ -242,14 +243,24 @@ TEST_F(Server, ReportsARefusedCommitAndStoresNothing) {
 TEST_F(Server, WritesThatComeAgainGiveTheirIdsAndCountsOverANewConnectionToo) {
     // From the second time on a write goes prepared, and a new connection must prepare it again.
     std::vector<RowId> ids;
+    const auto alone = [&](const auto& write) {
+        Transaction transaction(store);
+        const auto result = write();
+        transaction.commit();
+        return result;
+    };
     for (const char* round : {"1", "2"}) {
         for (const char* name : {"A", "B", "C"})
-            ids.push_back(store.insert(slip::table, Row(slip::table).set(slip::no, QString(name) + round)));
-        EXPECT_EQ(store.update(slip::table, {{slip::name, "'?"}}, slip::no > "B"), 2 * std::stoi(round));
+            ids.push_back(alone(
+                [&] { return store.insert(slip::table, Row(slip::table).set(slip::no, QString(name) + round)); }));
+        EXPECT_EQ(alone([&] {
+                      return store.update(slip::table, {{slip::name, "'?"}}, slip::no > "B");
+                  }),
+                  2 * std::stoi(round));
         EXPECT_THAT([&] { runOnServer(store, "SELECT pg_terminate_backend(pg_backend_pid())"); },
                     failsAs(Reason::unreachable));
     }
-    EXPECT_EQ(store.remove(slip::table, slip::name == "'?"), 4);
+    EXPECT_EQ(alone([&] { return store.remove(slip::table, slip::name == "'?"); }), 4);
     EXPECT_EQ(stored(), "A1 A2");
     // One whose parameter the server cannot type without its value goes as it is, in a transaction too.
     Transaction transaction(store);

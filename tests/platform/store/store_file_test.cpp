@@ -207,7 +207,11 @@ TEST_F(StoreFile, AMissingOrDamagedOneIsReportedAndLeftAlone) {
     for (const QByteArray& damaged : {QByteArray(), QByteArray("x"), QByteArray(2 * page, 'x'), sound.left(2 * page),
                                       sound.left(page) + QByteArray(sound.size() - page, 'x')}) {
         putFile(path, damaged);
-        const auto write = [&] { Store::open(path).insert(slip::table, Row()); };
+        const auto write = [&] {
+            Store store = Store::open(path);
+            const Transaction transaction(store);
+            store.insert(slip::table, Row());
+        };
         EXPECT_THAT(write, failsAs(Reason::damaged)) << damaged.size();
         EXPECT_THROW(Store::create(path), StoreError);
         EXPECT_EQ(bytes(), damaged);
@@ -227,7 +231,12 @@ TEST_F(StoreFile, AReadOnlyOneCanOnlyBeRead) {
     const auto restore = qScopeGuard([&] { EXPECT_EQ(seteuid(user), 0); });
 
     Store store = Store::open(path);
-    EXPECT_THAT([&] { store.remove(slip::table, Condition()); }, failsAs(Reason::readOnly));
+    EXPECT_THAT(
+        [&] {
+            const Transaction transaction(store);
+            store.remove(slip::table, Condition());
+        },
+        failsAs(Reason::readOnly));
     EXPECT_EQ(stored(), "A");
 }
 
@@ -253,7 +262,10 @@ TEST_F(StoreFile, NobodyWaitsForEverOrKeepsALock) {
 
 TEST_F(StoreFile, AFullDiskStoresNoPartOfATransaction) {
     Store store = Store::open(path);
-    store.execute({"PRAGMA max_page_count = 1"});
+    {
+        const Store::Unguarded setting(store);
+        store.execute({"PRAGMA max_page_count = 1"});
+    }
     const QByteArray before = bytes();
     {
         Transaction transaction(store);
@@ -273,8 +285,10 @@ TEST_F(StoreFile, AnAttachedDatabaseReplacesOnlyItsOwnTables) {
     Store store = withTables();
     EXPECT_FALSE(store.any(from(slip::table)));
     store.attach(path, slip::table.database);
+    Transaction transaction(store);
     store.update(slip::table, {{slip::no, "B"}}, slip::no == "A");
     fill(store, line::table, {{"B"}});
+    transaction.commit();
 
     EXPECT_EQ(stored(), "B");
     EXPECT_TRUE(store.any(from(line::table).join(slip::table, slip::no == line::no)));

@@ -18,6 +18,7 @@
 #include "schema/tables/stock.h"
 #include "schema/tables/sup.h"
 #include "support/clerk.h"
+#include "support/transacted.h"
 #include "trade/carry_forward/carry_forward.h"
 #include "trade/document/kinds.h"
 #include "trade/document/save.h"
@@ -117,8 +118,10 @@ TEST_F(ConsignmentForms, ASettlementBringsInWhatIsUnsettledShowsItAndSavesItOnce
 TEST_F(ConsignmentForms, ASettlementTakesTheSalesCarriedForwardAndWhatNamesThem) {
     const Date today = firm.session.today(), sold = today.addDays(-3);
     const QString number = sellConsigned(sold);
-    firm.store.update(outp::table, {{outp::moneypay, outp::tamount}, {outp::unpay, Decimal()}},
-                      outp::tradeno == number);
+    transacted(firm.store, [&] {
+        firm.store.update(outp::table, {{outp::moneypay, outp::tamount}, {outp::unpay, Decimal()}},
+                          outp::tradeno == number);
+    });
     firm.settings.set(setting::closingDate, sold);
     const trade::CarryForwardCriteria criteria{.until = sold, .kinds = {&outp::table}};
     ASSERT_EQ(

@@ -28,6 +28,7 @@
 #include "support/files.h"
 #include "support/outside_readers.h"
 #include "support/random_documents.h"
+#include "support/transacted.h"
 #include "trade/document/kinds.h"
 #include "trade/document/save.h"
 #include "trade/forms.h"
@@ -148,7 +149,9 @@ TEST_F(Purchasing, ACustomerOrdersOpenLinesAreBoughtReceivedInPartAndTakenBack) 
 
 /// The customer order's currency comes first, so that the goods' cost is priced in it.
 TEST_F(Purchasing, ACustomerOrderInAForeignCurrencyIsPricedInIt) {
-    store.update(salc::table, {{salc::curtype, "USD"}, {salc::exrate, 25}}, salc::salcno == "O1");
+    transacted(store, [&] {
+        store.update(salc::table, {{salc::curtype, "USD"}, {salc::exrate, 25}}, salc::salcno == "O1");
+    });
     clerk.open("po").keys("{Alt+A}").click("代訂單").keys("{Enter}S1{Enter}");
     saveNew();
     EXPECT_EQ(store.first(from(po::table))->value("curtype").toText(), "USD");
@@ -168,7 +171,7 @@ TEST_F(Purchasing, EnterAfterTheLastLineGoesToTheProject) {
 }
 
 TEST_F(Purchasing, AFilledOrderAddsUpItsLinesRoundedEach) {
-    store.update(goods::table, {{goods::cost, 0.3_d}}, goods::goodno != "");
+    transacted(store, [&] { store.update(goods::table, {{goods::cost, 0.3_d}}, goods::goodno != ""); });
     clerk.open("po").keys("{Alt+A}").click("代訂單").keys("{Enter}");
     // 6 × 0.3 = 1.8 and 5 × 0.3 = 1.5 are 2 and 2 at no decimals.
     EXPECT_EQ(clerk.text("amount"), "4");
@@ -191,7 +194,7 @@ TEST_F(Purchasing, ARequisitionAndTheSupplierGoodsSoldBecomeTheLines) {
     EXPECT_EQ(clerk.text("amount"), "90");
     EXPECT_THAT(clerk.column("goodno"), ElementsAre("G2"));
 
-    store.update(goods::table, {{goods::supno, "S1"}}, goods::goodno == "G1");
+    transacted(store, [&] { store.update(goods::table, {{goods::supno, "S1"}}, goods::goodno == "G1"); });
     for (const int quantity : {2, 5})
         firm.add(opitem::table, {{opitem::tradeno, "T1"},
                                  {opitem::pkno, quantity},
@@ -214,8 +217,12 @@ TEST_F(Purchasing, ARequisitionAndTheSupplierGoodsSoldBecomeTheLines) {
 
 /// The first criterion that is filled decides; a supplier's code is sought among the calling order's supplier's.
 TEST_F(Purchasing, TheGoodsPickerFindsByOneCriterion) {
-    store.update(goods::table, {{goods::sgoodno, "MK-1"}, {goods::kindno, "K"}}, goods::goodno == "G1");
-    store.update(goods::table, {{goods::gbarcode, "4710"}, {goods::kindno, "K"}}, goods::goodno == "G2");
+    transacted(store, [&] {
+        store.update(goods::table, {{goods::sgoodno, "MK-1"}, {goods::kindno, "K"}}, goods::goodno == "G1");
+    });
+    transacted(store, [&] {
+        store.update(goods::table, {{goods::gbarcode, "4710"}, {goods::kindno, "K"}}, goods::goodno == "G2");
+    });
     firm.add(cgitem::table, {{cgitem::ctmno, "C1"}, {cgitem::goodno, "G2"}, {cgitem::ctmgno, "C-77"}});
     for (const auto& [supplier, goods] : {std::pair("S1", "G1"), {"S2", "G2"}})
         firm.add(sqitem::table, {{sqitem::supno, supplier}, {sqitem::goodno, goods}, {sqitem::sgoodno, "W-1"}});
@@ -341,7 +348,7 @@ TEST_F(Purchasing, NumbersFollowTheCustomerOrderAndAreNeverBlankOrTwice) {
     // Without an open customer order there is nothing to number it after.
     clerk.expect("未輸入客戶訂單單號或訂單單號不存在!").keys("{Alt+A}");
 
-    store.update(salc::table, {{salc::pomaxno, 999}}, salc::salcno == "O1");
+    transacted(store, [&] { store.update(salc::table, {{salc::pomaxno, 999}}, salc::salcno == "O1"); });
     trade::Document draft{Row(po::table)};
     draft.header.set(po::salcno, "O1").set(po::supno, "S1");
     EXPECT_THROW(trade::save(firm.session, purchasing::purchaseOrder(), draft), Refusal);

@@ -5,6 +5,7 @@
 #include "schema/tables/po.h"
 #include "schema/tables/sitem.h"
 #include "support/clerk.h"
+#include "support/transacted.h"
 
 #include <gmock/gmock.h>
 
@@ -43,7 +44,7 @@ struct GoodsFlow : testing::Test {
         Row row(table);
         for (const auto& [column, value] : values)
             row.setValue(column.name, value);
-        firm.store.insert(table, row);
+        transacted(firm.store, [&] { firm.store.insert(table, row); });
     }
 
     QStringList shown() {

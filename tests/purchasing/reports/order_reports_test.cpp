@@ -10,6 +10,7 @@
 #include "schema/tables/sup.h"
 #include "schema/tables/tkind.h"
 #include "support/report_clerk.h"
+#include "support/transacted.h"
 #include "trade/document/kinds.h"
 #include "trade/document/save.h"
 
@@ -50,7 +51,7 @@ struct PurchaseOrderReports : ClerkAt<&registerForms> {
         order("P1", {{"datadate", march(1)}, {"supno", "S1"}, {"tkindno", "國內採購"}, {"caseno", "J1"}},
               {{"G1", 10, march(10)}, {"G2", 5, march(20)}});
         order("P2", {{"datadate", march(5)}, {"supno", "S2"}, {"tkindno", "進口"}}, {{"G1", 4, march(15)}});
-        firm.store.update(po::table, {{po::clsmark, 1}}, po::pono == numbers["P1"]);
+        transacted(firm.store, [&] { firm.store.update(po::table, {{po::clsmark, 1}}, po::pono == numbers["P1"]); });
         add(pitem::table, {{"pono", longNumber},
                            {"datadate", march(7)},
                            {"supno", "S1"},
@@ -188,7 +189,9 @@ TEST_F(PurchaseOrderReports, PeriodLinesAreNarrowedByKindProjectAndListsForOneRu
 // lines of that project, which has no box of its own for one.
 TEST_F(PurchaseOrderReports, AProjectsOrderLinesAreThePeriodListsLinesOfThatProject) {
     add(case_::table, {{"caseno", "J2"}});
-    firm.store.update(po::table, {{po::caseno, Term("J2")}}, po::pono == numbers["P2"]);
+    transacted(firm.store, [&] {
+        firm.store.update(po::table, {{po::caseno, Term("J2")}}, po::pono == numbers["P2"]);
+    });
     clerk.open("pcasedaypo").fill("datadate_to", firm.session.format(march(31)));
     EXPECT_EQ(clerk.text("caseno"), "J1");
     EXPECT_EQ(clerk.text("caseno_to"), "J2");

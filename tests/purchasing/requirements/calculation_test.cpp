@@ -1,6 +1,7 @@
 #include "core/settings/operation.h"
 #include "core/settings/prices.h"
 #include "purchasing/requirements/requirement_firm.h"
+#include "support/transacted.h"
 
 namespace qnvex::purchasing::requirements {
 namespace {
@@ -56,7 +57,7 @@ TEST_F(Explosions, AnInHouseAssemblyIsExplodedButNeverALine) {
 
 TEST_F(Explosions, LinesCarryTheGoodsSupplierPriceAndCombinationMark) {
     settings.set(setting::requirementTakesCost, true);
-    store.update(goods::table, {{goods::cobmk, 1}}, goods::goodno == "A");
+    transacted(store, [&] { store.update(goods::table, {{goods::cobmk, 1}}, goods::goodno == "A"); });
     const std::vector<Row> lines = explode(session, {.orders = {first}});
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0][reqitem::supno], "S1");
@@ -134,13 +135,13 @@ TEST_F(RequirementFirm, ThePurchaseQuantityFollowsTheRuleOfTheSettings) {
     bill("P", {{"C", 1, 0}});
     const QString number = order({{"P", 8}, {"C", 6}});
     // The order itself has lowered the over-purchase stock by what it ordered of C.
-    store.update(goods::table, {{goods::mpqty, -4}}, goods::goodno == "C");
+    transacted(store, [&] { store.update(goods::table, {{goods::mpqty, -4}}, goods::goodno == "C"); });
     for (const auto& [rule, toBuy] :
          std::vector<std::pair<int, const char*>>{{0, "0"}, {1, "4"}, {2, "18"}, {3, "0"}}) {
         settings.set(setting::requirementQuantityRule, rule);
         EXPECT_EQ(listed(explode(session, {.orders = {number}})), QString("C:14/") + toBuy) << rule;
     }
-    store.update(goods::table, {{goods::quantity, 7}}, goods::goodno == "C");
+    transacted(store, [&] { store.update(goods::table, {{goods::quantity, 7}}, goods::goodno == "C"); });
     EXPECT_EQ(listed(explode(session, {.orders = {number}})), "C:14/1"); // 8 - 7, and nothing of 6 - 7
 }
 

@@ -9,6 +9,7 @@
 #include "schema/tables/salc.h"
 #include "schema/tables/seqno.h"
 #include "schema/tables/sup.h"
+#include "support/transacted.h"
 
 namespace qnvex::purchasing::requirements {
 namespace {
@@ -102,8 +103,10 @@ TEST_F(Conversions, ASecondConversionOrdersNothingAndARecalculatedDraftCannotUnd
     EXPECT_EQ(convertWith(number), "");
 
     // A group with one converted line is converted, whatever its other lines say.
-    store.update(reqitem::table, {{reqitem::pono, ""}}, reqitem::goodno == "G");
-    store.insert(reqitem::table, line("H", 9, {{reqitem::reqno, number}, {reqitem::supno, "S2"}}));
+    transacted(store, [&] { store.update(reqitem::table, {{reqitem::pono, ""}}, reqitem::goodno == "G"); });
+    transacted(store, [&] {
+        store.insert(reqitem::table, line("H", 9, {{reqitem::reqno, number}, {reqitem::supno, "S2"}}));
+    });
     EXPECT_EQ(convertWith(number), "P00003");
     EXPECT_EQ(orders().section(" | ", 2), "P00003 S1 2 0+0: G 4@0");
 }
@@ -113,7 +116,7 @@ TEST_F(Conversions, OfTwoWorkstationsConvertingOneRequirementTheSecondFindsEvery
     ASSERT_TRUE(QFile::copy(QCoreApplication::applicationDirPath() + "/empty.sqlite", path));
     Store here = Store::open(path), there = Store::open(path);
     Session one{QDir(folder.path()), settings, here, prompter}, other{QDir(folder.path()), settings, there, prompter};
-    here.insert(sup::table, Row(sup::table).set(sup::supno, "S1"));
+    transacted(here, [&] { here.insert(sup::table, Row(sup::table).set(sup::supno, "S1")); });
     Document requirement = draft();
     requirement.lines = {line("G", 3, {{reqitem::supno, "S1"}}), line("H", 2, {{reqitem::supno, "S1"}})};
     const QString number = save(one, requirement).header[require::reqno];
@@ -144,22 +147,24 @@ TEST_F(Conversions, WhicheverWriteFailsNothingIsStored) {
         return values;
     };
     // The count is rolled back with the rest, so each attempt starts from the same place.
-    store.execute({"CREATE TEMP TABLE fuse (writes)"});
-    store.execute({"INSERT INTO fuse VALUES (0)"});
+    transacted(store, [&] { store.execute({"CREATE TEMP TABLE fuse (writes)"}); });
+    transacted(store, [&] { store.execute({"INSERT INTO fuse VALUES (0)"}); });
     for (const TableDef* table : written)
         for (const std::string event : {"INSERT", "UPDATE", "DELETE"})
-            store.execute(Sql{"CREATE TEMP TRIGGER " + event + "_" + std::string(table->name.view()) + " BEFORE " +
-                              event + " ON "}
-                          << table->name
-                          << " BEGIN SELECT RAISE(ABORT, 'blown') FROM fuse WHERE writes = 0;"
-                             " UPDATE fuse SET writes = writes - 1; END");
+            transacted(store, [&] {
+                return store.execute(Sql{"CREATE TEMP TRIGGER " + event + "_" + std::string(table->name.view()) +
+                                         " BEFORE " + event + " ON "}
+                                     << table->name
+                                     << " BEGIN SELECT RAISE(ABORT, 'blown') FROM fuse WHERE writes = 0;"
+                                        " UPDATE fuse SET writes = writes - 1; END");
+            });
 
     const auto before = everything();
     int allowed = 0;
     prompter.answerWhenever("此需求單已轉採購單", Answer::ok);
     while (refusalOf([&] { convert(session, number); }).startsWith("存檔不成功,請重存!")) {
         ASSERT_EQ(everything(), before) << allowed;
-        store.execute(Sql{"UPDATE fuse SET writes = "}.bind(++allowed));
+        transacted(store, [&] { store.execute(Sql{"UPDATE fuse SET writes = "}.bind(++allowed)); });
     }
     EXPECT_GT(allowed, 8);
     EXPECT_EQ(ponoOf(number), "P00001 P00002");
@@ -206,7 +211,7 @@ TEST_F(Conversions, TheTaxTypeFollowsTheSettingOrTheSupplier) {
 
 TEST_F(Conversions, NumberedByOrderEachOrderHasItsOwnSuffixesAndLinesWithoutOneWait) {
     settings.set(setting::purchaseOrderNumbering, 4);
-    store.update(salc::table, {{salc::pomaxno, 6}}, salc::salcno == ordered);
+    transacted(store, [&] { store.update(salc::table, {{salc::pomaxno, 6}}, salc::salcno == ordered); });
     const QString number = stored({line("G", 2, {{reqitem::supno, "S1"}, {reqitem::salcno, ordered}}),
                                    line("H", 2, {{reqitem::supno, "S2"}, {reqitem::salcno, ordered}}),
                                    line("J", 2, {{reqitem::supno, "S1"}}),
@@ -219,7 +224,7 @@ TEST_F(Conversions, NumberedByOrderEachOrderHasItsOwnSuffixesAndLinesWithoutOneW
     EXPECT_EQ(store.value(salc::pomaxno, from(salc::table)), 8);
     EXPECT_EQ(ponoOf(number), ordered + "-007 " + ordered + "-008 - -");
 
-    store.update(salc::table, {{salc::pomaxno, 999}}, salc::salcno == ordered);
+    transacted(store, [&] { store.update(salc::table, {{salc::pomaxno, 999}}, salc::salcno == ordered); });
     const QString full = stored({line("G", 2, {{reqitem::supno, "S1"}, {reqitem::salcno, ordered}})});
     EXPECT_EQ(refusalOf([&] { convert(session, full); }),
               "編號已用到 " + ordered + "-999，無法再編新號，請調整單號設定");
@@ -233,8 +238,8 @@ TEST_F(Conversions, TypedOrderNumbersCannotBeConvertedAndATakenNumberFailsTheWho
 
     // The second order's number was typed on an order in the meantime, past the counter's back.
     settings.set(setting::purchaseOrderNumbering, 4);
-    store.update(salc::table, {{salc::pomaxno, 0}}, salc::salcno == ordered);
-    store.update(reqitem::table, {{reqitem::salcno, ordered}}, reqitem::reqno == number);
+    transacted(store, [&] { store.update(salc::table, {{salc::pomaxno, 0}}, salc::salcno == ordered); });
+    transacted(store, [&] { store.update(reqitem::table, {{reqitem::salcno, ordered}}, reqitem::reqno == number); });
     add(po::table, {{po::pono, ordered + "-002"}});
     EXPECT_EQ(refusalOf([&] { convert(session, number); }), "此編號已存在檔內");
     EXPECT_EQ(ponoOf(number), "- -");

@@ -16,6 +16,7 @@
 #include "schema/tables/sup.h"
 #include "support/clerk.h"
 #include "support/random_documents.h"
+#include "support/transacted.h"
 #include "trade/document/kinds.h"
 #include "trade/document/save.h"
 #include "trade/forms.h"
@@ -200,7 +201,9 @@ TEST_F(Requisitions, ThePickerHandsBackTheNumberWithItsLines) {
 TEST_F(Requisitions, TheQueryFindsByDateAndKnownSupplierAndThePrintNeedsLines) {
     settings.set(setting::requisitionNumbering, 1);
     ASSERT_EQ(saved("R1"), "R1");
-    store.update(prepo::table, {{prepo::supno, "S1"}, {prepo::datadate, firm.session.today()}}, {});
+    transacted(store, [&] {
+        store.update(prepo::table, {{prepo::supno, "S1"}, {prepo::datadate, firm.session.today()}}, {});
+    });
     firm.add(prepo::table, {{prepo::prepono, "R2"}, {prepo::supno, "NONE"}, {prepo::datadate, firm.session.today()}});
     clerk.ask("preposfmt").keys("{F3}");
     EXPECT_EQ(clerk.formName(), "lookprepo");
@@ -216,7 +219,9 @@ TEST_F(Requisitions, TheQueryFindsByDateAndKnownSupplierAndThePrintNeedsLines) {
 }
 
 TEST_F(Requisitions, ABatchOfGoodsKeepsThePickedPriceOrTakesTheListPrice) {
-    store.update(goods::table, {{goods::udcname1, "紅"}, {goods::supno, "S1"}}, goods::goodno == "G1");
+    transacted(store, [&] {
+        store.update(goods::table, {{goods::udcname1, "紅"}, {goods::supno, "S1"}}, goods::goodno == "G1");
+    });
     for (const auto& [typed, price] : std::vector<std::pair<QString, Decimal>>{{"88", 88}, {"", 100}}) {
         start().keys("G2{Enter}").click("pegoodadd");
         ASSERT_EQ(clerk.formName(), "pegoodadd");

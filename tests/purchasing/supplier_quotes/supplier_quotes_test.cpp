@@ -10,6 +10,7 @@
 #include "schema/tables/stock.h"
 #include "schema/tables/sup.h"
 #include "support/clerk.h"
+#include "support/transacted.h"
 #include "trade/forms.h"
 
 #include <gmock/gmock.h>
@@ -147,14 +148,14 @@ TEST_F(SupplierQuotes, AStoredQuotationWithoutASupplierIsNotSavedOverTheGoods) {
 TEST_F(SupplierQuotes, AFailedSaveIsLoggedAndKeepsWhatWasTyped) {
     firm.settings.set(setting::activityLog, true);
     clerk.open("squot").keys("{Alt+A}S1{Enter}{F6}").fill("goodno", "G1");
-    firm.store.execute({"ALTER TABLE sqitem RENAME TO away"});
+    transacted(firm.store, [&] { firm.store.execute({"ALTER TABLE sqitem RENAME TO away"}); });
     clerk.expect("存檔不成功").keys("{F3}");
     EXPECT_EQ(clerk.form().mode(), Mode::add);
     EXPECT_THAT(clerk.column("goodno"), ElementsAre("G1"));
     EXPECT_EQ(mainSupplierOf("G1"), "S2");
     EXPECT_EQ(firm.store.count(from(syszrlog::table).where(syszrlog::okmark == "REVERT")), 1);
 
-    firm.store.execute({"ALTER TABLE away RENAME TO sqitem"});
+    transacted(firm.store, [&] { firm.store.execute({"ALTER TABLE away RENAME TO sqitem"}); });
     saveNew();
     EXPECT_THAT(stored("S1"), ElementsAre("G1 0=0"));
     EXPECT_EQ(firm.store.count(from(syszrlog::table).where(syszrlog::okmark == "COMMIT")), 1);

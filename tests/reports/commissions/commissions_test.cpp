@@ -15,6 +15,7 @@
 #include "support/report_clerk.h"
 #include "support/server_session.h"
 #include "support/test_server.h"
+#include "support/transacted.h"
 #include "trade/carry_forward/carry_forward.h"
 #include "trade/document/columns.h"
 #include "trade/document/kinds.h"
@@ -46,33 +47,42 @@ struct Commissions : ReportClerk {
 
     void fill(Session& books) {
         Store& into = books.store;
-        into.insert(stock::table, rowOf(stock::table, {{"stno", "A"}}));
+        transacted(into, [&] { into.insert(stock::table, rowOf(stock::table, {{"stno", "A"}})); });
         const auto agree = [&](const QString& customer, int mode, std::vector<std::pair<ColumnDef, Value>> shares) {
             shares.insert(shares.end(), {{ctmcomm::ctmno, customer}, {ctmcomm::rmode, mode}});
             Row row(ctmcomm::table);
             for (const auto& [column, value] : shares)
                 row.set(column, value);
-            into.insert(ctmcomm::table, row);
+            transacted(into, [&] { into.insert(ctmcomm::table, row); });
         };
         agree("C1", 1, {{ctmcomm::idname1, "甲"}, {ctmcomm::rate1, 3}, {ctmcomm::idname2, "乙"}, {ctmcomm::rate2, 2}});
         agree("C2", 2, {{ctmcomm::idname1, "丙"}, {ctmcomm::salesname1, "業務一"}, {ctmcomm::rate1, 10}});
         sell(books, "O1", "C1", Date(2024, 3, 5));
         sell(books, "O2", "C2", Date(2024, 3, 6));
-        into.update(outp::table, {{outp::comamt, 40}, {outp::salesno, "S1"}}, outp::tradeno == "O1");
+        transacted(into, [&] {
+            into.update(outp::table, {{outp::comamt, 40}, {outp::salesno, "S1"}}, outp::tradeno == "O1");
+        });
         giveBack(books, "R1", "C1", "O1", 2, Date(2024, 3, 10));
         giveBack(books, "R2", "C2", "O2", 1, Date(2024, 3, 12));
-        into.insert(cashin::table, Row(cashin::table)
-                                       .set(cashin::cashino, "E1")
-                                       .set(cashin::ctmno, "C2")
-                                       .set(cashin::datadate, Date(2024, 3, 20))
-                                       .set(cashin::cashpay, 420));
-        into.insert(
-            cashtra::table,
-            Row(cashtra::table).set(cashtra::cashino, "E1").set(cashtra::tradeno, "O2").set(cashtra::tpay, 525));
-        into.insert(
-            cashtrb::table,
-            Row(cashtrb::table).set(cashtrb::cashino, "E1").set(cashtrb::tradeno, "R2").set(cashtrb::cashmark, true));
-        into.update(ctmcomm::table, {{ctmcomm::rate1, 9}}, ctmcomm::ctmno == "C1");
+        transacted(into, [&] {
+            into.insert(cashin::table, Row(cashin::table)
+                                           .set(cashin::cashino, "E1")
+                                           .set(cashin::ctmno, "C2")
+                                           .set(cashin::datadate, Date(2024, 3, 20))
+                                           .set(cashin::cashpay, 420));
+        });
+        transacted(into, [&] {
+            into.insert(
+                cashtra::table,
+                Row(cashtra::table).set(cashtra::cashino, "E1").set(cashtra::tradeno, "O2").set(cashtra::tpay, 525));
+        });
+        transacted(into, [&] {
+            into.insert(cashtrb::table, Row(cashtrb::table)
+                                            .set(cashtrb::cashino, "E1")
+                                            .set(cashtrb::tradeno, "R2")
+                                            .set(cashtrb::cashmark, true));
+        });
+        transacted(into, [&] { into.update(ctmcomm::table, {{ctmcomm::rate1, 9}}, ctmcomm::ctmno == "C1"); });
     }
 
     static Row line(const TableDef& table, int quantity) {
@@ -113,7 +123,9 @@ struct Commissions : ReportClerk {
                          const QString& number) {
         const QString drawn = saved.header[outp::tradeno];
         for (const TableDef* table : {&headers, &lines})
-            books.update(*table, {{outp::tradeno, number}}, Term(in(table->name, outp::tradeno)) == drawn);
+            transacted(books, [&] {
+                return books.update(*table, {{outp::tradeno, number}}, Term(in(table->name, outp::tradeno)) == drawn);
+            });
     }
 
     QStringList run(const char* form, const char* layout, const std::vector<Name>& columns) {
@@ -128,7 +140,7 @@ TEST_F(Commissions, EachSharerEarnsAtTheRatesOnTheSlipOnSalesOrOnCollectionsLess
                 ElementsAre("乙 20 -4 0 0 16", "丙 0 0 50 -10 40", "甲 30 -6 0 0 24"));
     // What the sales earned is what the slips hold, and a slip collected in full earns all it holds.
     EXPECT_EQ(store.value(outp::totcomm, from(outp::table).where(outp::tradeno == "O1")), 50);
-    store.update(cashtra::table, {{cashtra::tpay, 1050}}, Condition());
+    transacted(store, [&] { store.update(cashtra::table, {{cashtra::tpay, 1050}}, Condition()); });
     EXPECT_THAT(run("ptsacomm", "rptsacomm", {"idname", "collcomm", "comm"}),
                 ElementsAre("乙 0 16", "丙 100 90", "甲 0 24"));
 
@@ -140,7 +152,7 @@ TEST_F(Commissions, EachSharerEarnsAtTheRatesOnTheSlipOnSalesOrOnCollectionsLess
     EXPECT_THAT(previewed("rpsacomm", {"tradeno", "comm"}), ElementsAre("E1 100", "E1 -10"));
     EXPECT_THAT(firm.outputs[0].texts(), testing::Contains("分攤人員: 丙  業務一"));
     // A sharer named after the salesperson is named once.
-    store.update(outp::table, {{outp::salesname1, "丙"}}, outp::tradeno == "O2");
+    transacted(store, [&] { store.update(outp::table, {{outp::salesname1, "丙"}}, outp::tradeno == "O2"); });
     previewed("rpsacomm", {"tradeno"});
     EXPECT_THAT(firm.outputs[0].texts(), testing::Contains("分攤人員: 丙"));
     EXPECT_FALSE(firm.outputs[0].texts().join("|").contains("丙  丙"));
@@ -168,10 +180,14 @@ TEST_F(Commissions, ASalespersonsCommissionCarriedForwardIsStillEarned) {
     fill(firm.session);
     add(ctm::table, {{"ctmno", "C3"}, {"ctmname", "客戶C3"}});
     sell(firm.session, "O3", "C3", Date(2024, 3, 2));
-    store.update(outp::table, {{outp::comamt, 60}, {outp::salesno, "S1"}}, outp::tradeno == "O3");
+    transacted(store, [&] {
+        store.update(outp::table, {{outp::comamt, 60}, {outp::salesno, "S1"}}, outp::tradeno == "O3");
+    });
     giveBack(firm.session, "R3", "C3", "O3", 5, Date(2024, 3, 4));
-    store.update(outp::table, {{outp::moneypay, outp::tamount}, {outp::unpay, Decimal()}}, outp::tradeno == "O3");
-    store.update(outback::table, {{outback::paymark, 2}}, outback::tradeno == "R3");
+    transacted(store, [&] {
+        store.update(outp::table, {{outp::moneypay, outp::tamount}, {outp::unpay, Decimal()}}, outp::tradeno == "O3");
+    });
+    transacted(store, [&] { store.update(outback::table, {{outback::paymark, 2}}, outback::tradeno == "R3"); });
     const QStringList before = run("pscom", "rpscom", {"tradeno", "kind", "base", "rate", "comm"});
     EXPECT_THAT(before,
                 ElementsAre("O3 銷貨 1000 6 60", "R3 銷退 -500 6 -30", "O1 銷貨 1000 4 40", "R1 銷退 -200 4 -8"));

@@ -13,6 +13,7 @@
 #include "support/report_clerk.h"
 #include "support/server_session.h"
 #include "support/test_server.h"
+#include "support/transacted.h"
 #include "trade/amounts/consignment.h"
 #include "trade/document/kinds.h"
 #include "trade/document/save.h"
@@ -49,7 +50,9 @@ struct ConsignedSales : ReportClerk {
     }
     void sell() { sell(firm.session); }
 
-    void put(const TableDef& table, const NamedValues& values) { store_->insert(table, rowOf(table, values)); }
+    void put(const TableDef& table, const NamedValues& values) {
+        transacted(*store_, [&] { store_->insert(table, rowOf(table, values)); });
+    }
     void sold(const QString& number, const QString& goodsItem, int quantity, int price, Date date) {
         put(outp::table, {{"tradeno", number}, {"ctmno", "C1"}, {"tradedate", date}});
         put(opitem::table, {{"tradeno", number},

@@ -8,6 +8,7 @@
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
 #include "support/report_clerk.h"
+#include "support/transacted.h"
 
 #include <gmock/gmock.h>
 
@@ -78,7 +79,9 @@ TEST_F(KindProfit, WithTaxEveryCostRisesAndOnlyTaxAddedAmountsEachRounded) {
 TEST_F(KindProfit, AKindGoesByTheCustomersKindNowAndTheListsNarrow) {
     clerk.open("pckpro").fill("ctmkname", "零售");
     EXPECT_THAT(previewed("rpckpro", columns), ElementsAre("零售 500 400 100"));
-    firm.store.update(ctm::table, {{ctm::ctmkname, QString("零售")}}, ctm::ctmno == "D");
+    transacted(firm.store, [&] {
+        firm.store.update(ctm::table, {{ctm::ctmkname, QString("零售")}}, ctm::ctmno == "D");
+    });
     EXPECT_THAT(previewed("rpckpro", columns), ElementsAre("零售 700 500 200"));
     clerk.fill("ctmkname", "").fill("ctmno_list", "A,C");
     EXPECT_THAT(previewed("rpckpro", columns), ElementsAre(" 50 20 30", "批發 1000 600 400"));

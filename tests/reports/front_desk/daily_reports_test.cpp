@@ -6,6 +6,7 @@
 #include "support/report_clerk.h"
 #include "support/server_session.h"
 #include "support/test_server.h"
+#include "support/transacted.h"
 
 #include <gmock/gmock.h>
 
@@ -18,35 +19,46 @@ using testing::ElementsAre;
 /// Shift 3 runs from 23:00 to 07:00. T1 and T2 sell on the day, T1 once more after midnight and once voided.
 struct FrontDeskReports : ReportClerk {
     void fill(Store& books) {
-        books.insert(possch::table, Row(possch::table)
-                                        .set(possch::schno, "3")
-                                        .set(possch::schname, "大夜班")
-                                        .set(possch::scbdate, "23:00")
-                                        .set(possch::scedate, "07:00"));
+        transacted(books, [&] {
+            books.insert(possch::table, Row(possch::table)
+                                            .set(possch::schno, "3")
+                                            .set(possch::schname, "大夜班")
+                                            .set(possch::scbdate, "23:00")
+                                            .set(possch::scedate, "07:00"));
+        });
         for (const auto& [number, after, time, terminal, total, voided] : {std::tuple("S1", 0, "23:10", "T1", 100, 0),
                                                                            {"S2", 1, "00:20", "T1", 200, 0},
                                                                            {"S3", 0, "23:40", "T2", 40, 0},
                                                                            {"S4", 0, "23:50", "T1", 1000, 1}})
-            books.insert(outp::table, Row(outp::table)
-                                          .set(outp::tradeno, number)
-                                          .set(outp::tradedate, day.addDays(after))
-                                          .set(outp::tradetime, time)
-                                          .set(outp::schno, "3")
-                                          .set(outp::machno, terminal)
-                                          .set(outp::tamount, total)
-                                          .set(outp::cashpay, total)
-                                          .set(outp::outmark, voided));
-        books.insert(preout::table,
-                     Row(preout::table).set(preout::cashino, "P1").set(preout::datadate, day).set(preout::preamt, 60));
-        books.insert(
-            outback::table,
-            Row(outback::table).set(outback::tradeno, "R1").set(outback::tradedate, day).set(outback::tamount, 30));
+            transacted(books, [&] {
+                return books.insert(outp::table, Row(outp::table)
+                                                     .set(outp::tradeno, number)
+                                                     .set(outp::tradedate, day.addDays(after))
+                                                     .set(outp::tradetime, time)
+                                                     .set(outp::schno, "3")
+                                                     .set(outp::machno, terminal)
+                                                     .set(outp::tamount, total)
+                                                     .set(outp::cashpay, total)
+                                                     .set(outp::outmark, voided));
+            });
+        transacted(books, [&] {
+            books.insert(
+                preout::table,
+                Row(preout::table).set(preout::cashino, "P1").set(preout::datadate, day).set(preout::preamt, 60));
+        });
+        transacted(books, [&] {
+            books.insert(
+                outback::table,
+                Row(outback::table).set(outback::tradeno, "R1").set(outback::tradedate, day).set(outback::tamount, 30));
+        });
         // A return of the night after midnight: it keeps no shift, and counts in the one whose hours hold it.
-        books.insert(outback::table, Row(outback::table)
-                                         .set(outback::tradeno, "R2")
-                                         .set(outback::tradedate, day.addDays(1))
-                                         .set(outback::tradetime, "01:10")
-                                         .set(outback::tamount, 20));
+        transacted(books, [&] {
+            books.insert(outback::table, Row(outback::table)
+                                             .set(outback::tradeno, "R2")
+                                             .set(outback::tradedate, day.addDays(1))
+                                             .set(outback::tradetime, "01:10")
+                                             .set(outback::tamount, 20));
+        });
     }
 
     QStringList shifts() {

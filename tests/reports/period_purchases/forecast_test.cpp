@@ -8,6 +8,7 @@
 #include "support/report_clerk.h"
 #include "support/server_session.h"
 #include "support/test_server.h"
+#include "support/transacted.h"
 
 #include <gmock/gmock.h>
 
@@ -64,7 +65,9 @@ struct Forecasts : ReportClerk {
                     {"tradeqty", quantity},
                     {"saleprice", price}});
     }
-    void put(const TableDef& table, const NamedValues& values) { store_->insert(table, rowOf(table, values)); }
+    void put(const TableDef& table, const NamedValues& values) {
+        transacted(*store_, [&] { store_->insert(table, rowOf(table, values)); });
+    }
 
     Store* store_ = nullptr;
     int slips_ = 0;

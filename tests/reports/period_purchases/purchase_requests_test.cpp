@@ -5,6 +5,7 @@
 #include "schema/tables/prepo.h"
 #include "schema/tables/sup.h"
 #include "support/report_clerk.h"
+#include "support/transacted.h"
 
 #include <gmock/gmock.h>
 
@@ -70,7 +71,9 @@ TEST_F(PurchaseRequests, AProjectsRequestsAreThePeriodListsLinesOfThatProject) {
     for (const QString code : {"K1", "K2"})
         add(case_::table, {{"caseno", code}});
     for (const auto& [number, project] : {std::pair{"P1", "K1"}, {"P2", "K2"}, {"P3", "K1"}})
-        firm.store.update(prepo::table, {{prepo::caseno, Term(project)}}, prepo::prepono == number);
+        transacted(firm.store, [&] {
+            firm.store.update(prepo::table, {{prepo::caseno, Term(project)}}, prepo::prepono == number);
+        });
     clerk.keys("{Esc}").open("pcasedaypr");
     const std::vector<Name> shown{"caseno", "prepono", "goodno"};
     EXPECT_THAT(previewed("rpcasedaypr", shown), ElementsAre("K1 P1 A1", "K1 P3 A05", "K2 P2 A1", "K2 P2 A10"));

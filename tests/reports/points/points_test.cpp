@@ -10,6 +10,7 @@
 #include "support/report_clerk.h"
 #include "support/server_session.h"
 #include "support/test_server.h"
+#include "support/transacted.h"
 #include "trade/carry_forward/carry_forward.h"
 #include "trade/document/kinds.h"
 #include "trade/document/save.h"
@@ -27,13 +28,24 @@ struct CustomerPoints : ReportClerk {
     /// Keeps the books in the session's store, the file's or the server's.
     void fill(Session& books) {
         const auto row = [](const TableDef& table, const NamedValues& values) { return rowOf(table, values); };
-        books.store.insert(
-            goods::table, row(goods::table, {{"goodno", "G"}, {"pointtype", 2}, {"pointqty", Decimal::scaled(15, 1)}}));
-        books.store.insert(stock::table, row(stock::table, {{"stno", "A"}}));
-        books.store.insert(goods::table, row(goods::table, {{"goodno", "H"}, {"pointtype", 3}, {"pointqty", 10}}));
-        books.store.insert(ctm::table, row(ctm::table, {{"ctmno", "C1"}, {"ctmname", "大同"}}));
-        books.store.insert(ctm::table, row(ctm::table, {{"ctmno", "C2"}, {"ctmname", "永豐"}, {"rctmno1", "C1"}}));
-        books.store.insert(ctm::table, row(ctm::table, {{"ctmno", "C3"}, {"ctmname", "三信"}, {"dtgno", "N"}}));
+        transacted(books.store, [&] {
+            books.store.insert(
+                goods::table,
+                row(goods::table, {{"goodno", "G"}, {"pointtype", 2}, {"pointqty", Decimal::scaled(15, 1)}}));
+        });
+        transacted(books.store, [&] { books.store.insert(stock::table, row(stock::table, {{"stno", "A"}})); });
+        transacted(books.store, [&] {
+            books.store.insert(goods::table, row(goods::table, {{"goodno", "H"}, {"pointtype", 3}, {"pointqty", 10}}));
+        });
+        transacted(books.store, [&] {
+            books.store.insert(ctm::table, row(ctm::table, {{"ctmno", "C1"}, {"ctmname", "大同"}}));
+        });
+        transacted(books.store, [&] {
+            books.store.insert(ctm::table, row(ctm::table, {{"ctmno", "C2"}, {"ctmname", "永豐"}, {"rctmno1", "C1"}}));
+        });
+        transacted(books.store, [&] {
+            books.store.insert(ctm::table, row(ctm::table, {{"ctmno", "C3"}, {"ctmname", "三信"}, {"dtgno", "N"}}));
+        });
         sell(books, "C2", Date(2025, 3, 1), 10, 0);
         slip = sell(books, "C1", Date(2025, 3, 12), 4, 1);
         other = sell(books, "C3", Date(2025, 3, 20), 2, 0);
@@ -69,8 +81,10 @@ struct CustomerPoints : ReportClerk {
 
     /// Pays the slip of 03-01 at the counter and carries the slips forward up to 03-05: the documents moved.
     int carryForwardTheFirstSlip() {
-        store.update(outp::table, {{outp::moneypay, outp::tamount}, {outp::unpay, Decimal()}},
-                     outp::tradedate == Date(2025, 3, 1));
+        transacted(store, [&] {
+            store.update(outp::table, {{outp::moneypay, outp::tamount}, {outp::unpay, Decimal()}},
+                         outp::tradedate == Date(2025, 3, 1));
+        });
         firm.settings.set(setting::closingDate, Date(2025, 3, 5));
         const trade::CarryForwardCriteria criteria{.until = Date(2025, 3, 5), .kinds = {&outp::table}};
         return trade::carryForward(firm.session, criteria, trade::previewCarryForward(firm.session, criteria),
@@ -123,7 +137,9 @@ TEST_F(CustomerPoints, AfterACarryForwardTheBalancesAreAsTheyWere) {
 TEST_F(CustomerPoints, AfterACarryForwardIntoThePeriodEachBalanceFollowsFromTheOneBefore) {
     fill(firm.session);
     const QString unpaid = sell(firm.session, "C1", Date(2025, 3, 2), 2, 0);
-    store.update(outp::table, {{outp::tamount, 100}, {outp::unpay, 100}}, outp::tradeno == unpaid);
+    transacted(store, [&] {
+        store.update(outp::table, {{outp::tamount, 100}, {outp::unpay, 100}}, outp::tradeno == unpaid);
+    });
     ASSERT_EQ(carryForwardTheFirstSlip(), 1);
     clerk.open("ppointio");
     period(Date(2025, 3, 1), Date(2025, 3, 31));

@@ -12,6 +12,7 @@
 #include "schema/tables/outp.h"
 #include "schema/tables/sup.h"
 #include "support/report_clerk.h"
+#include "support/transacted.h"
 
 #include <gmock/gmock.h>
 
@@ -146,9 +147,11 @@ TEST_F(GoodsProfit, TheSecondFormatListsTheSalesLinesBySlipWithoutReturns) {
 TEST_F(GoodsProfit, CategoriesAddUpTheirGoodsAtTheLevelChosen) {
     for (const auto& [code, category, middle] :
          {std::tuple("G1", "K1", "M1"), std::tuple("G2", "K2", "M1"), std::tuple("G3", "K1", "M2")})
-        firm.store.update(goods::table,
-                          {{goods::kindno, Term(QString(category))}, {goods::mkindno, Term(QString(middle))}},
-                          goods::goodno == code);
+        transacted(firm.store, [&] {
+            firm.store.update(goods::table,
+                              {{goods::kindno, Term(QString(category))}, {goods::mkindno, Term(QString(middle))}},
+                              goods::goodno == code);
+        });
     openOverMarch("pgktot");
     const std::vector<Name> columns{"kindno", "tradeqty", "saleprice", "pqty1"};
     EXPECT_THAT(previewed("rpgktot", columns), ElementsAre(" 1 5 20", "K1 1 10 40", "K2 1 10 40"));

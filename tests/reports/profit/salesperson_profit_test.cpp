@@ -9,6 +9,7 @@
 #include "schema/tables/outp.h"
 #include "schema/tables/sales.h"
 #include "support/report_clerk.h"
+#include "support/transacted.h"
 
 #include <gmock/gmock.h>
 
@@ -197,7 +198,9 @@ TEST_F(SalespersonProfit, ADepartmentsYearOfProfitSpreadsOverItsMonths) {
 /// The salespeople's profit report, whose rule is its own, takes B1 back at 8 and so gives S1 5 less profit.
 TEST_F(SalespersonProfit, EachSalespersonsGoodsCustomerKindsAndReturnsCostReturnsAsTheProfitAnalysisDoes) {
     for (const auto& [code, kind] : {std::pair("C1", "批發"), {"C2", "零售"}, {"C3", "批發"}})
-        firm.store.update(ctm::table, {{ctm::ctmkname, Term(QString(kind))}}, ctm::ctmno == code);
+        transacted(firm.store, [&] {
+            firm.store.update(ctm::table, {{ctm::ctmkname, Term(QString(kind))}}, ctm::ctmno == code);
+        });
     bool opened = false;
     const auto run = [&](const QString& form) {
         if (std::exchange(opened, true))

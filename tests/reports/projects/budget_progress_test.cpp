@@ -5,6 +5,7 @@
 #include "schema/tables/pitem.h"
 #include "schema/tables/po.h"
 #include "support/report_clerk.h"
+#include "support/transacted.h"
 #include "trade/document/columns.h"
 #include "trade/document/kinds.h"
 #include "trade/document/save.h"
@@ -51,7 +52,7 @@ struct BudgetProgress : ReportClerk {
 
 TEST_F(BudgetProgress, EachProjectsBudgetsAgainstWhatItsOrdersUsedAndTheClosedOnesOnlyWhenAskedFor) {
     // The customer orders' charge is kept by their own save, in the sales area: 300 and its tax.
-    firm.store.update(case_::table, {{case_::buduse, 315}}, case_::caseno == "K1");
+    transacted(firm.store, [&] { firm.store.update(case_::table, {{case_::buduse, 315}}, case_::caseno == "K1"); });
     // A correction: the purchase order's charge follows its new amount.
     trade::Document bought = order(trade::kinds::purchaseOrder(), po::table, pitem::table, "K1", 200);
     bought.lines[0].set(trade::common::saleprice, 100);
@@ -68,13 +69,15 @@ TEST_F(BudgetProgress, EachProjectsBudgetsAgainstWhatItsOrdersUsedAndTheClosedOn
 
 // A budget far overrun, as a small budget set before the orders came in, shows by how much.
 TEST_F(BudgetProgress, ABudgetOverrunManyTimesShowsItsPercentage) {
-    firm.store.update(case_::table, {{case_::budget2, 5}, {case_::buduse2, 12611.416_d}}, case_::caseno == "K1");
+    transacted(firm.store, [&] {
+        firm.store.update(case_::table, {{case_::budget2, 5}, {case_::buduse2, 12611.416_d}}, case_::caseno == "K1");
+    });
     clerk.open("pcaseday");
     EXPECT_THAT(progress(), ElementsAre("K1 1000 0 1000 0 5 12611.416 -12606.416 252228.32", "K2 0 0 0 0 0 0 0 0"));
 }
 
 TEST_F(BudgetProgress, AFirmWithoutProjectsSaysSo) {
-    firm.store.remove(case_::table, Condition());
+    transacted(firm.store, [&] { firm.store.remove(case_::table, Condition()); });
     clerk.open("pcaseday");
     firm.outputs.clear();
     clerk.expect("無此資料").keys("{Alt+V}");

@@ -29,6 +29,7 @@
 #include "support/report_clerk.h"
 #include "support/server_session.h"
 #include "support/test_server.h"
+#include "support/transacted.h"
 #include "trade/document/kinds.h"
 #include "trade/document/save.h"
 
@@ -54,7 +55,7 @@ struct ProjectReports : ReportClerk {
 
     void fill(Store& books) {
         const auto put = [&](const TableDef& table, const Values& values) {
-            books.insert(table, rowOf(table, values));
+            transacted(books, [&] { books.insert(table, rowOf(table, values)); });
         };
         put(case_::table, {{"caseno", "K1"}, {"casename", "新廠房"}});
         put(case_::table, {{"caseno", "K2"}, {"casename", "門市整修"}});

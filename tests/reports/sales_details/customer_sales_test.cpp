@@ -10,6 +10,7 @@
 #include "schema/tables/opitem.h"
 #include "schema/tables/outp.h"
 #include "support/report_clerk.h"
+#include "support/transacted.h"
 
 #include <gmock/gmock.h>
 
@@ -89,7 +90,7 @@ TEST_F(CustomerSales, TheCurrencyColumnStandsWhereALineListedIsInAnotherCurrency
 }
 
 TEST_F(CustomerSales, ByRegionTheLinesAreTheCustomersLinesUnderTheirRegions) {
-    firm.store.update(ctm::table, {{ctm::placeno, "N"}}, ctm::ctmno == "A10");
+    transacted(firm.store, [&] { firm.store.update(ctm::table, {{ctm::placeno, "N"}}, ctm::ctmno == "A10"); });
     const QStringList every = previewed("rpdayoc", {"tradeno", "goodno", "tax"});
     clerk.open("pdayopl").fill("tradedate", "01/01/2024").fill("tradedate_to", "12/31/2025");
     const QStringList byRegion = previewed("rpdayopl", {"placeno", "tradeno", "goodno", "tax"});
@@ -110,7 +111,7 @@ TEST_F(CustomerSales, ByRegionTheLinesAreTheCustomersLinesUnderTheirRegions) {
 // T4 names A5, who is not on file: over every customer, it stands among those of no region, by its code. The pages,
 // laid out from the lines a region at a time, are those of the lines gathered whole, to every subtotal and the total.
 TEST_F(CustomerSales, ByRegionALineOfACustomerNotOnFileHasNoRegionAndThePagesAreThoseOfTheLinesGathered) {
-    firm.store.update(ctm::table, {{ctm::placeno, "N"}}, ctm::ctmno == "A10");
+    transacted(firm.store, [&] { firm.store.update(ctm::table, {{ctm::placeno, "N"}}, ctm::ctmno == "A10"); });
     slip(outp::table, "T4", "A5", Date(2024, 4, 1), 2);
     line(opitem::table, "T4", "A5", "G1", Date(2024, 4, 1));
     clerk.open("pdayopl").fill("tradedate", "01/01/2024").fill("tradedate_to", "12/31/2025");

@@ -12,6 +12,7 @@
 #include "schema/tables/stock.h"
 #include "schema/tables/sup.h"
 #include "support/report_clerk.h"
+#include "support/transacted.h"
 
 #include <gmock/gmock.h>
 
@@ -143,7 +144,9 @@ TEST_F(DetailQuery, AProjectsSalesAreTheListsLinesOfThatProject) {
         add(case_::table, {{"caseno", code}, {"casename", "專案" + code}});
     for (const auto& [table, number, project] :
          {std::tuple{&outp::table, "T1", "K1"}, {&houtp::table, "H1", "K1"}, {&outp::table, "T2", "K2"}})
-        firm.store.update(*table, {{outp::caseno, Term(project)}}, Term(in(table->name, outp::tradeno)) == number);
+        transacted(firm.store, [&] {
+            firm.store.update(*table, {{outp::caseno, Term(project)}}, Term(in(table->name, outp::tradeno)) == number);
+        });
     const QStringList all = listed();
     clerk.keys("{Alt+H}").open("pcasedayoa").fill("caseno", "K1").fill("caseno_to", "K2");
     const auto ofProjects = [&] {
@@ -165,7 +168,9 @@ TEST_F(DetailQuery, ABlankAccountsMonthRangeTakesEveryMonth) {
     clerk.fill("monthsec", "").fill("monthsec_to", "");
     EXPECT_THAT(listed(), testing::Contains("T3 A1 7 140 147"));
     add(case_::table, {{"caseno", "K1"}});
-    firm.store.update(outp::table, {{outp::caseno, Term("K1")}}, outp::tradeno == "T3");
+    transacted(firm.store, [&] {
+        firm.store.update(outp::table, {{outp::caseno, Term("K1")}}, outp::tradeno == "T3");
+    });
     clerk.keys("{Alt+H}").open("pcasedayoa").fill("caseno", "K1").fill("caseno_to", "K1");
     EXPECT_EQ(clerk.text("monthsec"), "");
     EXPECT_THAT(previewed("rpcasedayoa", {"caseno", "tradeno", "goodno", "tax", "amount", "tamount"}),
@@ -173,7 +178,9 @@ TEST_F(DetailQuery, ABlankAccountsMonthRangeTakesEveryMonth) {
 }
 
 TEST_F(DetailQuery, DataGroupsAdmitWholeItemsAndNoLineWithoutAGroup) {
-    firm.store.update(opitem::table, {{opitem::dtgno, Term("N")}}, opitem::tradeno == "T2");
+    transacted(firm.store, [&] {
+        firm.store.update(opitem::table, {{opitem::dtgno, Term("N")}}, opitem::tradeno == "T2");
+    });
     firm.session.user.groups = {true, "N,X"};
     EXPECT_THAT(previewed("rpdayoa", {"tradeno", "goodno"}), ElementsAre("T2 A1", "T2 AX"));
     firm.session.user.groups = {true, "NX"};

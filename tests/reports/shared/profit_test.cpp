@@ -8,6 +8,7 @@
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
 #include "support/test_firm.h"
+#include "support/transacted.h"
 
 #include <gmock/gmock.h>
 
@@ -49,7 +50,7 @@ struct ProfitLines : testing::Test {
                                                                              {"exrate", rate},
                                                                              {"pkno", ++lines}})
             row.setValue(name, value);
-        firm.store.insert(table, row);
+        transacted(firm.store, [&] { firm.store.insert(table, row); });
     }
 
     QStringList amounts(const ReturnCosting& costing, std::optional<bool> fillsZeroCosts = {},
@@ -99,10 +100,12 @@ struct ProfitLines : testing::Test {
         {
             Transaction writing(firm.store);
             for (const char* sql : rows)
-                firm.store.execute(
-                    Sql{"WITH RECURSIVE numbers(value) AS (SELECT 0 UNION ALL SELECT value + 1 FROM numbers "
-                        "WHERE value < 119999) "}
-                    << sql);
+                transacted(firm.store, [&] {
+                    firm.store.execute(
+                        Sql{"WITH RECURSIVE numbers(value) AS (SELECT 0 UNION ALL SELECT value + 1 FROM numbers "
+                            "WHERE value < 119999) "}
+                        << sql);
+                });
             writing.commit();
         }
     }
@@ -188,8 +191,11 @@ TEST_F(ProfitLines, TotalsOfAWholeFileReadInStretchesAtOnceAreThoseOfLinesJoined
 TEST_F(ProfitLines, TotalsStreamedByRunsOfTheirFirstKeyAreThoseAddedUpAtOnce) {
     onAWholeFile();
     // Stored last but dated first, at a price of its own: the first line of its group is still the one stored first.
-    firm.store.execute(Sql{"INSERT INTO opitem (tradeno, pkno, goodno, ctmno, tradeqty, saleprice, exrate, tradedate) "
-                           "VALUES ('S00050', 3, 'G11', 'C13', 1, 999.5, 1, '2025-12-01')"});
+    transacted(firm.store, [&] {
+        firm.store.execute(
+            Sql{"INSERT INTO opitem (tradeno, pkno, goodno, ctmno, tradeqty, saleprice, exrate, tradedate) "
+                "VALUES ('S00050', 3, 'G11', 'C13', 1, 999.5, 1, '2025-12-01')"});
+    });
     const Criteria criteria{Row(WorkTable({withHistory}).shape())};
     const auto amount = numberColumn("gamount", 13, 3);
     const ProfitQuery query{

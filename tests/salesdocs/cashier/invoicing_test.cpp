@@ -1,4 +1,5 @@
 #include "salesdocs/cashier/invoicing.h"
+#include "support/transacted.h"
 
 #include "core/settings/output.h"
 #include "core/settings/system.h"
@@ -66,7 +67,7 @@ protected:
     }
 
     void setBook(const std::vector<Selected>& values) {
-        store.update(recpseq::table, values, recpseq::tradeno == "B1");
+        transacted(store, [&] { store.update(recpseq::table, values, recpseq::tradeno == "B1"); });
     }
 
     Row sale(int taxmark = 1) const {
@@ -120,7 +121,7 @@ protected:
 
 TEST_F(CounterFirm, TheBookIsChosenBySettingByComputerOrByTerminal) {
     Row second = book;
-    store.insert(recpseq::table, second.set(recpseq::tradeno, "B2"));
+    transacted(store, [&] { store.insert(recpseq::table, second.set(recpseq::tradeno, "B2")); });
     add(mach::table, {{mach::machno, "M1"}, {mach::tno, "B2"}});
     settings.set(setting::secondInvoiceBook, "B2");
     const QString here = QSysInfo::machineHostName().section(u'#', 0, 0).trimmed().left(15);
@@ -195,19 +196,19 @@ TEST_F(CounterFirm, EveryRefusalComesBeforeAnythingIsDrawnOrStored) {
          },
          "發票購買序號不屬於此銷貨月份,請檢查"},
         {"A4 format", ordinaryPrinter,
-         [&] {
-             store.update(company::table, {{company::recpform, 8}}, {});
-         },
+         [&] { transacted(store, [&] {
+                   store.update(company::table, {{company::recpform, 8}}, {});
+               }); },
          "(發票格式)資料不完全，無法列印發票"},
         {"receipt printer's format", ordinaryPrinter,
-         [&] {
-             store.update(company::table, {{company::recpform, 9}}, {});
-         },
+         [&] { transacted(store, [&] {
+                   store.update(company::table, {{company::recpform, 9}}, {});
+               }); },
          "(發票格式)資料不完全，無法列印發票"},
         {"no format", ordinaryPrinter,
-         [&] {
-             store.update(company::table, {{company::recpform, 0}}, {});
-         },
+         [&] { transacted(store, [&] {
+                   store.update(company::table, {{company::recpform, 0}}, {});
+               }); },
          "(發票格式)資料不完全，無法列印發票"},
     };
     for (const Case& c : cases) {
@@ -223,9 +224,9 @@ TEST_F(CounterFirm, EveryRefusalComesBeforeAnythingIsDrawnOrStored) {
         EXPECT_TRUE(store.fetch(from(outp::table)).empty()) << c.what;
         EXPECT_TRUE(bytesOf("serial").isEmpty()) << c.what;
         // Back to the good book of the fixture.
-        store.remove(recpseq::table, recpseq::tradeno == "B1");
-        store.insert(recpseq::table, book);
-        store.update(company::table, {{company::recpform, 1}}, {});
+        transacted(store, [&] { store.remove(recpseq::table, recpseq::tradeno == "B1"); });
+        transacted(store, [&] { store.insert(recpseq::table, book); });
+        transacted(store, [&] { store.update(company::table, {{company::recpform, 1}}, {}); });
         settings.set(setting::firstInvoiceBook, "B1");
         settings.set(setting::serialDevice, "file:" + path("serial"));
     }
@@ -357,7 +358,7 @@ TEST_F(CounterFirm, PrintOnAStoredSaleDrawsNothingAndChangesNothing) {
     for (const Row& before : {first, second})
         EXPECT_EQ(store.first(from(outp::table).where(outp::tradeno == before[outp::tradeno]))->values(),
                   before.values());
-    store.update(company::table, {{company::recpform, 9}}, {});
+    transacted(store, [&] { store.update(company::table, {{company::recpform, 9}}, {}); });
     EXPECT_EQ(refusalOf([&] {
                   reprintInvoice(session, nullptr, InvoiceCheckout::ordinaryPrinter, devices, first[outp::tradeno]);
               }),
@@ -414,7 +415,9 @@ protected:
         add(stock::table, {{stock::stno, "W1"}});
         settings.set(setting::cashierWarehouse, "W1");
         for (int n = 1; n <= 9; ++n)
-            store.update(goods::table, {{goods::listprice, 100}}, goods::goodno == QString("G%1").arg(n));
+            transacted(store, [&] {
+                store.update(goods::table, {{goods::listprice, 100}}, goods::goodno == QString("G%1").arg(n));
+            });
         const QString month = trade::invoices::monthOf(session.today(), session.dateStyle());
         setBook({{recpseq::brecpmoth, month}, {recpseq::erecpmoth, month}});
     }

@@ -10,6 +10,7 @@
 #include "schema/tables/kind.h"
 #include "schema/tables/sup.h"
 #include "support/clerk.h"
+#include "support/transacted.h"
 #include "trade/forms.h"
 #include "trade/prices/price_options.h"
 
@@ -184,7 +185,9 @@ TEST_F(CustomerGoods, AValidUntilDateIsCarriedDownOnEntering) {
     addLine("C1", "G1", 1);
     addLine("C1", "G2", 2);
     addLine("C1", "G3", 3);
-    firm.store.update(cgitem::table, {{cgitem::edate, Date(2027, 3, 31)}}, cgitem::goodno == "G2");
+    transacted(firm.store, [&] {
+        firm.store.update(cgitem::table, {{cgitem::edate, Date(2027, 3, 31)}}, cgitem::goodno == "G2");
+    });
     clerk.open("ctmgood").keys("{Alt+E}{F6}");
     clerk.clickCell(0, "edate").clickCell(2, "edate");
     EXPECT_EQ(clerk.cell(0, "edate"), "");

@@ -8,6 +8,7 @@
 #include "schema/tables/obitem.h"
 #include "schema/tables/opitem.h"
 #include "support/clerk.h"
+#include "support/transacted.h"
 #include "trade/forms.h"
 
 #include <gmock/gmock.h>
@@ -101,8 +102,10 @@ TEST_F(UnitDays, ThePreviewListsWhatChangesAndOnlyThatIsWrittenAndLogged) {
 
 TEST_F(UnitDays, AChangeByAnotherWorkstationSinceThePreviewIsRefusedWhole) {
     clerk.open("gcalqty").keys("{Alt+V}");
-    firm.store.update(cgitem::table, {{cgitem::useday, Term(Decimal(5))}},
-                      cgitem::ctmno == "C1" && cgitem::goodno == "G1");
+    transacted(firm.store, [&] {
+        firm.store.update(cgitem::table, {{cgitem::useday, Term(Decimal(5))}},
+                          cgitem::ctmno == "C1" && cgitem::goodno == "G1");
+    });
     clerk.expect("共 1 項客戶貨品之單位天數將變更,確定執行?", Answer::yes)
         .expect("客戶 C1 貨品 G1 之單位使用天數已被變更,請重新預覽")
         .keys("{Alt+S}");

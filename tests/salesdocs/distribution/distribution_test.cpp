@@ -17,6 +17,7 @@
 #include "schema/tables/stock.h"
 #include "support/random_documents.h"
 #include "support/test_firm.h"
+#include "support/transacted.h"
 #include "trade/document/kinds.h"
 #include "trade/document/save.h"
 #include "trade/recheck/recheck.h"
@@ -275,7 +276,7 @@ TEST_F(Distributing, ShowsShippedWhatItsOrdersShipped) {
     EXPECT_EQ(shippedOf(number, "G1"), 1);
 
     // The orders' re-check finds it so, and puts back what was lost.
-    firm.store.update(doitem::table, {{doitem::doshipqty, 0}}, Condition());
+    transacted(firm.store, [&] { firm.store.update(doitem::table, {{doitem::doshipqty, 0}}, Condition()); });
     trade::recheckCustomerOrders(firm.session, {});
     EXPECT_EQ(shippedOf(number, "G1"), 1);
     EXPECT_EQ(shippedOf(number, "G2"), 2);

@@ -20,6 +20,7 @@
 #include "schema/tables/supg.h"
 #include "support/clerk.h"
 #include "support/report_clerk.h"
+#include "support/transacted.h"
 #include "trade/document/kinds.h"
 #include "trade/document/kinds/exports.h"
 #include "trade/document/save.h"
@@ -166,7 +167,7 @@ TEST_F(ExportDocuments, TheirMastersKeepHeadingsAndBrokersAndABrokerInUseStays) 
     firm.add(incost::table, {{incost::sgateno, "BL1"}, {incost::supno, "B1"}});
     clerk.expect("此報關行已由成本分攤單 BL1 使用,無法刪除").keys("{Alt+D}");
     EXPECT_TRUE(firm.store.any(from(supg::table)));
-    firm.store.remove(incost::table, incost::sgateno == "BL1");
+    transacted(firm.store, [&] { firm.store.remove(incost::table, incost::sgateno == "BL1"); });
     clerk.expect("是否確定刪除?", Answer::yes).keys("{Alt+D}");
     EXPECT_FALSE(firm.store.any(from(supg::table)));
 }

@@ -19,6 +19,7 @@
 #include "schema/tables/sup.h"
 #include "schema/tables/tkind.h"
 #include "support/report_clerk.h"
+#include "support/transacted.h"
 #include "trade/document/kinds.h"
 #include "trade/document/save.h"
 
@@ -182,8 +183,10 @@ struct OrderReports : ReportClerkOf<&registerForms> {
             add(qitem::table, values);
             amount += line.quantity * line.price;
         }
-        firm.store.update(quot::table, {{quot::amount, amount}, {quot::tamount, amount}},
-                          quot::quotno == header.front().second);
+        transacted(firm.store, [&] {
+            firm.store.update(quot::table, {{quot::amount, amount}, {quot::tamount, amount}},
+                              quot::quotno == header.front().second);
+        });
     }
 
     void choose(const ColumnDef& options, int value) {
@@ -241,7 +244,9 @@ TEST_F(OrderReports, PeriodOrdersAreDeliveredOpenOrAll) {
 // order; still to deliver, order by order.
 TEST_F(OrderReports, AProjectsOrdersAreThePeriodListsLinesOfThatProject) {
     for (const auto& [name, project] : {std::pair{"O1", "K1"}, {"O2", "K2"}, {"O3", "K1"}})
-        firm.store.update(salc::table, {{salc::caseno, Term(project)}}, salc::salcno == numbers.at(name));
+        transacted(firm.store, [&] {
+            firm.store.update(salc::table, {{salc::caseno, Term(project)}}, salc::salcno == numbers.at(name));
+        });
     add(case_::table, {{"caseno", "K1"}, {"casename", "新廠房"}});
     add(case_::table, {{"caseno", "K2"}, {"casename", "門市整修"}});
     clerk.open("pcasedaysc").fill("caseno", "K1").fill("caseno_to", "K2");

@@ -27,6 +27,7 @@
 #include "support/clerk.h"
 #include "support/files.h"
 #include "support/random_documents.h"
+#include "support/transacted.h"
 #include "trade/document/save.h"
 #include "trade/forms.h"
 
@@ -285,7 +286,7 @@ TEST_F(Ordering, AProjectStaysWhileAnOrderNamesItAndAnOrderNamesOnlyOneOnFile) {
     EXPECT_EQ(budgetUsed("K1"), 21);
 
     start().keys("G2{Enter}{Enter}1{Enter}").fill("caseno", "K2");
-    store.remove(case_::table, case_::caseno == "K2");
+    transacted(store, [&] { store.remove(case_::table, case_::caseno == "K2"); });
     clerk.expect("專案 K2 不在檔內,無法使用").keys("{F3}");
     EXPECT_EQ(store.count(from(salc::table)), 1);
 
@@ -320,7 +321,7 @@ TEST_F(Ordering, ANumberIsTypedOrDrawnAndNeverBlankOrBeyondItsDigits) {
 
 TEST_F(Ordering, TheOrdersDiscountPricesTheLinesWithoutAPrice) {
     settings.set(setting::orderPriceRule, 4);
-    store.update(ctm::table, {{ctm::addresss2, ""}}, {});
+    transacted(store, [&] { store.update(ctm::table, {{ctm::addresss2, ""}}, {}); });
     start().keys("G1{Enter}{Enter}1{Enter}{Enter}G2{Enter}{Enter}2{Enter}80{Enter}");
     clerk.fill("discrate", "90").fill("addresss", "#2");
     EXPECT_EQ(clerk.text("addresss"), "");
@@ -341,7 +342,7 @@ TEST_F(Ordering, PricesWithTaxLoseItAndTheTaxStands) {
 
 TEST_F(Ordering, ABatchOfGoodsTakesThePlaceOfEmptyLinesAndLeavesSpareOnes) {
     settings.set(setting::orderPriceRule, 2);
-    store.update(goods::table, {{goods::packing, "紙箱"}}, goods::goodno == "G1");
+    transacted(store, [&] { store.update(goods::table, {{goods::packing, "紙箱"}}, goods::goodno == "G1"); });
     start().keys("G2{Enter}").click("ogoodadd").keys("{Alt+L} {Enter}3{Enter}{F3}");
     EXPECT_EQ(clerk.column("goodno").size(), 21);
     saveNew();
@@ -379,7 +380,9 @@ TEST_F(Ordering, TheRecentPricesClosedWithoutAChoiceLeaveThePrice) {
 
 TEST_F(Ordering, AQuantityInSalesUnitsIsWorkedOutOnceAndAFooterJoinsTheRemarks) {
     settings.set(setting::secondQuantityUnit, 1);
-    store.update(goods::table, {{goods::pquan1, 12}, {goods::punit1, "箱"}}, goods::goodno == "G1");
+    transacted(store, [&] {
+        store.update(goods::table, {{goods::pquan1, 12}, {goods::punit1, "箱"}}, goods::goodno == "G1");
+    });
     firm.add(sig::table, {{sig::signo, "A"}, {sig::line_1, "一"}, {sig::line_3, "三"}});
     start().keys("G1{Enter}{Enter}24{Enter}{Enter}");
     EXPECT_THAT(clerk.column("wtradeqty"), ElementsAre("2.00", "0.00"));

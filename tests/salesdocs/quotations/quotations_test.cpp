@@ -18,6 +18,7 @@
 #include "schema/tables/sup.h"
 #include "support/clerk.h"
 #include "support/files.h"
+#include "support/transacted.h"
 #include "trade/forms.h"
 
 #include <gmock/gmock.h>
@@ -211,7 +212,7 @@ TEST_F(Quoting, ImportedLinesArePricedAndEveryLineIsNumberedWhileABadFileChanges
     start().keys("G2{Enter}1{Enter}");
     writeFile("bad.txt", "G1,2\nG9,1\n");
     writeFile("lines.txt", "G1,2\n471,1,33\nG2,4\n");
-    firm.store.update(goods::table, {{goods::gbarcode, "471"}}, goods::goodno == "G2");
+    transacted(firm.store, [&] { firm.store.update(goods::table, {{goods::gbarcode, "471"}}, goods::goodno == "G2"); });
     clerk.click("quotimport").keys("bad.txt{Enter}").expect("第 2 行的貨品不存在: G9").keys("{F3}").keys("{Esc}");
     EXPECT_EQ(clerk.column("goodno"), QStringList({"G2"}));
     clerk.click("quotimport").keys("lines.txt{Enter}{F3}");
@@ -235,7 +236,7 @@ TEST_F(Quoting, TheHeaderFollowsTheCustomerAndTheTaxTypeAsTheyAreChosen) {
     settings.set(setting::defaultTaxType, 3);
     firm.add(sales::table, {{sales::salesno, "B2"}, {sales::salesname, "李大同"}, {sales::dtgno, "EAST"}});
     firm.add(ctm::table, {{ctm::ctmno, "C2"}, {ctm::dtgno, "SOUTH"}, {ctm::taxmark, 2}, {ctm::paytype, 1}});
-    store.update(ctm::table, {{ctm::taxmark, 2}}, ctm::ctmno == "C1");
+    transacted(store, [&] { store.update(ctm::table, {{ctm::taxmark, 2}}, ctm::ctmno == "C1"); });
     firm.session.user.groups = {true, "NORTH,EAST"};
     clerk.open("quot").keys("{Alt+A}{Enter}").expect("非群組無權限,故不選此客戶代號!").keys("C2{Enter}");
     EXPECT_EQ(clerk.cursor(), "ctmno");
@@ -260,8 +261,10 @@ TEST_F(Quoting, TheHeaderFollowsTheCustomerAndTheTaxTypeAsTheyAreChosen) {
 }
 
 TEST_F(Quoting, TheAddressShortcutsStandForTheCustomersAddresses) {
-    store.update(ctm::table, {{ctm::addresss, "新北市永和區中正路 1 號"}, {ctm::addresss3, "工地"}},
-                 ctm::ctmno == "C1");
+    transacted(store, [&] {
+        store.update(ctm::table, {{ctm::addresss, "新北市永和區中正路 1 號"}, {ctm::addresss3, "工地"}},
+                     ctm::ctmno == "C1");
+    });
     start();
     const struct {
         const char* typed;
@@ -273,7 +276,7 @@ TEST_F(Quoting, TheAddressShortcutsStandForTheCustomersAddresses) {
 
 TEST_F(Quoting, ASiteMayShowTheSupplierInPlaceOfTheUnit) {
     firm.add(sup::table, {{sup::supno, "V1"}, {sup::supname, "大安五金"}});
-    store.update(goods::table, {{goods::supno, "V1"}}, goods::goodno == "G1");
+    transacted(store, [&] { store.update(goods::table, {{goods::supno, "V1"}}, goods::goodno == "G1"); });
     writeFile("prg/Scr_quot.js", "ooKey.pshowgsupname = true;");
     start().keys("G1{Enter}");
     EXPECT_EQ(Grid::of(clerk.form()).column("unit").caption(), "廠商");

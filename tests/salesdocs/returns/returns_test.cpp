@@ -20,6 +20,7 @@
 #include "support/carried_by_hand.h"
 #include "support/random_documents.h"
 #include "support/report_clerk.h"
+#include "support/transacted.h"
 #include "trade/document/save.h"
 #include "trade/forms.h"
 
@@ -137,7 +138,7 @@ TEST_F(SalesReturns, TheClosingDateAndAWriteOffRefuseChanges) {
     firm.add(cashtrb::table, {{cashtrb::cashino, "K1"}, {cashtrb::tradeno, "R00001"}});
     clerk.expect("此單據已由收款單 K1 沖帳,無法修改").keys("{Alt+E}");
     clerk.expect("此單據已由收款單 K1 沖帳,無法刪除").keys("{Alt+D}");
-    store.remove(cashtrb::table, cashtrb::cashino == "K1");
+    transacted(store, [&] { store.remove(cashtrb::table, cashtrb::cashino == "K1"); });
 
     settings.set(setting::closingDate, firm.session.today());
     const QString closed = firm.session.format(firm.session.today());
@@ -188,7 +189,7 @@ TEST_F(SalesReturns, FromASlipTheReturnStartsFromItOrOpensTheOneThatNamesItWhere
     clerk.keys("{F3}");
     EXPECT_THAT(stockOfG1(), ElementsAre(15, 15, 15));
 
-    store.update(outback::table, {{outback::dtgno, "D9"}}, outback::tradeno == "R00001");
+    transacted(store, [&] { store.update(outback::table, {{outback::dtgno, "D9"}}, outback::tradeno == "R00001"); });
     firm.session.user.groups = {true, "D1"};
     clerk.keys("{Alt+C}").expect("此銷貨單的退貨單不在您的資料群組內,無法修改").open("outpback", fromSlip);
     EXPECT_EQ(clerk.text("tradeno"), "");
@@ -223,7 +224,10 @@ TEST_F(SalesReturns, AreFoundByNumberAndByDatesWithinTheUsersGroupsAndPrinted) {
 
 TEST_F(SalesReturns, EachLayoutPricesATypedLineItsOwnWay) {
     settings.set(setting::salesReturnPriceRule, 4); // by the goods' own rate
-    store.update(goods::table, {{goods::discrate, 80}, {goods::scost, 55}, {goods::cost, 60}}, goods::goodno == "G1");
+    transacted(store, [&] {
+        store.update(goods::table, {{goods::discrate, 80}, {goods::scost, 55}, {goods::cost, 60}},
+                     goods::goodno == "G1");
+    });
     // The full layout and the list-price layout take the rule; the package layout the list price at its price cell.
     for (const auto& [layout, price, cost] :
          {std::tuple{"outpback", "80.00", "55.00"}, {"outpback3", "80.00", ""}, {"outpback2", "100.00", ""}}) {

@@ -20,6 +20,7 @@
 #include "schema/tables/stock.h"
 #include "support/clerk.h"
 #include "support/random_documents.h"
+#include "support/transacted.h"
 #include "trade/document/document.h"
 #include "trade/document/save.h"
 #include "trade/form/document_form.h"
@@ -104,11 +105,11 @@ TEST_F(PlainSlips, ThePackageLayoutCountsPackagesPricesByTheRuleAndTakesItAllBac
     EXPECT_THAT(counters(), ElementsAre(90, 90, 90, 100, 1050));
 
     // A slip that a consignment stocktaking made is changed only there.
-    store.update(outp::table, {{outp::ctmgkno, "K1"}}, {});
+    transacted(store, [&] { store.update(outp::table, {{outp::ctmgkno, "K1"}}, {}); });
     clerk.keys("{Alt+L}");
     clerk.expect("若要修改此單據,請將寄櫃盤點單號:K1 修改即可").keys("{Alt+E}");
     clerk.expect("若要刪除此單據,請將寄櫃盤點單號:K1 刪除即可").keys("{Alt+D}");
-    store.update(outp::table, {{outp::ctmgkno, ""}}, {});
+    transacted(store, [&] { store.update(outp::table, {{outp::ctmgkno, ""}}, {}); });
     clerk.keys("{Alt+L}");
     clerk.expect("確定刪除本筆資料", Answer::yes).keys("{Alt+D}");
     EXPECT_THAT(counters(), ElementsAre(100, 100, 100, 100, 0));
@@ -269,9 +270,9 @@ TEST_F(PlainSlips, ACopiedOrderKeepsItsPricesAndLeavesSpareLines) {
             EXPECT_EQ(lines[1][opitem::discrate], 100);
         }
         clerk.keys("{Esc}");
-        store.remove(opitem::table, {});
-        store.remove(outp::table, {});
-        store.update(sitem::table, {{sitem::shipqty, 4}}, {});
+        transacted(store, [&] { store.remove(opitem::table, {}); });
+        transacted(store, [&] { store.remove(outp::table, {}); });
+        transacted(store, [&] { store.update(sitem::table, {{sitem::shipqty, 4}}, {}); });
     }
 }
 
@@ -333,7 +334,7 @@ TEST_F(PlainSlips, AnOrderCopiedIntoASlipOfTheFullLayoutKeepsItsDeductions) {
 
 // The bulk fill knows only the goods' two costs: a purchase-price rule costs at the average.
 TEST_F(PlainSlips, TheBulkFillPricesAtTheListPriceAndCostsAtTheAverage) {
-    store.update(goods::table, {{goods::scost, 30}, {goods::cost, 40}}, {});
+    transacted(store, [&] { store.update(goods::table, {{goods::scost, 30}, {goods::cost, 40}}, {}); });
     settings.set(setting::unitCostRule, 2);
     settings.set(setting::batchBlankLines, 2);
     start("output2").click("opgoodadd").keys("{Alt+L} {Enter}3{Enter}{F3}");

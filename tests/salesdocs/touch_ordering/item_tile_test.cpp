@@ -24,6 +24,7 @@
 #include "scripted_windows.h"
 #include "support/server_firm.h"
 #include "support/test_firm.h"
+#include "support/transacted.h"
 #include "trade/customer_screen/customer_screen.h"
 
 namespace qnvex::salesdocs::touch {
@@ -152,7 +153,9 @@ TEST_F(ItemTiles, ThePriceFollowsTheRuleTheDealerLevelAndTheCode) {
     }
 
     // An expired own price gives way to the list price; a level without a price too.
-    firm.store.update(cgitem::table, {{cgitem::edate, Date(2026, 12, 28)}}, cgitem::ctmno == "C1");
+    transacted(firm.store, [&] {
+        firm.store.update(cgitem::table, {{cgitem::edate, Date(2026, 12, 28)}}, cgitem::ctmno == "C1");
+    });
     firm.settings.set(setting::cashierPriceRule, 4);
     order = {};
     touch("G1", tuesdayNoon, "C1");
@@ -191,8 +194,10 @@ TEST_F(ItemTiles, AStopSaleRefusesTheTouchAndAnUnknownCodeStillTotals) {
     EXPECT_EQ(order.header[outp::imaxno], 0);
     // Selling resumed, or a stop without a last day, sells.
     for (const auto& [resumed, last] : {std::pair{1, Date(2026, 12, 31)}, {0, Date()}}) {
-        firm.store.update(endsales::table, {{endsales::gmark, resumed}, {endsales::eesdate, last}},
-                          endsales::goodno == "G1");
+        transacted(firm.store, [&] {
+            firm.store.update(endsales::table, {{endsales::gmark, resumed}, {endsales::eesdate, last}},
+                              endsales::goodno == "G1");
+        });
         EXPECT_TRUE(touch("G1").touched);
     }
     EXPECT_EQ(order.lines.size(), 2);
@@ -246,9 +251,11 @@ TEST_F(ItemTiles, ComponentsFollowTheirProductByLineOrOnOneRaisedLine) {
 TEST_F(ItemTiles, QuantityBreaksPriceTheRaisedLine) {
     firm.settings.set(setting::touchAddsToSameLine, true);
     firm.settings.set(setting::touchPricesByQuantityBreaks, true);
-    firm.store.update(goods::table,
-                      {{goods::maxqty3, 3}, {goods::mprice3, 10}, {goods::maxqty5, 10}, {goods::mprice5, 9}},
-                      goods::goodno == "G1");
+    transacted(firm.store, [&] {
+        firm.store.update(goods::table,
+                          {{goods::maxqty3, 3}, {goods::mprice3, 10}, {goods::maxqty5, 10}, {goods::mprice5, 9}},
+                          goods::goodno == "G1");
+    });
     const std::map<int, Decimal> expected{{1, 10}, {3, 10}, {4, 9}, {10, 9}, {11, 9}};
     for (int quantity = 1; quantity <= 11; ++quantity) {
         touch("G1");
@@ -271,7 +278,9 @@ TEST_F(ItemTiles, ATimedRateAppliesToTheBasePriceOnEveryRepeatTouch) {
     EXPECT_EQ(order.lines[0][opitem::saleprice], 80); // not 64 and 51.2
     EXPECT_EQ(order.lines[0][opitem::okind], "促");
 
-    firm.store.update(promotion1::table, {{promotion1::promprice, 70}}, promotion1::goodno == "G1");
+    transacted(firm.store, [&] {
+        firm.store.update(promotion1::table, {{promotion1::promprice, 70}}, promotion1::goodno == "G1");
+    });
     touch("G1");
     EXPECT_EQ(order.lines[0][opitem::saleprice], 70);
     // After its hours the promotion does not hold.
@@ -408,18 +417,22 @@ TEST_F(ItemTiles, OnTheServersTablesEachTouchAddsALineAndAFailedReadChangesNothi
     NEEDS_TEST_SERVER();
     Store& server =
         giveServer(firm, {&goods::table, &ctm::table, &endsales::table, &cgitem::table, &bom::table, &bitem::table});
-    server.insert(goods::table, Row(goods::table)
-                                    .set(goods::goodno, "S1")
-                                    .set(goods::goodname, "綠茶")
-                                    .set(goods::listprice, 60)
-                                    .set(goods::listprice3, 50)
-                                    .set(goods::listprice7, 40)
-                                    .set(goods::cobmk, 1));
-    server.insert(ctm::table, Row(ctm::table).set(ctm::ctmno, "C7").set(ctm::outside, 7));
-    server.insert(ctm::table, Row(ctm::table).set(ctm::ctmno, "C3").set(ctm::outside, 3));
-    server.insert(bom::table, Row(bom::table).set(bom::prodno, "S1"));
-    server.insert(bitem::table,
-                  Row(bitem::table).set(bitem::prodno, "S1").set(bitem::goodno, "P1").set(bitem::bomqty, 3));
+    transacted(server, [&] {
+        server.insert(goods::table, Row(goods::table)
+                                        .set(goods::goodno, "S1")
+                                        .set(goods::goodname, "綠茶")
+                                        .set(goods::listprice, 60)
+                                        .set(goods::listprice3, 50)
+                                        .set(goods::listprice7, 40)
+                                        .set(goods::cobmk, 1));
+    });
+    transacted(server, [&] { server.insert(ctm::table, Row(ctm::table).set(ctm::ctmno, "C7").set(ctm::outside, 7)); });
+    transacted(server, [&] { server.insert(ctm::table, Row(ctm::table).set(ctm::ctmno, "C3").set(ctm::outside, 3)); });
+    transacted(server, [&] { server.insert(bom::table, Row(bom::table).set(bom::prodno, "S1")); });
+    transacted(server, [&] {
+        server.insert(bitem::table,
+                      Row(bitem::table).set(bitem::prodno, "S1").set(bitem::goodno, "P1").set(bitem::bomqty, 3));
+    });
     firm.settings.set(setting::serverTouchPriceRule, 1);
     firm.settings.set(setting::dealerPrices, true);
     firm.settings.set(setting::touchAddsToSameLine, true); // not read here
@@ -439,11 +452,13 @@ TEST_F(ItemTiles, OnTheServersTablesEachTouchAddsALineAndAFailedReadChangesNothi
     EXPECT_EQ(second.totals.amount, 110);
     EXPECT_EQ(second.shownName, "綠茶");
     // Discount goods are priced by the rule here, not kept at their negative list price.
-    server.insert(goods::table, Row(goods::table)
-                                    .set(goods::goodno, "D1")
-                                    .set(goods::listprice, -10)
-                                    .set(goods::kindno, "折扣類")
-                                    .set(goods::listprice3, 5));
+    transacted(server, [&] {
+        server.insert(goods::table, Row(goods::table)
+                                        .set(goods::goodno, "D1")
+                                        .set(goods::listprice, -10)
+                                        .set(goods::kindno, "折扣類")
+                                        .set(goods::listprice3, 5));
+    });
     touchItemOnServer(firm.session, order, {.code = "D1", .customer = "C3"}, tuesdayNoon);
     EXPECT_EQ(order.lines.back()[opitem::saleprice], 5);
 

@@ -13,6 +13,7 @@
 #include "scripted_windows.h"
 #include "support/server_firm.h"
 #include "support/test_firm.h"
+#include "support/transacted.h"
 
 namespace qnvex::salesdocs::touch {
 namespace {
@@ -190,7 +191,7 @@ TEST_F(OptionTiles, ASetMealPricesItsItemsOnceOrByQuantityOrAtTheGroupsFixedPric
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.names.toStdString() + " " + c.price.toString().toStdString());
-        firm.store.remove(qktstg::table, Condition());
+        transacted(firm.store, [&] { firm.store.remove(qktstg::table, Condition()); });
         firm.add(qktstg::table, {{qktstg::gtstno, "S"}, {qktstg::addmark, c.addmark}, {qktstg::taddpri, c.fixed}});
         chosen = {};
         windows.openedWith.clear();
@@ -234,18 +235,22 @@ TEST_F(OptionTiles, AnExcludingSetItemClearsTheGroupsOtherItemsAndTheirQuantitie
 TEST_F(OptionTiles, OnTheServersTablesATouchReadsThereAndAFailedReadChangesNothing) {
     NEEDS_TEST_SERVER();
     Store& server = giveServer(firm, {&qkmmgt::table, &qktstm::table});
-    server.insert(qkmmgt::table, Row(qkmmgt::table)
-                                     .set(qkmmgt::tsmno, "M")
-                                     .set(qkmmgt::kpkno, 1)
-                                     .set(qkmmgt::gpkno, 1)
-                                     .set(qkmmgt::gtstno, "T"));
+    transacted(server, [&] {
+        server.insert(qkmmgt::table, Row(qkmmgt::table)
+                                         .set(qkmmgt::tsmno, "M")
+                                         .set(qkmmgt::kpkno, 1)
+                                         .set(qkmmgt::gpkno, 1)
+                                         .set(qkmmgt::gtstno, "T"));
+    });
     for (const auto& [item, name, most] : {std::tuple{1, "少冰", 1}, {2, "去冰", 1}})
-        server.insert(qktstm::table, Row(qktstm::table)
-                                         .set(qktstm::gtstno, "T")
-                                         .set(qktstm::pkno, item)
-                                         .set(qktstm::line_no, item)
-                                         .set(qktstm::tstname, name)
-                                         .set(qktstm::maxflag, most));
+        transacted(server, [&] {
+            return server.insert(qktstm::table, Row(qktstm::table)
+                                                    .set(qktstm::gtstno, "T")
+                                                    .set(qktstm::pkno, item)
+                                                    .set(qktstm::line_no, item)
+                                                    .set(qktstm::tstname, name)
+                                                    .set(qktstm::maxflag, most));
+        });
     std::vector<Tile> tiles{{.caption = "少冰", .group = "T", .item = 1}, {.caption = "去冰", .group = "T", .item = 2}};
     OptionChooser onServer(firm.session.onServer(), goods, false, chosen, windows);
     onServer.touch(OptionKind::flavour, tiles, 1);

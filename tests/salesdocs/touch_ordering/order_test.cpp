@@ -14,6 +14,7 @@
 #include "scripted_windows.h"
 #include "support/server_firm.h"
 #include "support/test_firm.h"
+#include "support/transacted.h"
 
 namespace qnvex::salesdocs::touch {
 namespace {
@@ -131,10 +132,14 @@ TEST_F(TouchOrders, ASetMealAddsAnItemLineForEachChoiceUnderOneGroupKey) {
 TEST_F(TouchOrders, OnTheServersTablesAFailedReadRefusesWithItsStepsTextAndChangesNothing) {
     NEEDS_TEST_SERVER();
     Store& server = giveServer(firm, {&qkmmg::table, &qkmmk::table, &goods::table, &ctm::table});
-    server.insert(
-        qkmmg::table,
-        Row(qkmmg::table).set(qkmmg::tsmno, "M").set(qkmmg::kpkno, 1).set(qkmmg::pkno, 1).set(qkmmg::goodno, "G1"));
-    server.insert(goods::table, Row(goods::table).set(goods::goodno, "G1").set(goods::listprice, 80));
+    transacted(server, [&] {
+        server.insert(
+            qkmmg::table,
+            Row(qkmmg::table).set(qkmmg::tsmno, "M").set(qkmmg::kpkno, 1).set(qkmmg::pkno, 1).set(qkmmg::goodno, "G1"));
+    });
+    transacted(server, [&] {
+        server.insert(goods::table, Row(goods::table).set(goods::goodno, "G1").set(goods::listprice, 80));
+    });
     const Tile tile{.menu = "M", .category = 1, .goodsRow = 1, .goodno = "G1", .goodname = "牛肉麵"};
     const auto refusalOf = [&] {
         try {

@@ -23,6 +23,7 @@
 #include "schema/tables/qktstgi.h"
 #include "schema/tables/qktstm.h"
 #include "support/clerk.h"
+#include "support/transacted.h"
 #include "trade/customer_screen/customer_screen.h"
 #include "trade/forms.h"
 
@@ -90,7 +91,9 @@ struct OrderingStories : ShopFrontStory {
 
 TEST_F(OrderingStories, AClerkPagesThroughMenusAndCategoriesAndOrdersAPlainGoods) {
     // The drinks' tile has a red background of its own, as a colour number of the platform.
-    firm.store.update(qkmenu::table, {{qkmenu::tsmbcolor, 255}}, qkmenu::tsmno == "M2");
+    transacted(firm.store, [&] {
+        firm.store.update(qkmenu::table, {{qkmenu::tsmbcolor, 255}}, qkmenu::tsmno == "M2");
+    });
     clerk.open("output4");
     EXPECT_EQ(clerk.form().control("mbtn2")->widget()->styleSheet(), "background-color:#ff0000;");
     EXPECT_EQ(clerk.form().control("mbtn1")->widget()->styleSheet(), "");
@@ -235,7 +238,7 @@ TEST_F(OrderingStories, AnEmptyOrderAndAnUnknownCustomerAreNotSaved) {
 }
 
 TEST_F(OrderingStories, TheKeypadTheInvoiceTypeAndAnAddOnOfferFollowTheGoodsOrdered) {
-    firm.store.update(qkmmg::table, {{qkmmg::kbmark, 1}}, qkmmg::pkno == 3);
+    transacted(firm.store, [&] { firm.store.update(qkmmg::table, {{qkmmg::kbmark, 1}}, qkmmg::pkno == 3); });
     clerk.open("output4").click("gbtn3");
     EXPECT_EQ(clerk.formName(), "tqtyadd");
     clerk.photograph("tqtyadd").fill("getkey1", "3").click("okbtn");
@@ -252,7 +255,7 @@ TEST_F(OrderingStories, TheKeypadTheInvoiceTypeAndAnAddOnOfferFollowTheGoodsOrde
 
     // Two teas earn a third at half price, offered in the add-on window: the two ordered count.
     firm.settings.set(setting::orderingQuantityPromotions, true);
-    firm.store.update(qkmmg::table, {{qkmmg::kbmark, 0}}, qkmmg::pkno == 3);
+    transacted(firm.store, [&] { firm.store.update(qkmmg::table, {{qkmmg::kbmark, 0}}, qkmmg::pkno == 3); });
     Row promotion(promotion2::table);
     for (const auto& [name, value] : std::vector<std::pair<const char*, Value>>{{"tsmno", "M1"},
                                                                                 {"gpkno", 3},
@@ -266,7 +269,7 @@ TEST_F(OrderingStories, TheKeypadTheInvoiceTypeAndAnAddOnOfferFollowTheGoodsOrde
                                                                                 {"tradeqty2", 1},
                                                                                 {"promdis", 50}})
         promotion.setValue(name, value);
-    firm.store.insert(promotion2::table, promotion);
+    transacted(firm.store, [&] { firm.store.insert(promotion2::table, promotion); });
     clerk.click("gbtn3");
     EXPECT_EQ(clerk.formName(), "getitemg");
     clerk.photograph("getitemg").click("okbtn");
@@ -279,7 +282,7 @@ TEST_F(OrderingStories, TheSecondScreenListsTheLinesOfATouchAndShowsTheCurrentLi
     namespace screen = trade::customer_screen;
     firm.settings.set(setting::customerDisplayPort, 2);
     firm.settings.set(setting::orderingCustomerScreenLines, true);
-    firm.store.update(qkmmg::table, {{qkmmg::stopmark, 1}}, qkmmg::pkno == 1);
+    transacted(firm.store, [&] { firm.store.update(qkmmg::table, {{qkmmg::stopmark, 1}}, qkmmg::pkno == 1); });
     clerk.open("output4").expect("此商品已停售").click("gbtn1");
     EXPECT_FALSE(QFile::exists(screen::linesPath(firm.session.folder))); // a refused goods shows nothing
     clerk.click("gbtn2").click("gbtnpi1").click("okbtn");
@@ -313,7 +316,7 @@ TEST_F(OrderingStories, ACombinationOffersItsGoodsToTickAndTheTickedAreAdded) {
                                                                                 {"tradeqty2", 1},
                                                                                 {"promprice", 80}})
         promotion.setValue(name, value);
-    firm.store.insert(promotion5::table, promotion);
+    transacted(firm.store, [&] { firm.store.insert(promotion5::table, promotion); });
     clerk.open("output4").click("gbtn3");
     ASSERT_EQ(clerk.formName(), "getqkmenui2");
     EXPECT_THAT(clerk.column("goodname"), ElementsAre("牛肉麵"));

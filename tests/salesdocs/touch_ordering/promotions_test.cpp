@@ -17,6 +17,7 @@
 #include "schema/tables/qktstgi.h"
 #include "scripted_windows.h"
 #include "support/test_firm.h"
+#include "support/transacted.h"
 
 namespace qnvex::salesdocs::touch {
 namespace {
@@ -81,7 +82,7 @@ struct TouchPromotions : testing::Test {
             row.setValue(name, value);
         for (const auto& [name, value] : terms)
             row.setValue(name, value);
-        firm.store.insert(table, row);
+        transacted(firm.store, [&] { firm.store.insert(table, row); });
     }
 
     Ordered order(const QTime& time = QTime(12, 0), int goodsRow = 1, const Decimal& price = 0) {
@@ -262,7 +263,7 @@ TEST_F(TouchPromotions, PriceTheOrderedLineOrRefuseItAsTheirPeriodsAndDaysSay) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         for (const TableDef* table : {&promotion1::table, &promotion3::table, &holitem::table})
-            firm.store.remove(*table, Condition());
+            transacted(firm.store, [&] { firm.store.remove(*table, Condition()); });
         taken = {};
         for (const auto& [table, terms] : c.rows)
             promotion(*table, terms);
@@ -295,7 +296,7 @@ TEST_F(TouchPromotions, AKindSwitchedOffDoesNothing) {
 
 TEST_F(TouchPromotions, ARefusedGoodsTakesOutOnlyWhatThisTouchOrdered) {
     // A set meal with one item, ordered once before its time-limited sale was entered.
-    firm.store.remove(qkmmg::table, qkmmg::pkno == 1);
+    transacted(firm.store, [&] { firm.store.remove(qkmmg::table, qkmmg::pkno == 1); });
     menuGoods(1, 1, "G1", "牛肉麵", 100, {{qkmmg::pakmark, 1}, {qkmmg::pakqty, 1}});
     firm.add(qkmmgp::table, {{qkmmgp::tsmno, "M"}, {qkmmgp::kpkno, 1}, {qkmmgp::gpkno, 1}, {qkmmgp::gtstno, "SET"}});
     firm.add(qktstgi::table, {{qktstgi::gtstno, "SET"}, {qktstgi::pkno, 1}, {qktstgi::pkgoodname, "滷蛋"}});
@@ -442,7 +443,7 @@ TEST_F(TouchPromotions, AFailedReadLeavesTheOrderAsItWas) {
     const Order before = taken;
     Sql drop;
     drop << "DROP TABLE " << promotion5::table;
-    firm.store.execute(drop);
+    transacted(firm.store, [&] { firm.store.execute(drop); });
     EXPECT_THROW(order(), StoreError);
     ASSERT_EQ(taken.lines.size(), 1);
     EXPECT_EQ(taken.header.values(), before.header.values());

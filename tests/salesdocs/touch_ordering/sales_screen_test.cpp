@@ -18,6 +18,7 @@
 #include "schema/tables/possch.h"
 #include "support/clerk.h"
 #include "support/server_firm.h"
+#include "support/transacted.h"
 #include "trade/forms.h"
 
 #include <QAbstractButton>
@@ -58,7 +59,9 @@ TEST_F(SalesScreenStories, TilesOfACategorySellOnTheSlipARepeatTouchRaisesTheLin
     QImage photo(8, 8, QImage::Format_RGB32);
     photo.fill(Qt::red);
     ASSERT_TRUE(QDir(firm.folder.path()).mkpath("jpg") && photo.save(firm.folder.filePath("jpg/tea.png")));
-    firm.store.update(goods::table, {{goods::photopath, "jpg\\tea.png"}}, goods::goodno == "G1");
+    transacted(firm.store, [&] {
+        firm.store.update(goods::table, {{goods::photopath, "jpg\\tea.png"}}, goods::goodno == "G1");
+    });
     clerk.open("touchsale");
     const auto pictureOf = [this](const char* tile) {
         return qobject_cast<QAbstractButton*>(clerk.form().control(tile)->widget())->icon().isNull();
@@ -128,7 +131,7 @@ TEST_F(SalesScreenStories, TheCurrentLineTakesAnEditedQuantityAndPriceAPackageAn
     EXPECT_EQ(clerk.text("stextbox3"), "109");
 
     // Goods flagged for it offer their package prices, and the touched one prices the line.
-    firm.store.update(goods::table, {{goods::pgmark, 1}}, goods::goodno == "G2");
+    transacted(firm.store, [&] { firm.store.update(goods::table, {{goods::pgmark, 1}}, goods::goodno == "G2"); });
     firm.add(gpprice::table, {{gpprice::goodno, "G2"},
                               {gpprice::gpname1, "單瓶"},
                               {gpprice::gprice1, 25},
@@ -154,12 +157,15 @@ TEST_F(SalesScreenStories, OnTheServersTablesTheTilesAreTheServersAndEachTouchAd
     NEEDS_TEST_SERVER();
     Store& server = giveServer(firm, {&goods::table, &ctm::table, &endsales::table, &cgitem::table, &bom::table,
                                       &bitem::table, &kind::table, &possch::table});
-    server.insert(kind::table, Row(kind::table).set(kind::line_no, "S").set(kind::kindno, "咖啡"));
-    server.insert(goods::table, Row(goods::table)
-                                    .set(goods::goodno, "S1")
-                                    .set(goods::goodname, "拿鐵")
-                                    .set(goods::kindno, "咖啡")
-                                    .set(goods::listprice, 60));
+    transacted(server,
+               [&] { server.insert(kind::table, Row(kind::table).set(kind::line_no, "S").set(kind::kindno, "咖啡")); });
+    transacted(server, [&] {
+        server.insert(goods::table, Row(goods::table)
+                                        .set(goods::goodno, "S1")
+                                        .set(goods::goodname, "拿鐵")
+                                        .set(goods::kindno, "咖啡")
+                                        .set(goods::listprice, 60));
+    });
     firm.settings.set(setting::shopFrontOnServer, true);
     firm.settings.set(setting::touchAddsToSameLine, true); // not read on the server's tables
     clerk.open("touchsale");

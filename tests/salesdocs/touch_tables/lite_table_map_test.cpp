@@ -1,5 +1,6 @@
 #include "core/settings/system.h"
 #include "salesdocs/touch_tables/lite_table_map.h"
+#include "support/transacted.h"
 
 #include "salesdocs/touch_tables/table_map.h"
 #include "schema/tables/qkarea.h"
@@ -22,8 +23,10 @@ public:
     OrderingStandIn(FormContext context, std::vector<Arguments>* openings) : Dialog(std::move(context), "點餐") {
         openings->push_back(arguments);
         const ColumnDef& time = qktable::table.numbered("ttime", arguments.key.toInt());
-        store.update(qktable::table, {{time, arguments.option("intime")}},
-                     qktable::areano == arguments.option("areano").toText());
+        transacted(store, [&] {
+            store.update(qktable::table, {{time, arguments.option("intime")}},
+                         qktable::areano == arguments.option("areano").toText());
+        });
         arrange(label("點餐中"));
     }
 };
@@ -34,8 +37,10 @@ struct LiteMapStories : TestFirm, testing::Test {
         session.user.code = "U1";
         settings.set(setting::cashierWarehouse, "A");
         makeLiteArea(store, "L", 6, 90);
-        store.update(qktable::table, {{qktable::ttime2, "12:45"}, {qktable::tmqty2, 2}, {qktable::tamo2, 120}},
-                     qktable::areano == "L");
+        transacted(store, [&] {
+            store.update(qktable::table, {{qktable::ttime2, "12:45"}, {qktable::tmqty2, 2}, {qktable::tamo2, 120}},
+                         qktable::areano == "L");
+        });
         add(toutp::table, {{toutp::tradeno, "T2"}, {toutp::deskno, "2"}});
     }
     Row area(const QString& code = "L") {
@@ -106,7 +111,7 @@ TEST_F(LiteMapStories, GuestsMoveToAFreeSeatWhichIsThenCleared) {
     EXPECT_TRUE(map().timerRuns());
     clerk.expect("本桌尚未結帳,無法清桌").keys("{Alt+Y}");
     EXPECT_EQ(area()[qktable::ttime5], "12:45");
-    store.remove(toutp::table, toutp::deskno == "5");
+    transacted(store, [&] { store.remove(toutp::table, toutp::deskno == "5"); });
     clerk.keys("{Alt+2}").click("Tablebtn5").keys("{Alt+Y}");
     EXPECT_EQ(area()[qktable::ttime5], "");
     EXPECT_EQ(clerk.text("Tablebtn5"), "5 0人");
@@ -114,8 +119,8 @@ TEST_F(LiteMapStories, GuestsMoveToAFreeSeatWhichIsThenCleared) {
 }
 
 TEST_F(LiteMapStories, LayoutModeMakesAnAreaAndSetsItsSeatsMinutesAndColours) {
-    store.remove(qktable::table, Condition());
-    store.remove(qkarea::table, Condition());
+    transacted(store, [&] { store.remove(qktable::table, Condition()); });
+    transacted(store, [&] { store.remove(qkarea::table, Condition()); });
     clerk.open("litetablemap");
     EXPECT_FALSE(map().tile(1));
     clerk.keys("{Alt+L}");
@@ -135,7 +140,7 @@ TEST_F(LiteMapStories, LayoutModeMakesAnAreaAndSetsItsSeatsMinutesAndColours) {
     clerk.photograph("litetablemap-layout");
 
     // A dining seat is never left out.
-    store.update(qktable::table, {{qktable::ttime4, "12:00"}}, qktable::areano == "B");
+    transacted(store, [&] { store.update(qktable::table, {{qktable::ttime4, "12:00"}}, qktable::areano == "B"); });
     clerk.expect("第4桌用餐中,桌數不可少於4").fill("tables", "3").keys("{Alt+S}");
     EXPECT_EQ(store.value(qkarea::imaxno, from(qkarea::table).where(qkarea::areano == "B")), 5);
     clerk.keys("{Alt+L}");

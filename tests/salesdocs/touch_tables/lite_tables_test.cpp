@@ -2,6 +2,7 @@
 #include "schema/tables/qktable.h"
 #include "schema/tables/toutp.h"
 #include "support/test_firm.h"
+#include "support/transacted.h"
 
 #include <gmock/gmock.h>
 
@@ -63,7 +64,7 @@ TEST_F(LiteMap, RefusalsRestartTheMap) {
 
     tap(3, 2);
     firm.prompter.expect("本桌不是空桌,無法執行換桌作業,請重新點選");
-    firm.store.update(qktable::table, {{qktable::ttime5, "12:30"}}, Condition());
+    transacted(firm.store, [&] { firm.store.update(qktable::table, {{qktable::ttime5, "12:30"}}, Condition()); });
     EXPECT_TRUE(tables.tap(map, 5, "5").restartsTimer);
     EXPECT_EQ(map.moveSource, 2);
 
@@ -80,8 +81,10 @@ TEST_F(LiteMap, RefusalsRestartTheMap) {
 TEST_F(LiteMap, AMoveToATableSeatedMeanwhileChangesNothing) {
     tap(3, 2);
     firm.prompter.meanwhile("確定換桌至5?", [&] {
-        firm.store.update(qktable::table, {{qktable::ttime5, "12:40"}, {qktable::tmqty5, 4}, {qktable::tamo5, 80}},
-                          qktable::areano == "L");
+        transacted(firm.store, [&] {
+            firm.store.update(qktable::table, {{qktable::ttime5, "12:40"}, {qktable::tmqty5, 4}, {qktable::tamo5, 80}},
+                              qktable::areano == "L");
+        });
     });
     firm.prompter.expect("確定換桌至5?", Answer::yes);
     firm.prompter.expect("本桌不是空桌,無法執行換桌作業,請重新點選");
@@ -96,7 +99,7 @@ TEST_F(LiteMap, AMoveToATableSeatedMeanwhileChangesNothing) {
 }
 
 TEST_F(LiteMap, AMoveWithoutTheAreasRowStillMovesTheSlip) {
-    firm.store.remove(qktable::table, Condition());
+    transacted(firm.store, [&] { firm.store.remove(qktable::table, Condition()); });
     tap(3, 2);
     firm.prompter.expect("確定換桌至5?", Answer::yes);
     firm.prompter.expect("換桌完成!");
@@ -114,8 +117,10 @@ TEST_F(LiteMap, OrderingOpensTheTableForTheUserAndClearingFreesIt) {
     EXPECT_EQ(order.opening->salesperson, "U1");
     EXPECT_EQ(order.opening->key, 2);
     EXPECT_TRUE(order.opening->lite);
-    firm.store.remove(toutp::table, toutp::tradeno == "T2"); // settled
-    tap(1, 2);
+    transacted(firm.store, [&] {
+        firm.store.remove(toutp::table, toutp::tradeno == "T2"); // settled
+        tap(1, 2);
+    });
     EXPECT_TRUE(tables.clearPicked(map).restartsTimer);
     EXPECT_EQ(area()[qktable::ttime2], "");
     EXPECT_EQ(area()[qktable::tamo2], 0);

@@ -1,5 +1,6 @@
 #include "core/settings/system.h"
 #include "salesdocs/touch_tables/table_map.h"
+#include "support/transacted.h"
 
 #include "core/settings/dining_tables.h"
 #include "salesdocs/touch_tables/dining_room.h"
@@ -67,8 +68,11 @@ protected:
         return a.store.firstOrBlank(from(qktable::table).where(qktable::areano == "A" && qktable::pkno == key));
     }
     void dine(int key, const QString& slip) {
-        a.store.update(qktable::table, {{qktable::nowcond, dining}, {qktable::intime, "12:00"}, {qktable::inpeople, 3}},
-                       qktable::pkno == key);
+        transacted(a.store, [&] {
+            a.store.update(qktable::table,
+                           {{qktable::nowcond, dining}, {qktable::intime, "12:00"}, {qktable::inpeople, 3}},
+                           qktable::pkno == key);
+        });
         a.add(toutp::table, {{toutp::tradeno, slip}, {toutp::deskno, QString::number(key)}});
     }
     Clerk& openMap(Terminal& terminal) { return terminal.clerk.open("tablemap", {.key = "A"}); }
@@ -109,7 +113,9 @@ TEST_F(TableMap, ATableOpensForOrderingAndIsLetGoWhenTheOrderingScreenCloses) {
 }
 
 TEST_F(TableMap, AManagerTakesATableFromAStoppedTerminal) {
-    a.store.update(qktable::table, {{qktable::opmark, 1}, {qktable::opuser, "GONE"}}, qktable::pkno == 3);
+    transacted(a.store, [&] {
+        a.store.update(qktable::table, {{qktable::opmark, 1}, {qktable::opuser, "GONE"}}, qktable::pkno == 3);
+    });
     Clerk& clerk = openMap(a);
     clerk.expect("目前此桌GONE已在點餐中").click("Tablebtn3");
     EXPECT_TRUE(a.openings.empty());
@@ -133,7 +139,7 @@ TEST_F(TableMap, TheArrowsChooseATableAndEnterOpensIt) {
 }
 
 TEST_F(TableMap, EveryRefusalStartsTheRefreshAgain) {
-    a.store.update(qktable::table, {{qktable::nowcond, reserved}}, qktable::pkno == 3);
+    transacted(a.store, [&] { a.store.update(qktable::table, {{qktable::nowcond, reserved}}, qktable::pkno == 3); });
     Clerk& clerk = openMap(a);
     clerk.expect("本桌保留中,無法執行點餐作業!").click("Tablebtn3");
     EXPECT_TRUE(a.openings.empty());
@@ -179,7 +185,9 @@ TEST_F(TableMap, TablesJoinAMainTableAndAreClearedTogether) {
 
 TEST_F(TableMap, AMergedTableShowsItsMainTablesBarAndLights) {
     dine(1, "T001");
-    a.store.update(qktable::table, {{qktable::tbwidth, 60}, {qktable::usetime, 0}}, qktable::pkno == 2);
+    transacted(a.store, [&] {
+        a.store.update(qktable::table, {{qktable::tbwidth, 60}, {qktable::usetime, 0}}, qktable::pkno == 2);
+    });
     Clerk& clerk = openMap(a);
     clerk.keys("{Alt+6}").click("Tablebtn1").click("Tablebtn2").keys("{Alt+Y}");
     ASSERT_EQ(row(2)[qktable::btableno], "1");
@@ -204,11 +212,11 @@ TEST_F(TableMap, ASplitAddsTablesBesideTheMainTableAndItsUndoTakesThemAway) {
     EXPECT_EQ(clerk.text("Tablebtn12"), "4-3 0人");
     EXPECT_TRUE(a.map().timerRuns());
 
-    a.store.update(qktable::table, {{qktable::nowcond, reserved}}, qktable::pkno == 12);
+    transacted(a.store, [&] { a.store.update(qktable::table, {{qktable::nowcond, reserved}}, qktable::pkno == 12); });
     clerk.keys("{Alt+5}").expect("確定執行還原拆桌處理?", Answer::yes).expect("桌位4-3保留中無法取消拆桌!");
     clerk.click("Tablebtn4");
     EXPECT_TRUE(clerk.sees("Tablebtn12"));
-    a.store.update(qktable::table, {{qktable::nowcond, QString()}}, qktable::pkno == 12);
+    transacted(a.store, [&] { a.store.update(qktable::table, {{qktable::nowcond, QString()}}, qktable::pkno == 12); });
     clerk.keys("{Alt+5}").expect("確定執行還原拆桌處理?", Answer::yes).expect("桌位併桌已取消完成!");
     clerk.click("Tablebtn4");
     EXPECT_FALSE(clerk.sees("Tablebtn11"));
@@ -218,7 +226,7 @@ TEST_F(TableMap, ASplitAddsTablesBesideTheMainTableAndItsUndoTakesThemAway) {
 }
 
 TEST_F(TableMap, LayoutModeMovesAndRenamesATable) {
-    a.store.update(qktable::table, {{qktable::nowcond, settled}}, qktable::pkno == 3);
+    transacted(a.store, [&] { a.store.update(qktable::table, {{qktable::nowcond, settled}}, qktable::pkno == 3); });
     Clerk& clerk = openMap(a);
     EXPECT_FALSE(clerk.sees("tbleft"));
     clerk.keys("{Alt+L}");
@@ -251,10 +259,14 @@ TEST_F(TableMap, TheRefreshShowsWhatAnotherTerminalWrote) {
     Clerk& clerk = openMap(a);
     EXPECT_EQ(clerk.text("Tablebtn1"), "1 0人");
     Terminal b{path};
-    b.store.update(qktable::table, {{qktable::nowcond, dining}, {qktable::intime, "12:00"}, {qktable::inpeople, 4}},
-                   qktable::pkno == 1);
-    b.store.update(qktable::table, {{qktable::nowcond, dining}, {qktable::intime, "12:30"}, {qktable::usetime, 30}},
-                   qktable::pkno == 2);
+    transacted(b.store, [&] {
+        b.store.update(qktable::table, {{qktable::nowcond, dining}, {qktable::intime, "12:00"}, {qktable::inpeople, 4}},
+                       qktable::pkno == 1);
+    });
+    transacted(b.store, [&] {
+        b.store.update(qktable::table, {{qktable::nowcond, dining}, {qktable::intime, "12:30"}, {qktable::usetime, 30}},
+                       qktable::pkno == 2);
+    });
     EXPECT_EQ(a.map().barLength(1), 0);
     a.map().reload();
     EXPECT_EQ(clerk.text("Tablebtn1"), "1 12:00 4人 用餐中");

@@ -32,6 +32,7 @@
 #include "support/files.h"
 #include "support/server_firm.h"
 #include "support/test_firm.h"
+#include "support/transacted.h"
 #include "trade/forms.h"
 
 #include <QCoreApplication>
@@ -182,9 +183,13 @@ TEST_F(TableOrdering, AnOrderSettledWithoutBeingKeptLeavesNothingStanding) {
 TEST_F(TableOrdering, ATableWhoseOrderIsNotSettledIsNotCleared) {
     const TableOrder kept = at("1").keep(order({{"G1", 1}}), 2, 100);
     // Table 10 joined table 1: its guests' order stands at table 1. Table 2 is in use without an order.
-    firm.store.update(qktable::table, {{qktable::tablebind, 1}}, qktable::pkno == 1);
-    firm.store.update(qktable::table, {{qktable::tablebind, 1}, {qktable::btableno, "1"}}, qktable::pkno == 10);
-    firm.store.update(qktable::table, {{qktable::nowcond, dining}, {qktable::inpeople, 2}}, qktable::pkno == 2);
+    transacted(firm.store, [&] { firm.store.update(qktable::table, {{qktable::tablebind, 1}}, qktable::pkno == 1); });
+    transacted(firm.store, [&] {
+        firm.store.update(qktable::table, {{qktable::tablebind, 1}, {qktable::btableno, "1"}}, qktable::pkno == 10);
+    });
+    transacted(firm.store, [&] {
+        firm.store.update(qktable::table, {{qktable::nowcond, dining}, {qktable::inpeople, 2}}, qktable::pkno == 2);
+    });
     TableService service(firm.session, "A", [] { return QDateTime(QDate(2026, 12, 29), QTime(13, 0)); });
     MapChoice map{.command = int(Command::clear), .picked = {1, 10, 2}};
     firm.prompter.expect("本桌尚未結帳,無法清桌");
@@ -345,8 +350,10 @@ TEST_F(TableTickets, ALiteTablesPrintOnlyPrintsAndAMergedGroupTakesTheLight) {
     EXPECT_EQ(lite()[qktable::prncond], 0);
 
     // Table 10 joined table 1: what the main table shows once its screen closes, the member shows too.
-    firm.store.update(qktable::table, {{qktable::tablebind, 1}}, qktable::pkno == 1);
-    firm.store.update(qktable::table, {{qktable::tablebind, 1}, {qktable::btableno, "1"}}, qktable::pkno == 10);
+    transacted(firm.store, [&] { firm.store.update(qktable::table, {{qktable::tablebind, 1}}, qktable::pkno == 1); });
+    transacted(firm.store, [&] {
+        firm.store.update(qktable::table, {{qktable::tablebind, 1}, {qktable::btableno, "1"}}, qktable::pkno == 10);
+    });
     print(dinner());
     TableService(firm.session, "A", [] { return QDateTime(QDate(2026, 12, 29), QTime(13, 0)); }).closed(1);
     EXPECT_EQ(table(10)[qktable::prncond], 1);
@@ -439,11 +446,13 @@ TEST_F(TableStories, WhereTheShopFrontIsOnTheServerTheMapAndItsOrdersAreTheServe
     Store& server = giveServer(firm, tables);
     for (const TableDef* table : moved) {
         for (const Row& row : firm.store.fetch(from(*table)))
-            server.insert(*table, row);
-        firm.store.remove(*table, Condition());
+            transacted(server, [&] { server.insert(*table, row); });
+        transacted(firm.store, [&] { firm.store.remove(*table, Condition()); });
     }
     // The server knows the clerk by the login.
-    server.update(psusermark::table, {{psusermark::logno, firm.session.user.code}}, Condition());
+    transacted(server, [&] {
+        server.update(psusermark::table, {{psusermark::logno, firm.session.user.code}}, Condition());
+    });
     firm.settings.set(setting::shopFrontOnServer, true);
 
     clerk.open("tablemap", {.key = "A"}).click("Tablebtn1");

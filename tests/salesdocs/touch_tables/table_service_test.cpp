@@ -6,6 +6,7 @@
 #include "schema/tables/qktable.h"
 #include "schema/tables/toutp.h"
 #include "support/test_firm.h"
+#include "support/transacted.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -53,17 +54,21 @@ struct Area {
             .firstOrBlank(from(qktable::table).where(qktable::areano == "A" && qktable::pkno == key));
     }
     void dine(int key, const QString& slip) {
-        firm.store.update(qktable::table,
-                          {{qktable::nowcond, dining},
-                           {qktable::intime, "12:00"},
-                           {qktable::inpeople, 3},
-                           {qktable::tamount, 300},
-                           {qktable::prncond, 1}},
-                          qktable::pkno == key);
+        transacted(firm.store, [&] {
+            firm.store.update(qktable::table,
+                              {{qktable::nowcond, dining},
+                               {qktable::intime, "12:00"},
+                               {qktable::inpeople, 3},
+                               {qktable::tamount, 300},
+                               {qktable::prncond, 1}},
+                              qktable::pkno == key);
+        });
         firm.add(toutp::table, {{toutp::tradeno, slip}, {toutp::deskno, QString::number(key)}});
     }
     void state(int key, const QString& text) {
-        firm.store.update(qktable::table, {{qktable::nowcond, text}}, qktable::pkno == key);
+        transacted(firm.store, [&] {
+            firm.store.update(qktable::table, {{qktable::nowcond, text}}, qktable::pkno == key);
+        });
     }
     After tap(int command, int key) {
         map.command = command;
@@ -116,13 +121,17 @@ TEST_F(Tables, ASecondTerminalIsRefusedATableThatTheFirstHolds) {
 }
 
 TEST_F(Tables, ATerminalLetsGoOnlyOfWhatItHolds) {
-    firm.store.update(qktable::table, {{qktable::opmark, 1}, {qktable::opuser, "OTHER"}}, qktable::pkno == 3);
+    transacted(firm.store, [&] {
+        firm.store.update(qktable::table, {{qktable::opmark, 1}, {qktable::opuser, "OTHER"}}, qktable::pkno == 3);
+    });
     service.closed(3);
     EXPECT_EQ(row(3)[qktable::opuser], "OTHER");
 }
 
 TEST_F(Tables, OnlyAUserWhoMayRemoveOrdersTakesATableFromAStoppedTerminal) {
-    firm.store.update(qktable::table, {{qktable::opmark, 1}, {qktable::opuser, "GONE"}}, qktable::pkno == 3);
+    transacted(firm.store, [&] {
+        firm.store.update(qktable::table, {{qktable::opmark, 1}, {qktable::opuser, "GONE"}}, qktable::pkno == 3);
+    });
     firm.settings.set(setting::userRights, true);
     firm.session.user.cellRights[{5, 1}] = Rights().without(Right::remove);
     firm.prompter.expect("使用權限不足");
@@ -140,9 +149,11 @@ TEST_F(Tables, OnlyAUserWhoMayRemoveOrdersTakesATableFromAStoppedTerminal) {
 }
 
 TEST_F(Tables, AMergedGroupShowsWhatItsMainTableShowsOnceTheOrderingScreenCloses) {
-    firm.store.update(qktable::table, {{qktable::tablebind, 1}}, qktable::pkno == 1);
-    firm.store.update(qktable::table, {{qktable::tablebind, 1}, {qktable::btableno, "1"}},
-                      qktable::pkno == 2 || qktable::pkno == 10);
+    transacted(firm.store, [&] { firm.store.update(qktable::table, {{qktable::tablebind, 1}}, qktable::pkno == 1); });
+    transacted(firm.store, [&] {
+        firm.store.update(qktable::table, {{qktable::tablebind, 1}, {qktable::btableno, "1"}},
+                          qktable::pkno == 2 || qktable::pkno == 10);
+    });
     ASSERT_TRUE(tap(0, 1).opening);
     dine(1, "T1");
     service.closed(1);
@@ -203,7 +214,9 @@ TEST_F(Tables, EveryRefusalRestartsTheMap) {
     add(
         "merged source",
         [](Area& t) {
-            t.firm.store.update(qktable::table, {{qktable::tablebind, 1}}, qktable::pkno == 2);
+            transacted(t.firm.store, [&] {
+                t.firm.store.update(qktable::table, {{qktable::tablebind, 1}}, qktable::pkno == 2);
+            });
         },
         3, 2, "本桌已併桌,無法執行換桌作業!", 0);
     add("no slip", none, 3, 2, "本桌無點餐資料,不須執行換桌作業!", 0);
@@ -218,7 +231,9 @@ TEST_F(Tables, EveryRefusalRestartsTheMap) {
         "target merged",
         [&](Area& t) {
             moving(t);
-            t.firm.store.update(qktable::table, {{qktable::tablebind, 1}}, qktable::pkno == 2);
+            transacted(t.firm.store, [&] {
+                t.firm.store.update(qktable::table, {{qktable::tablebind, 1}}, qktable::pkno == 2);
+            });
         },
         3, 2, "本桌已併桌,無法執行換桌作業,請重新點選", 0);
     add(
@@ -234,14 +249,18 @@ TEST_F(Tables, EveryRefusalRestartsTheMap) {
     add(
         "merge merged",
         [](Area& t) {
-            t.firm.store.update(qktable::table, {{qktable::tablebind, 1}}, qktable::pkno == 2);
+            transacted(t.firm.store, [&] {
+                t.firm.store.update(qktable::table, {{qktable::tablebind, 1}}, qktable::pkno == 2);
+            });
         },
         5, 2, "本桌已併桌,無法再執行併桌作業,請重新選擇", 5);
     add("split gone", none, 4, 7, "本桌已撤桌無法執行拆桌作業,請重新選擇", 0);
     add(
         "split merged",
         [](Area& t) {
-            t.firm.store.update(qktable::table, {{qktable::tablebind, 1}}, qktable::pkno == 2);
+            transacted(t.firm.store, [&] {
+                t.firm.store.update(qktable::table, {{qktable::tablebind, 1}}, qktable::pkno == 2);
+            });
         },
         4, 2, "本桌已併桌,無法再執行拆桌作業,請重新選擇", 0);
     add(
@@ -252,15 +271,20 @@ TEST_F(Tables, EveryRefusalRestartsTheMap) {
     add(
         "undo in use",
         [](Area& t) {
-            t.firm.store.update(qktable::table, {{qktable::zrmark, 1}, {qktable::mpkno, 2}, {qktable::tablebind, 2}},
-                                qktable::pkno == 2);
+            transacted(t.firm.store, [&] {
+                t.firm.store.update(qktable::table,
+                                    {{qktable::zrmark, 1}, {qktable::mpkno, 2}, {qktable::tablebind, 2}},
+                                    qktable::pkno == 2);
+            });
             t.dine(2, "T2");
         },
         4, 2, "本桌用餐中,無法取消拆桌作業,請重新選擇", 0);
     add(
         "undo on an added table",
         [](Area& t) {
-            t.firm.store.update(qktable::table, {{qktable::zrmark, 1}, {qktable::mpkno, 1}}, qktable::pkno == 2);
+            transacted(t.firm.store, [&] {
+                t.firm.store.update(qktable::table, {{qktable::zrmark, 1}, {qktable::mpkno, 1}}, qktable::pkno == 2);
+            });
         },
         4, 2, "還原拆桌請點選主桌,請重新選擇", 4);
     for (const Case& c : cases) {
@@ -331,7 +355,10 @@ TEST_F(Tables, AMoveToATableThatAnotherTerminalOpenedMeanwhileChangesNothing) {
     waiter.tap(map, 1);
     prompter.meanwhile = [&] {
         Terminal other(path, QDir(firm.folder.path()));
-        other.store.update(qktable::table, {{qktable::nowcond, dining}, {qktable::tamount, 50}}, qktable::pkno == 3);
+        transacted(other.store, [&] {
+            other.store.update(qktable::table, {{qktable::nowcond, dining}, {qktable::tamount, 50}},
+                               qktable::pkno == 3);
+        });
     };
     prompter.expect("確定換桌至3?", Answer::yes);
     prompter.expect("本桌不是空桌,無法執行換桌作業,請重新點選");
@@ -373,7 +400,7 @@ TEST_F(Tables, TablesJoinAMainTableAndTakeItsState) {
     EXPECT_EQ(map.mergeMain, "");
 
     // Once its order is settled, clearing the main table takes its whole group, and frees it.
-    firm.store.remove(toutp::table, toutp::tradeno == "T1");
+    transacted(firm.store, [&] { firm.store.remove(toutp::table, toutp::tradeno == "T1"); });
     map.command = 1;
     service.tap(map, 1);
     EXPECT_THAT(map.picked, ElementsAre(1, 2, 10));
@@ -446,8 +473,10 @@ TEST_F(Tables, ASplitAddsTablesWithKeysAfterTheHighestEverGivenAndItsUndoTakesTh
     EXPECT_THAT(second.tap(map2, 4).added, ElementsAre(13));
 
     // Undo waits for the main table to be free, and then removes the tables that it added.
-    firm.store.update(qktable::table, {{qktable::nowcond, QString()}, {qktable::intime, QString()}},
-                      qktable::pkno == 2);
+    transacted(firm.store, [&] {
+        firm.store.update(qktable::table, {{qktable::nowcond, QString()}, {qktable::intime, QString()}},
+                          qktable::pkno == 2);
+    });
     firm.prompter.expect("確定執行還原拆桌處理?", Answer::yes);
     firm.prompter.expect("桌位併桌已取消完成!");
     const After undone = tap(4, 2);
@@ -480,7 +509,7 @@ TEST_F(Tables, AnUndoIsRefusedWhileAnyTableOfTheGroupIsNotFree) {
 }
 
 TEST_F(Tables, ASplitInAnAreaWithoutItsRowStartsTheAreasKeys) {
-    firm.store.remove(qkarea::table, Condition());
+    transacted(firm.store, [&] { firm.store.remove(qkarea::table, Condition()); });
     service.divide = [](const Row&) { return std::vector<SplitTable>{{"1-1", 0, 0, 10, 10, 0}}; };
     firm.prompter.expect("1拆桌作業完成!");
     EXPECT_THAT(tap(4, 1).added, ElementsAre(11));

@@ -12,6 +12,7 @@
 #include "support/clerk.h"
 #include "support/server_firm.h"
 #include "support/test_server.h"
+#include "support/transacted.h"
 
 #include <gmock/gmock.h>
 
@@ -151,8 +152,8 @@ TEST_F(Staffed, WhereTheShopFrontIsOnTheServerItsStaffAreTheServers) {
     Store& server = giveServer(firm, moved);
     for (const TableDef* table : moved) {
         for (const Row& row : firm.store.fetch(from(*table)))
-            server.insert(*table, row);
-        firm.store.remove(*table, Condition());
+            transacted(server, [&] { server.insert(*table, row); });
+        transacted(firm.store, [&] { firm.store.remove(*table, Condition()); });
     }
     firm.settings.set(setting::shopFrontOnServer, true);
     Clerk& clerk = openMap();

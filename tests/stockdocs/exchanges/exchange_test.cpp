@@ -12,6 +12,7 @@
 #include "stockdocs/forms.h"
 #include "support/files.h"
 #include "support/report_clerk.h"
+#include "support/transacted.h"
 #include "trade/document/kinds.h"
 #include "trade/document/save.h"
 #include "trade/form/document_form.h"
@@ -137,7 +138,7 @@ TEST_F(Exchanges, TheOutMarkAloneGivesTheDirectionAndBlankLinesNeitherBlockNorAr
 TEST_F(Exchanges, SerialNumbersGoPastTheHighestStoredOne) {
     firm.add(change::table, {{change::tradeno, "X00041"}});
     if (store.any(from(seqno::table)))
-        store.update(seqno::table, {{seqno::chaseqno, "X00039"}}, Condition());
+        transacted(store, [&] { store.update(seqno::table, {{seqno::chaseqno, "X00039"}}, Condition()); });
     else
         firm.add(seqno::table, {{seqno::chaseqno, "X00039"}});
     const Row in = Row(chitem::table).set(chitem::goodno, "G1").set(chitem::stno, "B").set(chitem::tradeqty, 1);

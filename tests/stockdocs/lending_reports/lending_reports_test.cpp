@@ -8,6 +8,7 @@
 #include "schema/tables/retbor.h"
 #include "schema/tables/retitem.h"
 #include "schema/tables/tkind.h"
+#include "support/transacted.h"
 
 namespace qnvex::stockdocs {
 namespace {
@@ -32,13 +33,15 @@ struct LendingReports : TradingFirm {
         Values line{{"goodno", code}, {"tradeqty", quantity}, {"retqty", returned}, {"closemark", closed},
                     {"pkno", 1},      {"saleprice", 10}};
         line.insert(line.end(), more.begin(), more.end());
-        firm.store.insert(britem::table, rowOf(britem::table, header, line));
+        transacted(firm.store, [&] { firm.store.insert(britem::table, rowOf(britem::table, header, line)); });
     }
 
     void choose(const QString& options, const QString& keys) { clerk.form().moveTo(options), clerk.keys(keys); }
 
     void setKind(const QString& slip, const QString& kind) {
-        firm.store.update(borrow::table, {{borrow::tkindno, borrow::tkindno.fit(kind)}}, borrow::tradeno == slip);
+        transacted(firm.store, [&] {
+            firm.store.update(borrow::table, {{borrow::tkindno, borrow::tkindno.fit(kind)}}, borrow::tradeno == slip);
+        });
     }
 };
 

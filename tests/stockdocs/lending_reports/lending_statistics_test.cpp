@@ -6,6 +6,7 @@
 #include "schema/tables/retbor.h"
 #include "schema/tables/retitem.h"
 #include "schema/tables/sales.h"
+#include "support/transacted.h"
 
 namespace qnvex::stockdocs {
 namespace {
@@ -35,16 +36,20 @@ struct LendingStatistics : TradingFirm {
               const QString& salesperson = {}) {
         const Values header{{"tradeno", slip}, {"tradedate", day}, {"ctmno", customer}};
         add(borrow::table, header);
-        firm.store.insert(britem::table,
-                          rowOf(britem::table, header,
-                                {{"goodno", code}, {"tradeqty", quantity}, {"pkno", 1}, {"salesno", salesperson}}));
+        transacted(firm.store, [&] {
+            firm.store.insert(britem::table,
+                              rowOf(britem::table, header,
+                                    {{"goodno", code}, {"tradeqty", quantity}, {"pkno", 1}, {"salesno", salesperson}}));
+        });
     }
 
     void returned(const QString& slip, Date day, const QString& customer, const QString& code, Decimal quantity) {
         const Values header{{"tradeno", slip}, {"pretdate", day}, {"ctmno", customer}};
         add(retbor::table, header);
-        firm.store.insert(retitem::table,
-                          rowOf(retitem::table, header, {{"goodno", code}, {"returqty", quantity}, {"bpkno", 1}}));
+        transacted(firm.store, [&] {
+            firm.store.insert(retitem::table,
+                              rowOf(retitem::table, header, {{"goodno", code}, {"returqty", quantity}, {"bpkno", 1}}));
+        });
     }
 
     void inMarch() {
@@ -70,8 +75,8 @@ TEST_F(LendingStatistics, LentInThePeriodWithWhatCameBackInItAndEachCustomersLat
 
     // Each customer's lending over all time heads the customer's goods: what the lines say was lent and returned,
     // and the sales slips' open balances, each rounded before it is added.
-    firm.store.update(britem::table, {{britem::retqty, 4}}, britem::tradeno == "B0");
-    firm.store.update(britem::table, {{britem::retqty, 2}}, britem::tradeno == "B1");
+    transacted(firm.store, [&] { firm.store.update(britem::table, {{britem::retqty, 4}}, britem::tradeno == "B0"); });
+    transacted(firm.store, [&] { firm.store.update(britem::table, {{britem::retqty, 2}}, britem::tradeno == "B1"); });
     add(outp::table, {{"tradeno", "S1"}, {"ctmno", "C1"}, {"tamount", 1000}, {"moneypay", 300}, {"discount", 0.4_d}});
     add(outp::table, {{"tradeno", "S2"}, {"ctmno", "C1"}, {"tamount", 50.5_d}});
     add(outp::table, {{"tradeno", "S3"}, {"ctmno", "C2"}, {"tamount", 80}, {"moneypay", 80}});

@@ -11,6 +11,7 @@
 #include "stockdocs/lending_returns/return_form.h"
 #include "stockdocs/trading_firm.h"
 #include "support/files.h"
+#include "support/transacted.h"
 
 namespace qnvex::stockdocs {
 namespace {
@@ -133,7 +134,7 @@ TEST_F(LendingReturns, AnEditMovesTheReturnToAnotherWarehouseAndTakesBackNoMoreT
 
 TEST_F(LendingReturns, ALineOfItsOwnMovesStockAndNoLentLine) {
     // An older lending line that was never given an id is not the line that an id of 0 names.
-    firm.store.update(britem::table, {{britem::pkno, 0}}, britem::goodno == "G2");
+    transacted(firm.store, [&] { firm.store.update(britem::table, {{britem::pkno, 0}}, britem::goodno == "G2"); });
     const Row returned = Row(retitem::table).set(retitem::goodno, "G2").set(retitem::returqty, 2);
     trade::save(
         firm.session, kinds::lendingReturn(),
@@ -149,9 +150,11 @@ TEST_F(LendingReturns, ThePeriodReportShowsEachLineBesideItsLentLineAsItIsNow) {
     returnOutstanding({"3"});
     returnOutstanding({"5", "1"});
     // The slip keeps the kind's name as far as it fits.
-    firm.store.update(retbor::table, {{retbor::tkindno, retbor::tkindno.fit("長期租借歸還單據")}},
-                      retbor::tradeno ==
-                          firm.store.value(retbor::tradeno, from(retbor::table).orderBy({retbor::tradeno})));
+    transacted(firm.store, [&] {
+        firm.store.update(retbor::table, {{retbor::tkindno, retbor::tkindno.fit("長期租借歸還單據")}},
+                          retbor::tradeno ==
+                              firm.store.value(retbor::tradeno, from(retbor::table).orderBy({retbor::tradeno})));
+    });
     clerk.open("pretday");
     const std::vector<Name> columns{"goodno", "tradeqty", "returqty", "retqty", "otradeno"};
     const QString of = " " + lending;
@@ -236,7 +239,7 @@ TEST_F(LendingReturns, AreNumberedPastTheHighestStoredNumberAndTheCounterFollows
     for (int number = 1; number <= 7; ++number)
         add(retbor::table, {{"tradeno", QString("R%1").arg(number, 5, 10, QChar('0'))}});
     if (firm.store.any(from(seqno::table)))
-        firm.store.update(seqno::table, {{seqno::retseqno, "R00005"}}, Condition());
+        transacted(firm.store, [&] { firm.store.update(seqno::table, {{seqno::retseqno, "R00005"}}, Condition()); });
     else
         add(seqno::table, {{"retseqno", "R00005"}});
     const Row line = Row(retitem::table).set(retitem::goodno, "G2").set(retitem::returqty, 1);

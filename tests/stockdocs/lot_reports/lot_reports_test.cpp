@@ -13,6 +13,7 @@
 #include "schema/tables/retbor.h"
 #include "schema/tables/retitem.h"
 #include "stockdocs/costing/month.h"
+#include "support/transacted.h"
 #include "trade/amounts/cost.h"
 
 namespace qnvex::stockdocs {
@@ -78,17 +79,19 @@ TEST_F(LotReports, TheLotsOfTodayLeaveOutWhatASlipDatedLaterMoves) {
     // With nothing dated later, today's lots are their rows: a slip removed behind the posting's back leaves them as
     // they were, which the lot check would report.
     clerk.fill("enddate", firm.session.format(firm.session.today()));
-    firm.store.remove(opitem::table, opitem::tradedate == tomorrow);
-    firm.store.remove(outp::table, outp::tradedate == tomorrow);
+    transacted(firm.store, [&] { firm.store.remove(opitem::table, opitem::tradedate == tomorrow); });
+    transacted(firm.store, [&] { firm.store.remove(outp::table, outp::tradedate == tomorrow); });
     EXPECT_THAT(previewed("rplgqty", columns), ElementsAre("A L1 23", "A L2 6", "B L2 4", "A  5"));
 }
 
 // Among lot rows enough to be read in several stretches at once, a lot's first row gives its dates and cost, as in the
 // posting, and a later row of the same lot, in another stretch, changes nothing.
 TEST_F(LotReports, ALotsFirstRowGivesItsDatesAndCostAmongManyLotRows) {
-    firm.store.execute(Sql{"WITH RECURSIVE numbers(value) AS (SELECT 0 UNION ALL SELECT value + 1 FROM numbers "
-                           "WHERE value < 59999) INSERT INTO bgoods (stno, goodno, lotno, inprice) "
-                           "SELECT 'A', 'G9', printf('X%05d', value), 1 FROM numbers"});
+    transacted(firm.store, [&] {
+        firm.store.execute(Sql{"WITH RECURSIVE numbers(value) AS (SELECT 0 UNION ALL SELECT value + 1 FROM numbers "
+                               "WHERE value < 59999) INSERT INTO bgoods (stno, goodno, lotno, inprice) "
+                               "SELECT 'A', 'G9', printf('X%05d', value), 1 FROM numbers"});
+    });
     add(bgoods::table, {{"stno", "A"}, {"goodno", "G1"}, {"lotno", "L1"}, {"inprice", 99}, {"limitdate", march(1)}});
     clerk.open("plgqty");
     EXPECT_THAT(previewed("rplgqty", {"stno", "lotno", "inprice", "limitdate", "whqty"}),
@@ -186,17 +189,21 @@ TEST_F(LotReports, LendingIsListedByLot) {
     const Values header{{"tradeno", "B1"}, {"tradedate", march(5)}, {"ctmno", "C1"}};
     add(borrow::table, header);
     for (const auto& [lot, lent, back] : {std::tuple{"L1", 5, 2}, {"", 3, 3}, {"L1", 1, 0}})
-        firm.store.insert(britem::table, rowOf(britem::table, header,
-                                               {{"goodno", "G1"},
-                                                {"lotno", lot},
-                                                {"tradeqty", lent},
-                                                {"retqty", back},
-                                                {"closemark", back == lent ? "Y" : "N"},
-                                                {"pkno", lent}}));
+        transacted(firm.store, [&] {
+            firm.store.insert(britem::table, rowOf(britem::table, header,
+                                                   {{"goodno", "G1"},
+                                                    {"lotno", lot},
+                                                    {"tradeqty", lent},
+                                                    {"retqty", back},
+                                                    {"closemark", back == lent ? "Y" : "N"},
+                                                    {"pkno", lent}}));
+        });
     add(retbor::table, {{"tradeno", "R1"}, {"pretdate", march(8)}, {"otradeno", "B1"}, {"stno", "A"}});
-    firm.store.insert(retitem::table,
-                      rowOf(retitem::table, {{"tradeno", "R1"}, {"pretdate", march(8)}, {"ctmno", "C1"}},
-                            {{"goodno", "G1"}, {"lotno", "L1"}, {"returqty", 2}, {"bpkno", 5}}));
+    transacted(firm.store, [&] {
+        firm.store.insert(retitem::table,
+                          rowOf(retitem::table, {{"tradeno", "R1"}, {"pretdate", march(8)}, {"ctmno", "C1"}},
+                                {{"goodno", "G1"}, {"lotno", "L1"}, {"returqty", 2}, {"bpkno", 5}}));
+    });
 
     clerk.open("pdaybl");
     fillPeriod(1, 31, "tradedate");
@@ -211,7 +218,7 @@ TEST_F(LotReports, LendingIsListedByLot) {
 
 TEST_F(LotReports, TheCheckFindsASpoiledLotAndItsRebuildMendsIt) {
     clerk.open("chklqty").expect("批號庫存檢核無誤").keys("{Alt+V}");
-    firm.store.update(bgoods::table, {{bgoods::quantity, 30}}, bgoods::lotno == "L1");
+    transacted(firm.store, [&] { firm.store.update(bgoods::table, {{bgoods::quantity, 30}}, bgoods::lotno == "L1"); });
     EXPECT_THAT(previewed("rpchklqty", {"what", "goodno", "stno", "lotno", "stored", "counted"}),
                 ElementsAre("批號 G1 A L1 30 28", "庫別 G1 A  36 34"));
     clerk.expect("依各單據的異動重新計算全部批號庫存?", Answer::yes).expect("更新完成").click("retotal");
@@ -222,7 +229,10 @@ TEST_F(LotReports, TheCheckFindsASpoiledLotAndItsRebuildMendsIt) {
 // G1 costs 4 today, but the month was closed at 7: the month's lots are worth what the closing said, and goods that it
 // did not close at their own cost.
 TEST_F(LotReports, AClosedMonthsLotsAreValuedAtItsClosingCostNotAtTodays) {
-    firm.store.execute(Sql{"INSERT INTO mscost (monthno, goodno, tradeqty, saleprice) VALUES ('2403', 'G1', 38, 7)"});
+    transacted(firm.store, [&] {
+        firm.store.execute(
+            Sql{"INSERT INTO mscost (monthno, goodno, tradeqty, saleprice) VALUES ('2403', 'G1', 38, 7)"});
+    });
     clerk.open("monthlp").fill("monthno", "2403");
     fillPeriod(1, 31);
     clerk.expect("處理結束").click("okbtn");
@@ -253,8 +263,10 @@ TEST_F(LotReports, TheLotsMonthEndKeepsEachLotAsItStoodAtTheMonthsEnd) {
 TEST_F(LotReports, TheLotsMonthEndRefusesAMonthThatTheStockMonthEndHasClosedOver) {
     // As the stock month-end writes it: the month's code, with no period.
     const QString april = closingMonthCode(firm.session, Date(2024, 4, 30));
-    firm.store.insert(monthsec::table,
-                      Row(monthsec::table).set(monthsec::monthno, april).set(monthsec::datadate, Date(2024, 5, 2)));
+    transacted(firm.store, [&] {
+        firm.store.insert(monthsec::table,
+                          Row(monthsec::table).set(monthsec::monthno, april).set(monthsec::datadate, Date(2024, 5, 2)));
+    });
     clerk.open("monthlp").fill("monthno", "2403").photograph("monthlp");
     fillPeriod(1, 31);
     clerk.expect("庫存月結已處理至 " + april + ",此期間不可再做批號月結").click("okbtn");

@@ -23,6 +23,7 @@
 #include "stockdocs/material_issues/issue_form.h"
 #include "stockdocs/material_issues/rules.h"
 #include "stockdocs/trading_firm.h"
+#include "support/transacted.h"
 #include "trade/document/kinds.h"
 
 namespace qnvex::stockdocs {
@@ -76,7 +77,9 @@ struct Issues : TradingFirm {
     void stock(const QString& goods, Decimal quantity) {
         add(dgoods::table, {{"goodno", goods}, {"stno", "A"}, {"quantity", quantity}});
         add(bgoods::table, {{"goodno", goods}, {"stno", "A"}, {"lotno", ""}, {"quantity", quantity}});
-        firm.store.update(goods::table, {{goods::quantity, quantity}}, goods::goodno == goods);
+        transacted(firm.store, [&] {
+            firm.store.update(goods::table, {{goods::quantity, quantity}}, goods::goodno == goods);
+        });
     }
 
     trade::Document saved(std::vector<Row> materials, std::vector<Row> products = {}) {
@@ -231,7 +234,8 @@ TEST_F(Issues, AConversionRefusesAnIssueWithoutProductsAndTypedReceiptNumbersAnd
     // A receipt that holds the next number already, as when its counter was set back, is passed over.
     firm.settings.set(setting::stockReceiptNumbering, 0);
     const QString next = Numbering(firm.session, Numbered::stockReceipt).preview(firm.session.today());
-    firm.store.insert(instock::table, Row(instock::table).set(instock::itradeno, next));
+    transacted(firm.store,
+               [&] { firm.store.insert(instock::table, Row(instock::table).set(instock::itradeno, next)); });
     firm.prompter.expect("轉檔成功");
     EXPECT_NE(convertToReceipt(firm.session, products), next);
     EXPECT_EQ(firm.store.count(from(instock::table)), 2);
@@ -308,7 +312,7 @@ TEST_F(IssueForms, AClerkExplodesAProductSavesTheIssueAndConvertsItOnce) {
 
     // The product typed on its page carries no cost of its own: it comes in at the goods' cost, as a receipt line
     // typed in the receipt does, and its lot at that cost.
-    firm.store.update(goods::table, {{goods::cost, 7.5_d}}, goods::goodno == "P");
+    transacted(firm.store, [&] { firm.store.update(goods::table, {{goods::cost, 7.5_d}}, goods::goodno == "P"); });
     typing.expect("轉檔成功，入庫單號為：").click("convert");
     EXPECT_THAT(stockOf("P"), ElementsAre(5, 5, 5));
     EXPECT_THAT(stored(insitem::table, {"goodno", "tradeqty", "cost"}), ElementsAre("P 5 7.5"));
@@ -387,7 +391,7 @@ TEST_F(IssueForms, AnIssueThatAnotherWorkstationConvertedMeanwhileIsNotConverted
     const QString number = saved({}, {product("P", 4)}).header[smop::smopno];
     clerk.open("smop");
     EXPECT_EQ(clerk.text("inpno"), "");
-    firm.store.update(smop::table, {{smop::inpno, "I9"}}, smop::smopno == number);
+    transacted(firm.store, [&] { firm.store.update(smop::table, {{smop::inpno, "I9"}}, smop::smopno == number); });
     clerk.expect("已轉過入庫單，不可以再轉").click("convert");
     EXPECT_FALSE(firm.store.any(from(instock::table)));
     EXPECT_THAT(stockOf("P"), ElementsAre(0, 0, 0));

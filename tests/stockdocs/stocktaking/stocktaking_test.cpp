@@ -12,6 +12,7 @@
 #include "support/clerk.h"
 #include "support/files.h"
 #include "support/recorded_output.h"
+#include "support/transacted.h"
 #include "trade/document/save.h"
 #include "trade/forms.h"
 
@@ -101,7 +102,7 @@ TEST_F(Stocktaking, ACountPostsItsDifferenceAtThreeLevelsAndALotLineCountsItsLot
     EXPECT_THAT(stockOf("G2"), ElementsAre(9, 9, 3));
 
     // An edit takes back what the slip posted before; the book quantity stays what it was when the line was made.
-    store.update(bgoods::table, {{bgoods::quantity, 6}}, bgoods::lotno == "L1");
+    transacted(store, [&] { store.update(bgoods::table, {{bgoods::quantity, 6}}, bgoods::lotno == "L1"); });
     clerk.keys("{Alt+E}{F6}").clickCell(0, "factqty").keys("9{Enter}{F3}");
     EXPECT_THAT(stockOf("G1"), ElementsAre(9, 9, 9));
     EXPECT_EQ(store.value(sgitem::baseqty, from(sgitem::table).where(sgitem::lotno == "L1")), 5);
@@ -239,9 +240,11 @@ TEST_F(Stocktaking, ACountOfThousandsOfLinesKeepsNumberingThem) {
 // G2 in A: 3 without a lot, 5 in L1 and, received before it, 4 in L0.
 struct CountedLots : Stocktaking {
     CountedLots() {
-        store.update(goods::table, {{goods::quantity, 12}}, goods::goodno == "G2");
-        store.update(dgoods::table, {{dgoods::quantity, 12}}, dgoods::goodno == "G2");
-        store.update(bgoods::table, {{bgoods::lastin, Date(2025, 2, 1)}}, bgoods::lotno == "L1");
+        transacted(store, [&] { store.update(goods::table, {{goods::quantity, 12}}, goods::goodno == "G2"); });
+        transacted(store, [&] { store.update(dgoods::table, {{dgoods::quantity, 12}}, dgoods::goodno == "G2"); });
+        transacted(store, [&] {
+            store.update(bgoods::table, {{bgoods::lastin, Date(2025, 2, 1)}}, bgoods::lotno == "L1");
+        });
         firm.add(bgoods::table, {{bgoods::lotno, "L0"},
                                  {bgoods::goodno, "G2"},
                                  {bgoods::stno, "A"},
@@ -277,7 +280,10 @@ TEST_F(CountedLots, AShortCountWithoutALotTakesTheBlankLotFirstThenTheLotsInThei
     firm.prompter.answerWhenever("確定刪除本筆資料", Answer::yes);
     for (const Date blankIn : {Date(), Date(2025, 3, 1)}) {
         SCOPED_TRACE(blankIn.toIso().toStdString());
-        store.update(bgoods::table, {{bgoods::lastin, blankIn}}, bgoods::goodno == "G2" && bgoods::lotno == QString());
+        transacted(store, [&] {
+            store.update(bgoods::table, {{bgoods::lastin, blankIn}},
+                         bgoods::goodno == "G2" && bgoods::lotno == QString());
+        });
         const trade::Document saved = count({{"", 12, 7}});
         EXPECT_THAT(lines(saved), ElementsAre(":3>0", "L0:4>2", "L1:5>5"));
         EXPECT_THAT(stockOf("G2", "A", ""), ElementsAre(7, 7, 0));
@@ -332,8 +338,8 @@ TEST_F(Stocktaking, SlipsAreFoundByNumberAndListedWithTheirWarehouse) {
 }
 
 TEST_F(Stocktaking, TheCountSheetPrintsOneWarehouseOfTheStoredSlipInTheChosenOrder) {
-    store.update(goods::table, {{goods::model, "Z牌"}}, goods::goodno == "G1");
-    store.update(goods::table, {{goods::model, "A牌"}}, goods::goodno == "G2");
+    transacted(store, [&] { store.update(goods::table, {{goods::model, "Z牌"}}, goods::goodno == "G1"); });
+    transacted(store, [&] { store.update(goods::table, {{goods::model, "A牌"}}, goods::goodno == "G2"); });
     firm.add(sgoods::table, {{sgoods::tradeno, "H1"}, {sgoods::stno, "A"}});
     for (const auto& [number, goods, warehouse, book, count] :
          {std::tuple{1, "G1", "A", 10, 7}, {2, "G2", "A", 8, 8}, {3, "G1", "B", 0, 2}})

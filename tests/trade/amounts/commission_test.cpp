@@ -1,6 +1,7 @@
 #include "schema/tables/ctmcomm.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/outp.h"
+#include "support/transacted.h"
 #include "trade/amounts/commission.h"
 #include "trade/trading_firm.h"
 
@@ -47,7 +48,9 @@ TEST_F(Commission, ASlipTakesTheAgreementOnFileAtItsSaveAndKeepsItsOwnRatesWhenE
 
     // The agreement changes: the saved slip stays, an edit of it keeps its own rates on its new amount, and a new
     // slip takes the new rates.
-    store.update(ctmcomm::table, {{ctmcomm::rate1, 7}, {ctmcomm::idname1, "丁"}}, ctmcomm::ctmno == "C1");
+    transacted(store, [&] {
+        store.update(ctmcomm::table, {{ctmcomm::rate1, 7}, {ctmcomm::idname1, "丁"}}, ctmcomm::ctmno == "C1");
+    });
     EXPECT_EQ(shares(slip), "1 50 甲 3 30 乙 2 20");
     slip.lines[0].set(common::tradeqty, 20);
     slip = save(session, sale, slip);

@@ -13,6 +13,7 @@
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/sup.h"
+#include "support/transacted.h"
 #include "trade/amounts/consignment.h"
 #include "trade/trading_firm.h"
 
@@ -29,9 +30,13 @@ protected:
         add(sup::table, {{sup::supno, "V1"}, {sup::supname, "寄售廠商"}});
         add(sup::table, {{sup::supno, "V2"}});
         add(ctm::table, {{ctm::ctmno, "C1"}});
-        store.update(goods::table, {{goods::supno, "V1"}, {goods::kindno, "K1"}}, goods::goodno == "G");
-        store.update(goods::table, {{goods::supno, "V1"}, {goods::kindno, "K2"}, {goods::mkindno, "M1"}},
-                     goods::goodno == "H");
+        transacted(store, [&] {
+            store.update(goods::table, {{goods::supno, "V1"}, {goods::kindno, "K1"}}, goods::goodno == "G");
+        });
+        transacted(store, [&] {
+            store.update(goods::table, {{goods::supno, "V1"}, {goods::kindno, "K2"}, {goods::mkindno, "M1"}},
+                         goods::goodno == "H");
+        });
         add(goods::table, {{goods::goodno, "J"}, {goods::supno, "V1"}, {goods::kindno, "K9"}});
         add(goods::table, {{goods::goodno, "X"}, {goods::supno, "V2"}});
         add(gcrate::table, {{gcrate::supno, "V1"}});

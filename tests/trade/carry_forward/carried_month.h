@@ -34,6 +34,7 @@
 #include "schema/tables/sup.h"
 #include "schema/tables/tran.h"
 #include "schema/tables/tritem.h"
+#include "support/transacted.h"
 #include "trade/carry_forward/carry_forward.h"
 #include "trade/document/kinds.h"
 #include "trade/document/save.h"
@@ -164,7 +165,9 @@ public:
         int price;
     };
 
-    void insert(const TableDef& table, const Row& row) { books_.store.insert(table, row); }
+    void insert(const TableDef& table, const Row& row) {
+        transacted(books_.store, [&] { books_.store.insert(table, row); });
+    }
 
     QString slip(const DocumentKind& kind, const std::vector<std::pair<ColumnDef, Value>>& values,
                  const std::vector<Line>& lines) {

@@ -7,6 +7,7 @@
 #include "support/test_database.h"
 #include "support/test_firm.h"
 #include "support/test_server.h"
+#include "support/transacted.h"
 #include "trade/carry_forward/carried_month.h"
 
 #include <gmock/gmock.h>
@@ -69,7 +70,7 @@ TEST_F(CarryingForward, AWriteOffMovesOnceItsChequesAreCashedAndTheRegisterKeeps
     auto said = Month::listed(previewCarryForward(session, month.everything()));
     EXPECT_EQ(said.at(month.e1), "票據未兌現");
     EXPECT_EQ(said.at(month.s1), "與收款單 " + month.e1 + " 相關,其票據未兌現");
-    store.update(checkin::table, {{checkin::outchk, 2}}, checkin::checkno == "K1");
+    transacted(store, [&] { store.update(checkin::table, {{checkin::outchk, 2}}, checkin::checkno == "K1"); });
     said = Month::listed(previewCarryForward(session, month.everything()));
     EXPECT_EQ(said.at(month.e1), "moves");
     carryForward(session, month.everything(), previewCarryForward(session, month.everything()), "outptran");
@@ -120,7 +121,9 @@ TEST(CarryingForwardPoints, SlipsWithPointsMoveAndAnOpeningSlipKeepsWhatTheyLeft
     Store& store = firm.store;
     firm.settings.set(setting::pointsModule, true);
     Month month(firm.session);
-    store.update(goods::table, {{goods::pointtype, 2}, {goods::pointqty, Decimal(1)}}, goods::goodno == "G");
+    transacted(store, [&] {
+        store.update(goods::table, {{goods::pointtype, 2}, {goods::pointqty, Decimal(1)}}, goods::goodno == "G");
+    });
     month.make();
     EXPECT_EQ(store.value(ctm::pointqty, from(ctm::table).where(ctm::ctmno == "C1")), Decimal(5)) << "4 - 1 + 2";
     const std::vector<QString> before = month.figures();
@@ -148,10 +151,16 @@ TEST(CarryingForwardPoints, SlipsWithPointsMoveAndAnOpeningSlipKeepsWhatTheyLeft
 
     // A later carry-forward moves the opening with the slips, and the new opening holds both.
     const Decimal s2Paid = store.value(outp::unpay, from(outp::table).where(outp::tradeno == month.s2));
-    store.update(outp::table, {{outp::unpay, Decimal()}, {outp::moneypay, outp::moneypay + s2Paid}},
-                 outp::tradeno == month.s2);
-    store.update(outp::table, {{outp::tradedate, month.day.addDays(1)}}, outp::tradeno == month.s2);
-    store.update(opitem::table, {{opitem::tradedate, month.day.addDays(1)}}, opitem::tradeno == month.s2);
+    transacted(store, [&] {
+        store.update(outp::table, {{outp::unpay, Decimal()}, {outp::moneypay, outp::moneypay + s2Paid}},
+                     outp::tradeno == month.s2);
+    });
+    transacted(store, [&] {
+        store.update(outp::table, {{outp::tradedate, month.day.addDays(1)}}, outp::tradeno == month.s2);
+    });
+    transacted(store, [&] {
+        store.update(opitem::table, {{opitem::tradedate, month.day.addDays(1)}}, opitem::tradeno == month.s2);
+    });
     CarryForwardCriteria later = month.everything();
     later.until = month.day.addDays(1);
     carryForward(firm.session, later, previewCarryForward(firm.session, later), "outptran");
@@ -169,7 +178,9 @@ class CarryingForwardOpenings : public testing::Test, public TestFirm {
 protected:
     CarryingForwardOpenings() {
         settings.set(setting::pointsModule, true);
-        store.update(goods::table, {{goods::pointtype, 2}, {goods::pointqty, Decimal(1)}}, {});
+        transacted(store, [&] {
+            store.update(goods::table, {{goods::pointtype, 2}, {goods::pointqty, Decimal(1)}}, {});
+        });
         month.make();
         for (const auto& [numbered, numbering, table] :
              {std::tuple(Numbered::receiving, &setting::receivingNumbering, &inp::table),
@@ -209,7 +220,7 @@ TEST_F(CarryingForwardOpenings, WhenTheirSeriesHasRunOutNothingMoves) {
         EXPECT_FALSE(store.any(from(houtp::table)));
         EXPECT_FALSE(store.any(from(hinp::table)));
         EXPECT_EQ(month.figures(), before);
-        store.remove(*table, Term(number) == "期初999999");
+        transacted(store, [&] { store.remove(*table, Term(number) == "期初999999"); });
     }
 }
 
@@ -224,7 +235,9 @@ TEST_F(CarryingForward, ABatchThatFailsSaysHowFarItWentAndTheNextRunGoesOnFromTh
     settings.set(setting::closingDate, closing);
     month.retotal();
     const std::vector<QString> before = month.figures();
-    store.insert(hinp::table, Row(hinp::table).set(hinp::tradeno, received.back()).set(hinp::tradedate, month.day));
+    transacted(store, [&] {
+        store.insert(hinp::table, Row(hinp::table).set(hinp::tradeno, received.back()).set(hinp::tradedate, month.day));
+    });
 
     const QString said = refusalOf([&] {
         carryForward(session, month.everything(), previewCarryForward(session, month.everything()), "outptran");
@@ -237,7 +250,7 @@ TEST_F(CarryingForward, ABatchThatFailsSaysHowFarItWentAndTheNextRunGoesOnFromTh
     month.retotal();
     EXPECT_EQ(month.figures(), before);
 
-    store.remove(hinp::table, hinp::tradeno == received.back() && hinp::supno == "");
+    transacted(store, [&] { store.remove(hinp::table, hinp::tradeno == received.back() && hinp::supno == ""); });
     const CarriedForward rest =
         carryForward(session, month.everything(), previewCarryForward(session, month.everything()), "outptran");
     EXPECT_EQ(rest.documents, 516 - 500);

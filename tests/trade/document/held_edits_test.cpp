@@ -7,6 +7,7 @@
 #include "schema/tables/outp.h"
 #include "schema/tables/preout.h"
 #include "schema/tables/sgitem.h"
+#include "support/transacted.h"
 #include "trade/settlement/advance.h"
 #include "trade/settlement/write_off.h"
 #include "trade/trading_firm.h"
@@ -46,7 +47,7 @@ TEST_F(HeldEdits, AnAdvanceUnderABalanceBelowZeroMayRiseButNotFall) {
              {Row(preout::table).set(preout::ctmno, "C1").set(preout::datadate, day).set(preout::cashpay, 100)});
     const QString spentBy =
         receipt(enter(sale, 1, {{outp::ctmno, "C1"}, {common::saleprice, 200}}).header[outp::tradeno], 100, 100);
-    store.update(cprepay::table, {{cprepay::prepay, -50}}, {});
+    transacted(store, [&] { store.update(cprepay::table, {{cprepay::prepay, -50}}, {}); });
     const auto balance = [&] { return stored(cprepay::prepay); };
     advance = *load(store, advances, advance.header[preout::cashino]);
     advance.header.set(preout::cashpay, 120);

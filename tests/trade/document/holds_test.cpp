@@ -3,6 +3,7 @@
 
 #include "schema/tables/reqitem.h"
 #include "schema/tables/require.h"
+#include "support/transacted.h"
 #include "trade/relations.h"
 
 namespace qnvex::trade {
@@ -47,7 +48,7 @@ TEST_F(Releases, ADeleteTakesItsNumberOutOfWhatItWasMadeFrom) {
         Row(smpitemg::table).set(smpitemg::goodno, "G").set(smpitemg::tradeqty, 2).set(smpitemg::stno, "A")};
     const QString number = save(session, kinds::materialIssue(), issue).header[smop::smopno];
     const Document receipt = enter(kinds::stockReceipt(), 2, {{instock::smopno, number}});
-    store.update(smop::table, {{smop::inpno, receipt.header[instock::itradeno]}}, {});
+    transacted(store, [&] { store.update(smop::table, {{smop::inpno, receipt.header[instock::itradeno]}}, {}); });
     remove(kinds::stockReceipt(), receipt);
     EXPECT_EQ(stored(smop::inpno), "");
 

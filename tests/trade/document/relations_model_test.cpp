@@ -28,6 +28,7 @@
 #include "schema/tables/zb_dsorder.h"
 #include "support/relations_model.h"
 #include "support/test_firm.h"
+#include "support/transacted.h"
 
 #include <gtest/gtest-spi.h>
 
@@ -103,7 +104,7 @@ void serial(TestFirm& firm, const QString& number, const QString& goods,
         firm.add(pdsnio::table,
                  {{pdsnio::sno, number}, {pdsnio::iotype, kind}, {pdsnio::tradeno, slip}, {pdsnio::goodno, goods}});
     }
-    firm.store.insert(pdsn::table, record);
+    transacted(firm.store, [&] { firm.store.insert(pdsn::table, record); });
 }
 
 TEST(RelationsModel, FindsEachFaultThatABrokenHoldLeaves) {
@@ -191,7 +192,7 @@ TEST(RelationsModel, FindsEachFaultThatABrokenHoldLeaves) {
          [](TestFirm& firm, RelationsModel& model) {
              firm.add(outp::table, {{outp::tradeno, "S1"}, {outp::ctmno, "C1"}, {outp::recpno, "KT00000001"}});
              model.invoiced(firm.store, "S1");
-             firm.store.update(outp::table, {{outp::ctmno, "C2"}}, {});
+             transacted(firm.store, [&] { firm.store.update(outp::table, {{outp::ctmno, "C2"}}, {}); });
          },
          "invoice KT00000001"},
         {"a slip line shipping goods of which its order has no line",
@@ -235,7 +236,7 @@ TEST(RelationsModel, FindsEachFaultThatABrokenHoldLeaves) {
              const Row cheque =
                  firm.add(checkin::table, {{checkin::checkno, "K1"}, {checkin::cashino, "E1"}, {checkin::amount, 50}});
              model.cashed(firm.store, checkin::table, cheque);
-             firm.store.remove(checkin::table, Condition());
+             transacted(firm.store, [&] { firm.store.remove(checkin::table, Condition()); });
          },
          "the cashed cheque K1 E1 50 has left checkin"},
         {"an allowance against an invoice never issued",
@@ -244,7 +245,7 @@ TEST(RelationsModel, FindsEachFaultThatABrokenHoldLeaves) {
         {"an allowance against a voided invoice",
          [](TestFirm& firm, RelationsModel&) {
              invoicedSlip(firm);
-             firm.store.update(outp::table, {{outp::outmark, 1}}, {});
+             transacted(firm.store, [&] { firm.store.update(outp::table, {{outp::outmark, 1}}, {}); });
              allowance(firm, "KT00000001", "S1", 1, 10);
          },
          "against invoice KT00000001, which was voided"},
@@ -309,7 +310,9 @@ TEST(RelationsModel, FindsEachFaultThatABrokenHoldLeaves) {
              received(firm, 1);
              sold(firm, "S1");
              serial(firm, "A-1", "G", {{"進貨", "I1"}, {"銷貨", "S1"}});
-             firm.store.update(pdsn::table, {{pdsn::otradeno, ""}, {pdsn::outype, ""}}, {});
+             transacted(firm.store, [&] {
+                 firm.store.update(pdsn::table, {{pdsn::otradeno, ""}, {pdsn::outype, ""}}, {});
+             });
          },
          "the record of serial A-1 names I1/, its movements I1/S1"},
         {"a lot holding more than it took in, by what came back from a counter beyond what went out of it",

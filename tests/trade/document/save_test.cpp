@@ -7,6 +7,7 @@
 #include "schema/tables/po.h"
 #include "schema/tables/salc.h"
 #include "schema/tables/sitem.h"
+#include "support/transacted.h"
 #include "trade/trading_firm.h"
 
 #include "platform/store/sqlite/sqlite_connection.h"
@@ -55,9 +56,11 @@ TEST_F(Saving, ANewSlipIsStoredInOneCommitWhichAlsoDrawsItsNumber) {
 
 TEST_F(Saving, AFailedSaveKeepsItsNumberUsed) {
     const QString first = enter(sale, 1).header[outp::tradeno];
-    store.execute({"CREATE TRIGGER refuse BEFORE INSERT ON opitem BEGIN SELECT RAISE(ABORT, 'disk'); END"});
+    transacted(store, [&] {
+        store.execute({"CREATE TRIGGER refuse BEFORE INSERT ON opitem BEGIN SELECT RAISE(ABORT, 'disk'); END"});
+    });
     EXPECT_THROW(enter(sale, 1), Refusal);
-    store.execute({"DROP TRIGGER refuse"});
+    transacted(store, [&] { store.execute({"DROP TRIGGER refuse"}); });
     const QString third = enter(sale, 1).header[outp::tradeno];
     EXPECT_EQ(third.right(3).toInt() - first.right(3).toInt(), 2) << first.toStdString() << " " << third.toStdString();
 }
@@ -130,7 +133,7 @@ TEST_F(Saving, AnEditOfAVersionSavedOverMeanwhileIsRefusedUntilBroughtInAgain) {
     theirs.lines.push_back(line(opitem::table, 100));
     save(workstation, sale, theirs);
     // A payment is another document's writing, not an edit of the slip.
-    store.update(outp::table, {{outp::moneypay, 50}}, {});
+    transacted(store, [&] { store.update(outp::table, {{outp::moneypay, 50}}, {}); });
 
     mine.lines[0].set(opitem::tradeqty, 7);
     const QString refusal = refusalOf([&] { save(session, sale, mine); });
@@ -202,7 +205,7 @@ TEST_F(Saving, WhicheverWriteFailsNothingIsStored) {
     settings.set(setting::salesProjectFollowsNumber, true);
     add(sitem::table, {{sitem::salcno, "S"}, {sitem::goodno, "G"}});
     Document slip = enter(sale, 5, {{opitem::salcno, "S"}});
-    store.remove(case_::table, Condition());
+    transacted(store, [&] { store.remove(case_::table, Condition()); });
     slip.header.set(outp::stno, "B");
     slip.extraLines = {line(opitembl::table, 2)};
 
@@ -216,21 +219,23 @@ TEST_F(Saving, WhicheverWriteFailsNothingIsStored) {
         return values;
     };
     // The count is rolled back with the rest, so each attempt starts from the same number.
-    store.execute({"CREATE TEMP TABLE fuse (writes)"});
-    store.execute({"INSERT INTO fuse VALUES (0)"});
+    transacted(store, [&] { store.execute({"CREATE TEMP TABLE fuse (writes)"}); });
+    transacted(store, [&] { store.execute({"INSERT INTO fuse VALUES (0)"}); });
     for (const TableDef* table : written)
         for (const std::string event : {"INSERT", "UPDATE", "DELETE"})
-            store.execute(Sql{"CREATE TEMP TRIGGER " + event + "_" + std::string(table->name.view()) + " BEFORE " +
-                              event + " ON "}
-                          << table->name
-                          << " BEGIN SELECT RAISE(ABORT, 'blown') FROM fuse WHERE writes = 0;"
-                             " UPDATE fuse SET writes = writes - 1; END");
+            transacted(store, [&] {
+                return store.execute(Sql{"CREATE TEMP TRIGGER " + event + "_" + std::string(table->name.view()) +
+                                         " BEFORE " + event + " ON "}
+                                     << table->name
+                                     << " BEGIN SELECT RAISE(ABORT, 'blown') FROM fuse WHERE writes = 0;"
+                                        " UPDATE fuse SET writes = writes - 1; END");
+            });
 
     const auto before = everything();
     int allowed = 0;
     while (refusalOf([&] { save(session, sale, slip); }).startsWith("存檔不成功,請重存!")) {
         ASSERT_EQ(everything(), before) << allowed;
-        store.execute(Sql{"UPDATE fuse SET writes = "}.bind(++allowed));
+        transacted(store, [&] { store.execute(Sql{"UPDATE fuse SET writes = "}.bind(++allowed)); });
     }
     EXPECT_GT(allowed, 10);
     EXPECT_EQ(levels("B"), "-3 -5 -5");

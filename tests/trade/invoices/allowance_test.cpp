@@ -12,6 +12,7 @@
 #include "schema/tables/outp.h"
 #include "schema/tables/recpseq.h"
 #include "support/scripted_prompter.h"
+#include "support/transacted.h"
 #include "trade/carry_forward/carry_forward.h"
 #include "trade/document/holds.h"
 #include "trade/document/kinds.h"
@@ -130,11 +131,11 @@ TEST_F(Allowances, RefuseWhatIsNoInvoiceOfTheCustomerOrIsClosed) {
     Document early = draft(invoice, 10);
     early.header.set(obrecp::datadate, day.addDays(-1));
     EXPECT_EQ(refused(early), "折讓日期不可小於發票 " + invoice + " 的發票日期");
-    store.update(company::table, {{company::clsdate1, day}}, {});
+    transacted(store, [&] { store.update(company::table, {{company::clsdate1, day}}, {}); });
     EXPECT_EQ(refused(draft(invoice, 10)), "日期小於或等於銷項關帳日(" + session.format(day) + ")無法存檔");
-    store.update(company::table, {{company::clsdate1, day.addDays(-1)}}, {});
+    transacted(store, [&] { store.update(company::table, {{company::clsdate1, day.addDays(-1)}}, {}); });
     const QString number = allow(10);
-    store.update(company::table, {{company::clsdate1, day}}, {});
+    transacted(store, [&] { store.update(company::table, {{company::clsdate1, day}}, {}); });
     prompter.answerWhenever(kind.eraseQuestion, Answer::yes);
     EXPECT_EQ(refusalOf([&] { erase(session, kind, number); }),
               "日期小於或等於銷項關帳日(" + session.format(day) + ")無法刪除");
@@ -157,7 +158,7 @@ TEST_F(Allowances, HoldTheirInvoiceUntilDeleted) {
     ASSERT_TRUE(erase(session, kind, number));
     EXPECT_EQ(refusalOf([&] { refuseHeldVoid(store, invoice); }), "not refused");
     // Once voided, its slip is free again of every hold but its own number.
-    store.update(outp::table, {{outp::outmark, 1}}, outp::tradeno == slip);
+    transacted(store, [&] { store.update(outp::table, {{outp::outmark, 1}}, outp::tradeno == slip); });
     more = *load(store, sale, slip);
     more.lines[0].set(opitem::tradeqty, 25);
     EXPECT_EQ(save(session, sale, more).header[outp::tamount], 263);
@@ -185,17 +186,17 @@ TEST_F(Allowances, RefuseWhatAnotherWorkstationChangedMeanwhile) {
     EXPECT_EQ(count(), 1);
 
     const DocumentKind voiding = racing([&] {
-        store.update(outp::table, {{outp::outmark, 1}}, outp::tradeno == slip);
+        transacted(store, [&] { store.update(outp::table, {{outp::outmark, 1}}, outp::tradeno == slip); });
     });
     EXPECT_EQ(refusalOf([&] { save(session, voiding, draft(invoice, 10)); }), "發票 " + invoice + " 已作廢,無法折讓");
     EXPECT_EQ(count(), 1);
-    store.update(outp::table, {{outp::outmark, 0}}, outp::tradeno == slip);
+    transacted(store, [&] { store.update(outp::table, {{outp::outmark, 0}}, outp::tradeno == slip); });
 
     // Given to a slip of a duplicate invoice.
     const QString next = document(3, {{outp::ctmno, "C1"}, {outp::taxmark, 2}, {opitem::saleprice, 10}});
     const DocumentKind reissued = racing([&] {
-        store.update(outp::table, {{outp::recpno, QString()}}, outp::tradeno == slip);
-        store.update(outp::table, {{outp::recpno, invoice}}, outp::tradeno == next);
+        transacted(store, [&] { store.update(outp::table, {{outp::recpno, QString()}}, outp::tradeno == slip); });
+        transacted(store, [&] { store.update(outp::table, {{outp::recpno, invoice}}, outp::tradeno == next); });
     });
     EXPECT_EQ(refusalOf([&] { save(session, reissued, draft(invoice, 10)); }),
               "發票 " + invoice + " 已被其他使用者刪除或變更,請重新代入");

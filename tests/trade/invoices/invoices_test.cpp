@@ -6,6 +6,7 @@
 #include "schema/tables/outp.h"
 #include "schema/tables/outrecp.h"
 #include "schema/tables/recpseq.h"
+#include "support/transacted.h"
 #include "trade/carry_forward/carry_forward.h"
 #include "trade/invoices/book_numbers.h"
 #include "trade/invoices/invoices.h"
@@ -66,7 +67,7 @@ TEST_F(Books, ANumberedSlipKeepsItsNumberAndDrawsNothing) {
     // A slip that the caller read before another numbered it: the draw is undone.
     const QString other = slip();
     const Row held = store.firstOrBlank(from(outp::table).where(outp::tradeno == other));
-    store.update(outp::table, {{outp::recpno, "KT00000050"}}, outp::tradeno == other);
+    transacted(store, [&] { store.update(outp::table, {{outp::recpno, "KT00000050"}}, outp::tradeno == other); });
     const Drawn late = issue(session, {.book = "B1", .slip = other}, held);
     EXPECT_EQ(late.numbers, std::vector<QString>{"KT00000050"});
     EXPECT_TRUE(late.kept);
@@ -83,8 +84,8 @@ TEST_F(Books, ANumberInUseStaysUsedAndIsNeverGivenTwice) {
     EXPECT_EQ(stock()[recpseq::nowcount3], "00000100");
     EXPECT_EQ(issueTo(number).last(), "KT00000101");
     // Passing over what is in use, as a save must.
-    store.update(outp::table, {{outp::recpno, QString()}}, outp::tradeno == number);
-    store.update(recpseq::table, {{recpseq::nowcount3, "00000099"}}, {});
+    transacted(store, [&] { store.update(outp::table, {{outp::recpno, QString()}}, outp::tradeno == number); });
+    transacted(store, [&] { store.update(recpseq::table, {{recpseq::nowcount3, "00000099"}}, {}); });
     EXPECT_EQ(issueTo(number, 1, OnUsed::passOver).last(), "KT00000102");
 }
 
@@ -92,7 +93,7 @@ TEST_F(Books, ANumberInUseStaysUsedAndIsNeverGivenTwice) {
 /// register and `outrecp`.
 TEST_F(Books, NumbersInUseAreReadAStretchAtATime) {
     book("00000099", "00000100", "00009999");
-    store.update(outp::table, {{outp::recpno, "KT00000105"}}, outp::tradeno == slip());
+    transacted(store, [&] { store.update(outp::table, {{outp::recpno, "KT00000105"}}, outp::tradeno == slip()); });
     add(outrecp::table, {{outrecp::recpno, "KT00000700"}});
     add(id_recp::table, {{id_recp::recpno, "KT00000101"}, {id_recp::tradeno, "X"}});
     add(id_recp::table, {{id_recp::recpno, "KT00009999"}, {id_recp::tradeno, "Y"}});
@@ -108,7 +109,7 @@ TEST_F(Books, NumbersInUseAreReadAStretchAtATime) {
         EXPECT_EQ(inUse.holds(number), held) << number.toStdString();
     // A draw passes over them as it would reading each number.
     const QString next = slip();
-    store.update(recpseq::table, {{recpseq::nowcount3, "00000100"}}, {});
+    transacted(store, [&] { store.update(recpseq::table, {{recpseq::nowcount3, "00000100"}}, {}); });
     EXPECT_EQ(issue(session, {.book = "B1", .slip = next, .onUsed = OnUsed::passOver, .inUse = &inUse}).last(),
               "KT00000102");
 }
@@ -185,7 +186,7 @@ TEST_F(Books, AnInvoicedSlipStaysAsInvoicedUntilVoidedAndNoTwoSlipsCarryOneNumbe
     EXPECT_EQ(stored(outp::recpno, outp::tradeno == other), "AB12345678");
 
     // Voided, the invoice no longer stands: the slip may change, and its number go.
-    store.update(outp::table, {{outp::outmark, 1}}, outp::tradeno == number);
+    transacted(store, [&] { store.update(outp::table, {{outp::outmark, 1}}, outp::tradeno == number); });
     Document freed = *load(store, sale, number);
     freed.header.set(outp::tradedate, day.addDays(1)).set(outp::recpno, "");
     freed.lines[0].set(opitem::tradeqty, 3);
@@ -313,7 +314,7 @@ TEST_F(Books, TheInvoiceOfASlip) {
 TEST_F(Books, AnInvoiceMadeAmongOthersReadAheadIsTheOneMadeAlone) {
     book("00000099", "00000100", "00000199");
     add(goods::table, {{goods::goodno, "R"}, {goods::goodname, "總品"}});
-    store.update(goods::table, {{goods::rgoodno, "R"}}, {});
+    transacted(store, [&] { store.update(goods::table, {{goods::rgoodno, "R"}}, {}); });
     const QString first = enter(sale, 2, {{common::saleprice, 10}, {outp::taxmark, 1}}).header[outp::tradeno];
     const QString second = enter(sale, 3, {{common::saleprice, 11}, {outp::taxmark, 1}}).header[outp::tradeno];
     issueTo(first);
@@ -338,7 +339,7 @@ TEST_F(Books, AnInvoiceMadeAmongOthersReadAheadIsTheOneMadeAlone) {
 
 TEST_F(Books, SummedByInvoiceGoodsTheTaxTakesTheRounding) {
     add(goods::table, {{goods::goodno, "R"}, {goods::goodname, "總品"}});
-    store.update(goods::table, {{goods::rgoodno, "R"}}, {});
+    transacted(store, [&] { store.update(goods::table, {{goods::rgoodno, "R"}}, {}); });
     Document draft = this->draft(sale, 1, {{common::saleprice, 10}, {outp::taxmark, 1}});
     draft.lines.push_back(line(opitem::table, 1, {{common::saleprice, 11}, {common::goodno, "H"}}));
     const QString number = save(session, sale, draft).header[outp::tradeno];

@@ -1,5 +1,6 @@
 #include "schema/tables/britem.h"
 #include "support/test_firm.h"
+#include "support/transacted.h"
 #include "trade/lending/lent_lines.h"
 
 #include <gtest/gtest.h>
@@ -10,11 +11,13 @@ namespace {
 TEST(LentLines, AreFoundBySlipAndIdAndIdZeroNamesNone) {
     TestFirm firm;
     const auto lent = [&](const QString& slip, int id, Decimal quantity, Decimal returned) {
-        firm.store.insert(britem::table, Row(britem::table)
-                                             .set(britem::tradeno, slip)
-                                             .set(britem::pkno, id)
-                                             .set(britem::tradeqty, quantity)
-                                             .set(britem::retqty, returned));
+        transacted(firm.store, [&] {
+            firm.store.insert(britem::table, Row(britem::table)
+                                                 .set(britem::tradeno, slip)
+                                                 .set(britem::pkno, id)
+                                                 .set(britem::tradeqty, quantity)
+                                                 .set(britem::retqty, returned));
+        });
     };
     lent("B1", 1, 10, 3);
     lent("B1", 0, 5, 0);

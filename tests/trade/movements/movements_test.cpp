@@ -16,6 +16,7 @@
 #include "schema/tables/outp.h"
 #include "schema/tables/tran.h"
 #include "schema/tables/tritem.h"
+#include "support/transacted.h"
 #include "trade/movements/movements.h"
 #include "trade/trading_firm.h"
 
@@ -71,7 +72,7 @@ TEST_F(Movements, EachProfileCountsItsOwnLines) {
     EXPECT_EQ(totals(stockReport, {.fromWarehouse = "B"}), "BG5");
     EXPECT_EQ(totals(stockReport, {.fromGoods = "H"}), "");
     EXPECT_EQ(totals(stockReport, {.goods = {"H"}}), "");
-    store.update(outp::table, {{outp::tradedate, day.addDays(1)}}, {});
+    transacted(store, [&] { store.update(outp::table, {{outp::tradedate, day.addDays(1)}}, {}); });
     EXPECT_EQ(totals(stockReport, {.until = day}), "AG-5 BG5");
     EXPECT_EQ(totals(movementReport, {.from = day, .until = day}), "AG-6 BG5");
 }
@@ -80,7 +81,10 @@ TEST_F(Movements, EachProfileCountsItsOwnLines) {
 TEST_F(Movements, WholeTablesCountWhatTheJoinToTheirHeadersCounts) {
     enter(sale, 1);
     const Document late = enter(sale, 4);
-    store.update(opitem::table, {{opitem::tradedate, day.addDays(3)}}, opitem::tradeno == late.header[outp::tradeno]);
+    transacted(store, [&] {
+        store.update(opitem::table, {{opitem::tradedate, day.addDays(3)}},
+                     opitem::tradeno == late.header[outp::tradeno]);
+    });
     // Lines whose slip is gone: a sale's, and a receipt's, whose warehouse its slip would hold.
     add(opitem::table,
         {{opitem::tradeno, "S9"}, {opitem::goodno, "G"}, {opitem::tradeqty, 2}, {opitem::tradedate, day}});
@@ -191,7 +195,7 @@ TEST_F(Movements, WholeTablesTakeCodesAsTheirColumnsHoldThem) {
     for (const char* padding : {"UPDATE outp SET stno = stno || '  ' WHERE tradeno = ?",
                                 "UPDATE opitem SET goodno = goodno || '   ' WHERE tradeno = ? AND goodno <> ''",
                                 "UPDATE opitembl SET stno = stno || ' ', goodno = goodno || ' ' WHERE tradeno = ?"})
-        store.execute(Sql{padding, {number}});
+        transacted(store, [&] { store.execute(Sql{padding, {number}}); });
 
     for (const MovementProfile profile : {stockReport, retotal})
         EXPECT_EQ(totals(profile), "AG-1 B-4 BG-2 CH-8");
@@ -218,8 +222,8 @@ TEST_F(Movements, TheLotLedgerAddsUpToTheWarehousesAsThePostingKeepsTheLots) {
     // Taken from the blank lot, which holds them all.
     enter(sale, 2);
     const Document moved = enter(kinds::transfer(), 1, {{tran::istno, "B"}, {tritem::lotno, "L2"}});
-    store.update(tran::table, {{tran::tradedate, day.addDays(1)}}, {});
-    store.update(tritem::table, {{tritem::tradedate, day.addDays(1)}}, {});
+    transacted(store, [&] { store.update(tran::table, {{tran::tradedate, day.addDays(1)}}, {}); });
+    transacted(store, [&] { store.update(tritem::table, {{tritem::tradedate, day.addDays(1)}}, {}); });
 
     EXPECT_EQ(lots(retotal), "AG/1 AG/L16 AG/L24 BG/L21");
     QStringList stored;
@@ -248,11 +252,17 @@ TEST_F(Movements, APeriodsLotLedgerIsItsOpeningAndWhatEachLabelMovedInIt) {
     enter(receiving, 10, {{ipitem::lotno, "L1"}});
     enter(receiving, 3);
     const Document later = enter(sale, 4, {{opitem::lotno, "L1"}});
-    store.update(opitem::table, {{opitem::tradedate, day.addDays(2)}}, opitem::tradeno == later.header[outp::tradeno]);
+    transacted(store, [&] {
+        store.update(opitem::table, {{opitem::tradedate, day.addDays(2)}},
+                     opitem::tradeno == later.header[outp::tradeno]);
+    });
     const Document back = enter(sale, 3);
-    store.update(opitem::table, {{opitem::tradedate, day.addDays(2)}}, opitem::tradeno == back.header[outp::tradeno]);
+    transacted(store, [&] {
+        store.update(opitem::table, {{opitem::tradedate, day.addDays(2)}},
+                     opitem::tradeno == back.header[outp::tradeno]);
+    });
     enter(kinds::transfer(), 1, {{tran::istno, "B"}, {tritem::lotno, "L1"}});
-    store.update(tritem::table, {{tritem::tradedate, day.addDays(1)}}, {});
+    transacted(store, [&] { store.update(tritem::table, {{tritem::tradedate, day.addDays(1)}}, {}); });
     const auto listed = [&](const WorkTable& rows) {
         QStringList all;
         for (const Row& row : rows)
@@ -298,7 +308,7 @@ TEST_F(Movements, TheLotLedgerGoesByGoodsWarehouseAndLot) {
     enter(receiving, 4, {{ipitem::goodno, "乙"}, {ipitem::lotno, "丙"}});
     enter(receiving, 5, {{ipitem::goodno, "乙"}, {ipitem::lotno, "人"}});
     const QString cut = enter(receiving, 6, {{ipitem::goodno, "乙"}, {ipitem::lotno, "人"}}).header[inp::tradeno];
-    store.execute(Sql{"UPDATE ipitem SET lotno = lotno || '  ' WHERE tradeno = ?", {cut}});
+    transacted(store, [&] { store.execute(Sql{"UPDATE ipitem SET lotno = lotno || '  ' WHERE tradeno = ?", {cut}}); });
 
     const QString all = "A乙/人11 A乙/丙4 B乙/丙3 A丙/丙2 B丙/人1";
     EXPECT_EQ(lots(stockReport), all);

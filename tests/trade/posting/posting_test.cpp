@@ -15,6 +15,7 @@
 #include "schema/tables/sitem.h"
 #include "schema/tables/tran.h"
 #include "schema/tables/tritem.h"
+#include "support/transacted.h"
 #include "trade/posting/posting.h"
 #include "trade/settlement/ledger.h"
 #include "trade/settlement/settlement.h"
@@ -80,7 +81,7 @@ TEST_F(Posting, AnUncountedSlipIsUndoneAsItWasPostedWhateverTheSettingIsNow) {
 TEST_F(Posting, AnUnchangedSlipChangesNothingWhenItsWarehouseRowIsGone) {
     enter(receiving, 5);
     const Document slip = enter(sale, 5);
-    store.remove(dgoods::table, Condition());
+    transacted(store, [&] { store.remove(dgoods::table, Condition()); });
     save(session, sale, slip);
     EXPECT_EQ(levels(), "0 0 0");
 }
@@ -148,7 +149,7 @@ TEST_F(Posting, OlderLinesAreUndoneByWhatTheySay) {
     const Document plain = enter(kinds::simpleSalesSlip(), 2);
     settings.set(setting::lotsModule, true);
     for (const TableDef* table : {&ipitem::table, &opitem::table})
-        store.update(*table, {{postedColumn, 0}}, {});
+        transacted(store, [&] { store.update(*table, {{postedColumn, 0}}, {}); });
     remove(sale, sold);
     // A layout without a lot cell moved no lot before lines said what they moved.
     remove(kinds::simpleSalesSlip(), plain);

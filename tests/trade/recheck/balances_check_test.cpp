@@ -16,6 +16,7 @@
 #include "schema/tables/sprepay.h"
 #include "schema/tables/sup.h"
 #include "support/clerk.h"
+#include "support/transacted.h"
 #include "trade/forms.h"
 #include "trade/recheck/balances_check.h"
 #include "trade/settlement/advance.h"
@@ -27,7 +28,9 @@ namespace {
 class BalancesCheck : public TradingFirm {
 protected:
     BalancesCheck() {
-        store.update(goods::table, {{goods::pointtype, 2}, {goods::pointqty, 2}}, goods::goodno == "G");
+        transacted(store, [&] {
+            store.update(goods::table, {{goods::pointtype, 2}, {goods::pointqty, 2}}, goods::goodno == "G");
+        });
         for (const char* customer : {"C1", "C3"})
             add(ctm::table, {{ctm::ctmno, customer}});
         add(ctm::table, {{ctm::ctmno, "C2"}, {ctm::rctmno1, "C1"}});
@@ -56,7 +59,7 @@ TEST_F(BalancesCheck, PointsAreWhatTheSlipsEarnedLessWhatTheReturnsTookBack) {
     enter(sale, 1, {{outp::ctmno, "C4"}});
     EXPECT_TRUE(pointDifferences(session, {}).empty());
 
-    store.update(ctm::table, {{ctm::pointqty, 99}}, {});
+    transacted(store, [&] { store.update(ctm::table, {{ctm::pointqty, 99}}, {}); });
     EXPECT_EQ(listed(pointDifferences(session, {})), (QStringList{"C1 99 14", "C2 99 0", "C3 99 2"}));
     EXPECT_EQ(listed(pointDifferences(session, {"C2", "C3"})), (QStringList{"C2 99 0", "C3 99 2"}));
 
@@ -87,16 +90,16 @@ TEST_F(BalancesCheck, AdvancesAreWhatWasPaidLessWhatWriteOffsSpentLiveOrCarriedF
         Row spent(*ledger->oldWriteOffs);
         spent.setValue(ledger->partner.name, "C1");
         spent.set(hcashin::curtype, "USD").set(hcashin::exrate, 30).set(hcashin::prepay, 40);
-        store.insert(*ledger->oldWriteOffs, spent);
+        transacted(store, [&] { store.insert(*ledger->oldWriteOffs, spent); });
         EXPECT_EQ(listed(advanceDifferences(session, *ledger, {})),
                   (QStringList{"C1 USD 100 60", "C1 本幣 3000 1800"}));
 
         // A balance that went missing comes back, and one of another currency goes to nothing.
-        store.remove(ledger->balances, {});
+        transacted(store, [&] { store.remove(ledger->balances, {}); });
         Row other(ledger->balances);
         other.setValue(ledger->partner.name, "C1");
         other.set(cprepay::curtype, "JPY").set(cprepay::prepay, 5);
-        store.insert(ledger->balances, other);
+        transacted(store, [&] { store.insert(ledger->balances, other); });
         EXPECT_EQ(recheckAdvances(session, *ledger, {}), 3);
         EXPECT_TRUE(advanceDifferences(session, *ledger, {}).empty());
         EXPECT_EQ(store.first(from(ledger->partners))->value(ctm::prepay.name).toDecimal(), 1800);

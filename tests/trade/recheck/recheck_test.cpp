@@ -27,6 +27,7 @@
 #include "schema/tables/upoi.h"
 #include "schema/tables/upoitem.h"
 #include "support/clerk.h"
+#include "support/transacted.h"
 #include "trade/forms.h"
 #include "trade/recheck/lots.h"
 #include "trade/trading_firm.h"
@@ -55,8 +56,10 @@ TEST_F(Rechecking, SpoiledStockIsRestored) {
     add(cgkitem::table, {{cgkitem::goodno, "G"}, {cgkitem::qtya, 5}, {cgkitem::qtyb, 4}});
     add(cgoods::table, {{cgoods::ctmno, "D"}, {cgoods::goodno, "G"}, {cgoods::tradeqty, 99}});
     add(dgoods::table, {{dgoods::stno, "A"}, {dgoods::goodno, "G"}, {dgoods::quantity, 99}});
-    store.update(goods::table, {{goods::quantity, 99}, {goods::scqty, 99}, {goods::mpqty, 99}, {goods::uniqty, 99}},
-                 {});
+    transacted(store, [&] {
+        store.update(goods::table, {{goods::quantity, 99}, {goods::scqty, 99}, {goods::mpqty, 99}, {goods::uniqty, 99}},
+                     {});
+    });
 
     clerk.open("chkall").photograph();
     EXPECT_FALSE(clerk.canUse("命令執行處理"));
@@ -85,8 +88,8 @@ TEST_F(Rechecking, SpoiledLotsAreFoundAndRebuiltFromTheirMovements) {
     enter(sale, 4, {{opitem::lotno, "L1"}});
     EXPECT_EQ(lotDisagreements(session).size(), 0);
 
-    store.update(bgoods::table, {{bgoods::quantity, 9}}, bgoods::lotno == "L1");
-    store.remove(bgoods::table, bgoods::lotno == "");
+    transacted(store, [&] { store.update(bgoods::table, {{bgoods::quantity, 9}}, bgoods::lotno == "L1"); });
+    transacted(store, [&] { store.remove(bgoods::table, bgoods::lotno == ""); });
     add(bgoods::table, {{bgoods::stno, "A"}, {bgoods::goodno, "G"}, {bgoods::lotno, "X"}, {bgoods::quantity, 2}});
     const auto disagreements = [&] {
         QStringList found;
@@ -158,14 +161,16 @@ TEST_F(Rechecking, TheFirstOfEqualOrderLinesTakesAllThatWasDelivered) {
     add(sitem::table, onOrder);
     enter(sale, 2, onOrder);
     // Stored before a line had to fit the order that it names: it moves none of the order's lines.
-    store.insert(opitem::table, line(opitem::table, 50, {{opitem::tradeno, "S09"}, {opitem::salcno, order}}));
-    store.insert(hopitem::table, line(hopitem::table, 3, onOrder));
+    transacted(store, [&] {
+        store.insert(opitem::table, line(opitem::table, 50, {{opitem::tradeno, "S09"}, {opitem::salcno, order}}));
+    });
+    transacted(store, [&] { store.insert(hopitem::table, line(hopitem::table, 3, onOrder)); });
     const QString purchase = enter(kinds::purchaseOrder(), 9).header[po::pono];
     enter(receiving, 6, {{pitem::pono, purchase}});
     enter(kinds::materialIssue(), 4, {{pitem::pono, purchase}});
     for (const TableDef* table : {&sitem::table, &pitem::table})
-        store.update(*table, {{sitem::shipqty, 99}}, {});
-    store.update(pitem::table, {{pitem::smopqty, 99}}, {});
+        transacted(store, [&] { store.update(*table, {{sitem::shipqty, 99}}, {}); });
+    transacted(store, [&] { store.update(pitem::table, {{pitem::smopqty, 99}}, {}); });
 
     for (const char* check : {"訂單數量檢核", "採購數量檢核", "採購領料檢核"})
         choose(check).expect("存檔完畢!").click("okbtn").keys("{Esc}");

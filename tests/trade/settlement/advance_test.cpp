@@ -16,6 +16,7 @@
 #include "schema/tables/salc.h"
 #include "schema/tables/sprepay.h"
 #include "schema/tables/sup.h"
+#include "support/transacted.h"
 #include "trade/document/holds.h"
 #include "trade/settlement/advance.h"
 #include "trade/settlement/write_off.h"
@@ -151,7 +152,7 @@ TEST_F(Advances, ItsChequeKeepsItsStateAndOnlyItsOwnRowIsReplacedOrRemoved) {
     const Document saved = enter({{preout::chkpay, 50}, {preout::checkno, "K1"}, {preout::amount, 50}});
     ASSERT_EQ(cheques().size(), 2u);
     // Returned by the bank.
-    store.update(checkin::table, {{checkin::outchk, 3}}, checkin::cashino == "0000");
+    transacted(store, [&] { store.update(checkin::table, {{checkin::outchk, 3}}, checkin::cashino == "0000"); });
 
     Document edited = edit(saved, {{preout::amount, 60}});
     EXPECT_EQ(stored(checkin::outchk, checkin::cashino == "0000"), 3);
@@ -189,7 +190,7 @@ TEST_F(Advances, ACashedChequeStaysWithItsAdvanceAndInTheRegister) {
     const auto cheque = [&] { return store.firstOrBlank(from(checkin::table).where(checkin::checkno == "K1")); };
     EXPECT_EQ(refusalOf([&] { refuseHeldErase(store, checkin::table, cheque()); }),
               "此支票屬於預收款 " + number + ",無法刪除");
-    store.update(checkin::table, {{checkin::outchk, 2}}, {});
+    transacted(store, [&] { store.update(checkin::table, {{checkin::outchk, 2}}, {}); });
     const QStringList before = everything();
     const QString held = "此預收款的支票 K1 已兌現,";
     EXPECT_EQ(refusalOf([&] { edit(saved, {{preout::amount, 60}}); }), held + "不可刪除或變更");
@@ -218,7 +219,7 @@ TEST_F(Advances, NumbersFollowTheDateAndPassOverStoredOnesUpToTheNinetyNinth) {
     EXPECT_EQ(stored(preoseqno::seqno), "0114031008");
 
     settings.set(setting::dateStyle, 2);
-    store.update(preoseqno::table, {{preoseqno::seqno, "2025031098"}}, {});
+    transacted(store, [&] { store.update(preoseqno::table, {{preoseqno::seqno, "2025031098"}}, {}); });
     EXPECT_EQ(enter({}).header[preout::cashino], "2025031099");
     EXPECT_EQ(refusalOf([&] { enter({}); }), "編號已用到 2025031099，無法再編新號，請調整單號設定");
     EXPECT_EQ(store.count(from(preout::table)), 5);

@@ -10,6 +10,7 @@
 #include "schema/tables/seqno.h"
 #include "schema/tables/sprepay.h"
 #include "schema/tables/sup.h"
+#include "support/transacted.h"
 #include "trade/settlement/write_off.h"
 #include "trade/trading_firm.h"
 
@@ -105,7 +106,7 @@ TEST_F(Payments, WhatAPaymentHoldsCannotBePulledFromUnderIt) {
     EXPECT_EQ(stored(inpback::tamount, inpback::tradeno == "B1"), 100);
 
     // Another workstation deleted the slip between the bring-in and the save.
-    store.remove(inp::table, inp::tradeno == "I1");
+    transacted(store, [&] { store.remove(inp::table, inp::tradeno == "I1"); });
     EXPECT_EQ(refusalOf([&] { saved(draft("S", 0, {{"I1", 100}})); }), "進貨單 I1 不在檔內,無法沖帳");
     EXPECT_EQ(store.count(from(cashout::table)), 1);
 
@@ -165,7 +166,7 @@ TEST_F(Payments, AChequeIsMadeOutToTheSupplierAndKeepsTheStateTheRegisterGaveIt)
     EXPECT_EQ(stored(checkout::outchk, checkout::checkno == "K1"), 1);
     EXPECT_FALSE(store.any(from(checkout::table).where(checkout::checkno == "K3")));
 
-    store.update(checkout::table, {{checkout::outchk, 3}}, checkout::checkno == "K1");
+    transacted(store, [&] { store.update(checkout::table, {{checkout::outchk, 3}}, checkout::checkno == "K1"); });
     payment = edited(payment);
     payment.cheques.push_back(Row(checkout::table).set(checkout::checkno, "K4").set(checkout::amount, 10));
     saved(payment);
@@ -237,8 +238,8 @@ TEST_F(Payments, ANumberIsNeverBlankAndTheSerialDoesNotWrap) {
 }
 
 TEST_F(Payments, EnteringAnEmptyGridComparesTheWholeMonthInTheSameCurrency) {
-    store.remove(inp::table, Condition());
-    store.remove(inpback::table, Condition());
+    transacted(store, [&] { store.remove(inp::table, Condition()); });
+    transacted(store, [&] { store.remove(inpback::table, Condition()); });
     const auto slip = [&](const char* number, const char* month, const char* currency) {
         add(inp::table, {{inp::tradeno, number},
                          {inp::supno, "S"},

@@ -9,6 +9,7 @@
 #include "schema/tables/opitem.h"
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
+#include "support/transacted.h"
 #include "trade/recheck/balances_check.h"
 #include "trade/settlement/points.h"
 #include "trade/trading_firm.h"
@@ -20,9 +21,13 @@ class Points : public TradingFirm {
 protected:
     Points() {
         // G adds 1.5 points a unit, H is redeemed for 10.
-        store.update(goods::table, {{goods::pointtype, 2}, {goods::pointqty, Decimal::scaled(15, 1)}},
-                     goods::goodno == "G");
-        store.update(goods::table, {{goods::pointtype, 3}, {goods::pointqty, 10}}, goods::goodno == "H");
+        transacted(store, [&] {
+            store.update(goods::table, {{goods::pointtype, 2}, {goods::pointqty, Decimal::scaled(15, 1)}},
+                         goods::goodno == "G");
+        });
+        transacted(store, [&] {
+            store.update(goods::table, {{goods::pointtype, 3}, {goods::pointqty, 10}}, goods::goodno == "H");
+        });
         add(ctm::table, {{ctm::ctmno, "C1"}});
         add(ctm::table, {{ctm::ctmno, "C2"}, {ctm::rctmno1, "C1"}});
     }
@@ -45,7 +50,7 @@ protected:
 };
 
 TEST_F(Points, EachSaleEarnsAndSpendsAndItsEditAndDeleteUndoExactlyThat) {
-    store.update(ctm::table, {{ctm::pointqty, 10}}, ctm::ctmno == "C1");
+    transacted(store, [&] { store.update(ctm::table, {{ctm::pointqty, 10}}, ctm::ctmno == "C1"); });
     for (const DocumentKind& kind : {kinds::salesSlip(), kinds::simpleSalesSlip(), kinds::cashierSlip()}) {
         SCOPED_TRACE(kind.caption.toStdString());
         Document slip = save(session, kind, slipDraft(kind, "C1", 10, 1));
@@ -58,10 +63,12 @@ TEST_F(Points, EachSaleEarnsAndSpendsAndItsEditAndDeleteUndoExactlyThat) {
         EXPECT_EQ(balance("C1"), 30);
 
         // What the goods earn now is for later sales: the stored slip takes back what it earned.
-        store.update(goods::table, {{goods::pointqty, 4}}, goods::goodno == "G");
+        transacted(store, [&] { store.update(goods::table, {{goods::pointqty, 4}}, goods::goodno == "G"); });
         remove(kind, slip);
         EXPECT_EQ(balance("C1"), 10);
-        store.update(goods::table, {{goods::pointqty, Decimal::scaled(15, 1)}}, goods::goodno == "G");
+        transacted(store, [&] {
+            store.update(goods::table, {{goods::pointqty, Decimal::scaled(15, 1)}}, goods::goodno == "G");
+        });
     }
 }
 
@@ -72,7 +79,7 @@ TEST_F(Points, ThePointsGoToThePointsCustomerThatTheSlipNamed) {
     EXPECT_EQ(balance("C2"), 0);
 
     // Named no longer, or a points customer that has left the file: the customer keeps its own points from then on.
-    store.update(ctm::table, {{ctm::rctmno1, "C9"}}, ctm::ctmno == "C2");
+    transacted(store, [&] { store.update(ctm::table, {{ctm::rctmno1, "C9"}}, ctm::ctmno == "C2"); });
     slip = save(session, sale, *load(store, sale, slip.header[outp::tradeno]));
     EXPECT_EQ(kept(slip), "6 0 C2");
     EXPECT_EQ(balance("C1"), 0);
@@ -84,7 +91,7 @@ TEST_F(Points, ThePointsGoToThePointsCustomerThatTheSlipNamed) {
 
 TEST_F(Points, AReturnTakesBackWhatItsGoodsEarnedAndGivesBackWhatTheySpent) {
     const DocumentKind returns = kinds::salesReturn();
-    store.update(ctm::table, {{ctm::pointqty, 20}}, ctm::ctmno == "C1");
+    transacted(store, [&] { store.update(ctm::table, {{ctm::pointqty, 20}}, ctm::ctmno == "C1"); });
     const QString slip = save(session, sale, slipDraft(sale, "C2", 10, 2)).header[outp::tradeno];
     EXPECT_EQ(balance("C1"), 15);
     Document returned = draft(returns, 4, {{outback::ctmno, "C2"}, {outback::otradeno, slip}});
@@ -103,14 +110,14 @@ TEST_F(Points, AReturnTakesBackWhatItsGoodsEarnedAndGivesBackWhatTheySpent) {
 
 TEST_F(Points, AReturnKeepsWhatItTookBackWhenTheGoodsPointsChangeAfterIt) {
     const DocumentKind returns = kinds::salesReturn();
-    store.update(goods::table, {{goods::pointqty, 2}}, goods::goodno == "G");
+    transacted(store, [&] { store.update(goods::table, {{goods::pointqty, 2}}, goods::goodno == "G"); });
     const QString slip = save(session, sale, slipDraft(sale, "C2", 7, 0)).header[outp::tradeno];
     Document returned = save(session, returns, draft(returns, 3, {{outback::ctmno, "C2"}, {outback::otradeno, slip}}));
     EXPECT_EQ(balance("C1"), 8);
 
     // G earns 3 a unit from now on: the return still took back the 6 that its save took, for the check, the points
     // movements and its own delete alike.
-    store.update(goods::table, {{goods::pointqty, 3}}, goods::goodno == "G");
+    transacted(store, [&] { store.update(goods::table, {{goods::pointqty, 3}}, goods::goodno == "G"); });
     EXPECT_TRUE(pointDifferences(session, {}).empty());
     EXPECT_EQ(recheckPoints(session, {}), 0);
     EXPECT_EQ(balance("C1"), 8);
@@ -125,14 +132,14 @@ TEST_F(Points, AReturnKeepsWhatItTookBackWhenTheGoodsPointsChangeAfterIt) {
     returned = save(session, returns, returned);
     EXPECT_EQ(balance("C1"), 8);
     EXPECT_TRUE(pointDifferences(session, {}).empty());
-    store.update(goods::table, {{goods::pointqty, 5}}, goods::goodno == "G");
+    transacted(store, [&] { store.update(goods::table, {{goods::pointqty, 5}}, goods::goodno == "G"); });
     remove(returns, returned);
     EXPECT_EQ(balance("C1"), 14);
     EXPECT_TRUE(pointDifferences(session, {}).empty());
 }
 
 TEST_F(Points, ASaleThatSpendsMoreThanItsPointsCustomerHoldsIsRefusedAndStoresNothing) {
-    store.update(ctm::table, {{ctm::pointqty, 15}}, ctm::ctmno == "C1");
+    transacted(store, [&] { store.update(ctm::table, {{ctm::pointqty, 15}}, ctm::ctmno == "C1"); });
     // Two of H cost 20 of C2's points customer's 15; what the slip earns is not there to spend yet.
     Document slip = slipDraft(sale, "C2", 10, 2);
     const int before = store.count(from(outp::table));

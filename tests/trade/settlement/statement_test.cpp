@@ -6,6 +6,7 @@
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/preout.h"
+#include "support/transacted.h"
 #include "trade/settlement/statement.h"
 #include "trade/trading_firm.h"
 
@@ -31,7 +32,7 @@ protected:
             .set(outp::clsmark, total == paid ? "Y" : "N");
         for (const auto& [column, value] : more)
             row.set(column, value);
-        row.setId(store.insert(outp::table, row));
+        row.setId(transacted(store, [&] { return store.insert(outp::table, row); }));
         return row;
     }
     Row returned(const QString& number, const QString& code, Decimal total, int paymark, const Values& more = {}) {
@@ -45,7 +46,7 @@ protected:
             .set(outback::paymark, paymark);
         for (const auto& [column, value] : more)
             row.set(column, value);
-        row.setId(store.insert(outback::table, row));
+        row.setId(transacted(store, [&] { return store.insert(outback::table, row); }));
         return row;
     }
     void line(const TableDef& table, const QString& number, const Values& more = {}) {
@@ -55,7 +56,7 @@ protected:
             .setValue(opitem::pkno.name, QString::number(++lines_));
         for (const auto& [column, value] : more)
             row.setValue(column.name, value);
-        store.insert(table, row);
+        transacted(store, [&] { store.insert(table, row); });
     }
 
     /// The partner's statement, which a batch of partners gives alike.
@@ -241,15 +242,15 @@ TEST_F(Statements, APriceWithTaxIsSplitAsTheFormAsks) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE((c.total.toString() + " " + QString::number(int(c.split))).toStdString());
-        store.remove(outp::table, Condition());
-        store.remove(outback::table, Condition());
+        transacted(store, [&] { store.remove(outp::table, Condition()); });
+        transacted(store, [&] { store.remove(outback::table, Condition()); });
         slip("S", month, c.total, 0, {{outp::taxmark, 2}, {outp::amount, 900}, {outp::tax, 109}});
         returned("R", month, c.total, 1, {{outback::taxmark, 2}, {outback::amount, 900}, {outback::tax, 109}});
         StatementRules rules;
         rules.taxIncluded = c.split;
         const StatementFigures is = run(rules).figures;
         EXPECT_EQ(is.amount, 0); // the return takes back exactly what the sale counts
-        store.remove(outback::table, Condition());
+        transacted(store, [&] { store.remove(outback::table, Condition()); });
         const StatementFigures sale = run(rules).figures;
         EXPECT_EQ(sale.amount, c.amount);
         EXPECT_EQ(sale.tax, c.tax);

@@ -14,6 +14,7 @@
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/seqno.h"
+#include "support/transacted.h"
 #include "trade/document/holds.h"
 #include "trade/settlement/write_off.h"
 #include "trade/trading_firm.h"
@@ -99,7 +100,7 @@ protected:
                                           {outp::tamount, 1000},
                                           {outp::moneypay, 1000 - unpaid},
                                           {outp::clsmark, "N"}});
-        store.insert(outp::table, with(row, more));
+        transacted(store, [&] { store.insert(outp::table, with(row, more)); });
     }
     void returned(const char* number, const char* customer, const char* month, int mark) {
         add(outback::table, {{outback::tradeno, number},
@@ -342,7 +343,7 @@ TEST_F(WriteOffs, ACashedChequeKeepsItsStateAndHoldsItsWriteOff) {
     writeOff = saved(writeOff);
     EXPECT_EQ(stored(checkin::outchk), 1);
     EXPECT_EQ(stored(checkin::ctmno), "A");
-    store.update(checkin::table, {{checkin::outchk, 2}}, checkin::checkno == "K1");
+    transacted(store, [&] { store.update(checkin::table, {{checkin::outchk, 2}}, checkin::checkno == "K1"); });
 
     writeOff = saved(edited(writeOff));
     EXPECT_EQ(stored(checkin::outchk), 2);
@@ -366,7 +367,7 @@ TEST_F(WriteOffs, ACashedChequeKeepsItsStateAndHoldsItsWriteOff) {
     }
 
     // Outstanding again, as when the cashing was a mistake, it goes with its write-off.
-    store.update(checkin::table, {{checkin::outchk, 1}}, checkin::checkno == "K1");
+    transacted(store, [&] { store.update(checkin::table, {{checkin::outchk, 1}}, checkin::checkno == "K1"); });
     remove(kind, writeOff);
     EXPECT_FALSE(store.any(from(checkin::table)));
     EXPECT_EQ(slipRow("S1")[outp::unpay], 1000);
@@ -378,7 +379,7 @@ TEST_F(WriteOffs, TwoCashedChequesOfOneNumberAndAmountStayBoth) {
     const Row cheque = Row(checkin::table).set(checkin::checkno, "K1").set(checkin::amount, 100);
     writeOff.cheques = {cheque, cheque};
     writeOff = saved(writeOff);
-    store.update(checkin::table, {{checkin::outchk, 2}}, {});
+    transacted(store, [&] { store.update(checkin::table, {{checkin::outchk, 2}}, {}); });
     Document dropped = edited(writeOff);
     dropped.cheques.pop_back();
     EXPECT_EQ(refusalOf([&] { saved(dropped); }), "此收款單的支票 K1 已兌現,不可刪除或變更");
@@ -459,7 +460,7 @@ TEST_F(WriteOffs, WhatIsSettledCostsTheLinesOfItsSlipsLessThoseOfTheReturnsOffse
 TEST_F(WriteOffs, NumbersFollowTheHighestStoredAndEndWithARefusal) {
     add(cashin::table, {{cashin::cashino, "R00120"}});
     settings.set(setting::receiptHead, "R");
-    store.update(seqno::table, {{seqno::ocashseqno, "R00100"}}, Condition());
+    transacted(store, [&] { store.update(seqno::table, {{seqno::ocashseqno, "R00100"}}, Condition()); });
     if (!store.any(from(seqno::table)))
         add(seqno::table, {{seqno::ocashseqno, "R00100"}});
     EXPECT_EQ(saved(draft("A", {}, {{"S1", 10, 0}})).header[cashin::cashino], "R00121");

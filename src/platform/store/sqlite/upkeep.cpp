@@ -86,6 +86,8 @@ void rebuildIndexes(Store& store, const TableDef& table) {
 }
 
 void compact(Store& store) {
+    // The engine compacts a file only outside a transaction, and does it whole or not at all.
+    const Store::Unguarded compacting(store);
     store.execute({"VACUUM main"});
 }
 
@@ -103,7 +105,11 @@ std::vector<ColumnDef> storedColumns(Store& store, const TableDef& table) {
 }
 
 void adoptTable(Store& store, const QString& path, const QString& table) {
-    store.execute(Sql{"ATTACH "}.bind(path) << " AS former");
+    {
+        // A file is attached only outside a transaction; attaching writes nothing of the firm's.
+        const Store::Unguarded attaching(store);
+        store.execute(Sql{"ATTACH "}.bind(path) << " AS former");
+    }
     const auto detach =
         qScopeGuard([&] { sqlite3_exec(connectionOf(store).handle(), "DETACH former", nullptr, nullptr, nullptr); });
     Transaction transaction(store);
