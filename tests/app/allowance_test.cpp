@@ -33,15 +33,11 @@ protected:
         Store& store = books.store;
         transacted(store, [&] {
             store.insert(ctm::table, Row(ctm::table).set(ctm::ctmno, "C1").set(ctm::ctmname, "大安水電行"));
-        });
-        transacted(store, [&] { store.insert(stock::table, Row(stock::table).set(stock::stno, "A")); });
-        transacted(store, [&] {
+            store.insert(stock::table, Row(stock::table).set(stock::stno, "A"));
             store.insert(company::table, Row(company::table)
                                              .set(company::titleno, "T1")
                                              .set(company::titlename, "小華商行")
                                              .set(company::idno, "24536806"));
-        });
-        transacted(store, [&] {
             store.insert(recpseq::table, Row(recpseq::table)
                                              .set(recpseq::tradeno, "B1")
                                              .set(recpseq::rphead3, "KT")

@@ -27,16 +27,12 @@ TEST(ContactsOnTheServerRoute, AreKeptAndRemindedOfThereAndTheFileIsLeftAlone) {
     Store& books = keepBooksIn(firm.session, newTestDatabase()).store;
     transacted(books, [&] {
         books.insert(ctm::table, Row(ctm::table).set(ctm::ctmno, "C00001").set(ctm::ctmname, "大安水電行"));
-    });
-    transacted(books, [&] {
         books.insert(sales::table, Row(sales::table).set(sales::salesno, "S1").set(sales::salesname, "林業務"));
     });
     const Date today = firm.session.today();
     transacted(books, [&] {
         books.insert(outp::table,
                      Row(outp::table).set(outp::tradeno, "S1").set(outp::tradedate, today).set(outp::ctmno, "C00001"));
-    });
-    transacted(books, [&] {
         books.insert(opitembl::table, Row(opitembl::table)
                                           .set(opitembl::tradeno, "S1")
                                           .set(opitembl::tradedate, today)
@@ -44,8 +40,6 @@ TEST(ContactsOnTheServerRoute, AreKeptAndRemindedOfThereAndTheFileIsLeftAlone) {
                                           .set(opitembl::goodno, "K1")
                                           .set(opitembl::ttype, "-")
                                           .set(opitembl::tradeqty, 2));
-    });
-    transacted(books, [&] {
         books.insert(opitem::table, Row(opitem::table)
                                         .set(opitem::tradeno, "S1")
                                         .set(opitem::tradedate, today)

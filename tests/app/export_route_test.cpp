@@ -25,8 +25,6 @@ TEST(ExportInvoicesOnTheServerRoute, AreKeptThereAndTheFileIsLeftAlone) {
     Store& server = books.store;
     transacted(server, [&] {
         server.insert(ctm::table, Row(ctm::table).set(ctm::ctmno, "C1").set(ctm::ctmname, "太平洋貿易"));
-    });
-    transacted(server, [&] {
         server.insert(goods::table, Row(goods::table).set(goods::goodno, "G1").set(goods::goodname, "保溫杯"));
     });
     firm.prompter.answerWhenever("是否繼續", Answer::no);

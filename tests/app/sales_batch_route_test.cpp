@@ -32,12 +32,8 @@ TEST(SalesBatchesOnTheServerRoute, AreKeptThereWithTheirSlipsAndTheFileIsLeftAlo
     Store& server = books.store;
     transacted(server, [&] {
         server.insert(stock::table, Row(stock::table).set(stock::stno, "A").set(stock::stname, "總倉"));
-    });
-    transacted(server, [&] {
         server.insert(ctm::table,
                       Row(ctm::table).set(ctm::ctmno, "C1").set(ctm::ctmname, "遠東百貨").set(ctm::taxmark, 1));
-    });
-    transacted(server, [&] {
         server.insert(
             goods::table,
             Row(goods::table).set(goods::goodno, "G1").set(goods::goodname, "保溫杯").set(goods::listprice, 50));

@@ -28,11 +28,7 @@ TEST(SerialButtons, RecordTheUnitsOfTheSlipOnScreenAndHoldTheSlip) {
                [&] { store.insert(stock::table, Row(stock::table).set(stock::stno, "A").set(stock::stname, "總倉")); });
     transacted(store, [&] {
         store.insert(sup::table, Row(sup::table).set(sup::supno, "V00001").set(sup::supname, "永豐電器"));
-    });
-    transacted(store, [&] {
         store.insert(ctm::table, Row(ctm::table).set(ctm::ctmno, "C00001").set(ctm::ctmname, "大安水電行"));
-    });
-    transacted(store, [&] {
         store.insert(goods::table, Row(goods::table).set(goods::goodno, "G00001").set(goods::goodname, "除濕機"));
     });
     firm.prompter.answerWhenever("是否繼續", Answer::no);
@@ -60,8 +56,6 @@ struct SerialStory : testing::Test {
     SerialStory() {
         transacted(store, [&] {
             store.insert(stock::table, Row(stock::table).set(stock::stno, "A").set(stock::stname, "總倉"));
-        });
-        transacted(store, [&] {
             store.insert(sup::table, Row(sup::table).set(sup::supno, "V00001").set(sup::supname, "永豐電器"));
         });
         for (const auto& [code, name] : {std::pair{"C00001", "大安水電行"}, {"C00002", "信義電料行"}})

@@ -65,8 +65,6 @@ struct ServerRoute : testing::Test {
             });
         transacted(*books, [&] {
             books->insert(sup::table, Row(sup::table).set(sup::supno, "V00001").set(sup::supname, "永豐五金"));
-        });
-        transacted(*books, [&] {
             books->insert(ctm::table, Row(ctm::table).set(ctm::ctmno, "C00001").set(ctm::ctmname, "大安水電行"));
         });
         for (const auto& [code, name] : {std::pair{"G00001", "不鏽鋼螺絲"}, {"G00002", "墊片"}})

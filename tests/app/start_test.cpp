@@ -125,8 +125,6 @@ TEST_F(Start, OnTheServerRouteTheUserLogsInToTheServerAndIsFoundAmongItsUsers) {
                                            .set(usermark::logno, login.user)
                                            .set(usermark::logname, "會計")
                                            .set(usermark::logid, passwordDigest(login.password)));
-    });
-    transacted(server, [&] {
         server.insert(useritem::table, Row(useritem::table)
                                            .set(useritem::logno, login.user)
                                            .set(useritem::funno, "001-001")

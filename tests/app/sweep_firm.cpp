@@ -253,8 +253,6 @@ void addOrders(TestFirm& firm, const Date& today) {
     const QString order = firm.store.first(from(salc::table))->value(salc::salcno.name).toText();
     transacted(firm.store, [&] {
         firm.store.update(sitem::table, {{sitem::shipqty, sitem::tradeqty}}, sitem::salcno == order);
-    });
-    transacted(firm.store, [&] {
         firm.store.update(pitem::table, {{pitem::salcno, order}},
                           pitem::pono == firm.store.first(from(pitem::table))->value(pitem::pono.name).toText());
     });
@@ -269,8 +267,6 @@ void spoilBalances(TestFirm& firm) {
     transacted(firm.store, [&] {
         firm.store.update(ctm::table, {{ctm::pointqty, ctm::pointqty + 10}, {ctm::prepay, ctm::prepay + 100}},
                           first(ctm::table));
-    });
-    transacted(firm.store, [&] {
         firm.store.update(sup::table, {{sup::prepay, sup::prepay + 100}}, first(sup::table));
     });
 }

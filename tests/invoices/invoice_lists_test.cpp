@@ -264,10 +264,12 @@ TEST_F(InvoiceLists, TheDuplicateInvoicesShowTheirLinesAndTheTaxWithinTheirTotal
 // A firm that numbers its customers by digits: the till's walk-in customer 9999, whom the file does not keep, comes
 // after every code on file, and the lists at their defaults take its sales with the rest.
 TEST_F(InvoiceLists, AtTheirDefaultsTheListsTakeTheTillsWalkInCustomerBeyondTheCodesOnFile) {
-    transacted(store, [&] { store.update(ctm::table, {{ctm::ctmno, "0001"}}, Condition()); });
-    transacted(store, [&] { store.update(outp::table, {{outp::ctmno, "0001"}}, Condition()); });
-    transacted(store, [&] { store.update(houtp::table, {{houtp::ctmno, "0001"}}, Condition()); });
-    transacted(store, [&] { store.update(outback::table, {{outback::ctmno, "0001"}}, Condition()); });
+    transacted(store, [&] {
+        store.update(ctm::table, {{ctm::ctmno, "0001"}}, Condition());
+        store.update(outp::table, {{outp::ctmno, "0001"}}, Condition());
+        store.update(houtp::table, {{houtp::ctmno, "0001"}}, Condition());
+        store.update(outback::table, {{outback::ctmno, "0001"}}, Condition());
+    });
     slip(store, outp::table, "S6", "KD00000003", 2, 120, 0, {{"ctmno", "9999"}});
     clerk.open("precplista");
     inMarch("tradedate");
@@ -299,8 +301,10 @@ TEST_F(InvoiceLists, AnEmptyPeriodSaysSoAndPutsNothingOut) {
 TEST_F(InvoiceLists, OnTheServerRouteTheListsReadTheServersBooks) {
     NEEDS_TEST_SERVER();
     fill(keepBooksIn(firm.session, newTestDatabase()).store);
-    transacted(store, [&] { store.remove(recpseq::table, Condition()); });
-    transacted(store, [&] { store.remove(outp::table, Condition()); });
+    transacted(store, [&] {
+        store.remove(recpseq::table, Condition());
+        store.remove(outp::table, Condition());
+    });
     clerk.open("precplist").fill("tradeno", "B2").fill("tradeno_to", "B2");
     EXPECT_THAT(previewed("rprecplist", {"brecpno", "qty", "status"}), ElementsAre("KA00000001 3 3"));
     clerk.keys("{Esc}").open("poutrecp2");

@@ -248,8 +248,8 @@ TEST_F(IssueForm, TheBatchIssueNumbersTheSlipsTickedInTheBatch) {
 }
 
 TEST_F(IssueForm, TheBatchPrintPrintsTheSlipsThatHaveNumbersAndDrawsNone) {
-    transacted(store, [&] { store.update(outp::table, {{outp::recpno, "KT40718270"}}, outp::tradeno == slips[1]); });
     transacted(store, [&] {
+        store.update(outp::table, {{outp::recpno, "KT40718270"}}, outp::tradeno == slips[1]);
         store.insert(id_recp::table,
                      Row(id_recp::table).set(id_recp::recpno, "KT40718270").set(id_recp::tradeno, slips[1]));
     });

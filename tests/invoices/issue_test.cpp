@@ -412,9 +412,9 @@ TEST_F(IssueOnAFailingDisk, ABatchIsGivenWhollyOrNotAtAllAndWhatWasGivenStays) {
     for (int count = 0; count < 120; ++count)
         slips << slip(1);
     const auto clear = [&] {
-        transacted(store, [&] { store.update(outp::table, {{outp::recpno, QString()}}, {}); });
-        transacted(store, [&] { store.remove(id_recp::table, id_recp::recpno != QString()); });
         transacted(store, [&] {
+            store.update(outp::table, {{outp::recpno, QString()}}, {});
+            store.remove(id_recp::table, id_recp::recpno != QString());
             store.update(recpseq::table, {{recpseq::nowcount3, QString()}, {recpseq::rpdate3, Date()}}, {});
         });
     };

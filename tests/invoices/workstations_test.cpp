@@ -55,8 +55,6 @@ void fillFirm(const QDir& folder) {
         store.insert(
             company::table,
             Row(company::table).set(company::titleno, "C1").set(company::chkrpno, 1).set(company::recpform, 1));
-    });
-    transacted(store, [&] {
         store.insert(recpseq::table, Row(recpseq::table)
                                          .set(recpseq::tradeno, "B1")
                                          .set(recpseq::titleno, "C1")
@@ -68,9 +66,9 @@ void fillFirm(const QDir& folder) {
                                          .set(recpseq::rphead2, "KD")
                                          .set(recpseq::init2, "00000100")
                                          .set(recpseq::final2, "00009999"));
+        store.insert(goods::table, Row(goods::table).set(goods::goodno, "G"));
+        store.insert(stock::table, Row(stock::table).set(stock::stno, "A"));
     });
-    transacted(store, [&] { store.insert(goods::table, Row(goods::table).set(goods::goodno, "G")); });
-    transacted(store, [&] { store.insert(stock::table, Row(stock::table).set(stock::stno, "A")); });
     const trade::DocumentKind sale = trade::kinds::salesSlip();
     for (int count = 0; count < slipCount; ++count) {
         trade::Document slip{

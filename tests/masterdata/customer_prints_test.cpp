@@ -39,8 +39,8 @@ TEST_F(CustomerPrints, EachCustomerHasACardWithItsTerms) {
 }
 
 TEST_F(CustomerPrints, ACardListsEveryContactWithTheirTelephoneAndBirthday) {
-    transacted(firm.store, [&] { firm.store.update(ctm::table, {{ctm::usecredit, 1200}}, ctm::ctmno == "C1"); });
     transacted(firm.store, [&] {
+        firm.store.update(ctm::table, {{ctm::usecredit, 1200}}, ctm::ctmno == "C1");
         firm.store.update(ctm::table, {{ctm::table.numbered("atel", 3), "02-2555-0101"}}, ctm::ctmno == "C1");
     });
     clerk.open("pctmcard").fill("ctmno", "C1").fill("ctmno_to", "C1").fill("salesno", "").fill("salesno_to", "");

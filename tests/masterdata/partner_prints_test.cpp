@@ -62,8 +62,10 @@ TEST_F(PartnerPrints, ListsMatchWholeCodesAndServeOneRun) {
 }
 
 TEST_F(PartnerPrints, LeaveOutTheCustomersOfOtherGroups) {
-    transacted(firm.store, [&] { firm.store.update(ctm::table, {{ctm::dtgno, "X"}}, ctm::ctmno == "A10"); });
-    transacted(firm.store, [&] { firm.store.update(ctm::table, {{ctm::dtgno, "B"}}, ctm::ctmno == "A2"); });
+    transacted(firm.store, [&] {
+        firm.store.update(ctm::table, {{ctm::dtgno, "X"}}, ctm::ctmno == "A10");
+        firm.store.update(ctm::table, {{ctm::dtgno, "B"}}, ctm::ctmno == "A2");
+    });
     firm.session.user.groups = {true, "A,B"};
     clerk.open("pctm").keys("{Alt+V}");
     EXPECT_THAT(printed(ctm::ctmno), ElementsAre("A1", "A2"));

@@ -25,11 +25,7 @@ TEST(CompanionOnTheServerRoute, ShowsTheServersStockAndLeavesTheFileAlone) {
     Store& books = keepBooksIn(firm.session, newTestDatabase()).store;
     transacted(books, [&] {
         books.insert(goods::table, Row(goods::table).set(goods::goodno, "A1").set(goods::goodname, "螺絲"));
-    });
-    transacted(books, [&] {
         books.insert(stock::table, Row(stock::table).set(stock::stno, "W1").set(stock::stname, "總倉"));
-    });
-    transacted(books, [&] {
         books.insert(dgoods::table,
                      Row(dgoods::table).set(dgoods::stno, "W1").set(dgoods::goodno, "A1").set(dgoods::quantity, 30));
     });

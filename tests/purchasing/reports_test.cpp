@@ -189,8 +189,6 @@ TEST_F(PurchasePapers, AProjectsReceivingIsThePeriodListsOfThatProject) {
         firm.add(case_::table, {{case_::caseno, code}});
     transacted(firm.store, [&] {
         firm.store.update(hinp::table, {{hinp::caseno, Term("K1")}}, hinp::tradeno == "H1");
-    });
-    transacted(firm.store, [&] {
         firm.store.update(inp::table, {{inp::caseno, Term("K2")}}, inp::tradeno == received);
     });
     clerk.open("pcasedayia").fill("tradeno", "").fill("tradeno_to", "");

@@ -284,9 +284,9 @@ TEST_F(SalesBatches, AClerkCorrectsTheBatchAndMakesTheSlipsWhileAnotherWorkstati
     firm.prompter.meanwhile("是否轉入", [&] {
         transacted(firm.store, [&] {
             firm.store.update(ctm::table, {{ctm::addresss, "板橋區文化路 9 號"}}, ctm::ctmno == "C1");
+            firm.store.update(ctm::table, {{ctm::stopmk, 1}}, ctm::ctmno == "C2");
+            firm.store.remove(goods::table, goods::goodno == "G3");
         });
-        transacted(firm.store, [&] { firm.store.update(ctm::table, {{ctm::stopmk, 1}}, ctm::ctmno == "C2"); });
-        transacted(firm.store, [&] { firm.store.remove(goods::table, goods::goodno == "G3"); });
     });
     firm.prompter.expect("本批次共 6 筆訂單未轉銷貨單,是否轉入?", Answer::yes);
     firm.prompter.expect("轉入銷貨單 2 張,未轉入 4 筆");

@@ -203,8 +203,10 @@ TEST_F(FrontDesk, APromotionsTermsReachTheLinesOfAnotherWorkstationAndItsDeleteS
     EXPECT_THAT(clerk.column("goodno"), ElementsAre("G1", "G2"));
 
     clerk.keys("{Alt+E}").fill("promname", "撤銷");
-    transacted(store, [&] { store.remove(prom1::table, prom1::promno == "P1"); });
-    transacted(store, [&] { store.remove(promotion1::table, promotion1::promno == "P1"); });
+    transacted(store, [&] {
+        store.remove(prom1::table, prom1::promno == "P1");
+        store.remove(promotion1::table, promotion1::promno == "P1");
+    });
     clerk.expect("此筆資料已被其他使用者刪除").keys("{F3}");
     EXPECT_FALSE(store.any(from(promotion1::table)));
 

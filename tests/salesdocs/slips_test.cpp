@@ -236,8 +236,8 @@ TEST_F(Selling, EachRefusalKeepsWhatWasTyped) {
 TEST_F(Selling, ASlipThatSpendsMorePointsThanItsCustomerHoldsIsRefusedAtTheLineThatPassesThem) {
     transacted(store, [&] {
         store.update(goods::table, {{goods::pointtype, 3}, {goods::pointqty, 10}}, goods::goodno == "G2");
+        store.update(ctm::table, {{ctm::pointqty, 15}}, ctm::ctmno == "C1");
     });
-    transacted(store, [&] { store.update(ctm::table, {{ctm::pointqty, 15}}, ctm::ctmno == "C1"); });
     start().keys("G1{Enter}1{Enter}{Enter}G2{Enter}2{Enter}{Enter}");
     clerk.expect("第2行 貨品代號:G2 扣抵點數20超過點數客戶C1的點數餘額15,故不可存檔").keys("{F3}");
     EXPECT_EQ(clerk.cursor(), "tradeqty@1");
@@ -494,8 +494,8 @@ TEST_F(Selling, TheQuantityBreakOfATaxIncludedCustomerStartsFromTheListPriceWith
     transacted(store, [&] {
         store.update(goods::table,
                      {{goods::table.numbered("maxqty", 1), 3}, {goods::table.numbered("discrate", 1), 90}}, {});
+        store.update(ctm::table, {{ctm::tax3in, 1}}, ctm::ctmno == "C1");
     });
-    transacted(store, [&] { store.update(ctm::table, {{ctm::tax3in, 1}}, ctm::ctmno == "C1"); });
     settings.set(setting::priceTierRule, 1);
     // Typed, then scanned.
     start().keys("G2{Enter}3{Enter}{Enter}{Enter}{Enter}{Alt+B}471001{Enter}471001{Enter}471001{Enter}{Alt+H}");

@@ -30,8 +30,6 @@ struct LandedCosts : TradingFirm {
         add(goods::table, {{"goodno", "G3"}, {"goodname", "墊圈"}, {"unit", "個"}, {"cost", 1}, {"unitgw", 5}});
         transacted(store, [&] {
             store.update(goods::table, {{goods::unitgw, 2}, {goods::grate, 10}}, goods::goodno == "G1");
-        });
-        transacted(store, [&] {
             store.update(goods::table, {{goods::unitgw, 3}, {goods::grate, 0}}, goods::goodno == "G2");
         });
         // One unit of each at 10, 20 and 30: the shares of a charge of 100 by quantity do not come out even.
@@ -217,8 +215,10 @@ TEST_F(LandedCosts, HoldTheReceivingTheySpreadOver) {
     there.opened = std::make_shared<const trade::Document>(there);
     there.header.set(inp::sgateno, "BL1");
     EXPECT_EQ(refusalOf([&] { trade::save(firm.session, kinds::receiving(), there); }), more);
-    transacted(store, [&] { store.remove(inp::table, inp::tradeno == moved); });
-    transacted(store, [&] { store.remove(ipitem::table, ipitem::tradeno == moved); });
+    transacted(store, [&] {
+        store.remove(inp::table, inp::tradeno == moved);
+        store.remove(ipitem::table, ipitem::tradeno == moved);
+    });
     firm.prompter.answerWhenever("確定刪除本筆資料", Answer::yes);
     EXPECT_EQ(refusalOf([&] { trade::erase(firm.session, kinds::receiving(), g1); }), held + "無法刪除");
     EXPECT_THAT(stored(ipitem::table, {"goodno", "tradeqty", "saleprice", "sgateno"}),

@@ -260,8 +260,10 @@ TEST(CarriedMovementsOnTheServerRoute, ComeToTheSameWithHistoryAfterACarryForwar
     NEEDS_TEST_SERVER();
     TestFirm firm;
     Session& books = keepBooksIn(firm.session, newTestDatabase());
-    transacted(books.store, [&] { books.store.insert(stock::table, Row(stock::table).set(stock::stno, "A")); });
-    transacted(books.store, [&] { books.store.insert(goods::table, Row(goods::table).set(goods::goodno, "G1")); });
+    transacted(books.store, [&] {
+        books.store.insert(stock::table, Row(stock::table).set(stock::stno, "A"));
+        books.store.insert(goods::table, Row(goods::table).set(goods::goodno, "G1"));
+    });
     const Date day(2024, 3, 1);
     for (const auto& [kind, quantity] : {std::pair{kinds::receiving(), 30}, {kinds::salesSlip(), 12}}) {
         trade::Document draft{Row(*kind.table).set(kind.date, day).setValue("stno", QString("A"))};

@@ -134,8 +134,6 @@ TEST_F(ReceiptsDetail, SummaryListsWriteOffsByCustomerOrTotalsThemByDepartmentIn
     // Amounts in the home currency, each rounded before it is added; a rate of 0 counts as 1.
     transacted(firm.store, [&] {
         firm.store.update(cashin::table, {{cashin::cashpay, 10.5_d}, {cashin::exrate, 2}}, cashin::cashino == "W2");
-    });
-    transacted(firm.store, [&] {
         firm.store.update(cashin::table, {{cashin::cashpay, 7}, {cashin::deptno, "02"}, {cashin::oth1pay, 1}},
                           cashin::cashino == "W3");
     });
@@ -205,11 +203,9 @@ TEST_F(CollectionReports, OnTheServerRouteAProjectsReceiptsAndPaymentsAreThoseTh
     Store& books = keepBooksIn(firm.session, newTestDatabase()).store;
     transacted(books, [&] {
         books.insert(case_::table, rowOf(case_::table, {{"caseno", "K1"}, {"casename", "新廠房"}}));
-    });
-    transacted(books, [&] {
         books.insert(ctm::table, rowOf(ctm::table, {{"ctmno", "A01"}, {"ctmname", "大同商行"}}));
+        books.insert(sup::table, rowOf(sup::table, {{"supno", "V1"}, {"supname", "大華五金"}}));
     });
-    transacted(books, [&] { books.insert(sup::table, rowOf(sup::table, {{"supno", "V1"}, {"supname", "大華五金"}})); });
     for (const auto& [table, number, project] : {std::tuple{&cashin::table, "W1", "K1"},
                                                  {&cashin::table, "W2", ""},
                                                  {&cashout::table, "P1", "K1"},

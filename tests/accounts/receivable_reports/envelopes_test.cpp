@@ -69,8 +69,10 @@ TEST_F(Envelopes, TheDeliveryAddressAQuitAndABlankMonth) {
 }
 
 TEST_F(Envelopes, KeepToTheUsersDataGroups) {
-    transacted(firm.store, [&] { firm.store.update(outp::table, {{outp::dtgno, "A2"}}, outp::tradeno != ""); });
-    transacted(firm.store, [&] { firm.store.update(outp::table, {{outp::dtgno, "A1"}}, outp::tradeno == "A02"); });
+    transacted(firm.store, [&] {
+        firm.store.update(outp::table, {{outp::dtgno, "A2"}}, outp::tradeno != "");
+        firm.store.update(outp::table, {{outp::dtgno, "A1"}}, outp::tradeno == "A02");
+    });
     firm.session.user.groups = {true, "A1"};
     clerk.keys("{Alt+V}");
     EXPECT_THAT(clerk.column("ctmno"), ElementsAre("C1"));

@@ -95,8 +95,6 @@ TEST_F(Summary, HomeDecimalsTakeTheStoredHomeTotals) {
     firm.settings.set(setting::homeCurrencyDecimals, 1);
     transacted(firm.store, [&] {
         firm.store.update(outp::table, {{outp::otamount, 3150.4_d}, {outp::otax, 150.2_d}}, outp::tradeno == "A05");
-    });
-    transacted(firm.store, [&] {
         firm.store.update(outp::table, {{outp::otamount, 10.5_d}, {outp::moneypay, 0.33_d}}, outp::tradeno == "A06");
     });
     clerk.open("ptctmde").fill("monthsec", month(3)).fill("ctmno", "C2");

@@ -86,9 +86,11 @@ TEST_F(Payments, ASupplierIsBroughtInAndPaidAndADeleteRestoresEveryFigure) {
 
 TEST_F(Payments, ATypedAccountsMonthBringsInOnlyThatMonthsDocuments) {
     // February's slip and return, still open, and March's slip and return.
-    transacted(store, [&] { store.update(inp::table, {{inp::monthsec, "011302"}}, inp::tradeno == "I1"); });
-    transacted(store, [&] { store.update(inp::table, {{inp::monthsec, "011303"}}, inp::tradeno == "I2"); });
-    transacted(store, [&] { store.update(inpback::table, {{inpback::monthsec, "011302"}}, {}); });
+    transacted(store, [&] {
+        store.update(inp::table, {{inp::monthsec, "011302"}}, inp::tradeno == "I1");
+        store.update(inp::table, {{inp::monthsec, "011303"}}, inp::tradeno == "I2");
+        store.update(inpback::table, {{inpback::monthsec, "011302"}}, {});
+    });
     firm.add(inpback::table, {{inpback::tradeno, "B2"},
                               {inpback::supno, "S1"},
                               {inpback::monthsec, "011303"},

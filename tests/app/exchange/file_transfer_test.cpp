@@ -129,8 +129,10 @@ TEST_F(FileTransfers, ASetOfAPeriodGoesUpAndIsStoredByTheFirmThatFetchesIt) {
     EXPECT_THAT(clerk.column("filename"), ElementsAre("K241231A1.DBF"));
     EXPECT_TRUE(clerk.sees("pricing"));
     clerk.photograph().expect("匯入存檔成功!").click("cmddownload");
-    transacted(source.store, [&] { source.store.remove(outp::table, outp::tradeno == "S0"); });
-    transacted(source.store, [&] { source.store.remove(opitem::table, opitem::tradeno == "S0"); });
+    transacted(source.store, [&] {
+        source.store.remove(outp::table, outp::tradeno == "S0");
+        source.store.remove(opitem::table, opitem::tradeno == "S0");
+    });
     for (const TableDef* table : {&outp::table, &opitem::table, &opitembl::table})
         EXPECT_EQ(contentOf(target.store, *table), contentOf(source.store, *table))
             << table->name.toString().toStdString();
@@ -208,11 +210,11 @@ TEST_F(FileTransfers, OnTheServerRouteTheFetchedSetIsStoredThereAndTheFileIsLeft
     NEEDS_TEST_SERVER();
     uploadDecember("銷貨資料上傳成功");
     Session& books = keepBooksIn(target.session, newTestDatabase());
-    transacted(books.store, [&] { books.store.insert(ctm::table, Row(ctm::table).set(ctm::ctmno, "C1")); });
     transacted(books.store, [&] {
+        books.store.insert(ctm::table, Row(ctm::table).set(ctm::ctmno, "C1"));
         books.store.insert(goods::table, Row(goods::table).set(goods::goodno, "G1").set(goods::listprice, Decimal(40)));
+        books.store.insert(stock::table, Row(stock::table).set(stock::stno, "A"));
     });
-    transacted(books.store, [&] { books.store.insert(stock::table, Row(stock::table).set(stock::stno, "A")); });
     TouchedTables touched(target.store);
     Clerk clerk(target, registerFileTransfers);
     clerk.open("downsys").fill("setkind", "1").click("cmdlist").fill("pricing", "2");

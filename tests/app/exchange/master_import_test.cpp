@@ -110,8 +110,8 @@ book.save(path))",
         EXPECT_EQ(imported.added, 1);
         EXPECT_EQ(imported.replaced, 1);
         EXPECT_THAT(goodsRows(), ElementsAre("A01|中文品名|12.5|2024-03-05|備註,有逗號|1|", "B02|第二項|0|||0|箱"));
-        transacted(firm.store, [&] { firm.store.remove(goods::table, goods::goodno == "A01"); });
         transacted(firm.store, [&] {
+            firm.store.remove(goods::table, goods::goodno == "A01");
             firm.store.update(goods::table,
                               {{goods::goodname, "舊名"},
                                {goods::listprice, Decimal(9)},

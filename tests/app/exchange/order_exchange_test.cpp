@@ -92,8 +92,10 @@ TEST_F(OrderExchange, OrdersTravelWholeAndMoveNothingElse) {
     const QStringList goods = contentOf(target.store, goods::table);
     const QStringList counters = contentOf(target.store, seqno::table);
     importInto("241231B2.DBF", 1, "匯入存檔成功!");
-    transacted(source.store, [&] { source.store.remove(salc::table, salc::salcno == "O0"); });
-    transacted(source.store, [&] { source.store.remove(sitem::table, sitem::salcno == "O0"); });
+    transacted(source.store, [&] {
+        source.store.remove(salc::table, salc::salcno == "O0");
+        source.store.remove(sitem::table, sitem::salcno == "O0");
+    });
     for (const TableDef* table : {&salc::table, &sitem::table})
         EXPECT_EQ(contentOf(target.store, *table), contentOf(source.store, *table))
             << table->name.toString().toStdString();

@@ -99,8 +99,10 @@ struct ReceivingExchange : testing::Test {
 
     /// The tables as the source holds them, without the November slips.
     void expectDecemberOf(const TableDef& headers, const TableDef& lines, const QString& november) {
-        transacted(source.store, [&] { source.store.remove(headers, *headers.column("tradeno") == november); });
-        transacted(source.store, [&] { source.store.remove(lines, *lines.column("tradeno") == november); });
+        transacted(source.store, [&] {
+            source.store.remove(headers, *headers.column("tradeno") == november);
+            source.store.remove(lines, *lines.column("tradeno") == november);
+        });
         for (const TableDef* table : {&headers, &lines})
             EXPECT_EQ(contentOf(target.store, *table), contentOf(source.store, *table))
                 << table->name.toString().toStdString();
@@ -165,8 +167,6 @@ TEST_F(ReceivingExchange, PurchaseReturnsTravelWithTheirOrderInTenCharacters) {
     importInto("inpbacki", "241231A1.DBF", 1, "匯入存檔成功!");
     transacted(source.store, [&] {
         source.store.update(inpback::table, {{inpback::pono, "P-01234567"}}, inpback::tradeno != "");
-    });
-    transacted(source.store, [&] {
         source.store.update(ibitem::table, {{ibitem::pono, "P-01234567"}}, ibitem::tradeno != "");
     });
     expectDecemberOf(inpback::table, ibitem::table, "B0");

@@ -115,8 +115,10 @@ TEST_F(SalesExchange, TheSetCarriesThePeriodWholeToAnotherFirm) {
     // Any file of the set brings the whole set, in whatever case the name came.
     ASSERT_TRUE(QFile::rename(folder.filePath("K241231A3.DBF"), folder.filePath("k241231a3.dbf")));
     importInto("K241231A2.DBF", 1, 1, "匯入存檔成功!");
-    transacted(source.store, [&] { source.store.remove(outp::table, outp::tradeno == "S0"); });
-    transacted(source.store, [&] { source.store.remove(opitem::table, opitem::tradeno == "S0"); });
+    transacted(source.store, [&] {
+        source.store.remove(outp::table, outp::tradeno == "S0");
+        source.store.remove(opitem::table, opitem::tradeno == "S0");
+    });
     for (const TableDef* table : {&outp::table, &opitem::table, &opitembl::table})
         EXPECT_EQ(contentOf(target.store, *table), contentOf(source.store, *table))
             << table->name.toString().toStdString();
@@ -181,8 +183,10 @@ TEST_F(SalesExchange, FilesOfAnotherKindAreRefusedByName) {
 
 TEST_F(SalesExchange, TheWindowSaysWhatEachButtonTakesAndWhichCodesTheFirmLacks) {
     exportDecember();
-    transacted(target.store, [&] { target.store.remove(ctm::table, Condition()); });
-    transacted(target.store, [&] { target.store.remove(goods::table, goods::goodno == "G2"); });
+    transacted(target.store, [&] {
+        target.store.remove(ctm::table, Condition());
+        target.store.remove(goods::table, goods::goodno == "G2");
+    });
     Clerk clerk(target, registerSalesExchange);
     clerk.ask("outputi");
     EXPECT_EQ(clerk.text("importpath"), QDir::toNativeSeparators(target.folder.path() + "/"));

@@ -356,8 +356,6 @@ TEST(CodeChangeOnTheServerRoute, ChangesTheServersTablesAndLeavesTheFileAlone) {
                [&] { books.insert(outp::table, Row(outp::table).set(outp::tradeno, "S1").set(outp::ctmno, "C1")); });
     transacted(books, [&] {
         books.insert(opitem::table, Row(opitem::table).set(opitem::tradeno, "S1").set(opitem::ctmno, "C1"));
-    });
-    transacted(books, [&] {
         books.insert(cprepay::table, Row(cprepay::table).set(cprepay::ctmno, "C1").set(cprepay::curtype, "NTD"));
     });
     firm.settings.set(setting::activityLog, true);

@@ -60,12 +60,10 @@ private:
 inline void loseIndexEntries(Store& store, const QString& index) {
     transacted(store, [&] {
         store.execute({QString("CREATE INDEX %1 ON goods (goodname) WHERE 0").arg(index).toStdString()});
-    });
-    transacted(store, [&] { store.execute({"PRAGMA writable_schema = ON"}); });
-    transacted(store, [&] {
+        store.execute({"PRAGMA writable_schema = ON"});
         store.execute({"UPDATE sqlite_master SET sql = replace(sql, ' WHERE 0', '') WHERE type = 'index'"});
+        store.execute({"PRAGMA writable_schema = RESET"});
     });
-    transacted(store, [&] { store.execute({"PRAGMA writable_schema = RESET"}); });
 }
 
 /// Gives a slip a line of each goods item, so that half a slip shows: the first from the lot, the second from it or

@@ -219,8 +219,6 @@ TEST_F(Purchasing, ARequisitionAndTheSupplierGoodsSoldBecomeTheLines) {
 TEST_F(Purchasing, TheGoodsPickerFindsByOneCriterion) {
     transacted(store, [&] {
         store.update(goods::table, {{goods::sgoodno, "MK-1"}, {goods::kindno, "K"}}, goods::goodno == "G1");
-    });
-    transacted(store, [&] {
         store.update(goods::table, {{goods::gbarcode, "4710"}, {goods::kindno, "K"}}, goods::goodno == "G2");
     });
     firm.add(cgitem::table, {{cgitem::ctmno, "C1"}, {cgitem::goodno, "G2"}, {cgitem::ctmgno, "C-77"}});

@@ -10,6 +10,7 @@
 #include "schema/tables/seqno.h"
 #include "schema/tables/sup.h"
 #include "support/transacted.h"
+#include "support/write_fuse.h"
 
 namespace qnvex::purchasing::requirements {
 namespace {
@@ -103,8 +104,8 @@ TEST_F(Conversions, ASecondConversionOrdersNothingAndARecalculatedDraftCannotUnd
     EXPECT_EQ(convertWith(number), "");
 
     // A group with one converted line is converted, whatever its other lines say.
-    transacted(store, [&] { store.update(reqitem::table, {{reqitem::pono, ""}}, reqitem::goodno == "G"); });
     transacted(store, [&] {
+        store.update(reqitem::table, {{reqitem::pono, ""}}, reqitem::goodno == "G");
         store.insert(reqitem::table, line("H", 9, {{reqitem::reqno, number}, {reqitem::supno, "S2"}}));
     });
     EXPECT_EQ(convertWith(number), "P00003");
@@ -139,32 +140,13 @@ TEST_F(Conversions, WhicheverWriteFailsNothingIsStored) {
          line("H", 3, {{reqitem::supno, "S2"}, {reqitem::saleprice, 4}})});
     const TableDef* const written[] = {&po::table,    &pitem::table, &reqitem::table, &goods::table,
                                        &sitem::table, &case_::table, &seqno::table};
-    const auto everything = [&] {
-        QList<Value> values;
-        for (const TableDef* table : written)
-            for (const Row& row : store.fetch(from(*table)))
-                values << row.values();
-        return values;
-    };
-    // The count is rolled back with the rest, so each attempt starts from the same place.
-    transacted(store, [&] { store.execute({"CREATE TEMP TABLE fuse (writes)"}); });
-    transacted(store, [&] { store.execute({"INSERT INTO fuse VALUES (0)"}); });
-    for (const TableDef* table : written)
-        for (const std::string event : {"INSERT", "UPDATE", "DELETE"})
-            transacted(store, [&] {
-                return store.execute(Sql{"CREATE TEMP TRIGGER " + event + "_" + std::string(table->name.view()) +
-                                         " BEFORE " + event + " ON "}
-                                     << table->name
-                                     << " BEGIN SELECT RAISE(ABORT, 'blown') FROM fuse WHERE writes = 0;"
-                                        " UPDATE fuse SET writes = writes - 1; END");
-            });
-
-    const auto before = everything();
+    WriteFuse fuse(store, written);
+    const auto before = fuse.everything();
     int allowed = 0;
     prompter.answerWhenever("此需求單已轉採購單", Answer::ok);
     while (refusalOf([&] { convert(session, number); }).startsWith("存檔不成功,請重存!")) {
-        ASSERT_EQ(everything(), before) << allowed;
-        transacted(store, [&] { store.execute(Sql{"UPDATE fuse SET writes = "}.bind(++allowed)); });
+        ASSERT_EQ(fuse.everything(), before) << allowed;
+        fuse.allow(++allowed);
     }
     EXPECT_GT(allowed, 8);
     EXPECT_EQ(ponoOf(number), "P00001 P00002");
@@ -238,8 +220,10 @@ TEST_F(Conversions, TypedOrderNumbersCannotBeConvertedAndATakenNumberFailsTheWho
 
     // The second order's number was typed on an order in the meantime, past the counter's back.
     settings.set(setting::purchaseOrderNumbering, 4);
-    transacted(store, [&] { store.update(salc::table, {{salc::pomaxno, 0}}, salc::salcno == ordered); });
-    transacted(store, [&] { store.update(reqitem::table, {{reqitem::salcno, ordered}}, reqitem::reqno == number); });
+    transacted(store, [&] {
+        store.update(salc::table, {{salc::pomaxno, 0}}, salc::salcno == ordered);
+        store.update(reqitem::table, {{reqitem::salcno, ordered}}, reqitem::reqno == number);
+    });
     add(po::table, {{po::pono, ordered + "-002"}});
     EXPECT_EQ(refusalOf([&] { convert(session, number); }), "此編號已存在檔內");
     EXPECT_EQ(ponoOf(number), "- -");

@@ -70,19 +70,15 @@ struct Commissions : ReportClerk {
                                            .set(cashin::ctmno, "C2")
                                            .set(cashin::datadate, Date(2024, 3, 20))
                                            .set(cashin::cashpay, 420));
-        });
-        transacted(into, [&] {
             into.insert(
                 cashtra::table,
                 Row(cashtra::table).set(cashtra::cashino, "E1").set(cashtra::tradeno, "O2").set(cashtra::tpay, 525));
-        });
-        transacted(into, [&] {
             into.insert(cashtrb::table, Row(cashtrb::table)
                                             .set(cashtrb::cashino, "E1")
                                             .set(cashtrb::tradeno, "R2")
                                             .set(cashtrb::cashmark, true));
+            into.update(ctmcomm::table, {{ctmcomm::rate1, 9}}, ctmcomm::ctmno == "C1");
         });
-        transacted(into, [&] { into.update(ctmcomm::table, {{ctmcomm::rate1, 9}}, ctmcomm::ctmno == "C1"); });
     }
 
     static Row line(const TableDef& table, int quantity) {
@@ -186,8 +182,8 @@ TEST_F(Commissions, ASalespersonsCommissionCarriedForwardIsStillEarned) {
     giveBack(firm.session, "R3", "C3", "O3", 5, Date(2024, 3, 4));
     transacted(store, [&] {
         store.update(outp::table, {{outp::moneypay, outp::tamount}, {outp::unpay, Decimal()}}, outp::tradeno == "O3");
+        store.update(outback::table, {{outback::paymark, 2}}, outback::tradeno == "R3");
     });
-    transacted(store, [&] { store.update(outback::table, {{outback::paymark, 2}}, outback::tradeno == "R3"); });
     const QStringList before = run("pscom", "rpscom", {"tradeno", "kind", "base", "rate", "comm"});
     EXPECT_THAT(before,
                 ElementsAre("O3 銷貨 1000 6 60", "R3 銷退 -500 6 -30", "O1 銷貨 1000 4 40", "R1 銷退 -200 4 -8"));

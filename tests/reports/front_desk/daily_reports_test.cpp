@@ -45,14 +45,9 @@ struct FrontDeskReports : ReportClerk {
             books.insert(
                 preout::table,
                 Row(preout::table).set(preout::cashino, "P1").set(preout::datadate, day).set(preout::preamt, 60));
-        });
-        transacted(books, [&] {
             books.insert(
                 outback::table,
                 Row(outback::table).set(outback::tradeno, "R1").set(outback::tradedate, day).set(outback::tamount, 30));
-        });
-        // A return of the night after midnight: it keeps no shift, and counts in the one whose hours hold it.
-        transacted(books, [&] {
             books.insert(outback::table, Row(outback::table)
                                              .set(outback::tradeno, "R2")
                                              .set(outback::tradedate, day.addDays(1))

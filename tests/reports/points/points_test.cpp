@@ -32,18 +32,10 @@ struct CustomerPoints : ReportClerk {
             books.store.insert(
                 goods::table,
                 row(goods::table, {{"goodno", "G"}, {"pointtype", 2}, {"pointqty", Decimal::scaled(15, 1)}}));
-        });
-        transacted(books.store, [&] { books.store.insert(stock::table, row(stock::table, {{"stno", "A"}})); });
-        transacted(books.store, [&] {
+            books.store.insert(stock::table, row(stock::table, {{"stno", "A"}}));
             books.store.insert(goods::table, row(goods::table, {{"goodno", "H"}, {"pointtype", 3}, {"pointqty", 10}}));
-        });
-        transacted(books.store, [&] {
             books.store.insert(ctm::table, row(ctm::table, {{"ctmno", "C1"}, {"ctmname", "大同"}}));
-        });
-        transacted(books.store, [&] {
             books.store.insert(ctm::table, row(ctm::table, {{"ctmno", "C2"}, {"ctmname", "永豐"}, {"rctmno1", "C1"}}));
-        });
-        transacted(books.store, [&] {
             books.store.insert(ctm::table, row(ctm::table, {{"ctmno", "C3"}, {"ctmname", "三信"}, {"dtgno", "N"}}));
         });
         sell(books, "C2", Date(2025, 3, 1), 10, 0);

@@ -224,9 +224,11 @@ TEST_F(CounterFirm, EveryRefusalComesBeforeAnythingIsDrawnOrStored) {
         EXPECT_TRUE(store.fetch(from(outp::table)).empty()) << c.what;
         EXPECT_TRUE(bytesOf("serial").isEmpty()) << c.what;
         // Back to the good book of the fixture.
-        transacted(store, [&] { store.remove(recpseq::table, recpseq::tradeno == "B1"); });
-        transacted(store, [&] { store.insert(recpseq::table, book); });
-        transacted(store, [&] { store.update(company::table, {{company::recpform, 1}}, {}); });
+        transacted(store, [&] {
+            store.remove(recpseq::table, recpseq::tradeno == "B1");
+            store.insert(recpseq::table, book);
+            store.update(company::table, {{company::recpform, 1}}, {});
+        });
         settings.set(setting::firstInvoiceBook, "B1");
         settings.set(setting::serialDevice, "file:" + path("serial"));
     }

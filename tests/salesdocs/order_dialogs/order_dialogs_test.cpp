@@ -234,8 +234,10 @@ TEST_F(RecentPrices, TheQuotationListKeepsToTheUsersDataGroups) {
     quotation("Q1", "C1", Date(2026, 4, 1), 80);
     quotation("Q2", "C1", Date(2026, 2, 1), 70);
     quotation("Q3", "C1", Date(2026, 5, 1), 75);
-    transacted(firm.store, [&] { firm.store.update(qitem::table, {{qitem::dtgno, "北區"}}, qitem::quotno == "Q1"); });
-    transacted(firm.store, [&] { firm.store.update(qitem::table, {{qitem::dtgno, "南區"}}, qitem::quotno == "Q3"); });
+    transacted(firm.store, [&] {
+        firm.store.update(qitem::table, {{qitem::dtgno, "北區"}}, qitem::quotno == "Q1");
+        firm.store.update(qitem::table, {{qitem::dtgno, "南區"}}, qitem::quotno == "Q3");
+    });
     firm.session.user.groups = DataGroups{.restricted = true, .list = "北區"};
     clerk.ask("lookcqpri", {.key = "C1", .record = &line}).photograph("lookcqpri");
     EXPECT_THAT(clerk.column("quotno"), ElementsAre("Q1", "Q2"));

@@ -270,9 +270,11 @@ TEST_F(PlainSlips, ACopiedOrderKeepsItsPricesAndLeavesSpareLines) {
             EXPECT_EQ(lines[1][opitem::discrate], 100);
         }
         clerk.keys("{Esc}");
-        transacted(store, [&] { store.remove(opitem::table, {}); });
-        transacted(store, [&] { store.remove(outp::table, {}); });
-        transacted(store, [&] { store.update(sitem::table, {{sitem::shipqty, 4}}, {}); });
+        transacted(store, [&] {
+            store.remove(opitem::table, {});
+            store.remove(outp::table, {});
+            store.update(sitem::table, {{sitem::shipqty, 4}}, {});
+        });
     }
 }
 

@@ -425,11 +425,9 @@ TEST_F(ItemTiles, OnTheServersTablesEachTouchAddsALineAndAFailedReadChangesNothi
                                         .set(goods::listprice3, 50)
                                         .set(goods::listprice7, 40)
                                         .set(goods::cobmk, 1));
-    });
-    transacted(server, [&] { server.insert(ctm::table, Row(ctm::table).set(ctm::ctmno, "C7").set(ctm::outside, 7)); });
-    transacted(server, [&] { server.insert(ctm::table, Row(ctm::table).set(ctm::ctmno, "C3").set(ctm::outside, 3)); });
-    transacted(server, [&] { server.insert(bom::table, Row(bom::table).set(bom::prodno, "S1")); });
-    transacted(server, [&] {
+        server.insert(ctm::table, Row(ctm::table).set(ctm::ctmno, "C7").set(ctm::outside, 7));
+        server.insert(ctm::table, Row(ctm::table).set(ctm::ctmno, "C3").set(ctm::outside, 3));
+        server.insert(bom::table, Row(bom::table).set(bom::prodno, "S1"));
         server.insert(bitem::table,
                       Row(bitem::table).set(bitem::prodno, "S1").set(bitem::goodno, "P1").set(bitem::bomqty, 3));
     });

@@ -136,8 +136,6 @@ TEST_F(TouchOrders, OnTheServersTablesAFailedReadRefusesWithItsStepsTextAndChang
         server.insert(
             qkmmg::table,
             Row(qkmmg::table).set(qkmmg::tsmno, "M").set(qkmmg::kpkno, 1).set(qkmmg::pkno, 1).set(qkmmg::goodno, "G1"));
-    });
-    transacted(server, [&] {
         server.insert(goods::table, Row(goods::table).set(goods::goodno, "G1").set(goods::listprice, 80));
     });
     const Tile tile{.menu = "M", .category = 1, .goodsRow = 1, .goodno = "G1", .goodname = "牛肉麵"};

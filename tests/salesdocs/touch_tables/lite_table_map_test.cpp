@@ -119,8 +119,10 @@ TEST_F(LiteMapStories, GuestsMoveToAFreeSeatWhichIsThenCleared) {
 }
 
 TEST_F(LiteMapStories, LayoutModeMakesAnAreaAndSetsItsSeatsMinutesAndColours) {
-    transacted(store, [&] { store.remove(qktable::table, Condition()); });
-    transacted(store, [&] { store.remove(qkarea::table, Condition()); });
+    transacted(store, [&] {
+        store.remove(qktable::table, Condition());
+        store.remove(qkarea::table, Condition());
+    });
     clerk.open("litetablemap");
     EXPECT_FALSE(map().tile(1));
     clerk.keys("{Alt+L}");

@@ -262,8 +262,6 @@ TEST_F(TableMap, TheRefreshShowsWhatAnotherTerminalWrote) {
     transacted(b.store, [&] {
         b.store.update(qktable::table, {{qktable::nowcond, dining}, {qktable::intime, "12:00"}, {qktable::inpeople, 4}},
                        qktable::pkno == 1);
-    });
-    transacted(b.store, [&] {
         b.store.update(qktable::table, {{qktable::nowcond, dining}, {qktable::intime, "12:30"}, {qktable::usetime, 30}},
                        qktable::pkno == 2);
     });

@@ -183,11 +183,9 @@ TEST_F(TableOrdering, AnOrderSettledWithoutBeingKeptLeavesNothingStanding) {
 TEST_F(TableOrdering, ATableWhoseOrderIsNotSettledIsNotCleared) {
     const TableOrder kept = at("1").keep(order({{"G1", 1}}), 2, 100);
     // Table 10 joined table 1: its guests' order stands at table 1. Table 2 is in use without an order.
-    transacted(firm.store, [&] { firm.store.update(qktable::table, {{qktable::tablebind, 1}}, qktable::pkno == 1); });
     transacted(firm.store, [&] {
+        firm.store.update(qktable::table, {{qktable::tablebind, 1}}, qktable::pkno == 1);
         firm.store.update(qktable::table, {{qktable::tablebind, 1}, {qktable::btableno, "1"}}, qktable::pkno == 10);
-    });
-    transacted(firm.store, [&] {
         firm.store.update(qktable::table, {{qktable::nowcond, dining}, {qktable::inpeople, 2}}, qktable::pkno == 2);
     });
     TableService service(firm.session, "A", [] { return QDateTime(QDate(2026, 12, 29), QTime(13, 0)); });
@@ -350,8 +348,8 @@ TEST_F(TableTickets, ALiteTablesPrintOnlyPrintsAndAMergedGroupTakesTheLight) {
     EXPECT_EQ(lite()[qktable::prncond], 0);
 
     // Table 10 joined table 1: what the main table shows once its screen closes, the member shows too.
-    transacted(firm.store, [&] { firm.store.update(qktable::table, {{qktable::tablebind, 1}}, qktable::pkno == 1); });
     transacted(firm.store, [&] {
+        firm.store.update(qktable::table, {{qktable::tablebind, 1}}, qktable::pkno == 1);
         firm.store.update(qktable::table, {{qktable::tablebind, 1}, {qktable::btableno, "1"}}, qktable::pkno == 10);
     });
     print(dinner());

@@ -149,8 +149,8 @@ TEST_F(Tables, OnlyAUserWhoMayRemoveOrdersTakesATableFromAStoppedTerminal) {
 }
 
 TEST_F(Tables, AMergedGroupShowsWhatItsMainTableShowsOnceTheOrderingScreenCloses) {
-    transacted(firm.store, [&] { firm.store.update(qktable::table, {{qktable::tablebind, 1}}, qktable::pkno == 1); });
     transacted(firm.store, [&] {
+        firm.store.update(qktable::table, {{qktable::tablebind, 1}}, qktable::pkno == 1);
         firm.store.update(qktable::table, {{qktable::tablebind, 1}, {qktable::btableno, "1"}},
                           qktable::pkno == 2 || qktable::pkno == 10);
     });

@@ -75,8 +75,10 @@ TEST_F(LendingStatistics, LentInThePeriodWithWhatCameBackInItAndEachCustomersLat
 
     // Each customer's lending over all time heads the customer's goods: what the lines say was lent and returned,
     // and the sales slips' open balances, each rounded before it is added.
-    transacted(firm.store, [&] { firm.store.update(britem::table, {{britem::retqty, 4}}, britem::tradeno == "B0"); });
-    transacted(firm.store, [&] { firm.store.update(britem::table, {{britem::retqty, 2}}, britem::tradeno == "B1"); });
+    transacted(firm.store, [&] {
+        firm.store.update(britem::table, {{britem::retqty, 4}}, britem::tradeno == "B0");
+        firm.store.update(britem::table, {{britem::retqty, 2}}, britem::tradeno == "B1");
+    });
     add(outp::table, {{"tradeno", "S1"}, {"ctmno", "C1"}, {"tamount", 1000}, {"moneypay", 300}, {"discount", 0.4_d}});
     add(outp::table, {{"tradeno", "S2"}, {"ctmno", "C1"}, {"tamount", 50.5_d}});
     add(outp::table, {{"tradeno", "S3"}, {"ctmno", "C2"}, {"tamount", 80}, {"moneypay", 80}});

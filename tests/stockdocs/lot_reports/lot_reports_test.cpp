@@ -79,8 +79,10 @@ TEST_F(LotReports, TheLotsOfTodayLeaveOutWhatASlipDatedLaterMoves) {
     // With nothing dated later, today's lots are their rows: a slip removed behind the posting's back leaves them as
     // they were, which the lot check would report.
     clerk.fill("enddate", firm.session.format(firm.session.today()));
-    transacted(firm.store, [&] { firm.store.remove(opitem::table, opitem::tradedate == tomorrow); });
-    transacted(firm.store, [&] { firm.store.remove(outp::table, outp::tradedate == tomorrow); });
+    transacted(firm.store, [&] {
+        firm.store.remove(opitem::table, opitem::tradedate == tomorrow);
+        firm.store.remove(outp::table, outp::tradedate == tomorrow);
+    });
     EXPECT_THAT(previewed("rplgqty", columns), ElementsAre("A L1 23", "A L2 6", "B L2 4", "A  5"));
 }
 

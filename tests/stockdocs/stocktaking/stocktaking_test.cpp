@@ -240,9 +240,9 @@ TEST_F(Stocktaking, ACountOfThousandsOfLinesKeepsNumberingThem) {
 // G2 in A: 3 without a lot, 5 in L1 and, received before it, 4 in L0.
 struct CountedLots : Stocktaking {
     CountedLots() {
-        transacted(store, [&] { store.update(goods::table, {{goods::quantity, 12}}, goods::goodno == "G2"); });
-        transacted(store, [&] { store.update(dgoods::table, {{dgoods::quantity, 12}}, dgoods::goodno == "G2"); });
         transacted(store, [&] {
+            store.update(goods::table, {{goods::quantity, 12}}, goods::goodno == "G2");
+            store.update(dgoods::table, {{dgoods::quantity, 12}}, dgoods::goodno == "G2");
             store.update(bgoods::table, {{bgoods::lastin, Date(2025, 2, 1)}}, bgoods::lotno == "L1");
         });
         firm.add(bgoods::table, {{bgoods::lotno, "L0"},
@@ -338,8 +338,10 @@ TEST_F(Stocktaking, SlipsAreFoundByNumberAndListedWithTheirWarehouse) {
 }
 
 TEST_F(Stocktaking, TheCountSheetPrintsOneWarehouseOfTheStoredSlipInTheChosenOrder) {
-    transacted(store, [&] { store.update(goods::table, {{goods::model, "Z牌"}}, goods::goodno == "G1"); });
-    transacted(store, [&] { store.update(goods::table, {{goods::model, "A牌"}}, goods::goodno == "G2"); });
+    transacted(store, [&] {
+        store.update(goods::table, {{goods::model, "Z牌"}}, goods::goodno == "G1");
+        store.update(goods::table, {{goods::model, "A牌"}}, goods::goodno == "G2");
+    });
     firm.add(sgoods::table, {{sgoods::tradeno, "H1"}, {sgoods::stno, "A"}});
     for (const auto& [number, goods, warehouse, book, count] :
          {std::tuple{1, "G1", "A", 10, 7}, {2, "G2", "A", 8, 8}, {3, "G1", "B", 0, 2}})

@@ -32,8 +32,6 @@ protected:
         add(ctm::table, {{ctm::ctmno, "C1"}});
         transacted(store, [&] {
             store.update(goods::table, {{goods::supno, "V1"}, {goods::kindno, "K1"}}, goods::goodno == "G");
-        });
-        transacted(store, [&] {
             store.update(goods::table, {{goods::supno, "V1"}, {goods::kindno, "K2"}, {goods::mkindno, "M1"}},
                          goods::goodno == "H");
         });

@@ -154,11 +154,7 @@ TEST(CarryingForwardPoints, SlipsWithPointsMoveAndAnOpeningSlipKeepsWhatTheyLeft
     transacted(store, [&] {
         store.update(outp::table, {{outp::unpay, Decimal()}, {outp::moneypay, outp::moneypay + s2Paid}},
                      outp::tradeno == month.s2);
-    });
-    transacted(store, [&] {
         store.update(outp::table, {{outp::tradedate, month.day.addDays(1)}}, outp::tradeno == month.s2);
-    });
-    transacted(store, [&] {
         store.update(opitem::table, {{opitem::tradedate, month.day.addDays(1)}}, opitem::tradeno == month.s2);
     });
     CarryForwardCriteria later = month.everything();

@@ -8,6 +8,7 @@
 #include "schema/tables/salc.h"
 #include "schema/tables/sitem.h"
 #include "support/transacted.h"
+#include "support/write_fuse.h"
 #include "trade/trading_firm.h"
 
 #include "platform/store/sqlite/sqlite_connection.h"
@@ -211,31 +212,12 @@ TEST_F(Saving, WhicheverWriteFailsNothingIsStored) {
 
     const TableDef* const written[] = {&outp::table,   &opitem::table, &opitembl::table, &goods::table,
                                        &dgoods::table, &bgoods::table, &sitem::table,    &case_::table};
-    const auto everything = [&] {
-        QList<Value> values;
-        for (const TableDef* table : written)
-            for (const Row& row : store.fetch(from(*table)))
-                values << row.values();
-        return values;
-    };
-    // The count is rolled back with the rest, so each attempt starts from the same number.
-    transacted(store, [&] { store.execute({"CREATE TEMP TABLE fuse (writes)"}); });
-    transacted(store, [&] { store.execute({"INSERT INTO fuse VALUES (0)"}); });
-    for (const TableDef* table : written)
-        for (const std::string event : {"INSERT", "UPDATE", "DELETE"})
-            transacted(store, [&] {
-                return store.execute(Sql{"CREATE TEMP TRIGGER " + event + "_" + std::string(table->name.view()) +
-                                         " BEFORE " + event + " ON "}
-                                     << table->name
-                                     << " BEGIN SELECT RAISE(ABORT, 'blown') FROM fuse WHERE writes = 0;"
-                                        " UPDATE fuse SET writes = writes - 1; END");
-            });
-
-    const auto before = everything();
+    WriteFuse fuse(store, written);
+    const auto before = fuse.everything();
     int allowed = 0;
     while (refusalOf([&] { save(session, sale, slip); }).startsWith("存檔不成功,請重存!")) {
-        ASSERT_EQ(everything(), before) << allowed;
-        transacted(store, [&] { store.execute(Sql{"UPDATE fuse SET writes = "}.bind(++allowed)); });
+        ASSERT_EQ(fuse.everything(), before) << allowed;
+        fuse.allow(++allowed);
     }
     EXPECT_GT(allowed, 10);
     EXPECT_EQ(levels("B"), "-3 -5 -5");

@@ -195,8 +195,10 @@ TEST_F(Allowances, RefuseWhatAnotherWorkstationChangedMeanwhile) {
     // Given to a slip of a duplicate invoice.
     const QString next = document(3, {{outp::ctmno, "C1"}, {outp::taxmark, 2}, {opitem::saleprice, 10}});
     const DocumentKind reissued = racing([&] {
-        transacted(store, [&] { store.update(outp::table, {{outp::recpno, QString()}}, outp::tradeno == slip); });
-        transacted(store, [&] { store.update(outp::table, {{outp::recpno, invoice}}, outp::tradeno == next); });
+        transacted(store, [&] {
+            store.update(outp::table, {{outp::recpno, QString()}}, outp::tradeno == slip);
+            store.update(outp::table, {{outp::recpno, invoice}}, outp::tradeno == next);
+        });
     });
     EXPECT_EQ(refusalOf([&] { save(session, reissued, draft(invoice, 10)); }),
               "發票 " + invoice + " 已被其他使用者刪除或變更,請重新代入");

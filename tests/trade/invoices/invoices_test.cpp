@@ -84,8 +84,10 @@ TEST_F(Books, ANumberInUseStaysUsedAndIsNeverGivenTwice) {
     EXPECT_EQ(stock()[recpseq::nowcount3], "00000100");
     EXPECT_EQ(issueTo(number).last(), "KT00000101");
     // Passing over what is in use, as a save must.
-    transacted(store, [&] { store.update(outp::table, {{outp::recpno, QString()}}, outp::tradeno == number); });
-    transacted(store, [&] { store.update(recpseq::table, {{recpseq::nowcount3, "00000099"}}, {}); });
+    transacted(store, [&] {
+        store.update(outp::table, {{outp::recpno, QString()}}, outp::tradeno == number);
+        store.update(recpseq::table, {{recpseq::nowcount3, "00000099"}}, {});
+    });
     EXPECT_EQ(issueTo(number, 1, OnUsed::passOver).last(), "KT00000102");
 }
 

@@ -222,8 +222,10 @@ TEST_F(Movements, TheLotLedgerAddsUpToTheWarehousesAsThePostingKeepsTheLots) {
     // Taken from the blank lot, which holds them all.
     enter(sale, 2);
     const Document moved = enter(kinds::transfer(), 1, {{tran::istno, "B"}, {tritem::lotno, "L2"}});
-    transacted(store, [&] { store.update(tran::table, {{tran::tradedate, day.addDays(1)}}, {}); });
-    transacted(store, [&] { store.update(tritem::table, {{tritem::tradedate, day.addDays(1)}}, {}); });
+    transacted(store, [&] {
+        store.update(tran::table, {{tran::tradedate, day.addDays(1)}}, {});
+        store.update(tritem::table, {{tritem::tradedate, day.addDays(1)}}, {});
+    });
 
     EXPECT_EQ(lots(retotal), "AG/1 AG/L16 AG/L24 BG/L21");
     QStringList stored;

@@ -88,8 +88,10 @@ TEST_F(Rechecking, SpoiledLotsAreFoundAndRebuiltFromTheirMovements) {
     enter(sale, 4, {{opitem::lotno, "L1"}});
     EXPECT_EQ(lotDisagreements(session).size(), 0);
 
-    transacted(store, [&] { store.update(bgoods::table, {{bgoods::quantity, 9}}, bgoods::lotno == "L1"); });
-    transacted(store, [&] { store.remove(bgoods::table, bgoods::lotno == ""); });
+    transacted(store, [&] {
+        store.update(bgoods::table, {{bgoods::quantity, 9}}, bgoods::lotno == "L1");
+        store.remove(bgoods::table, bgoods::lotno == "");
+    });
     add(bgoods::table, {{bgoods::stno, "A"}, {bgoods::goodno, "G"}, {bgoods::lotno, "X"}, {bgoods::quantity, 2}});
     const auto disagreements = [&] {
         QStringList found;
@@ -163,8 +165,8 @@ TEST_F(Rechecking, TheFirstOfEqualOrderLinesTakesAllThatWasDelivered) {
     // Stored before a line had to fit the order that it names: it moves none of the order's lines.
     transacted(store, [&] {
         store.insert(opitem::table, line(opitem::table, 50, {{opitem::tradeno, "S09"}, {opitem::salcno, order}}));
+        store.insert(hopitem::table, line(hopitem::table, 3, onOrder));
     });
-    transacted(store, [&] { store.insert(hopitem::table, line(hopitem::table, 3, onOrder)); });
     const QString purchase = enter(kinds::purchaseOrder(), 9).header[po::pono];
     enter(receiving, 6, {{pitem::pono, purchase}});
     enter(kinds::materialIssue(), 4, {{pitem::pono, purchase}});

@@ -238,8 +238,10 @@ TEST_F(Payments, ANumberIsNeverBlankAndTheSerialDoesNotWrap) {
 }
 
 TEST_F(Payments, EnteringAnEmptyGridComparesTheWholeMonthInTheSameCurrency) {
-    transacted(store, [&] { store.remove(inp::table, Condition()); });
-    transacted(store, [&] { store.remove(inpback::table, Condition()); });
+    transacted(store, [&] {
+        store.remove(inp::table, Condition());
+        store.remove(inpback::table, Condition());
+    });
     const auto slip = [&](const char* number, const char* month, const char* currency) {
         add(inp::table, {{inp::tradeno, number},
                          {inp::supno, "S"},

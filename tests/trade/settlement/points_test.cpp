@@ -24,8 +24,6 @@ protected:
         transacted(store, [&] {
             store.update(goods::table, {{goods::pointtype, 2}, {goods::pointqty, Decimal::scaled(15, 1)}},
                          goods::goodno == "G");
-        });
-        transacted(store, [&] {
             store.update(goods::table, {{goods::pointtype, 3}, {goods::pointqty, 10}}, goods::goodno == "H");
         });
         add(ctm::table, {{ctm::ctmno, "C1"}});

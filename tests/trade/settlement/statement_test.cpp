@@ -242,8 +242,10 @@ TEST_F(Statements, APriceWithTaxIsSplitAsTheFormAsks) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE((c.total.toString() + " " + QString::number(int(c.split))).toStdString());
-        transacted(store, [&] { store.remove(outp::table, Condition()); });
-        transacted(store, [&] { store.remove(outback::table, Condition()); });
+        transacted(store, [&] {
+            store.remove(outp::table, Condition());
+            store.remove(outback::table, Condition());
+        });
         slip("S", month, c.total, 0, {{outp::taxmark, 2}, {outp::amount, 900}, {outp::tax, 109}});
         returned("R", month, c.total, 1, {{outback::taxmark, 2}, {outback::amount, 900}, {outback::tax, 109}});
         StatementRules rules;
