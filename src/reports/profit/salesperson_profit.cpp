@@ -108,6 +108,7 @@ Report customerProfit(Session& session, const Criteria& criteria) {
                                   .order = {obitem::ctmno},
                                   .needs = {obitem::ctmno, outback::salesno},
                                   .anyOrder = true};
+    query = withRoomForPercentages(std::move(query));
     WorkTable totals = profitTotals(session, criteria, query, {opitem::ctmno});
     const ProfitTotals sum = putPercentages(totals, session.decimals().amount);
     rankByProfit(totals, orderOf(criteria));

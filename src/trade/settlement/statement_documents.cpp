@@ -27,7 +27,9 @@ Reckoning::Reckoning(Session& session, const StatementSide& side, const Statemen
       // Only the home figures are rounded to the home decimals.
       homeDecimals_(rules.homeFigures ? int(session.settings[setting::homeCurrencyDecimals]) : 0),
       decimalsOf_(documentAmountDecimals(side.ledger.decimals)), firstMonth_(of.firstMonth.toUtf8()),
-      partnerValues_(partnerValues()) {}
+      partnerValues_(partnerValues()), slipValues_(partnerValues_) {
+    slipValues_.push_back(firstValue());
+}
 
 void Reckoning::forEachSlip(const std::function<void(const Reckoned&)>& visit) const {
     if (batch_) {
@@ -37,7 +39,7 @@ void Reckoning::forEachSlip(const std::function<void(const Reckoned&)>& visit) c
     }
     // One document, which the reckoner fills anew for each slip.
     Reckoned document;
-    session_.store.forEachCells(*slipsReading().query, partnerValues_,
+    session_.store.forEachCells(*slipsReading().query, slipValues_,
                                 [&, reckon = slipReckoner()](const Cells& cells) mutable {
                                     reckon(cells, document);
                                     visit(document);
@@ -50,10 +52,8 @@ Query Reckoning::slipsOfPartners(const std::vector<Value>* partners) const {
     const auto own = [&](auto column) { return in(table.name, column); };
     std::vector<Selected> columns(reading.columns.begin(), reading.columns.end());
     columns.emplace_back(own(side_.ledger.partner));
-    const Condition ofMonths =
-        of_.dates ? own(outp::tradedate) >= of_.dates->first : own(outp::monthsec) >= of_.firstMonth;
-    const Condition mayBeOwed = own(outp::tamount) != own(outp::moneypay) || own(outp::discount) != 0;
-    return from(table).select(columns).where(ofPartners(table, partners) && (ofMonths || mayBeOwed));
+    return from(table).select(columns).where(ofPartners(table, partners) &&
+                                             ofMonthsOrOwed(table, of_.dates.has_value(), firstValue()));
 }
 
 Condition Reckoning::ofPartners(const TableDef& table, const std::vector<Value>* partners) const {
@@ -226,7 +226,8 @@ const SlipsReading& Reckoning::keptSlipsReading() const {
     return statements::keptSlipsReading(key, of_.reads, [this] {
         const Ledger& ledger = side_.ledger;
         return statements::slipsReading(ledger.slips, reckonedColumns(), ledger.partner, form(), partnerValues_,
-                                        of_.reads ? std::optional(listing(ledger.returns)) : std::nullopt, of_.reads);
+                                        firstValue(), of_.reads ? std::optional(listing(ledger.returns)) : std::nullopt,
+                                        of_.reads);
     });
 }
 
@@ -234,6 +235,10 @@ ConditionsForm Reckoning::form() const {
     return {.byDates = of_.dates.has_value(),
             .byKind = !of_.kind.trimmed().isEmpty(),
             .byDepartment = !of_.department.trimmed().isEmpty()};
+}
+
+Value Reckoning::firstValue() const {
+    return of_.dates ? Value(of_.dates->first) : Value(of_.firstMonth);
 }
 
 std::vector<Value> Reckoning::partnerValues() const {

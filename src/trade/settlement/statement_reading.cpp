@@ -48,6 +48,12 @@ Condition partnersDocuments(const TableDef& table, const Column<QString>& partne
     return where;
 }
 
+Condition ofMonthsOrOwed(const TableDef& table, bool byDates, const Value& first) {
+    const auto own = [&](auto column) { return in(table.name, column); };
+    const Condition ofMonths = byDates ? own(outp::tradedate) >= first : own(outp::monthsec) >= first;
+    return ofMonths || own(outp::tamount) != own(outp::moneypay) || own(outp::discount) != 0;
+}
+
 std::shared_ptr<const RepeatedQuery> partnersQuery(Query base, const Column<QString>& partner, ConditionsForm form,
                                                    const std::vector<Value>& values) {
     return std::make_shared<const RepeatedQuery>(
@@ -89,7 +95,8 @@ const SlipsReading& keptSlipsReading(const SlipsReadingKey& key, const std::opti
 
 std::unique_ptr<SlipsReading> slipsReading(const TableDef& table, const std::vector<ColumnDef>& reckoned,
                                            const Column<QString>& partner, ConditionsForm form,
-                                           const std::vector<Value>& values, const std::optional<Query>& returns,
+                                           const std::vector<Value>& values, const Value& first,
+                                           const std::optional<Query>& returns,
                                            const std::optional<std::set<QString>>& reads) {
     auto reading = std::make_unique<SlipsReading>();
     std::vector<ColumnDef>& columns = reading->columns;
@@ -106,10 +113,17 @@ std::unique_ptr<SlipsReading> slipsReading(const TableDef& table, const std::vec
         placeOf(outp::moneypay), placeOf(outp::discount),  placeOf(outp::dtgno),    placeOf(outp::tradeno),
         placeOf(outp::oamount),  placeOf(outp::otax),      placeOf(outp::otamount), int(columns.size())};
     // By date, which the partner's index gives as it finds them.
-    reading->query = partnersQuery(from(table)
-                                       .select(std::vector<Selected>(columns.begin(), columns.end()))
-                                       .orderBy({in(table.name, outp::tradedate)}),
-                                   partner, form, values);
+    std::vector<Value> slipValues = values;
+    slipValues.push_back(first);
+    reading->query = std::make_shared<const RepeatedQuery>(
+        [base = from(table)
+                    .select(std::vector<Selected>(columns.begin(), columns.end()))
+                    .orderBy({in(table.name, outp::tradedate)}),
+         partner, form](const std::vector<Value>& values) {
+            return base.where(partnersDocuments(base.table(), partner, form, values) &&
+                              ofMonthsOrOwed(base.table(), form.byDates, values.back()));
+        },
+        slipValues);
     reading->reads = reads;
     if (returns)
         reading->returns = partnersQuery(*returns, partner, form, values);

@@ -43,6 +43,11 @@ struct ConditionsForm {
 Condition partnersDocuments(const TableDef& table, const Column<QString>& partner, ConditionsForm form,
                             const std::vector<Value>& values);
 
+/// Of a partner's slips of `table`, those from `first` on, a date or a month as `byDates` says, and of those before
+/// only the slips that may be owed on: one paid in full adds nothing to what is brought forward, and most of a
+/// partner's history is.
+Condition ofMonthsOrOwed(const TableDef& table, bool byDates, const Value& first);
+
 /// The partner's documents of `base`'s table, asked again with the values of each statement's partner and months.
 std::shared_ptr<const RepeatedQuery> partnersQuery(Query base, const Column<QString>& partner, ConditionsForm form,
                                                    const std::vector<Value>& values);
@@ -88,11 +93,13 @@ struct SlipsReadingKey {
 const SlipsReading& keptSlipsReading(const SlipsReadingKey& key, const std::optional<std::set<QString>>& reads,
                                      const std::function<std::unique_ptr<SlipsReading>()>& make);
 
-/// The partner's slips of `table` by date with the `reckoned` columns that the table has, and, where `returns` is
-/// given, the partner's returns by it, each asked with `values`.
+/// The partner's slips of `table` by date with the `reckoned` columns that the table has, those before the months
+/// only where they may be owed on, asked with `values` and then the first date or month; and, where `returns` is
+/// given, the partner's returns by it, asked with `values`.
 std::unique_ptr<SlipsReading> slipsReading(const TableDef& table, const std::vector<ColumnDef>& reckoned,
                                            const Column<QString>& partner, ConditionsForm form,
-                                           const std::vector<Value>& values, const std::optional<Query>& returns,
+                                           const std::vector<Value>& values, const Value& first,
+                                           const std::optional<Query>& returns,
                                            const std::optional<std::set<QString>>& reads);
 
 } // namespace qnvex::trade::statements

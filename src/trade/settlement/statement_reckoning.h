@@ -74,10 +74,10 @@ public:
     Reckoning(Session& session, const StatementSide& side, const StatementRules& rules, const StatementOf& of,
               const StatementBatch::Held* batch = nullptr);
 
-    /// Each of the partner's slips up to the last month, of the kind and department asked for, with what the
-    /// statement reckons with of it. Most of a year's slips are paid and only add up: they are taken as the engine
-    /// holds them, in the order of the partner's index, one at a time, and what the caller reads is read of those
-    /// listed alone.
+    /// Each of the partner's slips of the months, and those before that may be owed on, of the kind and department
+    /// asked for, with what the statement reckons with of it. Most of a year's slips are paid and only add up: they
+    /// are taken as the engine holds them, in the order of the partner's index, one at a time, and what the caller
+    /// reads is read of those listed alone.
     void forEachSlip(const std::function<void(const Reckoned&)>& visit) const;
 
     /// The query of the slips that forEachSlip() reads, asked of the partners of `partners` at once, or of every
@@ -164,6 +164,8 @@ private:
     /// The partner's documents up to the last month, of the kind and department asked for.
     ConditionsForm form() const;
     std::vector<Value> partnerValues() const;
+    /// The first date or month of the statement.
+    Value firstValue() const;
 
     static const ShapePtr& currencyShape();
 
@@ -196,6 +198,8 @@ private:
     QByteArray firstMonth_;
     mutable std::vector<Name> listedNames_;
     std::vector<Value> partnerValues_;
+    /// The same, and then the first date or month, for the slips.
+    std::vector<Value> slipValues_;
     mutable const SlipsReading* slipsReading_ = nullptr;
 };
 

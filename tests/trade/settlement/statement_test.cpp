@@ -371,6 +371,23 @@ TEST_F(Statements, ARunOfDatesTakesTheMonthsPlaceAndBringsForwardWhatCameBefore)
     EXPECT_EQ(statement.slips[0][outp::tradeno], "S2");
 }
 
+TEST_F(Statements, EveryEarlierSlipThatLeavesAnythingOpenIsBroughtForward) {
+    // Open, paid in full, settled with a discount, and given a discount beyond what it owed.
+    slip("S1", earlier, 1000, 300, {{outp::tradedate, Date(2025, 2, 1)}});
+    slip("S2", earlier, 400, 400, {{outp::tradedate, Date(2025, 2, 2)}});
+    slip("S3", earlier, 400, 380, {{outp::discount, 20}, {outp::tradedate, Date(2025, 2, 3)}});
+    slip("S4", earlier, 400, 400, {{outp::discount, 10}, {outp::tradedate, Date(2025, 2, 4)}});
+    slip("S5", month, 50, 50);
+    for (const bool byDates : {false, true}) {
+        StatementOf of{"C", month, month, "", ""};
+        if (byDates)
+            of.dates = {Date(2025, 3, 1), Date(2025, 3, 31)};
+        const StatementFigures is = run({}, of).figures;
+        EXPECT_EQ(is.broughtForward, 690) << byDates;
+        EXPECT_EQ(is.slipCount, 1) << byDates;
+    }
+}
+
 TEST_F(Statements, TheLinesCarryTheirDocumentAndOnlyThePartnersOwn) {
     slip("S1", month, 100, 0, {{outp::tax, 5}, {outp::tradedate, Date(2025, 3, 5)}});
     returned("R1", month, 10, 1, {{outback::tax, 1}});
