@@ -47,18 +47,27 @@ QString statusLayout(Session& session, const Criteria& criteria) {
     return sortsByGoods(criteria) ? "rpscbal1" : "rpscbal";
 }
 
-/// Within the ranges and lists, by the date that was chosen, in the delivery state and the data groups.
-Condition chosenLines(Session& session, const Criteria& criteria) {
-    const Condition period = criteria[dateKind] == due ? criteria.between(sitem::shipdate)
-                                                       : criteria.between(salc::datadate, sitem::datadate);
+/// Within the ranges and lists, by the date that was chosen, in the delivery state and the data groups. Where `leading`
+/// is given, the index of that line column alone is left in the conditions' reach, as a stream that reads each part by
+/// a range of it needs.
+Condition chosenLines(Session& session, const Criteria& criteria, const std::optional<Name>& leading = {}) {
+    const auto reached = [&](const ColumnDef& column) {
+        return !leading || column.name == *leading ? Term(column) : unindexed(column);
+    };
+    const Condition period = criteria[dateKind] == due ? criteria.between(sitem::shipdate, reached(sitem::shipdate))
+                                                       : criteria.between(salc::datadate, reached(sitem::datadate));
     // Order lines without a salesperson, and goods without a main supplier, are outside the ranges unless one
     // begins blank.
-    return period && criteria.chosen(sitem::goodno) && criteria.chosen(sitem::ctmno) &&
-           criteria.between(salc::salesno) && criteria.between(goods::supno) && criteria.listed(goods::supno) &&
+    return period && criteria.range(sitem::goodno, reached(sitem::goodno)) &&
+           criteria.listed(sitem::goodno, reached(sitem::goodno)) &&
+           criteria.range(sitem::ctmno, reached(sitem::ctmno)) &&
+           criteria.listed(sitem::ctmno, reached(sitem::ctmno)) &&
+           criteria.between(salc::salesno, leading ? unindexed(salc::salesno) : Term(salc::salesno)) &&
+           criteria.between(goods::supno) && criteria.listed(goods::supno) &&
            criteria.delivery(sitem::tradeqty, sitem::shipqty) && session.user.groups.admitting(sitem::dtgno);
 }
 
-std::vector<SortKey> order(const Criteria& criteria) {
+std::vector<ColumnDef> order(const Criteria& criteria) {
     const ColumnDef chosenDate = criteria[dateKind] == due ? sitem::shipdate : sitem::datadate;
     switch (criteria[sortOrder]) {
     case byDate:
@@ -109,13 +118,17 @@ WorkTable shippedLines(Session& session, const WorkTable& orderLines, const Work
     return rows;
 }
 
+/// The order lines that the criteria choose, with their order's salesperson and their goods' main supplier.
+Query chosenOrderLines(Session& session, const Criteria& criteria, const std::optional<Name>& leading = {}) {
+    return from(sitem::table)
+        .join(salc::table, salc::salcno == sitem::salcno)
+        .leftJoin(goods::table, goods::goodno == sitem::goodno)
+        .alsoSelect({salc::salesno, {mainSupplier, goods::supno}})
+        .where(chosenLines(session, criteria, leading));
+}
+
 Report goodsStatus(Session& session, const Criteria& criteria) {
-    const Query selection = from(sitem::table)
-                                .join(salc::table, salc::salcno == sitem::salcno)
-                                .leftJoin(goods::table, goods::goodno == sitem::goodno)
-                                .alsoSelect({salc::salesno, {mainSupplier, goods::supno}})
-                                .where(chosenLines(session, criteria));
-    const Query query = selection.orderBy(order(criteria));
+    const std::vector<ColumnDef> keys = order(criteria);
     std::map<QString, Value> variables = orderVariables(session, criteria);
     variables.insert({{"cBgoodno", criteria[sitem::goodno]},
                       {"cEgoodno", criteria.end(sitem::goodno)},
@@ -128,16 +141,28 @@ Report goodsStatus(Session& session, const Criteria& criteria) {
     const ColumnDef period = criteria[dateKind] == due ? ColumnDef(sitem::shipdate) : ColumnDef(salc::datadate);
     variables["dBdate"] = criteria.entries().value(period.name);
     variables["dEdate"] = criteria.entries().value(rangeEnd(period).name);
-    if (countsInSalesUnits(session, criteria) || criteria[shape] != withShipments)
-        return {.rows = session.store.fetch(criteria.narrowed(query, {})), .variables = std::move(variables)};
-    const WorkTable orderLines = session.store.fetch(query.select({sitem::salcno,
-                                                                   sitem::datadate,
-                                                                   sitem::goodno,
-                                                                   sitem::shipdate,
-                                                                   sitem::tradeqty,
-                                                                   sitem::shipqty,
-                                                                   sitem::ctmno,
-                                                                   {mainSupplier, goods::supno}}));
+    if (countsInSalesUnits(session, criteria) || criteria[shape] != withShipments) {
+        // The order lines of a long period come a part at a time as the pages are laid out, by a range of the first
+        // key through its index. The main supplier, which is the goods', has no index among the lines: by it, they
+        // are read whole and sorted.
+        if (keys.front().table != sitem::table.name)
+            return {.rows = session.store.fetch(
+                        criteria.narrowed(chosenOrderLines(session, criteria).orderBy({keys.begin(), keys.end()}), {})),
+                    .variables = std::move(variables)};
+        return {.variables = std::move(variables),
+                .stream =
+                    streamRows(session.store, criteria, chosenOrderLines(session, criteria, keys.front().name), keys)};
+    }
+    const Query selection = chosenOrderLines(session, criteria);
+    const WorkTable orderLines = session.store.fetch(selection.orderBy({keys.begin(), keys.end()})
+                                                         .select({sitem::salcno,
+                                                                  sitem::datadate,
+                                                                  sitem::goodno,
+                                                                  sitem::shipdate,
+                                                                  sitem::tradeqty,
+                                                                  sitem::shipqty,
+                                                                  sitem::ctmno,
+                                                                  {mainSupplier, goods::supno}}));
     return {.rows = shippedLines(session, orderLines, slipLinesFor(session, selection, criteria.history())),
             .variables = std::move(variables)};
 }

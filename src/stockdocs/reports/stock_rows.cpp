@@ -146,10 +146,14 @@ WorkTable movementsWithOpenings(Session& session, const trade::MovementFilter& f
 
 namespace {
 
-/// How many of the source's lines the query takes, each as often as the join pairs it with a header, each line finding
-/// its header among those read once, by the bytes of its number: a whole table in stretches of the file at once.
+/// How many of the source's lines the query takes, each as often as the join pairs it with a header. A whole table is
+/// read in stretches of the file at once, each line finding its header among those read once, by the bytes of its
+/// number; the few lines of a short period, reached through the index of their dates, find theirs through the join, as
+/// reading every header once would read many more headers than lines.
 qint64 movingLines(Store& store, const trade::MovementQuery& query, bool wholeTable) {
     const trade::MovementSource& source = query.source;
+    if (!wholeTable)
+        return store.count(query.lines);
     const Query lines = query.linesAlone();
     if (!store.any(lines))
         return 0;
@@ -160,8 +164,7 @@ qint64 movingLines(Store& store, const trade::MovementQuery& query, bool wholeTa
                         query.header == trade::HeaderJoin::inner ? RowsByKey::Missing::leftOut
                                                                  : RowsByKey::Missing::blank);
     const Query numbers = lines.select({{trade::moved::tradeno, in(source.lines.name, source.number)}});
-    const std::vector<Query> stretches =
-        wholeTable ? store.inStretches(numbers, stretchesAtOnce()) : std::vector<Query>{numbers};
+    const std::vector<Query> stretches = store.inStretches(numbers, stretchesAtOnce());
     std::vector<qint64> counts(stretches.size());
     store.forEachCellsAtOnce(stretches, [&](int part, const Cells& line) {
         qint64& counted = counts[size_t(part)];
@@ -222,6 +225,7 @@ std::optional<qint64> movingLineCount(Session& session, const trade::MovementFil
             continue;
         trade::MovementQuery moving = of;
         moving.ofLine &= counted.source.quantity != 0;
+        moving.lines = moving.lines.where(counted.source.quantity != 0);
         count += movingLines(session.store, moving, inFileOrder);
         anyLines = anyLines || count > 0 || session.store.any(trade::testedAgainstHeaders(of));
     }

@@ -350,6 +350,57 @@ TEST_F(OrderReports, GoodsStatusKeepsToTheSalespeopleAndSuppliersInRange) {
     EXPECT_THAT(previewed("rpscbal1", {"supno", "goodno", "salcno"}), ElementsAre(" G3 O2", "S1 G1 O2", "S2 G2 O1"));
 }
 
+// Sixty orders of ten lines, saved out of the order of their numbers, more than the first part that a long list is read
+// in: each sort lists every line once, in its order, lines that tie as they were saved.
+TEST_F(OrderReports, GoodsStatusOfManyLinesKeepsToTheOrderChosen) {
+    for (int at = 0; at < 60; ++at) {
+        const QString number = QString("P%1").arg(at * 7 % 60, 5, 10, QChar(u'0'));
+        const Date ordered = march(1 + at % 9);
+        add(salc::table, {{"salcno", number}, {"datadate", ordered}, {"ctmno", "C1"}, {"salesno", "E1"}});
+        for (int line = 0; line < 10; ++line)
+            add(sitem::table, {{"salcno", number},
+                               {"datadate", ordered},
+                               {"ctmno", "C1"},
+                               {"goodno", QString("G%1").arg(1 + (at + line) % 3)},
+                               {"tradeqty", 1000 + at * 10 + line},
+                               {"shipdate", march(10 + line % 5)}});
+    }
+    const std::vector<Name> columns{"salcno", "goodno", "tradeqty"};
+    const WorkTable saved = firm.store.fetch(from(sitem::table).orderBy({from(sitem::table).idColumn()}));
+    const auto expected = [&](const std::vector<Name>& keys) {
+        std::vector<const Row*> lines;
+        for (const Row& line : saved)
+            lines.push_back(&line);
+        std::ranges::stable_sort(lines, [&](const Row* one, const Row* other) {
+            for (const Name& key : keys)
+                if (one->value(key) != other->value(key))
+                    return one->value(key) < other->value(key);
+            return false;
+        });
+        QStringList listed;
+        for (const Row* line : lines) {
+            QStringList cells;
+            for (const Name& column : columns) {
+                const QString value = line->value(column).toText();
+                cells << (names.contains(value) ? names.at(value) : value);
+            }
+            listed << cells.join(u' ');
+        }
+        return listed;
+    };
+    clerk.open("pscbal");
+    choose(delivery, 3);
+    clerk.fill("supno", "").fill("supno_to", "").fill("salesno", "");
+    const std::pair<int, std::vector<Name>> sorts[] = {
+        {1, {"salcno", "datadate"}}, {2, {"datadate"}}, {3, {"goodno", "datadate"}}};
+    for (const auto& [sort, keys] : sorts) {
+        choose(sortOrder, sort);
+        const QStringList listed = previewed(sort == 3 ? "rpscbal1" : "rpscbal", columns);
+        EXPECT_EQ(listed, expected(keys)) << sort;
+        EXPECT_EQ(listed.size(), 605);
+    }
+}
+
 TEST_F(OrderReports, GoodsStatusListsTheSlipsThatDeliveredEachLine) {
     firm.settings.set(setting::historyTables, true);
     add(hopitem::table, {{"tradeno", "H0000001"},

@@ -161,14 +161,21 @@ TEST_F(LotReports, ManyGoodsItemsLotsComeAFewItemsAtATimeAsTheyDoAllAtOnce) {
             << output.texts().join(' ').toStdString();
         return rows;
     };
-    for (const QString lot : {"", "L1"}) {
-        clerk.open("plgio").fill("lotno", lot);
-        fillPeriod(10, 31);
-        const QStringList streamed = rowsOf("", "");
-        EXPECT_EQ(streamed, rowsOf("", "G199") + rowsOf("G2", "G249"));
-        EXPECT_EQ(streamed.size(), lot.isEmpty() ? 153 + 53 : 76 + 26);
-        EXPECT_EQ(streamed.filter(QRegularExpression("^G201 A L1 .* 銷貨 .* -1 大同商行$")).size(), 1)
-            << streamed.join('\n').toStdString();
+    // The second time the lines reach a year back, and the period's are found through the index of their dates.
+    for (const bool longAgo : {false, true}) {
+        if (longAgo) {
+            save(kinds::receiving(), Date(2023, 3, 1), "G100", 2, 2, {{"lotno", "L0"}});
+            save(kinds::salesSlip(), Date(2023, 3, 2), "G100", 1, 10, {{"ctmno", "C1"}, {"lotno", "L0"}});
+        }
+        for (const QString lot : {"", "L1"}) {
+            clerk.open("plgio").fill("lotno", lot);
+            fillPeriod(10, 31);
+            const QStringList streamed = rowsOf("", "");
+            EXPECT_EQ(streamed, rowsOf("", "G199") + rowsOf("G2", "G249"));
+            EXPECT_EQ(streamed.size(), lot.isEmpty() ? 153 + 53 : 76 + 26);
+            EXPECT_EQ(streamed.filter(QRegularExpression("^G201 A L1 .* 銷貨 .* -1 大同商行$")).size(), 1)
+                << streamed.join('\n').toStdString();
+        }
     }
 }
 
