@@ -245,7 +245,9 @@ std::vector<MovementQuery> movementQueries(const Settings& settings, MovementPro
         };
         const auto reached = [&](const ColumnDef& column) { return inFileOrder ? unindexed(column) : Term(column); };
         side(source.warehouse) &= within(reached(source.warehouse), filter.fromWarehouse, filter.toWarehouse);
-        side(date) &= filter.dating(reached(date));
+        // A period that ends before any day, as the openings of one without a start do, takes only the lines without
+        // a date, which the index of their dates gives at once where a reading of the whole table finds none.
+        side(date) &= filter.dating(filter.until && filter.until->isEmpty() ? Term(date) : reached(date));
         const HeaderJoin join = headerJoin(source, profile, date);
         if (!filter.history) {
             queries.push_back(
