@@ -136,6 +136,9 @@ TEST_F(StockReports, ManyGoodsItemsMovementsComeAFewItemsAtATimeAsTheyDoAllAtOnc
     }
     sold("S1995", "G1995", 3);
     sold("S23", "G23", 0);
+    // A transfer without a date, which is in the openings even of a period without a start.
+    add(tran::table, {{"tradeno", "TX"}});
+    add(tritem::table, {{"tradeno", "TX"}, {"stno", "A"}, {"istno", "B"}, {"goodno", "G100"}, {"tradeqty", 2}});
     const std::vector<Name> columns{"goodno", "stno", "tradedate", "gmark2", "tradeno", "tradeqty", "ctmname"};
     for (const std::optional<Date> start : {std::optional(march(10)), std::optional(Date())}) {
         const trade::MovementFilter filter{.from = start, .until = march(31)};
@@ -147,6 +150,10 @@ TEST_F(StockReports, ManyGoodsItemsMovementsComeAFewItemsAtATimeAsTheyDoAllAtOnc
         EXPECT_EQ(stream->count(), streamed.size());
         EXPECT_EQ(listed(streamed, columns), listed(whole, columns));
         EXPECT_GT(streamed.size(), 300);
+        if (start->isEmpty()) {
+            EXPECT_THAT(listed(streamed, {"goodno", "stno", "gmark2", "tradeqty"}),
+                        IsSupersetOf({"G100 A 上期庫存 -2", "G100 B 上期庫存 2"}));
+        }
     }
     // The form shows the same.
     clerk.open("pgio").fill("period", firm.session.format(march(10))).click("continuous");

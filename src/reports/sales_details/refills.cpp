@@ -49,25 +49,7 @@ WorkTable linesDue(Session& session, const Criteria& criteria) {
                           .needs = {opitem::ctmno, opitem::inpdate, opitem::goodno, opitem::tradedate},
                           .anyOrder = true,
                           .wholeFile = true};
-    const int stretches = stretchesAtOnce();
-    std::vector<std::vector<Row>> found(static_cast<size_t>(stretches));
-    Transaction reading(session.store, Transaction::Mode::read);
-    const bool inPlace =
-        forEachSoldLineInPlace(session, criteria, query, stretches,
-                               [&](int part, const LineCells& line) { found[size_t(part)].push_back(line.row()); });
-    reading.commit();
-    if (!inPlace)
-        return soldLines(session, criteria, query);
-    const auto first = std::ranges::find_if(found, [](const std::vector<Row>& part) { return !part.empty(); });
-    if (first == found.end())
-        return {};
-    // The lines carried forward come in a shape of their own.
-    WorkTable lines(first->front().shape());
-    for (const std::vector<Row>& part : found)
-        for (const Row& line : part)
-            lines.append(line);
-    lines.sortWithTiesById({query.order.begin(), query.order.end()});
-    return lines;
+    return soldLinesReadInPlace(session, criteria, query);
 }
 
 Report refills(Session& session, const Criteria& criteria) {

@@ -22,18 +22,14 @@ constexpr auto invoiceNumber = textColumn("recpno1", 10);
 /// Without the supplier query, so that a right-click in the end box copies the start.
 constexpr Reference mainSuppliers{sup::supno, "seeksup"};
 
-/// The goods' main supplier, blank for a code that the goods master lacks.
-Term mainSupplier() {
-    return sql::choose(goods::goodno == Term(opitem::goodno), goods::supno, "");
-}
-
 bool isFilled(const Criteria& criteria, const ColumnDef& column) {
     return !criteria.entries().value(column.name).toText().trimmed().isEmpty() ||
            !criteria.entries().value(rangeEnd(column).name).toText().trimmed().isEmpty();
 }
 
 Report detailLines(Session& session, const Criteria& criteria) {
-    // The list by project finds the lines of a long period through its projects' slips.
+    // The list by project finds the lines of a long period through its projects' slips, in the order in which the
+    // slips give them, and puts them in order in memory.
     const bool throughSlips = masterdata::isByProject(criteria, outp::caseno) &&
                               coversMuchOf(session, criteria, outp::tradedate, opitem::table, opitem::tradedate);
     LineQuery query{
@@ -51,17 +47,20 @@ Report detailLines(Session& session, const Criteria& criteria) {
                  {outp::caseno}},
         .order = {opitem::tradedate},
         .needs = {opitem::tradeno, opitem::goodno, opitem::btype, outp::stno, outp::tax, outp::amount, outp::tamount},
+        .anyOrder = throughSlips,
+        .wholeFile = throughSlips,
         .throughSlips = throughSlips,
     };
     if (isFilled(criteria, goods::supno) || !criteria.codes(goods::supno).isEmpty()) {
-        query.wanted &= criteria.between(goods::supno, mainSupplier()) && criteria.listed(goods::supno, mainSupplier());
+        // The goods' main supplier, blank for a code that the goods master lacks, as a line reads its goods item.
+        query.wanted &= criteria.between(goods::supno) && criteria.listed(goods::supno);
         query.goods.push_back({goods::supno});
     }
     if (const QString category = criteria[goods::kindno].trimmed(); !category.isEmpty()) {
         query.wanted &= goods::kindno == category;
         query.goods.push_back({goods::kindno});
     }
-    WorkTable lines = soldLines(session, criteria, query);
+    WorkTable lines = soldLinesReadInPlace(session, criteria, query);
     std::vector<SortKey> order{opitem::tradedate, opitem::tradeno, opitem::btype};
     if (criteria[byWarehouse])
         order.insert(order.begin(), outp::stno);

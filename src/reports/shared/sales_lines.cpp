@@ -382,6 +382,33 @@ WorkTable returnedLines(Session& session, const Criteria& criteria, const LineQu
     return linesFor(session, criteria, returns, query);
 }
 
+WorkTable soldLinesReadInPlace(Session& session, const Criteria& criteria, const LineQuery& query) {
+    const int stretches = stretchesAtOnce();
+    std::vector<std::vector<Row>> found(static_cast<size_t>(stretches));
+    Transaction reading(session.store, Transaction::Mode::read);
+    const bool inPlace = !query.carriedLast && forEachSoldLineInPlace(session, criteria, query, stretches,
+                                                                      [&](int part, const LineCells& line) {
+                                                                          found[size_t(part)].push_back(line.row());
+                                                                      });
+    reading.commit();
+    if (!inPlace)
+        return soldLines(session, criteria, query);
+    const auto first = std::ranges::find_if(found, [](const std::vector<Row>& part) { return !part.empty(); });
+    if (first == found.end())
+        return {};
+    // The lines carried forward come in a shape of their own, and are taken by name; the others as they are.
+    const ShapePtr shape = first->front().shape();
+    std::vector<Row> asTheyAre, byName;
+    for (std::vector<Row>& part : found)
+        for (Row& line : part)
+            (line.shape() == shape ? asTheyAre : byName).push_back(std::move(line));
+    WorkTable lines(shape, std::move(asTheyAre));
+    for (const Row& line : byName)
+        lines.append(line);
+    lines.sortWithTiesById({query.order.begin(), query.order.end()});
+    return lines;
+}
+
 std::shared_ptr<RowStream> soldLineStream(Session& session, const Criteria& criteria, const LineQuery& query,
                                           const RowStream::Finish& finish,
                                           const std::pair<RowStream::Complete, RowStream::Complete>& complete) {

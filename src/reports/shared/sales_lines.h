@@ -53,6 +53,11 @@ struct LineQuery {
 
 WorkTable soldLines(Session& session, const Criteria& criteria, const LineQuery& query);
 WorkTable returnedLines(Session& session, const Criteria& criteria, const LineQuery& query);
+/// The same sales lines in `order`, ties by id as the file gives them, read as forEachSoldLineInPlace() reads them
+/// where the query takes them so and put in order in memory: a long period of lines read through an index is fetched
+/// a line at a time from all over the file, each joined to its slip and goods item. Otherwise, and where the
+/// carried-forward lines go last, as soldLines() reads them.
+WorkTable soldLinesReadInPlace(Session& session, const Criteria& criteria, const LineQuery& query);
 /// The same sales lines read a part at a time as the pages are laid out (`streamRows`), each part with every line of
 /// its slips and finished by `finish`. The live lines and the carried-forward ones of each reading are completed by
 /// their own of `complete`, once they have their slips' columns.

@@ -253,13 +253,18 @@ std::shared_ptr<RowStream> byGoodsParts(const trade::MovementFilter& filter, std
         std::move(finish));
 }
 
-std::shared_ptr<RowStream> movementsWithOpeningsStream(Session& session, const trade::MovementFilter& filter,
+std::shared_ptr<RowStream> movementsWithOpeningsStream(Session& session, const trade::MovementFilter& asked,
                                                        RowStream::Finish finish) {
     const Settings& settings = session.settings;
     if (settings[setting::manufacturingLinked] || settings[setting::repairLinked])
         return nullptr;
     const Waiting waiting(session.prompter, adding);
     Transaction reading(session.store, Transaction::Mode::read);
+    // The carry-forward's openings are found once, for the count, the openings and every part, each of which reads
+    // every source.
+    trade::MovementFilter filter = asked;
+    if (filter.history)
+        filter.openings = trade::openingNumbers(session.store, settings, trade::MovementProfile::movementReport);
     std::vector<QString> firsts = goodsParts(session, filter);
     if (firsts.empty())
         return nullptr;

@@ -4,6 +4,9 @@
 
 #include "core/session/session.h"
 
+#include <map>
+#include <memory>
+
 namespace qnvex::trade {
 
 enum class Movement {
@@ -44,6 +47,9 @@ struct MovementFilter {
     /// the live ones, and the carry-forward's openings, which stand for them, are left out, live or carried. The totals
     /// below read the live tables whatever it says, but for `movedTotals`.
     bool history = false;
+    /// With history, the numbers of those openings, by the name of their header's table, as openingNumbers() read them
+    /// once for a report that reads many times: otherwise each reading finds them among every header.
+    std::shared_ptr<const std::map<QString, QStringList>> openings = {};
 
     Condition admitting(const Term& goodsCode) const;
     /// Of the period alone.
@@ -105,6 +111,12 @@ struct MovementQuery {
 /// a test of the line's number against the numbers of the headers that pass, which reads each header once rather
 /// than fetching it for every line. Otherwise the lines as they are.
 Query testedAgainstHeaders(const MovementQuery& query);
+
+/// The numbers of the carry-forward's openings among the headers of the sources that the profile counts, live and
+/// carried forward, for `MovementFilter::openings`: a header table with more of them than a statement should list is
+/// left out, and its readings find them as they would.
+std::shared_ptr<const std::map<QString, QStringList>> openingNumbers(Store& store, const Settings& settings,
+                                                                     MovementProfile profile);
 
 /// Of the firm's own tables, in the order of the sources, each source's twin carried forward after it where the filter
 /// reads history. Run them inside one Transaction. `inFileOrder` leaves the warehouses and dates out of the indexes'

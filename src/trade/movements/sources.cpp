@@ -180,14 +180,30 @@ Query withHeader(const MovementSource& source, HeaderJoin join, bool carried = f
                                      : lines.leftJoin(header, link, source.header.name);
 }
 
-/// Leaves out the lines of the carry-forward's openings among the source's lines, or their twins'.
-Condition withoutOpenings(const MovementSource& source, bool carried) {
-    const ColumnDef* hmark = source.header.column("hmark");
-    if (!hmark)
+/// The header whose openings stand for the lines that the carry-forward moved, or its twin's; none where the header
+/// keeps no mark of them.
+const TableDef* markedHeader(const MovementSource& source, bool carried) {
+    if (!source.header.column("hmark"))
+        return nullptr;
+    return carried ? historyTwin(source.header) : &source.header;
+}
+
+/// The numbers of the openings among the header's rows, under the live header's name.
+Query openingsAmong(const MovementSource& source, const TableDef& header) {
+    return from(header, source.header.name).select({source.number}).where(Term(*source.header.column("hmark")) == 1);
+}
+
+/// Leaves out the lines of the carry-forward's openings among the source's lines, or their twins': by the numbers that
+/// the filter has read of them, or else those of every header that each reading finds.
+Condition withoutOpenings(const MovementSource& source, bool carried, const MovementFilter& filter) {
+    const TableDef* header = markedHeader(source, carried);
+    if (!header)
         return {};
-    const TableDef& header = carried ? *historyTwin(source.header) : source.header;
-    return !oneOf(in(source.lines.name, source.number),
-                  from(header, source.header.name).select({source.number}).where(Term(*hmark) == 1));
+    const Term number = in(source.lines.name, source.number);
+    if (filter.openings)
+        if (const auto known = filter.openings->find(header->name.toString()); known != filter.openings->end())
+            return known->second.isEmpty() ? Condition() : !oneOf(number, known->second);
+    return !oneOf(number, openingsAmong(source, *header));
 }
 
 /// Whether the source's lines and their header both have twins carried forward.
@@ -231,6 +247,28 @@ const std::vector<MovementSource>& movementSources() {
     return sources;
 }
 
+std::shared_ptr<const std::map<QString, QStringList>> openingNumbers(Store& store, const Settings& settings,
+                                                                     MovementProfile profile) {
+    // More than these are rather found by each reading.
+    constexpr int most = 1000;
+    auto numbers = std::make_shared<std::map<QString, QStringList>>();
+    for (const MovementSource& source : movementSources()) {
+        if (!counts(settings, profile, source.kind))
+            continue;
+        for (const bool carried : {false, true}) {
+            const TableDef* header = markedHeader(source, carried);
+            if (!header || numbers->contains(header->name.toString()))
+                continue;
+            QStringList found;
+            store.forEach(openingsAmong(source, *header).limit(most + 1),
+                          [&](const Row& opening) { found << opening.value(source.number.name).toText(); });
+            if (found.size() <= most)
+                (*numbers)[header->name.toString()] = found;
+        }
+    }
+    return numbers;
+}
+
 std::vector<MovementQuery> movementQueries(const Settings& settings, MovementProfile profile,
                                            const MovementFilter& filter, bool inFileOrder) {
     std::vector<MovementQuery> queries;
@@ -245,7 +283,9 @@ std::vector<MovementQuery> movementQueries(const Settings& settings, MovementPro
         };
         const auto reached = [&](const ColumnDef& column) { return inFileOrder ? unindexed(column) : Term(column); };
         side(source.warehouse) &= within(reached(source.warehouse), filter.fromWarehouse, filter.toWarehouse);
-        side(date) &= filter.dating(reached(date));
+        // A period that ends before any day, as the openings of one without a start do, takes only the lines without
+        // a date, which the index of their dates gives at once where a reading of the whole table finds none.
+        side(date) &= filter.dating(filter.until && filter.until->isEmpty() ? Term(date) : reached(date));
         const HeaderJoin join = headerJoin(source, profile, date);
         if (!filter.history) {
             queries.push_back(
@@ -255,7 +295,7 @@ std::vector<MovementQuery> movementQueries(const Settings& settings, MovementPro
         for (const bool carried : {false, true}) {
             if (carried && !isCarriedForward(source))
                 continue;
-            const Condition line = ofLine && withoutOpenings(source, carried);
+            const Condition line = ofLine && withoutOpenings(source, carried, filter);
             queries.push_back({source, withHeader(source, join, carried).where(line && ofHeader), date, line, ofHeader,
                                join, carried});
         }

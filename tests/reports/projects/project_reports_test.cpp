@@ -40,6 +40,7 @@ namespace {
 
 using ReportClerk = ReportClerkOf<&registerForms>;
 using testing::ElementsAre;
+using testing::ElementsAreArray;
 
 /// Projects K1 新廠房 and K2 門市整修 in a firm of whole amounts whose documents are carried forward. K1 sold on T1
 /// (salesperson P1) and T2 (P2) and, carried forward, on H1 (P1), and took one back on R1; it had material issued on M1
@@ -70,6 +71,7 @@ struct ProjectReports : ReportClerk {
             int amount = 0;
             for (const auto& [goods, quantity, price, cost] : items) {
                 put(lines, {{"tradeno", number},
+                            {"ctmno", "C1"},
                             {"tradedate", march(day)},
                             {"goodno", goods},
                             {"tradeqty", quantity},
@@ -213,6 +215,17 @@ TEST_F(ProjectReports, ASlipWhoseNumberIsItsProjectIsFoundUnderIt) {
     EXPECT_THAT(found("pcasetotc", "rpcasetotc", {"caseno", "profit"}), ElementsAre(number + " 18"));
 }
 
+const std::vector<Name> lineColumns = {"caseno", "tradeno", "goodno", "tradeqty", "tax", "amount", "tamount"};
+const QStringList linesWithHistory = {"K1 H1 G1 2 1 20 21", "K1 T1 G1 10 5 100 105", "K1 T2 G2 2 2 40 42",
+                                      "K2 T4 G1 3 1 30 31"};
+
+TEST_F(ProjectReports, EachProjectsSalesLinesWithTheSlipsFiguresOnceHistoryAsAskedOpeningsNever) {
+    fill(store);
+    EXPECT_THAT(shown("pcasedayoa", "rpcasedayoa", lineColumns), ElementsAreArray(linesWithHistory));
+    clerk.click("history");
+    EXPECT_THAT(previewed("rpcasedayoa", lineColumns), ElementsAreArray(linesWithHistory.mid(1)));
+}
+
 TEST_F(ProjectReports, OnTheServerRouteEachReportShowsWhatTheServerHolds) {
     NEEDS_TEST_SERVER();
     fill(keepBooksIn(firm.session, newTestDatabase()).store);
@@ -226,6 +239,8 @@ TEST_F(ProjectReports, OnTheServerRouteEachReportShowsWhatTheServerHolds) {
                 ElementsAre("K1 G1 120 120", "K1 G2 40 80", "K2 G1 30 0"));
     clerk.keys("{Alt+H}");
     EXPECT_THAT(shown("pcasetotc", "rpcasetotc", {"caseno", "profit", "inpamt"}), ElementsAre("K1 40 188", "K2 12 0"));
+    clerk.keys("{Alt+H}");
+    EXPECT_THAT(shown("pcasedayoa", "rpcasedayoa", lineColumns), ElementsAreArray(linesWithHistory));
     EXPECT_EQ(firm.store.count(from(outp::table)), 0);
 }
 

@@ -162,6 +162,47 @@ TEST_F(DetailQuery, AProjectsSalesAreTheListsLinesOfThatProject) {
                 ElementsAre("K1 H1 A10 2 40 42", "K1 T1 A1 0 0 0", "K1 T1 A10 0 0 0", "K1 T1 B 5 100 105"));
 }
 
+// Over the whole history, with history ticked and not and in each order, a project's lines, which are read through
+// its slips, are those of the list, which reads them by date, in the list's order and with each slip's figures on the
+// same line.
+TEST_F(DetailQuery, AProjectsLinesOverItsWholeHistoryAreTheListsInTheListsOrder) {
+    for (const QString code : {"K1", "K2"})
+        add(case_::table, {{"caseno", code}});
+    const std::map<QString, QString> projects{{"T1", "K1"}, {"H1", "K1"}, {"T2", "K2"}};
+    for (const auto& [number, project] : projects)
+        transacted(firm.store, [&] {
+            for (const TableDef* slips : {&outp::table, &houtp::table})
+                firm.store.update(*slips, {{outp::caseno, Term(project)}},
+                                  Term(in(slips->name, outp::tradeno)) == number);
+        });
+    const std::vector<Name> columns{"tradeno", "goodno", "tax", "amount", "tamount"};
+    for (const bool history : {true, false})
+        for (const QString order : {"", "bygoods", "bystock"}) {
+            const auto at = [&](const QString& form) {
+                clerk.keys("{Alt+H}").open(form);
+                clerk.fill("tradedate", "01/01/2023").fill("tradedate_to", "12/31/2024");
+                clerk.fill("monthsec", "").fill("monthsec_to", "");
+                if (!history)
+                    clerk.click("history");
+                if (!order.isEmpty())
+                    clerk.click(order);
+            };
+            at("pdayoa");
+            QStringList expected;
+            for (const QString project : {"K1", "K2"})
+                for (const QString& line : previewed("rpdayoa", columns))
+                    if (projects.contains(line.section(u' ', 0, 0)) && projects.at(line.section(u' ', 0, 0)) == project)
+                        expected << project + " " + line;
+            at("pcasedayoa");
+            clerk.fill("caseno", "K1").fill("caseno_to", "K2");
+            std::vector<Name> withProject{"caseno"};
+            withProject.insert(withProject.end(), columns.begin(), columns.end());
+            EXPECT_THAT(previewed("rpcasedayoa", withProject), ElementsAreArray(expected))
+                << "history " << history << " " << order.toStdString();
+            EXPECT_EQ(expected.size(), history ? 6 : 5);
+        }
+}
+
 /// A month range blanked takes every month; the list by project opens so, as its sales period does, and so shows a
 /// project's sales of another accounts month as it opens.
 TEST_F(DetailQuery, ABlankAccountsMonthRangeTakesEveryMonth) {
