@@ -279,12 +279,17 @@ WorkTable lotMovementsWithOpenings(Session& session, const trade::MovementFilter
 /// The same for many goods, read a part of the goods at a time as the pages are laid out, the lots' openings from one
 /// ledger before the first: a period's movements are many more than a page needs. Nothing where the goods are few, or
 /// other systems' files move the stock.
-std::shared_ptr<RowStream> lotMovementStream(Session& session, const trade::MovementFilter& filter,
+std::shared_ptr<RowStream> lotMovementStream(Session& session, const trade::MovementFilter& asked,
                                              const std::optional<QString>& onlyLot) {
     const Settings& settings = session.settings;
     if (settings[setting::manufacturingLinked] || settings[setting::repairLinked])
         return nullptr;
     Transaction reading(session.store, Transaction::Mode::read);
+    // The carry-forward's openings are found once, for the count, the lots' openings and every part, each of which
+    // reads every source, as the goods ledger finds them.
+    trade::MovementFilter filter = asked;
+    if (filter.history)
+        filter.openings = trade::openingNumbers(session.store, settings, trade::MovementProfile::movementReport);
     std::vector<QString> firsts = goodsParts(session, filter);
     if (firsts.empty())
         return nullptr;
