@@ -55,10 +55,12 @@ Condition ofMonthsOrOwed(const TableDef& table, bool byDates, const Value& first
 }
 
 std::shared_ptr<const RepeatedQuery> partnersQuery(Query base, const Column<QString>& partner, ConditionsForm form,
-                                                   const std::vector<Value>& values) {
+                                                   const std::vector<Value>& values, bool ofMonthsOrOwedToo) {
     return std::make_shared<const RepeatedQuery>(
-        [base = std::move(base), partner, form](const std::vector<Value>& values) {
-            return base.where(partnersDocuments(base.table(), partner, form, values));
+        [base = std::move(base), partner, form, ofMonthsOrOwedToo](const std::vector<Value>& values) {
+            const Condition documents = partnersDocuments(base.table(), partner, form, values);
+            return base.where(ofMonthsOrOwedToo ? documents && ofMonthsOrOwed(base.table(), form.byDates, values.back())
+                                                : documents);
         },
         values);
 }
@@ -115,15 +117,10 @@ std::unique_ptr<SlipsReading> slipsReading(const TableDef& table, const std::vec
     // By date, which the partner's index gives as it finds them.
     std::vector<Value> slipValues = values;
     slipValues.push_back(first);
-    reading->query = std::make_shared<const RepeatedQuery>(
-        [base = from(table)
-                    .select(std::vector<Selected>(columns.begin(), columns.end()))
-                    .orderBy({in(table.name, outp::tradedate)}),
-         partner, form](const std::vector<Value>& values) {
-            return base.where(partnersDocuments(base.table(), partner, form, values) &&
-                              ofMonthsOrOwed(base.table(), form.byDates, values.back()));
-        },
-        slipValues);
+    reading->query = partnersQuery(from(table)
+                                       .select(std::vector<Selected>(columns.begin(), columns.end()))
+                                       .orderBy({in(table.name, outp::tradedate)}),
+                                   partner, form, slipValues, true);
     reading->reads = reads;
     if (returns)
         reading->returns = partnersQuery(*returns, partner, form, values);

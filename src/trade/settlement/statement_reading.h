@@ -48,9 +48,10 @@ Condition partnersDocuments(const TableDef& table, const Column<QString>& partne
 /// partner's history is.
 Condition ofMonthsOrOwed(const TableDef& table, bool byDates, const Value& first);
 
-/// The partner's documents of `base`'s table, asked again with the values of each statement's partner and months.
+/// The partner's documents of `base`'s table, asked again with the values of each statement's partner and months;
+/// where `ofMonthsOrOwedToo`, only those of ofMonthsOrOwed() as well, from the first date or month that ends `values`.
 std::shared_ptr<const RepeatedQuery> partnersQuery(Query base, const Column<QString>& partner, ConditionsForm form,
-                                                   const std::vector<Value>& values);
+                                                   const std::vector<Value>& values, bool ofMonthsOrOwedToo = false);
 
 /// The columns of `table` named by `names`, or in lower case by `reads`, where a longer name is no column's, in the
 /// table's order.
