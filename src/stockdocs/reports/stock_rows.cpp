@@ -262,9 +262,8 @@ std::shared_ptr<RowStream> movementsWithOpeningsStream(Session& session, const t
     Transaction reading(session.store, Transaction::Mode::read);
     // The carry-forward's openings are found once, for the count, the openings and every part, each of which reads
     // every source.
-    trade::MovementFilter filter = asked;
-    if (filter.history)
-        filter.openings = trade::openingNumbers(session.store, settings, trade::MovementProfile::movementReport);
+    const trade::MovementFilter filter =
+        trade::withOpeningsRead(session.store, settings, trade::MovementProfile::movementReport, asked);
     std::vector<QString> firsts = goodsParts(session, filter);
     if (firsts.empty())
         return nullptr;

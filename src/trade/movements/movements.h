@@ -47,8 +47,8 @@ struct MovementFilter {
     /// the live ones, and the carry-forward's openings, which stand for them, are left out, live or carried. The totals
     /// below read the live tables whatever it says, but for `movedTotals`.
     bool history = false;
-    /// With history, the numbers of those openings, by the name of their header's table, as openingNumbers() read them
-    /// once for a report that reads many times: otherwise each reading finds them among every header.
+    /// With history, the numbers of those openings, by the name of their header's table, as withOpeningsRead() read
+    /// them once for a report that reads many times: otherwise each reading finds them among every header.
     std::shared_ptr<const std::map<QString, QStringList>> openings = {};
 
     Condition admitting(const Term& goodsCode) const;
@@ -112,11 +112,11 @@ struct MovementQuery {
 /// than fetching it for every line. Otherwise the lines as they are.
 Query testedAgainstHeaders(const MovementQuery& query);
 
-/// The numbers of the carry-forward's openings among the headers of the sources that the profile counts, live and
-/// carried forward, for `MovementFilter::openings`: a header table with more of them than a statement should list is
-/// left out, and its readings find them as they would.
-std::shared_ptr<const std::map<QString, QStringList>> openingNumbers(Store& store, const Settings& settings,
-                                                                     MovementProfile profile);
+/// The filter with, where it reads history, the numbers of the carry-forward's openings among the headers of the
+/// sources that the profile counts, live and carried forward, read once (`MovementFilter::openings`), for a report that
+/// reads every source many times: a header table with more of them than a statement should list is left out, and its
+/// readings find them as they would.
+MovementFilter withOpeningsRead(Store& store, const Settings& settings, MovementProfile profile, MovementFilter filter);
 
 /// Of the firm's own tables, in the order of the sources, each source's twin carried forward after it where the filter
 /// reads history. Run them inside one Transaction. `inFileOrder` leaves the warehouses and dates out of the indexes'

@@ -247,8 +247,10 @@ const std::vector<MovementSource>& movementSources() {
     return sources;
 }
 
-std::shared_ptr<const std::map<QString, QStringList>> openingNumbers(Store& store, const Settings& settings,
-                                                                     MovementProfile profile) {
+MovementFilter withOpeningsRead(Store& store, const Settings& settings, MovementProfile profile,
+                                MovementFilter filter) {
+    if (!filter.history)
+        return filter;
     // More than these are rather found by each reading.
     constexpr int most = 1000;
     auto numbers = std::make_shared<std::map<QString, QStringList>>();
@@ -266,7 +268,8 @@ std::shared_ptr<const std::map<QString, QStringList>> openingNumbers(Store& stor
                 (*numbers)[header->name.toString()] = found;
         }
     }
-    return numbers;
+    filter.openings = std::move(numbers);
+    return filter;
 }
 
 std::vector<MovementQuery> movementQueries(const Settings& settings, MovementProfile profile,
