@@ -1,3 +1,6 @@
+#include "core/settings/system.h"
+#include "schema/tables/monthsec.h"
+#include "schema/tables/mscost.h"
 #include "stockdocs/costing/closing.h"
 #include "stockdocs/costing/month.h"
 #include "support/test_firm.h"
@@ -7,6 +10,9 @@
 
 namespace qnvex::stockdocs {
 namespace {
+
+using testing::ElementsAre;
+using testing::ElementsAreArray;
 
 /// The month's goods: code, opening, sold, bought and closing quantities and prices.
 QStringList monthOf(Session& session, trade::MovementProfile profile, const Month& month) {
@@ -39,6 +45,203 @@ TEST(CarriedForwardMonthEnd, TheNextMonthIsWorkedOutAsBefore) {
     EXPECT_EQ(monthOf(firm.session, trade::MovementProfile::monthClosing, next), closing);
     EXPECT_EQ(monthOf(firm.session, trade::MovementProfile::monthlyReport, next), report);
 }
+
+/// Three months of a small firm without tax, whose slips paid for move at a carry-forward and whose slips on credit
+/// stay: January's paid on 2 February, February's on 20 February.
+///
+/// | Date  | G1                      | G2                 |
+/// |-------|-------------------------|--------------------|
+/// | 01-05 | in 10 at 60, on credit  | in 5 at 40, credit |
+/// | 01-10 | out 2, paid             |                    |
+/// | 01-12 | in 10 at 90, paid       |                    |
+/// | 01-15 |                         | out 1, on credit   |
+/// | 02-03 | in 6 at 100, paid       |                    |
+/// | 02-05 | out 4, paid             |                    |
+/// | 02-08 |                         | out 2, on credit   |
+/// | 03-02 |                         | in 8 at 46, credit |
+/// | 03-04 | out 5, paid             |                    |
+///
+/// Worked out by the weighted average, K = (Q0 × C0 + P × PP) / (Q0 + P), PP = V / P, each to the cent:
+/// - January, from nothing: G1 P 20, V 1,500, PP 75.00, K 75.00, 20 − 2 = 18, worth 1,350.00;
+///   G2 P 5 at 40.00, K 40.00, 4 left, 160.00.
+/// - February: G1 (18 × 75 + 6 × 100) / 24 = 81.25, 18 + 6 − 4 = 20, 1,625.00; G2 bought nothing, 40.00, 2, 80.00.
+/// - March: G1 81.25, 20 − 5 = 15, 1,218.75; G2 (2 × 40 + 8 × 46) / 10 = 44.80, 10, 448.00.
+class ThreeMonths {
+public:
+    explicit ThreeMonths(bool standardCost) {
+        settings.set(setting::quantityDecimals, 0);
+        settings.set(setting::priceDecimals, 2);
+        settings.set(setting::stockValueDecimals, 2);
+        // With a standard cost the carry-forward's openings stand at it, and without one at nothing.
+        const int standard = standardCost ? 50 : 0;
+        firm.add(goods::table, {{goods::goodno, "G1"}, {goods::cost, standard}});
+        firm.add(goods::table, {{goods::goodno, "G2"}, {goods::cost, standard}});
+        firm.add(ctm::table, {{ctm::ctmno, "C1"}});
+        firm.add(sup::table, {{sup::supno, "S1"}});
+        firm.add(stock::table, {{stock::stno, "A"}});
+
+        slip(trade::kinds::receiving(), {1, 5}, {{"G1", 10, 60}, {"G2", 5, 40}});
+        const QString s1 = slip(trade::kinds::salesSlip(), {1, 10}, {{"G1", 2, 100}});
+        const QString r2 = slip(trade::kinds::receiving(), {1, 12}, {{"G1", 10, 90}});
+        slip(trade::kinds::salesSlip(), {1, 15}, {{"G2", 1, 80}});
+        const QString r3 = slip(trade::kinds::receiving(), {2, 3}, {{"G1", 6, 100}});
+        const QString s3 = slip(trade::kinds::salesSlip(), {2, 5}, {{"G1", 4, 150}});
+        slip(trade::kinds::salesSlip(), {2, 8}, {{"G2", 2, 80}});
+        slip(trade::kinds::receiving(), {3, 2}, {{"G2", 8, 46}});
+        const QString s5 = slip(trade::kinds::salesSlip(), {3, 4}, {{"G1", 5, 150}});
+        pay(trade::receivables(), "C1", {2, 2}, s1);
+        pay(trade::payables(), "S1", {2, 2}, r2);
+        pay(trade::receivables(), "C1", {2, 20}, s3);
+        pay(trade::payables(), "S1", {2, 20}, r3);
+        pay(trade::receivables(), "C1", {3, 10}, s5);
+        settings.set(setting::closingDate, Date(2025, 3, 31));
+    }
+
+    struct Line {
+        const char* goods;
+        int quantity;
+        int price;
+    };
+
+    static Date day(std::pair<int, int> monthAndDay) { return {2025, monthAndDay.first, monthAndDay.second}; }
+
+    QString slip(const trade::DocumentKind& kind, std::pair<int, int> date, const std::vector<Line>& lines) {
+        const bool isSale = kind.table == &outp::table;
+        trade::Document draft{Row(*kind.table).set(kind.date, day(date)).set(*kind.table->column("stno"), "A")};
+        draft.header.setValue(isSale ? "ctmno" : "supno", QString(isSale ? "C1" : "S1")).setValue("taxmark", 0);
+        for (const Line& line : lines) {
+            Row row(*kind.lines.table);
+            row.setValue("goodno", QString(line.goods)).setValue("tradeqty", Decimal(line.quantity));
+            draft.lines.push_back(row.setValue("saleprice", Decimal(line.price)));
+        }
+        return trade::save(firm.session, kind, draft).header[kind.number];
+    }
+
+    /// Pays the whole slip.
+    void pay(const trade::Ledger& ledger, const char* partner, std::pair<int, int> date, const QString& slip) {
+        const Decimal owed = firm.store.first(from(ledger.slips).where(Term(*ledger.slips.column("tradeno")) == slip))
+                                 ->value("tamount")
+                                 .toDecimal();
+        trade::Document draft{Row(ledger.writeOffs)};
+        draft.header.setValue(ledger.partner.name, QString(partner))
+            .setValue("datadate", day(date))
+            .setValue("cashpay", owed)
+            .setValue("totpay", owed);
+        draft.lines.push_back(Row(ledger.slipLines).setValue("tradeno", slip).setValue("tpay", owed));
+        trade::save(firm.session, trade::writeOffKind(ledger), draft);
+    }
+
+    void carryForward(std::pair<int, int> until) {
+        trade::CarryForwardCriteria criteria{.until = day(until)};
+        for (const trade::CarriedKind& kind : trade::carriedKinds())
+            criteria.kinds.push_back(kind.header);
+        const trade::CarriedForward done =
+            trade::carryForward(firm.session, criteria, trade::previewCarryForward(firm.session, criteria), "outptran");
+        ASSERT_GT(done.documents, 0);
+    }
+
+    static Month monthCalled(int month) {
+        const Date first = day({month, 1});
+        return {month == 1 ? "" : QString("14%1").arg(month - 1, 2, 10, QChar('0')),
+                QString("14%1").arg(month, 2, 10, QChar('0')), first, first.lastOfMonth()};
+    }
+
+    void close(int month) { ASSERT_TRUE(closeMonth(firm.session, monthCalled(month))); }
+    void reopen(int month) { deleteMonth(firm.session, monthCalled(month).code); }
+
+    /// Each closed month's value, then its goods: code, quantity, unit cost.
+    QStringList closed() {
+        QStringList rows;
+        for (const Row& month : firm.store.fetch(from(monthsec::table).orderBy({monthsec::monthno}))) {
+            rows << month[monthsec::monthno] + " " + month[monthsec::tamount].toString();
+            for (const Row& item : firm.store.fetch(linesOfMonth(month[monthsec::monthno])))
+                rows << "  " + item[mscost::goodno] + " " + item[mscost::tradeqty].toString() + " " +
+                            item[mscost::saleprice].toString();
+        }
+        return rows;
+    }
+
+    /// The monthly report's closing quantity and price of each goods item.
+    QStringList reported(int month) {
+        QStringList rows;
+        for (const Row& row : calculateMonth(firm.session, trade::MovementProfile::monthlyReport, monthCalled(month)))
+            rows << row[monthly::goodno] + " " + row[monthly::closing.quantity].toString() + " " +
+                        row[monthly::closing.price].toString();
+        return rows;
+    }
+
+    TestFirm firm;
+    Settings& settings = firm.settings;
+};
+
+enum class Road { live, closedBetween, closedAfter, closedAgain };
+
+class CarriedMonths : public testing::TestWithParam<std::tuple<Road, bool>>, public ThreeMonths {
+protected:
+    CarriedMonths() : ThreeMonths(std::get<bool>(GetParam())) {}
+};
+
+const QStringList workedOut{"1401 1510", "  G1 18 75",   "  G2 4 40",     "1402 1705",   "  G1 20 81.25",
+                            "  G2 2 40", "1403 1666.75", "  G1 15 81.25", "  G2 10 44.8"};
+
+// Whatever the carry-forwards moved and whenever the months are closed, each month's closing quantities, unit costs
+// and value are those of its documents, and the monthly report gives the same: no opening that a carry-forward wrote
+// is one of a month's purchases.
+TEST_P(CarriedMonths, EveryMonthClosesAtTheFiguresOfItsDocuments) {
+    switch (std::get<Road>(GetParam())) {
+    case Road::live:
+        close(1), close(2), close(3);
+        break;
+    case Road::closedBetween:
+        close(1), carryForward({2, 6}), close(2), carryForward({2, 25}), close(3);
+        break;
+    case Road::closedAfter:
+        carryForward({2, 6}), close(1), close(2), carryForward({2, 25}), close(3);
+        break;
+    case Road::closedAgain:
+        close(1), close(2), carryForward({2, 6}), carryForward({2, 25});
+        reopen(2), reopen(1), close(1), close(2), close(3);
+        break;
+    }
+    EXPECT_THAT(closed(), ElementsAreArray(workedOut));
+    EXPECT_THAT(reported(1), ElementsAre("G1 18 75", "G2 4 40"));
+    EXPECT_THAT(reported(2), ElementsAre("G1 20 81.25", "G2 2 40"));
+    EXPECT_THAT(reported(3), ElementsAre("G1 15 81.25", "G2 10 44.8"));
+    QStringList costs;
+    for (const Row& item : firm.store.fetch(from(goods::table).orderBy({goods::goodno})))
+        costs << item[goods::goodno] + " " + item[goods::cost].toString();
+    EXPECT_THAT(costs, ElementsAre("G1 81.25", "G2 44.8"));
+}
+
+// A first closing of February after all of January went to history: stock moved before it, though no live line shows
+// it but an opening dated within the month, so the clerk is asked before February opens from nothing.
+TEST(CarriedForwardMonthEnd, AFirstClosingAsksWhereOnlyHistoryMovedBefore) {
+    ThreeMonths months(false);
+    TestFirm& firm = months.firm;
+    firm.settings.set(setting::closingDate, Date());
+    const QString bought = firm.store.value(inp::tradeno, from(inp::table).where(inp::tradedate == Date(2025, 1, 5)));
+    months.pay(trade::payables(), "S1", {2, 6}, bought);
+    const QString sold = firm.store.value(outp::tradeno, from(outp::table).where(outp::tradedate == Date(2025, 1, 15)));
+    months.pay(trade::receivables(), "C1", {2, 6}, sold);
+    firm.settings.set(setting::closingDate, Date(2025, 3, 31));
+    months.carryForward({2, 6});
+    ASSERT_FALSE(firm.store.any(from(ipitem::table).where(ipitem::tradedate < Date(2025, 2, 1))));
+    firm.prompter.expect("上期月份空白,本期之前的庫存異動將不列入期初,期初庫存以零計算,是否繼續處理?", Answer::no);
+    EXPECT_FALSE(closeMonth(firm.session, {"", "1402", Date(2025, 2, 1), Date(2025, 2, 28)}));
+}
+
+std::string roadName(const testing::TestParamInfo<std::tuple<Road, bool>>& info) {
+    const char* roads[] = {"WithoutACarryForward", "ClosedBetweenCarryForwards", "CarriedBeforeClosing",
+                           "ClosedAgainAfterCarryForwards"};
+    return std::string(roads[int(std::get<Road>(info.param))]) +
+           (std::get<bool>(info.param) ? "WithAStandardCost" : "WithoutAStandardCost");
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, CarriedMonths,
+                         testing::Combine(testing::Values(Road::live, Road::closedBetween, Road::closedAfter,
+                                                          Road::closedAgain),
+                                          testing::Bool()),
+                         roadName);
 
 } // namespace
 } // namespace qnvex::stockdocs

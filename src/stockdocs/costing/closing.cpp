@@ -17,15 +17,20 @@ void adoptCosts(Store& store, const QString& month) {
                  mscost::monthno == month && mscost::goodno == goods::goodno && mscost::saleprice != goods::cost);
 }
 
-/// Whether a line that the closing counts is dated before the day.
+/// Whether a line that the closing counts is dated before the day: live, a carry-forward's opening among them, or
+/// carried forward.
 bool movedBefore(Session& session, Date day) {
     if (day.isEmpty())
         return false;
     Transaction reading(session.store, Transaction::Mode::read);
-    const auto queries =
-        trade::movementQueries(session.settings, trade::MovementProfile::monthClosing, {.until = day.addDays(-1)});
-    return std::ranges::any_of(queries,
-                               [&](const trade::MovementQuery& query) { return session.store.any(query.lines); });
+    for (const bool history : {false, true}) {
+        const auto queries = trade::movementQueries(session.settings, trade::MovementProfile::monthClosing,
+                                                    {.until = day.addDays(-1), .history = history});
+        if (std::ranges::any_of(queries,
+                                [&](const trade::MovementQuery& query) { return session.store.any(query.lines); }))
+            return true;
+    }
+    return false;
 }
 
 } // namespace

@@ -215,6 +215,10 @@ WorkTable calculateMonth(Session& session, MovementProfile profile, const Month&
                              .where(mscost::monthno == month.previous && goods.admitting(mscost::goodno)));
     goods.from = month.first;
     goods.until = month.last;
+    // The month's documents are counted where they are, live or carried forward, and the carry-forward's openings,
+    // which stand for what moved, not at all: the month opens from the month closed before it.
+    goods.history = true;
+    goods = trade::withOpeningsRead(session.store, session.settings, profile, std::move(goods));
     const bool inFileOrder = coversMuchOf(session.store, month);
     const auto queries = trade::movementQueries(session.settings, profile, goods, inFileOrder);
     for (int done = 0; const trade::MovementQuery& query : queries) {
