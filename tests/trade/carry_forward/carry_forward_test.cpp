@@ -168,6 +168,35 @@ TEST(CarryingForwardPoints, SlipsWithPointsMoveAndAnOpeningSlipKeepsWhatTheyLeft
     EXPECT_EQ(store.value(ctm::pointqty, from(ctm::table).where(ctm::ctmno == "C1")), Decimal(5));
 }
 
+// A second carry-forward of the same day moves the second slip, paid since, and adds what it earned to the opening
+// of the day that the first wrote: 4 − 1 of the first slip and its return, and 2 of the second.
+TEST(CarryingForwardPoints, ASecondRunOfTheSameDayAddsToTheDaysOpening) {
+    TestFirm firm;
+    Store& store = firm.store;
+    firm.settings.set(setting::pointsModule, true);
+    Month month(firm.session);
+    transacted(store, [&] {
+        store.update(goods::table, {{goods::pointtype, 2}, {goods::pointqty, Decimal(1)}}, goods::goodno == "G");
+    });
+    month.make();
+    carryForward(firm.session, month.everything(), previewCarryForward(firm.session, month.everything()), "outptran");
+    const Decimal s2Owed = store.value(outp::unpay, from(outp::table).where(outp::tradeno == month.s2));
+    transacted(store, [&] {
+        store.update(outp::table, {{outp::unpay, Decimal()}, {outp::moneypay, outp::moneypay + s2Owed}},
+                     outp::tradeno == month.s2);
+    });
+
+    const CarriedForward again = carryForward(firm.session, month.everything(),
+                                              previewCarryForward(firm.session, month.everything()), "outptran");
+    EXPECT_TRUE(month.carried(houtp::table, outp::tradeno, month.s2));
+    const WorkTable openings = store.fetch(from(outp::table).where(outp::hmark == 1));
+    ASSERT_EQ(openings.size(), 1u);
+    EXPECT_THAT(again.pointsOpenings, ElementsAre(openings[0][outp::tradeno]));
+    EXPECT_EQ(openings[0][outp::addpoint] - openings[0][outp::usepoint], Decimal(5));
+    recheckPoints(firm.session, {});
+    EXPECT_EQ(store.value(ctm::pointqty, from(ctm::table).where(ctm::ctmno == "C1")), Decimal(5));
+}
+
 // Goods G earns a point a unit, and slips are numbered by day, 99 to a day, of which the carry-forward's day has
 // given its last: the openings take no number of the day's, but one of a series of their own.
 class CarryingForwardOpenings : public testing::Test, public TestFirm {
@@ -356,6 +385,44 @@ TEST_F(CarryingForward, ADocumentChangedAtAnotherWorkstationAfterThePreviewStays
     EXPECT_TRUE(store.any(from(cashtra::table).where(cashtra::cashino == month.e1)));
     month.retotal();
     EXPECT_EQ(month.figures(), before);
+}
+
+// Carried forward on three days running, each run moves the openings of the one before and numbers its own after
+// them, live and carried forward alike, so that the next run can move them too.
+TEST_F(CarryingForward, EachLaterRunNumbersItsOpeningsAfterThoseCarriedForward) {
+    const std::vector<QString> before = month.figures();
+    std::set<QString> numbered;
+    for (int later = 0; later < 3; ++later) {
+        SCOPED_TRACE(later);
+        CarryForwardCriteria criteria = month.everything();
+        criteria.until = month.day.addDays(later);
+        const CarriedForward done = carryForward(session, criteria, previewCarryForward(session, criteria), "outptran");
+        ASSERT_EQ(done.openings.size(), 2u) << "warehouses A and B";
+        for (const QString& opening : done.openings) {
+            EXPECT_TRUE(numbered.insert(opening).second) << opening.toStdString() << " again";
+            EXPECT_FALSE(month.carried(hinp::table, inp::tradeno, opening));
+        }
+        EXPECT_EQ(store.count(from(hinp::table).where(hinp::hmark == 1)), qint64(2 * later))
+            << "the openings of the runs before";
+    }
+    month.retotal();
+    EXPECT_EQ(month.figures(), before);
+}
+
+// Once the preview is shown, another workstation dates the transfer after the day: it stays live, and is named.
+TEST_F(CarryingForward, ADocumentDatedAfterTheDayAtAnotherWorkstationAfterThePreviewStays) {
+    const WorkTable preview = previewCarryForward(session, month.everything());
+    ASSERT_EQ(Month::listed(preview).at(month.t1), "moves");
+    settings.set(setting::closingDate, Date());
+    Document moved = *load(store, kinds::transfer(), month.t1);
+    moved.header.set(tran::tradedate, month.day.addDays(1));
+    save(session, kinds::transfer(), moved);
+    settings.set(setting::closingDate, month.day.addDays(20));
+
+    const CarriedForward done = carryForward(session, month.everything(), preview, "outptran");
+    EXPECT_THAT(done.changedMeanwhile, ElementsAre(month.t1));
+    EXPECT_FALSE(month.carried(htran::table, tran::tradeno, month.t1));
+    EXPECT_TRUE(store.any(from(tran::table).where(tran::tradeno == month.t1)));
 }
 
 // Documents of every kind, holding one another as in a firm: whatever moves, the re-totals find what they found.
