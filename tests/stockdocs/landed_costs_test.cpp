@@ -2,6 +2,7 @@
 // a basis of nothing refused, one sheet per bill of lading, nothing changed under a closed month, also once the
 // receiving is carried forward, the receiving held under the sheet, and the month-end taking the landed unit cost.
 
+#include "core/settings/operation.h"
 #include "core/settings/system.h"
 #include "schema/tables/cashout.h"
 #include "schema/tables/hinp.h"
@@ -9,6 +10,7 @@
 #include "schema/tables/incosti.h"
 #include "schema/tables/inp.h"
 #include "schema/tables/ipitem.h"
+#include "schema/tables/supg.h"
 #include "stockdocs/costing/closing.h"
 #include "stockdocs/landed_costs/landed_costs.h"
 #include "support/random_documents.h"
@@ -299,7 +301,7 @@ TEST_F(LandedCosts, TheFormBringsTheReceivingInAndASlipChangedMeanwhileIsRefused
     clerk.keys("{Alt+I}");
     EXPECT_EQ(clerk.cell(2, "goodno"), "G3");
     EXPECT_EQ(clerk.cell(2, "tcost"), "34");
-    EXPECT_EQ(clerk.cell(2, "unitcost"), "64.00000");
+    EXPECT_EQ(clerk.cell(2, "unitcost"), "64.00");
     clerk.photograph("incost");
 
     Workstation other(firm);
@@ -317,7 +319,7 @@ TEST_F(LandedCosts, TheLandedUnitCostShowsAsTheFiguresBesideIt) {
     clerk.open("incost").keys("{Alt+A}").fill("sgateno", "BL1").fill("costtype", "2").fill("freight", "3000");
     clerk.keys("{Alt+I}");
     EXPECT_EQ(clerk.cell(2, "tcost"), "1,000");
-    EXPECT_EQ(clerk.cell(2, "unitcost"), "1,030.00000");
+    EXPECT_EQ(clerk.cell(2, "unitcost"), "1,030.00");
 }
 
 /// A clerk costs the shipment of a receiving slip, giving the slip its own number as its bill of lading where it has
@@ -352,6 +354,24 @@ TEST(LandedCostRun, NoSheetOutlastsWhatItSpreadsOver) {
         .converting(inp::table, landedCost(), costOrUncost)
         .run(600);
     EXPECT_GT(firm.store.count(from(incosti::table)), 0) << "too few sheets to tell";
+}
+
+// A new sheet spreads by amount and says so; Enter goes from the broker through the basis into every charge in the
+// order shown, the freight first; and the landed unit cost shows as a unit price does.
+TEST_F(LandedCosts, ANewSheetIsTypedByEnterAndSpreadsByAmount) {
+    add(supg::table, {{"supno", "B1"}, {"supname", "報關行一"}});
+    clerk.open("incost").keys("{Alt+A}BL1{Enter}{Enter}");
+    EXPECT_EQ(clerk.text("costtype"), "依金額");
+    QStringList road{clerk.cursor()};
+    clerk.keys("B1");
+    for (int stop = 0; stop < 4; ++stop)
+        road << clerk.keys("{Enter}").cursor();
+    EXPECT_THAT(road, ElementsAre("supno", "costtype", "freight", "dppay", "import"));
+    clerk.keys("{Alt+I}");
+    EXPECT_EQ(clerk.cell(0, "unitcost"), "10.00");
+    clerk.photograph("incost");
+    clerk.expect("存檔完成,是否繼續", Answer::no).keys("{F3}");
+    EXPECT_THAT(stored(incost::table, {"costtype"}), ElementsAre("1"));
 }
 
 } // namespace

@@ -99,7 +99,13 @@ TEST_F(MonthClosing, AFirmWithHistoryIsProposedItsLastClosedMonthAndAskedWithout
     save(kinds::salesSlip(), first.addDays(1), "G1", 4, 9);
 
     clerk.open("monthp");
+    // Two months on, the month after the last closed one is proposed, with its period.
+    const Date next = before.addMonths(1);
     EXPECT_EQ(clerk.text("pmonthno"), closed);
+    EXPECT_EQ(clerk.text("monthno"), closingMonthCode(firm.session, next));
+    EXPECT_EQ(clerk.text("period"), firm.session.format(next));
+    EXPECT_EQ(clerk.text("period_to"), firm.session.format(next.lastOfMonth()));
+    clerk.photograph("monthp");
     enterMonth("", first).expect("期初庫存以零計算", Answer::no).click("okbtn");
     EXPECT_THAT(stored(monthsec::table, {"monthno"}), ElementsAre(closed));
     enterMonth(closed, first).expect("處理結束").click("okbtn");

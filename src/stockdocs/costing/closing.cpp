@@ -80,7 +80,7 @@ bool closeMonth(Session& session, const Month& month) {
     return true;
 }
 
-QString latestClosedBefore(Session& session, Date day) {
+Date latestClosedBefore(Session& session, Date day) {
     if (day.isEmpty())
         return {};
     QSet<QString> closed;
@@ -91,8 +91,8 @@ QString latestClosedBefore(Session& session, Date day) {
     Date month = day.firstOfMonth();
     for (int back = 0; back < monthsOfCodes && !closed.isEmpty(); ++back) {
         month = month.addMonths(-1);
-        if (const QString code = closingMonthCode(session, month); closed.contains(code))
-            return code;
+        if (closed.contains(closingMonthCode(session, month)))
+            return month;
     }
     return {};
 }

@@ -10,8 +10,8 @@ namespace qnvex::stockdocs {
 /// its ends reversed, and a month that is closed already. Without a previous month while stock moved before the
 /// period, it first asks whether to go on with no opening stock, and returns false when the answer is no.
 bool closeMonth(Session& session, const Month& month);
-/// The code of the latest month before the day that has been closed, or blank.
-QString latestClosedBefore(Session& session, Date day);
+/// The first day of the latest month before the day that has been closed, or blank.
+Date latestClosedBefore(Session& session, Date day);
 /// The goods keep their costs.
 void deleteMonth(Session& session, const QString& code);
 

@@ -27,11 +27,30 @@ Range periodBoxes() {
     return range(period, "本期期間 從", Prefill::thisMonth);
 }
 
-/// The closing proposes the month that its default period follows.
+/// The closing proposes the month after the latest closed before today's, or else today's, as its period and its
+/// code, and the month closed before it as the previous one.
+Date proposedMonth(Session& session) {
+    const Date closed = latestClosedBefore(session, session.today().firstOfMonth());
+    return closed.isEmpty() ? session.today().firstOfMonth() : closed.addMonths(1);
+}
+
 Field previousMonthBox() {
     return field(previousMonth, "上期月份").initially([](Session& session) {
-        return Value(latestClosedBefore(session, session.today().firstOfMonth()));
+        const Date closed = latestClosedBefore(session, session.today().firstOfMonth());
+        return Value(closed.isEmpty() ? QString() : closingMonthCode(session, closed));
     });
+}
+
+Item proposedMonthBoxes() {
+    Range dates = range(period, "本期期間 從", Prefill::nothing);
+    dates.from = std::move(dates.from).initially([](Session& session) { return Value(proposedMonth(session)); });
+    dates.to =
+        std::move(dates.to).initially([](Session& session) { return Value(proposedMonth(session).lastOfMonth()); });
+    return rows({{previousMonthBox()},
+                 {field(thisMonth, "本期月份").initially([](Session& session) {
+                     return Value(closingMonthCode(session, proposedMonth(session)));
+                 })},
+                 {dates}});
 }
 
 Month monthOf(const Criteria& criteria) {
@@ -42,7 +61,7 @@ class ClosingForm : public Form {
 public:
     explicit ClosingForm(FormContext context) : Form(std::move(context), "庫存成本月結處理") {
         arrange(stack({
-            rows({{previousMonthBox()}, {thisMonthBox()}, {periodBoxes()}}),
+            proposedMonthBoxes(),
             coverage(),
             beside({
                 runButton("月結處理", [this] { run(); }),

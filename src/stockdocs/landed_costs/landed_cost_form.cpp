@@ -79,17 +79,21 @@ Item LandedCostForm::chargeFields() {
 Item LandedCostForm::lineColumns() {
     const auto recount = [this] { subtotal(); };
     return trade::lineGridOf(
-        *this,
-        {.columns = {
-             trade::plainGoodsCell(*this, "貨品代號").onChange(recount),
-             lookedUp(goods::goodname, "貨品名稱", incosti::goodno).wide(),
-             field(incosti::tradeqty, "數　量").quantity().onLeave(recount),
-             field(incosti::saleprice, "外幣單價").price().onLeave(recount),
-             field(incosti::grate, "稅率%").onLeave(recount),
-             field(incosti::gamount, "台幣金額").amount().readOnly(),
-             field(incosti::tcost, "分攤費用").amount().readOnly().shownIf(session.seesCosts()),
-             field(incosti::unitcost, "到岸單位成本").price().decimals(5).readOnly().shownIf(session.seesCosts()),
-         }});
+        *this, {.columns = {
+                    trade::plainGoodsCell(*this, "貨品代號").onChange(recount),
+                    lookedUp(goods::goodname, "貨品名稱", incosti::goodno).wide(),
+                    field(incosti::tradeqty, "數　量").quantity().onLeave(recount),
+                    field(incosti::saleprice, "外幣單價").price().onLeave(recount),
+                    field(incosti::grate, "稅率%").onLeave(recount),
+                    field(incosti::gamount, "台幣金額").amount().readOnly(),
+                    field(incosti::tcost, "分攤費用").amount().readOnly().shownIf(session.seesCosts()),
+                    field(incosti::unitcost, "到岸單位成本").price().readOnly().shownIf(session.seesCosts()),
+                }});
+}
+
+void LandedCostForm::onNew() {
+    DocumentForm::onNew();
+    set(incost::costtype, int(CostBasis::amount));
 }
 
 /// Screen figures only: a basis that adds up to nothing is named by the save.

@@ -40,6 +40,9 @@ public:
     void subtotal() override;
     void retax() override {}
 
+protected:
+    void onNew() override;
+
 private:
     Item headerFields();
     Item chargeFields();

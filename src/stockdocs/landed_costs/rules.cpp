@@ -177,7 +177,9 @@ void allocate(Session& session, trade::Document& sheet, int decimals) {
                      ? Decimal()
                      : ((line[incosti::gamount] + shares[at]) / quantity).rounded(incosti::unitcost.decimals));
     }
+    // A sheet of no basis has been spread by amount, and says so once stored.
     header.set(incost::exrate, rate)
+        .set(incost::costtype, int(by))
         .set(incost::amount, foreign)
         .set(incost::totprice2, home)
         .set(incost::totincost, charges)
