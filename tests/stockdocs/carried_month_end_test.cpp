@@ -2,6 +2,7 @@
 #include "schema/tables/monthsec.h"
 #include "schema/tables/mscost.h"
 #include "stockdocs/costing/closing.h"
+#include "stockdocs/costing/costs.h"
 #include "stockdocs/costing/month.h"
 #include "support/test_firm.h"
 #include "trade/carry_forward/carried_month.h"
@@ -228,6 +229,23 @@ TEST(CarriedForwardMonthEnd, AFirstClosingAsksWhereOnlyHistoryMovedBefore) {
     ASSERT_FALSE(firm.store.any(from(ipitem::table).where(ipitem::tradedate < Date(2025, 2, 1))));
     firm.prompter.expect("上期月份空白,本期之前的庫存異動將不列入期初,期初庫存以零計算,是否繼續處理?", Answer::no);
     EXPECT_FALSE(closeMonth(firm.session, {"", "1402", Date(2025, 2, 1), Date(2025, 2, 28)}));
+}
+
+// The average receiving price of January and February, 10 at 60, 10 at 90 and 6 at 100 of G1 and 5 at 40 of G2,
+// counts what came in live or carried forward, and no opening.
+TEST(CarriedForwardMonthEnd, TheAverageReceivingPriceCountsHistoryAndNoOpening) {
+    ThreeMonths months(false);
+    const auto averages = [&] {
+        QStringList rows;
+        for (const Row& item :
+             averageCosts(months.firm.session, between(ipitem::tradedate, Date(2025, 1, 1), Date(2025, 2, 28))))
+            rows << item[goods::goodno] + " " + item[goods::cost].toString();
+        return rows;
+    };
+    EXPECT_THAT(averages(), ElementsAre("G1 80.77", "G2 40"));
+    months.carryForward({2, 6});
+    months.carryForward({2, 25});
+    EXPECT_THAT(averages(), ElementsAre("G1 80.77", "G2 40"));
 }
 
 std::string roadName(const testing::TestParamInfo<std::tuple<Road, bool>>& info) {

@@ -1,9 +1,11 @@
 #include "stockdocs/costing/costs.h"
 
 #include "core/lookup/lookup.h"
+#include "core/output/gathering.h"
 #include "core/output/waiting.h"
 #include "schema/tables/bitem.h"
 #include "schema/tables/goods.h"
+#include "schema/tables/hipitem.h"
 #include "schema/tables/ipitem.h"
 #include "schema/tables/monthsec.h"
 #include "schema/tables/mscost.h"
@@ -47,16 +49,24 @@ WorkTable presentCosts(Store& store) {
 WorkTable averageCosts(Session& session, const Condition& receivingLines) {
     const int places = session.decimals().price;
     const Term value = sql::round(ipitem::tradeqty * ipitem::saleprice * rateOf(ipitem::table), places);
-    const GoodsRows received(session.store.fetch(
-        from(ipitem::table)
+    // What came in, live or carried forward, but not the carry-forward's openings, which stand for stock at its cost.
+    const auto sums = [&](const TableDef& lines) {
+        return from(lines, ipitem::table.name)
             .select({ipitem::goodno, {ipitem::tradeqty, sql::sum(ipitem::tradeqty)}, {total, sql::sum(value)}})
-            .where(receivingLines)
-            .groupBy({ipitem::goodno})));
+            .where(receivingLines && openingsLeftOut(ipitem::hmark))
+            .groupBy({ipitem::goodno});
+    };
+    std::map<QString, std::pair<Decimal, Decimal>> received;
+    for (const Row& part : gatherRows(session.store, true, sums(ipitem::table), sums(hipitem::table), {})) {
+        auto& [quantity, amount] = received[part[ipitem::goodno]];
+        quantity += part[ipitem::tradeqty];
+        amount += part[total];
+    }
     WorkTable proposals = presentCosts(session.store);
     for (Row& item : proposals) {
-        if (const Row* sums = received.find(item[goods::goodno])) {
-            const Decimal quantity = (*sums)[ipitem::tradeqty];
-            item.set(goods::cost, ((*sums)[total] / (quantity.isZero() ? 1 : quantity)).rounded(places));
+        if (const auto sums = received.find(item[goods::goodno]); sums != received.end()) {
+            const auto& [quantity, amount] = sums->second;
+            item.set(goods::cost, (amount / (quantity.isZero() ? 1 : quantity)).rounded(places));
         }
     }
     return proposals;
