@@ -4,7 +4,11 @@
 #include "stockdocs/costing/closing.h"
 #include "stockdocs/costing/costs.h"
 #include "stockdocs/costing/month.h"
+#include "support/server_session.h"
+#include "support/test_database.h"
 #include "support/test_firm.h"
+#include "support/test_server.h"
+#include "support/transacted.h"
 #include "trade/carry_forward/carried_month.h"
 
 #include <gmock/gmock.h>
@@ -246,6 +250,35 @@ TEST(CarriedForwardMonthEnd, TheAverageReceivingPriceCountsHistoryAndNoOpening) 
     months.carryForward({2, 6});
     months.carryForward({2, 25});
     EXPECT_THAT(averages(), ElementsAre("G1 80.77", "G2 40"));
+}
+
+// On the server the month reads the twins under the live tables' names as in the file: 30 in and 12 out, not the
+// opening of 18 that stands for them.
+TEST(CarriedForwardMonthEndOnTheServerRoute, IsWorkedOutAsBefore) {
+    NEEDS_TEST_SERVER();
+    TestFirm firm;
+    Session& books = keepBooksIn(firm.session, newTestDatabase());
+    transacted(books.store, [&] {
+        books.store.insert(stock::table, Row(stock::table).set(stock::stno, "A"));
+        books.store.insert(goods::table, Row(goods::table).set(goods::goodno, "G1"));
+    });
+    const Date day(2024, 3, 1);
+    for (const auto& [kind, quantity] : {std::pair{trade::kinds::receiving(), 30}, {trade::kinds::salesSlip(), 12}}) {
+        trade::Document draft{Row(*kind.table).set(kind.date, day).setValue("stno", QString("A"))};
+        draft.lines.push_back(
+            Row(*kind.lines.table).setValue("goodno", QString("G1")).setValue("tradeqty", Decimal(quantity)));
+        trade::save(books, kind, draft);
+    }
+    const Month march{"", "1303", day, day.lastOfMonth()};
+    const QStringList before = monthOf(books, trade::MovementProfile::monthClosing, march),
+                      report = monthOf(books, trade::MovementProfile::monthlyReport, march);
+    ASSERT_EQ(before, QStringList{"G1 0@0 12@0 30@0 18@0"});
+    books.settings.set(setting::closingDate, day);
+    const trade::CarryForwardCriteria criteria{.until = day, .kinds = {&inp::table, &outp::table}};
+    ASSERT_EQ(trade::carryForward(books, criteria, trade::previewCarryForward(books, criteria), "outptran").documents,
+              2);
+    EXPECT_EQ(monthOf(books, trade::MovementProfile::monthClosing, march), before);
+    EXPECT_EQ(monthOf(books, trade::MovementProfile::monthlyReport, march), report);
 }
 
 std::string roadName(const testing::TestParamInfo<std::tuple<Road, bool>>& info) {
