@@ -213,13 +213,21 @@ TEST_F(Cheques, CashingListsTheOutstandingChequesDueTicksThemAndPassesOverOneVoi
     EXPECT_EQ(clerk.cursor(), "chkdate");
 }
 
-TEST_F(Cheques, IssuedChequesAreCashedInTheirOwnRegister) {
+TEST_F(Cheques, IssuedChequesAreCashedInTheirOwnRegisterOnTheDayOfTheRun) {
     const Row cheque = issued("P100", 1, Date(2025, 6, 1));
+    const Row transferred = issued("P200", 1, Date(2025, 6, 2));
+    transacted(store, [&] {
+        store.update(checkout::table, {{checkout::indate, Date(2025, 6, 3)}},
+                     rowId(checkout::table) == transferred.id());
+    });
     received("P100", 1, Date(2025, 6, 1));
     clerk.open("ckcashou").fill("chkdate", "114.06.30").keys("{Alt+O}");
-    EXPECT_THAT(clerk.column("supname"), ElementsAre("大同五金行"));
+    EXPECT_THAT(clerk.column("supname"), ElementsAre("大同五金行", "大同五金行"));
     clerk.expect("存檔完成,是否繼續", Answer::no).keys("{Alt+S}");
     EXPECT_EQ(stored(checkout::table, cheque, checkout::outchk), 2);
+    // The day it was cashed, unless a day of transfer was typed already.
+    EXPECT_EQ(stored(checkout::table, cheque, checkout::indate), Date(2025, 6, 30));
+    EXPECT_EQ(stored(checkout::table, transferred, checkout::indate), Date(2025, 6, 3));
     EXPECT_EQ(store.value(checkin::outchk, from(checkin::table)), 1);
 }
 
