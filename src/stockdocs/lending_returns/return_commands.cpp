@@ -65,11 +65,17 @@ Item LendingReturnForm::commands() {
 void LendingReturnForm::bringOutstanding() {
     trade::requireEditing(*this);
     const QString lending = get(retbor::otradeno);
-    broughtFrom_ = lending;
+    // Lines as they were brought, with nothing typed since, are brought again without a question.
+    const auto returning = [](const Row& line) {
+        return std::tuple(line[retitem::goodno], line[retitem::lotno], line[retitem::bpkno], line[retitem::returqty]);
+    };
+    const bool untouched = lending == broughtFrom_ && std::ranges::equal(items, asBrought_, {}, returning, returning);
     trade::bringIn(*this, outstandingLines(store, lending),
                    {.lines = Fill::Lines::replace,
                     .whenEmpty = "無此借貨單未還貨資料",
-                    .replaceQuestion = "此還貨單已有資料,是否刪除重新抓入"});
+                    .replaceQuestion = untouched ? QString() : "此還貨單已有資料,是否刪除重新抓入"});
+    broughtFrom_ = lending;
+    asBrought_ = {items.begin(), items.end()};
     if (const auto slip = store.first(from(borrow::table).where(borrow::tradeno == lending))) {
         set(retbor::ctmno, (*slip)[borrow::ctmno]);
         set(retbor::stno, (*slip)[borrow::stno]);

@@ -35,6 +35,8 @@ private:
 
     /// The lending slip whose lines the return holds, brought in or stored, which Enter on its box brings no more.
     QString broughtFrom_;
+    /// The lines as they were brought in.
+    std::vector<Row> asBrought_;
 };
 
 /// The outstanding lines of a lending slip as return lines, in goods order: each with its lent and returned quantity,

@@ -109,11 +109,12 @@ TEST_F(LendingReturns, APartThenTheRestCloseTheLentLineAndADeleteReopensIt) {
 TEST_F(LendingReturns, ABringInSaysSoWhereItReplacesATypedDay) {
     const Date today = firm.session.today(), typed = today.addDays(-1);
     clerk.open("retbor").keys("{Alt+A}").fill("otradeno", lending).fill("pretdate", firm.session.format(typed));
-    clerk.expect("此還貨單已有資料,是否刪除重新抓入", Answer::yes)
-        .expect(QString("還貨日期 %1 已改為今天 %2").arg(firm.session.format(typed), firm.session.format(today)))
+    // The lines that Enter brought are brought again without a question, since nothing was typed into them.
+    clerk.expect(QString("還貨日期 %1 已改為今天 %2").arg(firm.session.format(typed), firm.session.format(today)))
         .click("getborrow");
     EXPECT_EQ(clerk.text("pretdate"), firm.session.format(today));
-    // Today already, it says nothing more.
+    // Today already, it says nothing more; a line typed into is asked about.
+    clerk.clickCell(0, "returqty").fill("returqty", "1").clickCell(0, "goodno");
     clerk.expect("此還貨單已有資料,是否刪除重新抓入", Answer::yes).click("getborrow");
     EXPECT_EQ(clerk.text("pretdate"), firm.session.format(today));
     clerk.expect("是否放棄", Answer::yes).keys("{Alt+U}");
