@@ -127,6 +127,17 @@ TEST_F(Transfers, PartOfAPickedLotMovesWithItsDatesAndCostAndAnEditAndADeleteGiv
     EXPECT_FALSE(store.any(from(tritem::table)));
 }
 
+/// A new transfer of more than its source holds says so as its lines are typed, as a sales slip says it, and ships
+/// short all the same.
+TEST_F(Transfers, MoreThanTheSourceHoldsIsSaidAsTheLinesAreTyped) {
+    startTransfer().keys("{F6}G1{Enter}8{Enter}").fill("lotno", "L1").keys("{Down}");
+    clerk.fill("goodno", "G1").expect("目前G1的庫存數為10不足").fill("tradeqty", "4");
+    clerk.keys("{Down}").fill("goodno", "G2").expect("目前G2的庫存數不足").fill("tradeqty", "1");
+    clerk.fill("lotno", "");
+    saveIt();
+    EXPECT_THAT(stockOfG1(), ElementsAre(10, -2, 12, -2, 12));
+}
+
 /// A save refused for a line's lot leaves the cursor in that line's lot, where the clerk names one.
 TEST_F(Transfers, ARefusalOfALinesLotPutsTheCursorInIt) {
     receive("L2", 5);
@@ -274,7 +285,7 @@ TEST_F(Transfers, TheWarehousePickerListsFromTheTypedCodeOnAndFillsALinesDestina
         clerk.keys("{Esc}");
     }
     settings.set(setting::transferDestinationPerLine, true);
-    startTransfer().keys("{F6}G2{Enter}1{Enter}");
+    startTransfer().keys("{F6}G2{Enter}").expect("目前G2的庫存數不足").keys("1{Enter}");
     EXPECT_EQ(clerk.cursor(), "istno@0");
     clerk.keys("{F2}").photograph("seekstock").keys("{Down}{Down}{Enter}");
     EXPECT_EQ(clerk.cell(0, "istno"), "C");
@@ -344,6 +355,11 @@ TEST_F(Transfers, ScansAndAFileOfMoreThanAThousandLinesKeepTheirLineNumbersAndId
                                  {bgoods::goodno, "G1"},
                                  {bgoods::stno, "A"},
                                  {bgoods::quantity, 1}});
+    // The warehouse holds what its lots hold.
+    transacted(store, [&] {
+        store.update(dgoods::table, {{dgoods::quantity, 1210}}, dgoods::goodno == "G1" && dgoods::stno == "A");
+    });
+    firm.add(dgoods::table, {{dgoods::goodno, "G2"}, {dgoods::stno, "A"}, {dgoods::quantity, 5}});
     putFile(firm.folder.filePath("scans.csv"), lines.join("\n").toUtf8());
 
     startTransfer().click("chktranin").fill("path", "scans.csv").keys("{F3}");

@@ -131,7 +131,7 @@ public:
         const Date lastDay = dateOf(endDay - 1);
         for (const accounts::cheques::Register* book : {&accounts::cheques::received(), &accounts::cheques::issued()})
             accounts::cheques::cash(session_.store, *book,
-                                    accounts::cheques::dueForCashing(session_.store, *book, lastDay));
+                                    accounts::cheques::dueForCashing(session_.store, *book, lastDay), lastDay);
         if (endDay < size_.days)
             prepareWeek(endDay, lastDay);
         transaction.commit();

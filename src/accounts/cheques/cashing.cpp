@@ -77,7 +77,7 @@ private:
     void save() {
         canSave_ = false;
         toFirstRow();
-        if (!saveList(prompter, [this] { return cash(store, book_, list_); }))
+        if (!saveList(prompter, [this] { return cash(store, book_, list_, get(cutOff)); }))
             return cancel();
         list_ = WorkTable(list_.shape());
         refresh();

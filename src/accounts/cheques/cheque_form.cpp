@@ -69,8 +69,11 @@ protected:
     Field states(const QString& last) { return options(book_.outchk, "票據狀況", {"未兌", "兌現", last}); }
 
 private:
+    /// A cheque entered by hand is in hand, or outstanding, until it is cashed, returned or voided: one saved without
+    /// a state would never come up for cashing.
     void onNew() override {
         set(book_.cashino, "0000");
+        set(book_.outchk, outstanding);
         moveTo(book_.checkno);
     }
 

@@ -18,13 +18,19 @@ WorkTable tickedAs(WorkTable rows, bool tick) {
 }
 
 /// Writes `change` to each ticked row of the list that still meets `still`, in one transaction.
+/// `changed` follows each change that was made, in the same transaction.
 QStringList changeTicked(Store& store, const Register& book, const WorkTable& list, const std::vector<Selected>& change,
-                         const Condition& still) {
+                         const Condition& still, const std::function<void(const Row&)>& changed = {}) {
     QStringList passedOver;
     Transaction transaction(store);
-    for (const Row& row : list)
-        if (row[ticked] && store.update(book.table, change, rowId(book.table) == row.id() && still) == 0)
+    for (const Row& row : list) {
+        if (!row[ticked])
+            continue;
+        if (store.update(book.table, change, rowId(book.table) == row.id() && still) == 0)
             passedOver << row[book.checkno];
+        else if (changed)
+            changed(row);
+    }
     transaction.commit();
     return passedOver;
 }
@@ -50,7 +56,7 @@ const Register& issued() {
     using namespace checkout;
     static const Register book{table,      checkno,    cashino,      accno,   datadate, cashdate,
                                pcashdate,  amount,     outchk,       cashday, titleno,  supno,
-                               sup::table, sup::supno, sup::supname, indate,  "sup"};
+                               sup::table, sup::supno, sup::supname, indate,  "sup",    indate};
     return book;
 }
 
@@ -65,8 +71,13 @@ WorkTable dueForCashing(Store& store, const Register& book, Date due) {
     return tickedAs(store.fetch(withNames(book).where(book.cashdate <= due && book.outchk == outstanding)), true);
 }
 
-QStringList cash(Store& store, const Register& book, const WorkTable& list) {
-    return changeTicked(store, book, list, {{book.outchk, cashed}}, book.outchk == outstanding);
+QStringList cash(Store& store, const Register& book, const WorkTable& list, Date day) {
+    const auto recordDay = [&](const Row& row) {
+        if (book.cashedOn)
+            store.update(book.table, {{*book.cashedOn, day}},
+                         rowId(book.table) == row.id() && *book.cashedOn == Date());
+    };
+    return changeTicked(store, book, list, {{book.outchk, cashed}}, book.outchk == outstanding, recordDay);
 }
 
 WorkTable awaitingCollection(Store& store) {

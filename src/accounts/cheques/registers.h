@@ -26,6 +26,8 @@ struct Register {
     Column<Date> handedOn;
     /// What the layouts' variables call the partner: ctm or sup, as in cBctmno and cCtmlist.
     const char* partnerVariable;
+    /// Where the register keeps the day that a cheque was cashed, if it keeps one: an issued cheque's transfer date.
+    std::optional<Column<Date>> cashedOn = {};
 };
 
 const Register& received();
@@ -42,9 +44,10 @@ Query everyCheque(const Register& book);
 /// The outstanding cheques due on or before `due`, with the partner's and the account's names, in stored order, each
 /// ticked.
 WorkTable dueForCashing(Store& store, const Register& book, Date due);
-/// Marks the ticked cheques of the list cashed, all in one transaction. Each is found by its id and changed only while
-/// it is still outstanding; the numbers of those that were not are handed back, and they stay as they are.
-QStringList cash(Store& store, const Register& book, const WorkTable& list);
+/// Marks the ticked cheques of the list cashed on `day`, all in one transaction. Each is found by its id and changed
+/// only while it is still outstanding; the numbers of those that were not are handed back, and they stay as they are.
+/// Where the register keeps the day of cashing, a cheque without one takes `day`.
+QStringList cash(Store& store, const Register& book, const WorkTable& list, Date day);
 
 /// The received cheques that are not handed to a bank yet: neither account nor date of collection. With the
 /// customer's and the account's names, in stored order, none ticked.

@@ -69,13 +69,10 @@ void WriteOffForm::bringIn() {
     returns_.removeAll();
     // A payment ticks no returns: which the supplier has taken off is the clerk's to say.
     const bool ticks = !profile_.payable && settings[setting::writeOffTakesReturns];
-    Decimal returned;
-    for (const Row& row : open.returns) {
+    for (const Row& row : open.returns)
         returns_.append(returnLine(row)).set(cashtrb::cashmark, ticks);
-        returned += row[outback::tamount];
-    }
     if (ticks)
-        set(cashin::backpay, returned);
+        followReturns();
     totalLines();
     moveTo(cashin::cashpay);
 }
@@ -130,6 +127,25 @@ void WriteOffForm::subtotal() {
 
 void WriteOffForm::totalPayment() {
     set(cashin::totpay, trade::totalPaid(header()));
+}
+
+/// 期票 is what the cheques on their page come to, once the page is written on.
+void WriteOffForm::followCheques() {
+    if (!isEditing())
+        return;
+    const std::vector<Row> cheques{cheques_.begin(), cheques_.end()};
+    set(cashin::checkpay, trade::chequesPaid(cheques));
+    totalPayment();
+    takeReceived();
+}
+
+/// 退貨 is what the returns ticked on their page come to, once a tick is given or taken.
+void WriteOffForm::followReturns() {
+    if (!isEditing())
+        return;
+    const std::vector<Row> returned{returns_.begin(), returns_.end()};
+    set(cashin::backpay, trade::returnsOffset(store, ledger_, returned));
+    totalPayment();
 }
 
 /// 實收: the money received, where the profit block is shown.

@@ -325,6 +325,8 @@ trade::Document WriteOffForm::draft() {
 }
 
 bool WriteOffForm::storeRecord() {
+    if (isEditing())
+        trade::refusePagesAgainstBoxes(session, ledger_, draft());
     askCost();
     return DocumentForm::storeRecord();
 }

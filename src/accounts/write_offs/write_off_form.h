@@ -65,6 +65,8 @@ private:
     /// What the slips owed before this write-off: an edit counts back what its stored version took.
     std::function<Decimal(const QString&)> unpaidAsFound();
     void totalPayment();
+    void followCheques();
+    void followReturns();
     void takeReceived();
     void totalLines();
     void sumListed();

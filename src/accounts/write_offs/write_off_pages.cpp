@@ -96,8 +96,8 @@ Item WriteOffForm::chequePage() {
     if (!profile_.payable)
         note = std::move(note).onRightClick([this](Entry& at) { pickBank(at.row); });
     std::vector<Field> columns{
-        field(checkin::checkno, "票據號碼"),
-        field(checkin::amount, "票面金額").amount(),
+        field(checkin::checkno, "票據號碼").onChange([this] { followCheques(); }),
+        field(checkin::amount, "票面金額").amount().onChange([this] { followCheques(); }),
         field(checkin::cashdate, "兌現日期"),
         std::move(note),
         field(checkin::outplace, "外地"),
@@ -109,7 +109,11 @@ Item WriteOffForm::chequePage() {
         columns.push_back(field(checkin::cashday, "預估兌現天數").onLeave(expected));
         columns.push_back(field(checkin::pcashdate, "預估兌現日").readOnly());
     }
-    return grid(cheques_, {.columns = columns, .required = checkin::checkno, .name = "xbrowse2", .shownLines = 8});
+    return grid(
+        cheques_,
+        {.columns = columns, .required = checkin::checkno, .name = "xbrowse2", .shownLines = 8, .afterDelete = [this] {
+             followCheques();
+         }});
 }
 
 /// 付款銀行 takes the name of the bank that the bank query chooses, or nothing.
@@ -135,9 +139,13 @@ Item WriteOffForm::returnPage() {
         ofReturn(outback::otradeno, words_.returnedSlip),
         ofReturn(profile_.payable ? inpback::pono : outback::salcno, words_.returnOrder),
         ofReturn(outback::tamount, "退貨金額").amount(),
-        check(cashtrb::cashmark, "是否沖帳"),
+        check(cashtrb::cashmark, "是否沖帳").onChange([this] { followReturns(); }),
     };
-    return grid(returns_, {.columns = columns, .required = cashtrb::tradeno, .name = "xbrowse3", .shownLines = 8});
+    return grid(
+        returns_,
+        {.columns = columns, .required = cashtrb::tradeno, .name = "xbrowse3", .shownLines = 8, .afterDelete = [this] {
+             followReturns();
+         }});
 }
 
 } // namespace qnvex::accounts

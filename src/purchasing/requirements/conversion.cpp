@@ -48,9 +48,19 @@ QString keyOf(const Row& line) {
     return key;
 }
 
+/// The goods of the group that are bought: a line of nothing to buy is not ordered, and stays to be converted.
+QStringList boughtGoods(const Group& group) {
+    QStringList bought;
+    for (const auto& [goods, merged] : group.goods)
+        if (!merged.quantity.isZero())
+            bought << goods;
+    return bought;
+}
+
 Condition linesOf(const QString& number, const Group& group) {
     return reqitem::reqno == number && reqitem::supno == group.supplier && reqitem::salcno == group.order &&
-           reqitem::curtype == group.currency && reqitem::caseno == group.project;
+           reqitem::curtype == group.currency && reqitem::caseno == group.project &&
+           oneOf(reqitem::goodno, boughtGoods(group));
 }
 
 TaxType taxTypeFor(Session& session, const Row& supplier) {
@@ -136,9 +146,13 @@ trade::DocumentKind purchaseOrders() {
 }
 
 QString report(const Conversion& conversion) {
-    QString text = "此需求單已轉採購單";
+    QString text = conversion.orders.isEmpty() && !conversion.nothingToBuy.isEmpty()
+                       ? "此需求單沒有須採購的數量,未產生採購單"
+                       : "此需求單已轉採購單";
     if (!conversion.withoutSupplier.isEmpty())
         text += "\n未指定廠商的貨品未轉採購單: " + conversion.withoutSupplier.join("、");
+    if (!conversion.nothingToBuy.isEmpty())
+        text += "\n採購數量為0的貨品未轉採購單: " + conversion.nothingToBuy.join("、");
     if (!conversion.withoutOrder.isEmpty())
         text += "\n找不到客戶訂單,以下訂單的明細未轉採購單: " + conversion.withoutOrder.join("、");
     return text;
@@ -166,6 +180,11 @@ Conversion convert(Session& session, const QString& number) {
             store.fetch(from(reqitem::table).where(reqitem::reqno == number).orderBy({rowId(reqitem::table)}));
         for (const Group& group : groupsOf(lines, conversion)) {
             if (group.converted)
+                continue;
+            for (const auto& [goods, merged] : group.goods)
+                if (merged.quantity.isZero() && !conversion.nothingToBuy.contains(goods))
+                    conversion.nothingToBuy << goods;
+            if (boughtGoods(group).isEmpty())
                 continue;
             QString drawn;
             if (mode == NumberMode::byOrder) {

@@ -86,6 +86,8 @@ struct Conversion {
     QStringList withoutSupplier;
     /// Customer orders of groups that numbering by order could not number.
     QStringList withoutOrder;
+    /// Goods codes of lines left unconverted because they have nothing to buy.
+    QStringList nothingToBuy;
 };
 
 /// Turns the stored lines of a requirement that are not yet converted into purchase orders, one for each supplier,

@@ -10,6 +10,7 @@
 #include "stockdocs/terminal_import/terminal_import.h"
 #include "trade/form/fills.h"
 #include "trade/form/header_fields.h"
+#include "trade/lending/lent_lines.h"
 #include "trade/lines/line_defaults.h"
 
 namespace qnvex::stockdocs {
@@ -52,7 +53,7 @@ Item LendingReturnForm::commands() {
             *this, "ogoodadd",
             {.complete = returnsAll, .spareLines = true, .whenEmpty = refusals::nothingToFill, .stays = isReturned}),
         trade::categoryFillButton(*this, listPrice),
-        terminalImportButton(*this, "chkrebin", matched),
+        terminalImportButton(*this, "chkrebin", matched, isReturned),
         lotBatchButton(*this, "retlotadd", retbor::stno, lineLot(), matched),
         gap(),
         keyHint("F6"),
@@ -64,11 +65,17 @@ Item LendingReturnForm::commands() {
 void LendingReturnForm::bringOutstanding() {
     trade::requireEditing(*this);
     const QString lending = get(retbor::otradeno);
+    // Lines as they were brought, with nothing typed since, are brought again without a question.
+    const auto returning = [](const Row& line) {
+        return std::tuple(line[retitem::goodno], line[retitem::lotno], line[retitem::bpkno], line[retitem::returqty]);
+    };
+    const bool untouched = lending == broughtFrom_ && std::ranges::equal(items, asBrought_, {}, returning, returning);
     trade::bringIn(*this, outstandingLines(store, lending),
                    {.lines = Fill::Lines::replace,
-                    .spareLines = true,
                     .whenEmpty = "無此借貨單未還貨資料",
-                    .replaceQuestion = "此還貨單已有資料,是否刪除重新抓入"});
+                    .replaceQuestion = untouched ? QString() : "此還貨單已有資料,是否刪除重新抓入"});
+    broughtFrom_ = lending;
+    asBrought_ = {items.begin(), items.end()};
     if (const auto slip = store.first(from(borrow::table).where(borrow::tradeno == lending))) {
         set(retbor::ctmno, (*slip)[borrow::ctmno]);
         set(retbor::stno, (*slip)[borrow::stno]);
@@ -82,23 +89,28 @@ void LendingReturnForm::bringOutstanding() {
         prompter.inform(QString("還貨日期 %1 已改為今天 %2").arg(session.format(typed), session.format(today)));
 }
 
+/// Enter on 借貨單號 brings in the lending slip's outstanding lines, as the button does, when the number is new to
+/// the return and no goods are typed yet.
+void LendingReturnForm::bringOnEntry() {
+    const QString lending = get(retbor::otradeno);
+    const bool typed = std::ranges::any_of(items, [](const Row& line) { return trade::hasGoods(line); });
+    if (!isEditing() || lending.isEmpty() || lending == broughtFrom_ || typed)
+        return;
+    bringOutstanding();
+}
+
 void LendingReturnForm::matchLentLine(Row& line) {
     line.set(retitem::returqty, line[retitem::tradeqty]);
-    const auto isNamed = [this](const Row& lent) {
-        return std::ranges::any_of(items,
-                                   [&](const Row& other) { return other[retitem::bpkno] == lent[retitem::bpkno]; });
-    };
-    const auto fits = [&](const Row& lent) {
-        return lent[retitem::goodno] == line[retitem::goodno] && lent[retitem::bpkno] != 0 &&
-               (line[retitem::lotno].isEmpty() || lent[retitem::lotno] == line[retitem::lotno]) && !isNamed(lent);
-    };
-    const WorkTable outstanding = outstandingLines(store, get(retbor::otradeno));
-    const auto lent = std::ranges::find_if(outstanding, fits);
-    if (lent == outstanding.end())
+    const std::vector<Row> others{items.begin(), items.end()};
+    const auto lent = trade::lentLineFor(store, get(retbor::otradeno), line, others);
+    if (!lent)
         return;
-    line.copyFrom(*lent, {retitem::tradeqty, retitem::retqty, retitem::bpkno, retitem::lotno});
+    line.set(retitem::tradeqty, (*lent)[britem::tradeqty])
+        .set(retitem::retqty, (*lent)[britem::retqty])
+        .set(retitem::bpkno, (*lent)[britem::pkno])
+        .set(retitem::lotno, (*lent)[britem::lotno]);
     if (line[retitem::saleprice].isZero())
-        line.set(retitem::saleprice, (*lent)[retitem::saleprice]);
+        line.set(retitem::saleprice, (*lent)[britem::saleprice]);
 }
 
 } // namespace qnvex::stockdocs

@@ -38,7 +38,7 @@ Item LendingReturnForm::headerFields() {
               button(Icon::more, "按此鈕可查詢客戶資料", [this] { queryCustomer(); }).named("ctmsfmt").whileEditing(),
               keyHint("F5")}),
          lookedUp(ctm::ctmname, "客戶名稱", retbor::ctmno).width(24),
-         beside({key(retbor::otradeno, "借貨單號", lending),
+         beside({key(retbor::otradeno, "借貨單號", lending).onLeave([this] { bringOnEntry(); }),
                  button(Icon::more, "代入借貨單未還貨資料(Alt+R)", [this] { bringOutstanding(); })
                      .named("getborrow")
                      .hotKey('R')
@@ -46,6 +46,16 @@ Item LendingReturnForm::headerFields() {
         {beside({trade::warehouseField(*this, "入庫代號"), keyHint("F8")}), trade::projectFields(*this)},
         {field(retbor::rem, "備        註").width(60).lines(2).phrases().skipped()},
     });
+}
+
+void LendingReturnForm::onNew() {
+    DocumentForm::onNew();
+    broughtFrom_.clear();
+}
+
+void LendingReturnForm::onShown() {
+    DocumentForm::onShown();
+    broughtFrom_ = get(retbor::otradeno);
 }
 
 void LendingReturnForm::queryCustomer() {

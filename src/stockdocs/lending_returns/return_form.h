@@ -26,9 +26,17 @@ private:
     // return_commands.cpp: the buttons and bring-ins.
     Item commands();
     void bringOutstanding();
+    void bringOnEntry();
     /// A line brought in by goods and quantity returns that quantity, against an outstanding lent line of the same
     /// goods and lot where the lending slip has one that no other line names.
     void matchLentLine(Row& line);
+    void onNew() override;
+    void onShown() override;
+
+    /// The lending slip whose lines the return holds, brought in or stored, which Enter on its box brings no more.
+    QString broughtFrom_;
+    /// The lines as they were brought in.
+    std::vector<Row> asBrought_;
 };
 
 /// The outstanding lines of a lending slip as return lines, in goods order: each with its lent and returned quantity,

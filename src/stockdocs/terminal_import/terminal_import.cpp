@@ -72,13 +72,14 @@ std::unique_ptr<Form> TerminalImport::make(FormContext context) const {
         .make(std::move(context));
 }
 
-Command terminalImportButton(DocumentForm& form, const char* dialog, std::function<void(Row&)> complete) {
-    const auto bring = [&form, dialog, complete] {
+Command terminalImportButton(DocumentForm& form, const char* dialog, std::function<void(Row&)> complete,
+                             bool (*stays)(const Row& line)) {
+    const auto bring = [&form, dialog, complete, stays] {
         requireEditing(form);
         const auto chosen = form.ask(dialog);
         if (!chosen)
             return;
-        bringIn(form, chosen->rows, {.complete = withUnits(form, complete)});
+        bringIn(form, chosen->rows, {.complete = withUnits(form, complete), .stays = stays});
     };
     return button("盤點機匯入", bring)
         .named(dialog)

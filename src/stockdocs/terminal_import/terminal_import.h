@@ -6,6 +6,7 @@
 //     forms.add("chktranin", [] { return TerminalImport{"盤點機匯入", tritem::istno}; });
 
 #include "trade/form/document_form.h"
+#include "trade/form/fills.h"
 
 namespace qnvex::stockdocs {
 
@@ -24,7 +25,8 @@ struct TerminalImport {
 };
 
 /// 盤點機匯入: the file's rows become further lines of the document.
-/// `complete` finishes each line after it has taken its goods' units.
-Command terminalImportButton(trade::DocumentForm& form, const char* dialog, std::function<void(Row&)> complete = {});
+/// `complete` finishes each line after it has taken its goods' units; `stays` keeps the lines that were there.
+Command terminalImportButton(trade::DocumentForm& form, const char* dialog, std::function<void(Row&)> complete = {},
+                             bool (*stays)(const Row& line) = trade::hasGoodsAndQuantity);
 
 } // namespace qnvex::stockdocs

@@ -25,7 +25,7 @@ private:
     Field quantityCell();
     trade::LineLot lineLot();
     void price(Row& line);
-    void warnOfShortLot(const Row& line);
+    void warnOfShortStock(const Row& line);
     void pickEarlierPrice(Row& line);
 
     // transfer_commands.cpp: the buttons.

@@ -4,6 +4,7 @@
 #include "masterdata/references.h"
 #include "schema/tables/cgitem.h"
 #include "schema/tables/ctm.h"
+#include "schema/tables/dgoods.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/tran.h"
 #include "schema/tables/tritem.h"
@@ -12,6 +13,7 @@
 #include "trade/amounts/totals.h"
 #include "trade/form/line_cells.h"
 #include "trade/lines/line_defaults.h"
+#include "trade/posting/stock_checks.h"
 
 namespace qnvex::stockdocs {
 
@@ -73,7 +75,7 @@ Field TransferForm::goodsCell() {
 Field TransferForm::quantityCell() {
     return field(tritem::tradeqty, "數量").quantity().onLeave([this](Entry& at) {
         if (mode() == Mode::add)
-            warnOfShortLot(at.row);
+            warnOfShortStock(at.row);
         if (isPriced())
             subtotal();
     });
@@ -96,14 +98,29 @@ void TransferForm::price(Row& line) {
     subtotal();
 }
 
-void TransferForm::warnOfShortLot(const Row& line) {
+/// A new transfer tells, as its line is typed, of a lot or a warehouse that has less than it takes: the lot by the line
+/// alone, the warehouse by every line of the goods together, as a sales slip says it. The save goes ahead all the
+/// same, as the setting to ship short allows.
+void TransferForm::warnOfShortStock(const Row& line) {
     const QString code = line[tritem::goodno];
     const Decimal wanted = line[tritem::tradeqty];
-    if (code.isEmpty() || wanted.isZero())
+    if (code.isEmpty() || wanted <= 0)
         return;
     const auto held = lotStock(store, code, line[tritem::lotno], get(tran::stno));
-    if (held && wanted > *held)
+    if (held && wanted > *held) {
         prompter.inform("此" + code + "目前批號庫存數為" + held->rounded(1).toFixed(1) + ",不足無法調撥");
+        return;
+    }
+    Decimal taken;
+    for (const Row& other : items)
+        if (other[tritem::goodno] == code)
+            taken += other[tritem::tradeqty];
+    const auto inWarehouse = store.first(from(dgoods::table)
+                                             .select({dgoods::quantity})
+                                             .where(dgoods::goodno == code && dgoods::stno == get(tran::stno)));
+    const std::optional<Decimal> stock = inWarehouse ? std::optional((*inWarehouse)[dgoods::quantity]) : std::nullopt;
+    if (taken > stock.value_or(Decimal()))
+        prompter.inform(trade::shortageText(code, stock));
 }
 
 void TransferForm::pickEarlierPrice(Row& line) {

@@ -1,6 +1,7 @@
 #include "trade/lending/lent_lines.h"
 
 #include "schema/tables/britem.h"
+#include "schema/tables/retitem.h"
 
 namespace qnvex::trade {
 
@@ -17,6 +18,24 @@ std::optional<LentLine> lentLine(Store& store, const QString& lending, int pkno)
 
 LentLine lentOrNothing(Store& store, const QString& lending, int pkno) {
     return lentLine(store, lending, pkno).value_or(LentLine{});
+}
+
+std::optional<Row> lentLineFor(Store& store, const QString& lending, const Row& line, std::span<const Row> others) {
+    if (lending.isEmpty() || line[retitem::goodno].isEmpty())
+        return std::nullopt;
+    const auto isNamed = [&](const Row& lent) {
+        return std::ranges::any_of(others, [&](const Row& other) {
+            return &other != &line && other[retitem::bpkno] == lent[britem::pkno] && !other[retitem::returqty].isZero();
+        });
+    };
+    Condition same = britem::tradeno == lending && britem::goodno == line[retitem::goodno] && britem::pkno != 0 &&
+                     britem::tradeqty > britem::retqty && britem::closemark != "Y";
+    if (!line[retitem::lotno].isEmpty())
+        same = std::move(same) && britem::lotno == line[retitem::lotno];
+    for (const Row& lent : store.fetch(from(britem::table).where(same).orderBy({britem::pkno})))
+        if (!isNamed(lent))
+            return lent;
+    return std::nullopt;
 }
 
 } // namespace qnvex::trade

@@ -43,6 +43,11 @@ constexpr ShortageMessages shortageMessages[] = {
 
 } // namespace
 
+QString shortageText(const QString& goods, const std::optional<Decimal>& stock) {
+    const ShortageMessages& messages = shortageMessages[static_cast<int>(StockLevel::warehouse)];
+    return stock ? QString(messages.shortBy).arg(goods, stock->toFixed(0)) : QString(messages.missing).arg(goods);
+}
+
 void checkShortage(Session& session, const DocumentKind& kind, const Document& draft, const Document* stored,
                    StockLevel level, Measured measured) {
     const bool accessories = level == StockLevel::accessoryLot;

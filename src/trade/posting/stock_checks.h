@@ -19,6 +19,10 @@ enum class Measured {
 void checkShortage(Session& session, const DocumentKind& kind, const Document& draft, const Document* stored,
                    StockLevel level, Measured measured = Measured::eachLine);
 
+/// What a sales slip says of goods that a warehouse holds too few of, or none; `stock` is what it holds, where it has a
+/// row.
+QString shortageText(const QString& goods, const std::optional<Decimal>& stock);
+
 struct LotTest {
     /// Begins the message, and is the phase in the activity log.
     const char* complaint;

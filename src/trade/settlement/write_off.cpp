@@ -369,6 +369,55 @@ Decimal totalPaid(const Row& writeOff) {
     return total;
 }
 
+namespace {
+
+bool isCheque(const Row& cheque) {
+    return !cheque[checkin::checkno].isEmpty() && !cheque[checkin::amount].isZero();
+}
+
+bool offsets(const Row& line) {
+    return !line[cashtrb::tradeno].isEmpty() && line[cashtrb::cashmark];
+}
+
+} // namespace
+
+Decimal chequesPaid(std::span<const Row> cheques) {
+    Decimal paid;
+    for (const Row& cheque : cheques)
+        if (isCheque(cheque))
+            paid += cheque[checkin::amount];
+    return paid;
+}
+
+Decimal returnsOffset(Store& store, const Ledger& ledger, std::span<const Row> returnLines) {
+    QStringList ticked;
+    for (const Row& line : returnLines)
+        if (offsets(line))
+            ticked << line[cashtrb::tradeno];
+    if (ticked.isEmpty())
+        return {};
+    Decimal offset;
+    store.forEach(
+        from(ledger.returns)
+            .select({ledger.of(ledger.returns, outback::tradeno), ledger.of(ledger.returns, outback::tamount)})
+            .where(oneOf(ledger.of(ledger.returns, outback::tradeno), ticked)),
+        [&](const Row& found) { offset += found[outback::tamount] * ticked.count(found[outback::tradeno]); });
+    return offset;
+}
+
+void refusePagesAgainstBoxes(Session& session, const Ledger& ledger, const Document& writeOff) {
+    const Row& header = writeOff.header;
+    if (std::ranges::any_of(writeOff.cheques, isCheque))
+        if (const Decimal paid = chequesPaid(writeOff.cheques); paid != header[cashin::checkpay])
+            throw Refusal(QString("期票為%1,票據明細的票面金額合計為%2,兩者不符,請修改")
+                              .arg(header[cashin::checkpay].toString(), paid.toString()));
+    if (std::ranges::any_of(writeOff.extraLines, offsets))
+        if (const Decimal offset = returnsOffset(session.store, ledger, writeOff.extraLines);
+            offset != header[cashin::backpay])
+            throw Refusal(QString("退貨為%1,勾選沖帳的退貨金額合計為%2,兩者不符,請修改")
+                              .arg(header[cashin::backpay].toString(), offset.toString()));
+}
+
 std::optional<Decimal> advanceLeft(Session& session, const Ledger& ledger, const QString& partner,
                                    const QString& currency) {
     const auto balance = session.store.first(from(ledger.balances)
@@ -458,10 +507,6 @@ void addTaxes(Store& store, const TableDef& headers, const Condition& chosen, co
 DocumentKind writeOffKind(const Ledger& ledger) {
     const auto settles = [](const Row& line) {
         return !line[cashtra::tradeno].isEmpty() && !line[cashtra::tpay].isZero();
-    };
-    const auto offsets = [](const Row& line) { return !line[cashtrb::tradeno].isEmpty() && line[cashtrb::cashmark]; };
-    const auto isCheque = [](const Row& cheque) {
-        return !cheque[checkin::checkno].isEmpty() && !cheque[checkin::amount].isZero();
     };
     const Column<QString> partner = ledger.of(ledger.writeOffs, ledger.partner);
     return {

@@ -63,6 +63,14 @@ Decimal totalPaid(const Row& writeOff);
 /// 實收, the money that came in: cash, remittance, cheques and advances. An allowance, a return offset and the other
 /// payments are no money received.
 Decimal moneyReceived(const Row& writeOff);
+/// What the write-off's cheques come to: the face amounts of those that it keeps. 期票 pays what they say.
+Decimal chequesPaid(std::span<const Row> cheques);
+/// What the returns ticked to be offset come to, each its whole amount as stored; 退貨 takes what they say.
+Decimal returnsOffset(Store& store, const Ledger& ledger, std::span<const Row> returnLines);
+/// Refuses a write-off whose cheques or ticked returns say another amount than its 期票 or 退貨: the register would
+/// hold a cheque, or a return would stand offset, that the amounts paid leave out. Boxes without a page to say
+/// otherwise are as typed. The form asks it before its save, where the clerk can still mend either.
+void refusePagesAgainstBoxes(Session& session, const Ledger& ledger, const Document& writeOff);
 /// What the advance of the write-off's currency has left for the partner, or nothing when there is no balance.
 std::optional<Decimal> advanceLeft(Session& session, const Ledger& ledger, const QString& partner,
                                    const QString& currency);

@@ -59,7 +59,7 @@ struct Cheques : testing::Test {
                 }};
 };
 
-TEST_F(Cheques, AReceivedChequeEnteredByHandStartsWithoutAStateAndItsNumberIsRefusedAgain) {
+TEST_F(Cheques, AChequeEnteredByHandIsInHandTillCashedAndItsNumberIsRefusedAgain) {
     received("A100", 1, Date(2025, 6, 1));
     clerk.open("checkin").keys("{Alt+A}");
     EXPECT_EQ(clerk.cursor(), "checkno");
@@ -71,10 +71,20 @@ TEST_F(Cheques, AReceivedChequeEnteredByHandStartsWithoutAStateAndItsNumberIsRef
     clerk.expect("存檔完畢!是否繼續", Answer::no).keys("{Alt+S}").photograph("checkin");
     const auto cheque = store.first(from(checkin::table).where(checkin::checkno == "A200"));
     ASSERT_TRUE(cheque);
-    EXPECT_EQ((*cheque)[checkin::outchk], 0);
+    EXPECT_EQ((*cheque)[checkin::outchk], 1);
     EXPECT_EQ((*cheque)[checkin::cashino], "0000");
     EXPECT_EQ((*cheque)[checkin::cashdate], firm.session.today()); // entered empty
     EXPECT_EQ((*cheque)[checkin::pcashdate], firm.session.today().addDays(3));
+
+    // The cashing run lists it on its due date, as it does a receipt's cheque.
+    clerk.open("ckcashin").fill("chkdate", firm.session.format(firm.session.today())).keys("{Alt+O}");
+    EXPECT_THAT(clerk.column("checkno"), ElementsAre("A100", "A200"));
+}
+
+TEST_F(Cheques, AnIssuedChequeEnteredByHandIsOutstandingTillCashed) {
+    clerk.open("checkout").keys("{Alt+A}");
+    clerk.fill("checkno", "P300").fill("supno", "S1").expect("存檔完畢!是否繼續", Answer::no).keys("{Alt+S}");
+    EXPECT_EQ(store.value(checkout::outchk, from(checkout::table).where(checkout::checkno == "P300")), 1);
 }
 
 TEST_F(Cheques, AChequeThatAReceiptRecordedIsEditedHereAndABankQueryClosedWithoutAChoiceEmptiesItsBank) {
@@ -203,13 +213,21 @@ TEST_F(Cheques, CashingListsTheOutstandingChequesDueTicksThemAndPassesOverOneVoi
     EXPECT_EQ(clerk.cursor(), "chkdate");
 }
 
-TEST_F(Cheques, IssuedChequesAreCashedInTheirOwnRegister) {
+TEST_F(Cheques, IssuedChequesAreCashedInTheirOwnRegisterOnTheDayOfTheRun) {
     const Row cheque = issued("P100", 1, Date(2025, 6, 1));
+    const Row transferred = issued("P200", 1, Date(2025, 6, 2));
+    transacted(store, [&] {
+        store.update(checkout::table, {{checkout::indate, Date(2025, 6, 3)}},
+                     rowId(checkout::table) == transferred.id());
+    });
     received("P100", 1, Date(2025, 6, 1));
     clerk.open("ckcashou").fill("chkdate", "114.06.30").keys("{Alt+O}");
-    EXPECT_THAT(clerk.column("supname"), ElementsAre("大同五金行"));
+    EXPECT_THAT(clerk.column("supname"), ElementsAre("大同五金行", "大同五金行"));
     clerk.expect("存檔完成,是否繼續", Answer::no).keys("{Alt+S}");
     EXPECT_EQ(stored(checkout::table, cheque, checkout::outchk), 2);
+    // The day it was cashed, unless a day of transfer was typed already.
+    EXPECT_EQ(stored(checkout::table, cheque, checkout::indate), Date(2025, 6, 30));
+    EXPECT_EQ(stored(checkout::table, transferred, checkout::indate), Date(2025, 6, 3));
     EXPECT_EQ(store.value(checkin::outchk, from(checkin::table)), 1);
 }
 

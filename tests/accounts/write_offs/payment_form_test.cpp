@@ -58,9 +58,18 @@ TEST_F(Payments, ASupplierIsBroughtInAndPaidAndADeleteRestoresEveryFigure) {
                               .unpaidBefore = {600, 800, 100},
                               .unpaidAfter = {0, 300, 100},
                               .advanceBefore = 300};
-    const auto payByCheque = [&] { clerk.run([&] { clerk.form().moveTo("xbrowse2"); }).keys("K1{Enter}300{Enter}"); };
+    // Of the 700, 300 goes by a cheque, which 期票 pays as it is typed.
+    const auto payByCheque = [&] {
+        clerk.run([&] { clerk.form().moveTo("xbrowse2"); }).keys("K1{Enter}300{Enter}");
+        EXPECT_EQ(clerk.text("checkpay"), "300");
+        EXPECT_EQ(clerk.text("totpay"), "1,400");
+        clerk.fill("cashpay", "400");
+        EXPECT_EQ(clerk.text("totpay"), "1,100");
+    };
     const auto printed = [&](const Row& saved) {
         EXPECT_EQ(saved[cashout::tottdis], 100);
+        EXPECT_EQ(saved[cashout::checkpay], 300);
+        EXPECT_EQ(saved[cashout::cashpay], 400);
         // A payment ticks no return by itself.
         EXPECT_EQ(store.value(inpback::paymark, from(inpback::table)), 1);
         const Row cheque = *store.first(from(checkout::table));
@@ -82,6 +91,37 @@ TEST_F(Payments, ASupplierIsBroughtInAndPaidAndADeleteRestoresEveryFigure) {
         clerk.keys("{Esc}");
     };
     tell(story, payByCheque, printed, [&] { EXPECT_FALSE(store.any(from(checkout::table))); });
+}
+
+TEST_F(Payments, AChequeOnItsPageIsWhatItPaysByChequeATickedReturnWhatItTakesAndABoxTypedOverThemIsTold) {
+    clerk.open("cashout").keys("{Alt+A}").fill("supno", "S1").keys("{Enter}{Alt+B}");
+    clerk.fill("prepay", "0").fill("cashpay", "300");
+    clerk.run([&] { clerk.form().moveTo("xbrowse2"); }).keys("K9{Enter}1000{Enter}");
+    EXPECT_EQ(clerk.text("checkpay"), "1,000");
+    EXPECT_EQ(clerk.text("totpay"), "1,300");
+    clerk.run([&] { clerk.form().moveTo("xbrowse3"); }).clickCell(0, "cashmark", Qt::LeftButton, "xbrowse3");
+    EXPECT_EQ(clerk.cell(0, "cashmark", "xbrowse3"), "1");
+    EXPECT_EQ(clerk.text("backpay"), "100");
+    EXPECT_EQ(clerk.text("totpay"), "1,400");
+    clerk.keys("{Alt+W}");
+    EXPECT_THAT(clerk.column("tpay"), ElementsAre("600", "800"));
+
+    // Typed over, either box is told before anything is stored.
+    clerk.fill("checkpay", "900").fill("cashpay", "400");
+    clerk.expect("期票為900,票據明細的票面金額合計為1000,兩者不符,請修改").keys("{F3}");
+    clerk.fill("checkpay", "1000").fill("cashpay", "300").fill("backpay", "0").fill("dispay", "100");
+    clerk.expect("退貨為0,勾選沖帳的退貨金額合計為100,兩者不符,請修改").keys("{F3}");
+    EXPECT_FALSE(store.any(from(cashout::table)));
+
+    clerk.fill("backpay", "100").fill("dispay", "0");
+    clerk.expect("存檔完成,是否繼續", Answer::no).keys("{F3}");
+    const Row saved = *store.first(from(cashout::table));
+    EXPECT_EQ(saved[cashout::checkpay], 1000);
+    EXPECT_EQ(saved[cashout::backpay], 100);
+    EXPECT_EQ(saved[cashout::totpay], 1400);
+    EXPECT_THAT(unpaid(), ElementsAre(0, 0, 100));
+    EXPECT_EQ(store.value(inpback::paymark, from(inpback::table)), 2);
+    EXPECT_EQ(store.value(checkout::amount, from(checkout::table).where(checkout::checkno == "K9")), 1000);
 }
 
 TEST_F(Payments, ATypedAccountsMonthBringsInOnlyThatMonthsDocuments) {

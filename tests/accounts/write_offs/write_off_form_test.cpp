@@ -120,6 +120,8 @@ TEST_F(WriteOffs, TheDetailsAndTheBankQueryFillTheWriteOffAndItsCheques) {
     clerk.click("getunpay").clickCell(0, "tpay").keys("{F4}");
     EXPECT_THAT(clerk.column("tpay"), ElementsAre("1,000", "0"));
     clerk.run([&] { clerk.form().moveTo("xbrowse2"); }).keys("A1{Enter}300{Enter}");
+    EXPECT_EQ(clerk.text("checkpay"), "300"); // what the cheque pays
+    EXPECT_EQ(clerk.text("totpay"), "800");
     clerk.clickCell(0, "paybank", Qt::RightButton, "xbrowse2");
     EXPECT_EQ(clerk.formName(), "tbanksfmt");
     clerk.fill("bankno", "004").keys("{F3}");

@@ -276,6 +276,7 @@ TEST_F(HeldImports, ASetThatWouldChangeAHeldDocumentIsRefusedWholeAndNamesDocume
              const QString receipt = writeOff(trade::receivables(), number, 100);
              Row header = *store.first(from(outp::table).where(outp::tradeno == number));
              writeFile("XA.DBF", outp::table, {header.set(outp::ctmno, "C2")});
+             writeFile("XB.DBF", opitem::table, {});
              return "銷貨單 " + number + " 無法匯入:此單據已由收款單 " + receipt + " 沖帳,客戶代號不可變更";
          },
          true},
@@ -296,9 +297,13 @@ TEST_F(HeldImports, ASetThatWouldChangeAHeldDocumentIsRefusedWholeAndNamesDocume
         const QStringList before = everything();
         const QString chosen = QDir(folder.path()).entryList({"X*.DBF"}).front();
         clerk.ask(held.form).fill("importpath", folder.filePath(chosen)).fill("duplicates", "1");
-        if (held.asks)
-            clerk.click(held.button).fill("answer", "1").expect(refusal).keys("{F3}");
-        else
+        if (held.asks) {
+            clerk.click(held.button).fill("answer", "1");
+            // The older pair brings lines too, and asks about their prices.
+            if (QString(held.button) == "cmdolder")
+                clerk.keys("{F3}").fill("answer", "2");
+            clerk.expect(refusal).keys("{F3}");
+        } else
             clerk.expect(refusal).click(held.button);
         EXPECT_EQ(everything(), before);
         clerk.keys("{Esc}");

@@ -113,7 +113,7 @@ struct OlderSlips : testing::Test {
     QTemporaryDir folder;
 };
 
-TEST_F(OlderSlips, AHeaderFileReplacesOrKeepsWhatTheAnswerSays) {
+TEST_F(OlderSlips, ThePairReplacesOrKeepsItsSlipsAsTheAnswerSays) {
     const std::vector<ColumnDef> shown{outp::tradeno, outp::ctmno, outp::amount, outp::otax, outp::dtgno};
     struct Case {
         const char* answer;
@@ -132,31 +132,31 @@ TEST_F(OlderSlips, AHeaderFileReplacesOrKeepsWhatTheAnswerSays) {
             outp::table,
             {{outp::tradeno, "S1"}, {outp::ctmno, "C1"}, {outp::stno, "A"}, {outp::amount, 999}, {outp::dtgno, "B"}});
         Clerk clerk(firm, registerSalesImport);
-        importing(clerk, "OLDA.DBF").photograph("inchoice").fill("answer", c.answer);
+        importing(clerk, "OLDA.DBF").photograph("inchoice").fill("answer", c.answer).keys("{F3}");
         if (QString(c.answer) != "3")
-            clerk.expect("匯入存檔成功!");
-        clerk.keys("{F3}{Esc}");
+            clerk.fill("answer", "2").expect("匯入存檔成功!").keys("{F3}");
+        clerk.keys("{Esc}");
         EXPECT_EQ(stored(outp::table, shown), c.headers) << c.answer;
     }
 }
 
-TEST_F(OlderSlips, ALinesFileGoesOntoItsLinesAndPricedAfreshTotalsTheStoredSlip) {
+TEST_F(OlderSlips, TheLinesGoOntoTheirLinesAndPricedAfreshTotalTheirSlip) {
     firm.settings.set(setting::salesPriceRule, 0);
     firm.settings.set(setting::amountDecimals, 0);
     Clerk clerk(firm, registerSalesImport);
     importing(clerk, "OLDB.DBF").fill("answer", "1").keys("{F3}");
     clerk.photograph("overpri").fill("answer", "1").expect("匯入存檔成功!").keys("{F3}{Esc}");
-    // Line 2 of S1 at the list price, line 1 as it was; S4 comes without a header.
+    // Line 2 of S1 at the list price, line 1 as it was; S4 comes without a header, S3 without lines.
     EXPECT_EQ(stored(opitem::table, {opitem::tradeno, opitem::pkno, opitem::tradeqty, opitem::saleprice}),
               QStringList({"S1|1|1|10", "S1|2|3|100", "S4|1|1|100"}));
     EXPECT_EQ(stored(outp::table, {outp::tradeno, outp::amount, outp::tax, outp::tamount}),
-              QStringList({"S1|310|16|326"}));
+              QStringList({"S1|310|16|326", "S3|50|0|0"}));
 
-    // Without a fresh price the lines come as the file has them, and the slip keeps its totals.
+    // Without a fresh price the lines come as the file has them, and the slip the totals of its file.
     importing(clerk, "OLDB.DBF").fill("answer", "1").keys("{F3}");
     clerk.fill("answer", "2").expect("匯入存檔成功!").keys("{F3}{Esc}");
     EXPECT_EQ(stored(opitem::table, {opitem::pkno, opitem::saleprice}), QStringList({"1|10", "2|20", "1|20"}));
-    EXPECT_EQ(firm.store.value(outp::amount, from(outp::table)), 310);
+    EXPECT_EQ(firm.store.value(outp::amount, from(outp::table).where(outp::tradeno == "S1")), 200);
 
     // Skipped, S1 stays; cancelled, nothing is asked further.
     transacted(firm.store, [&] { firm.store.remove(opitem::table, opitem::tradeno == "S4"); });
@@ -167,6 +167,7 @@ TEST_F(OlderSlips, ALinesFileGoesOntoItsLinesAndPricedAfreshTotalsTheStoredSlip)
     EXPECT_EQ(firm.store.count(from(opitem::table)), 3);
 
     // A file without rows still asks about the prices, and then ends without a word.
+    writeFile(folder.filePath("NONEA.DBF"), leading(outp::table, outp::attention), {});
     writeFile(folder.filePath("NONEB.DBF"), leading(opitem::table, opitem::okind), {});
     importing(clerk, "NONEB.DBF").fill("answer", "1").keys("{F3}{Esc}");
     EXPECT_EQ(firm.store.count(from(opitem::table)), 3);
@@ -186,7 +187,7 @@ TEST_F(OlderSlips, WrongNamesKindsAndWritesChangeNothing) {
         firm.store.execute({"CREATE TRIGGER broken BEFORE INSERT ON outp BEGIN SELECT RAISE(FAIL, 'broken'); END"});
     });
     clerk.fill("importpath", folder.filePath("OLDA.DBF")).click("cmdolder");
-    clerk.fill("answer", "1").expect("存檔不成功,請重存!").keys("{F3}");
+    clerk.fill("answer", "1").keys("{F3}").fill("answer", "2").expect("存檔不成功,請重存!").keys("{F3}");
 
     QFile lines(folder.filePath("OLDB.DBF"));
     ASSERT_TRUE(lines.resize(lines.size() - 40));

@@ -87,15 +87,21 @@ struct PurchaseOrders : testing::Test {
     QTemporaryDir folder;
 };
 
-TEST_F(PurchaseOrders, TheImportReadsWhatTheExportWritesAFileARun) {
+TEST_F(PurchaseOrders, OneImportTakesBothFilesOfTheSetWhicheverIsChosenAndNeitherWithoutTheOther) {
     exportDecember();
     Clerk clerk(target, registerPurchaseImport);
-    // The lines may come before their orders.
-    clerk.ask("poi").fill("importpath", folder.filePath("241231P2.DBF")).photograph("poi");
-    clerk.expect("匯入存檔成功!").click("cmdpset");
+    // The orders' file alone brings nothing while the lines' file is missing, nor the lines' file alone.
+    ASSERT_TRUE(QFile::rename(folder.filePath("241231P2.DBF"), folder.filePath("lines.dbf")));
+    clerk.ask("poi").fill("importpath", folder.filePath("241231P1.DBF")).photograph("poi");
+    clerk.expect("241231P2.DBF").click("cmdpset");
+    ASSERT_TRUE(QFile::rename(folder.filePath("lines.dbf"), folder.filePath("241231P2.DBF")));
+    ASSERT_TRUE(QFile::rename(folder.filePath("241231P1.DBF"), folder.filePath("orders.dbf")));
+    clerk.fill("importpath", folder.filePath("241231P2.DBF")).expect("241231P1.DBF").click("cmdpset");
     EXPECT_EQ(target.store.count(from(po::table)), 0);
-    // A name chosen in small letters is put in capitals, and found as it is.
-    ASSERT_TRUE(QFile::rename(folder.filePath("241231P1.DBF"), folder.filePath("241231p1.dbf")));
+    EXPECT_EQ(target.store.count(from(pitem::table)), 0);
+
+    // A name chosen in small letters is put in capitals, and found as it is, its pair beside it too.
+    ASSERT_TRUE(QFile::rename(folder.filePath("orders.dbf"), folder.filePath("241231p1.dbf")));
     target.prompter.expectFile(folder.filePath("241231p1.dbf"));
     clerk.click("cmdbrowse");
     EXPECT_EQ(clerk.text("importpath"), QDir::toNativeSeparators(folder.filePath("241231P1.DBF")));
@@ -118,24 +124,23 @@ TEST_F(PurchaseOrders, StoredOrdersAreAskedAboutOnceAndOverwrittenInTheListedFie
     });
     addLine(target, "PO1", Date(2024, 1, 1), "G1", 9, 1);
     struct Case {
+        const char* file;
         const char* answer;
         QStringList orders, lines;
     };
     const Case cases[] = {
-        {"3", {"PO1|1|9"}, {"PO1|G1|9|只在這裡"}},
+        {"241231P1.DBF", "3", {"PO1|1|9"}, {"PO1|G1|9|只在這裡"}},
         // A line is stored when its order holds its goods.
-        {"2", {"PO1|1|9", "PO2|300|0"}, {"PO1|G1|9|只在這裡", "PO1|G2|1|", "PO2|G1|3|"}},
-        {"1", {"PO1|300|9", "PO2|300|0"}, {"PO1|G1|2|只在這裡", "PO1|G2|1|", "PO2|G1|3|"}},
+        {"241231P2.DBF", "2", {"PO1|1|9", "PO2|300|0"}, {"PO1|G1|9|只在這裡", "PO1|G2|1|", "PO2|G1|3|"}},
+        {"241231P1.DBF", "1", {"PO1|300|9", "PO2|300|0"}, {"PO1|G1|2|只在這裡", "PO1|G2|1|", "PO2|G1|3|"}},
     };
     Clerk clerk(target, registerPurchaseImport);
     clerk.ask("poi");
     for (const Case& c : cases) {
-        for (const char* file : {"241231P1.DBF", "241231P2.DBF"}) {
-            clerk.fill("importpath", folder.filePath(file)).click("cmdpset").fill("answer", c.answer);
-            if (QString(c.answer) != "3")
-                clerk.expect("匯入存檔成功!");
-            clerk.keys("{F3}");
-        }
+        clerk.fill("importpath", folder.filePath(c.file)).click("cmdpset").fill("answer", c.answer);
+        if (QString(c.answer) != "3")
+            clerk.expect("匯入存檔成功!");
+        clerk.keys("{F3}");
         EXPECT_EQ(stored(target.store, po::table, {po::pono, po::amount, po::imaxno}), c.orders) << c.answer;
         EXPECT_EQ(stored(target.store, pitem::table, {pitem::pono, pitem::goodno, pitem::tradeqty, pitem::rem1}),
                   c.lines)
@@ -153,6 +158,7 @@ TEST_F(PurchaseOrders, ALineGoesOntoTheFirstStoredLineOfItsGoodsAndARepeatedOneO
         lines.append(
             Row(Shape::of(columns)).set(pitem::pono, order).set(pitem::goodno, "G1").set(pitem::tradeqty, quantity));
     lines.commit();
+    dbf::Writer(folder.filePath("XP1.DBF"), std::vector<ColumnDef>{po::pono, po::supno}).commit();
     Clerk clerk(target, registerPurchaseImport);
     clerk.ask("poi").fill("importpath", folder.filePath("XP2.DBF")).click("cmdpset");
     clerk.fill("answer", "1").expect("匯入存檔成功!").keys("{F3}{Esc}");
@@ -184,6 +190,7 @@ TEST_F(PurchaseOrders, WrongNamesKindsAndWritesChangeNothing) {
     clerk.fill("answer", "1").expect("存檔不成功,請重存!").keys("{F3}{Esc}");
     EXPECT_EQ(stored(target.store, po::table, {po::pono, po::amount}), QStringList({"PO1|300"}));
     EXPECT_EQ(target.store.value(po::datadate, from(po::table)), Date(2024, 1, 1));
+    EXPECT_EQ(target.store.count(from(pitem::table)), 0);
 }
 
 /// The pair under the sales set's names: orders whole, replaced or kept, priced afresh where asked.

@@ -194,7 +194,7 @@ TEST_F(SalesExchange, TheWindowSaysWhatEachButtonTakesAndWhichCodesTheFirmLacks)
     for (const QLabel* note : clerk.form().findChildren<QLabel*>())
         notes += note->text();
     EXPECT_THAT(notes, testing::IsSupersetOf({"「匯入資料」匯入整組檔案,檔名結尾為 A1.DBF、A2.DBF 或 A3.DBF的檔案",
-                                              "「匯入」匯入單一檔案,檔名含 A.DBF 或 B.DBF的檔案"}));
+                                              "「匯入」匯入整組檔案,檔名含 A.DBF 或 B.DBF的檔案"}));
 
     // The older kind's button names what it takes when it is handed the set.
     clerk.fill("importpath", folder.filePath("K241231A1.DBF"));

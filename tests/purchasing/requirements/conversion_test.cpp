@@ -79,13 +79,31 @@ TEST_F(Conversions, EachSupplierOrderCurrencyAndProjectBecomesOneOrderOfMergedLi
         line("M", 7),
         line("M", 0, {{reqitem::supno, "S2"}, {reqitem::caseno, "K1"}}),
     });
-    EXPECT_EQ(convertWith(number, "此需求單已轉採購單\n未指定廠商的貨品未轉採購單: M"), "P00001 P00002 P00003");
+    EXPECT_EQ(convertWith(number, "此需求單已轉採購單\n未指定廠商的貨品未轉採購單: M\n採購數量為0的貨品未轉採購單: M"),
+              "P00001 P00002 P00003");
     EXPECT_EQ(orders(), "P00001 S1 2 15+0: H 5@3 | P00002 S1 2 200+0: G 20@10 | P00003 S2 1 400+20: J 4@100");
-    EXPECT_EQ(ponoOf(number), "P00001 P00002 P00002 P00003 - P00003");
+    EXPECT_EQ(ponoOf(number), "P00001 P00002 P00002 P00003 - -"); // a line of 0 orders nothing
     EXPECT_EQ(store.value(case_::buduse2, from(case_::table)), 420);
     EXPECT_EQ(store.value(po::salesno, from(po::table).where(po::pono == "P00001")), "B1");
     EXPECT_EQ(store.value(po::salcno, from(po::table).where(po::pono == "P00002")), "X");
     EXPECT_EQ(store.value(pitem::packing, from(pitem::table)), "箱");
+}
+
+TEST_F(Conversions, NothingToBuyMakesNoOrderSaysSoAndLeavesTheLinesToConvertOnceAQuantityIsTyped) {
+    const QString number = stored({line("G", 0, {{reqitem::supno, "S1"}}), line("H", 0, {{reqitem::supno, "S1"}})});
+    EXPECT_EQ(convertWith(number, "此需求單沒有須採購的數量,未產生採購單\n採購數量為0的貨品未轉採購單: G、H"), "");
+    EXPECT_EQ(store.count(from(po::table)), 0);
+    EXPECT_EQ(ponoOf(number), "- -");
+
+    // Beside an order that is made, the goods of nothing to buy are named.
+    transacted(store, [&] {
+        store.update(reqitem::table, {{reqitem::shipqty, 6}}, reqitem::goodno == "G");
+        store.insert(reqitem::table,
+                     line("J", 0, {{reqitem::reqno, number}, {reqitem::supno, "S2"}, {reqitem::line_no, 3}}));
+    });
+    EXPECT_EQ(convertWith(number, "此需求單已轉採購單\n採購數量為0的貨品未轉採購單: H、J"), "P00001");
+    EXPECT_EQ(orders(), "P00001 S1 2 0+0: G 6@0");
+    EXPECT_EQ(ponoOf(number), "P00001 - -");
 }
 
 TEST_F(Conversions, ASecondConversionOrdersNothingAndARecalculatedDraftCannotUndoTheFirst) {
@@ -151,13 +169,6 @@ TEST_F(Conversions, WhicheverWriteFailsNothingIsStored) {
     EXPECT_GT(allowed, 8);
     EXPECT_EQ(ponoOf(number), "P00001 P00002");
     EXPECT_EQ(store.value(sitem::poqty, from(sitem::table)), 2);
-}
-
-TEST_F(Conversions, AGroupOfZeroQuantitiesMakesAnEmptyOrderThatItsLinesName) {
-    const QString number = stored({line("G", 0, {{reqitem::supno, "S1"}})});
-    EXPECT_EQ(convertWith(number), "P00001");
-    EXPECT_EQ(orders(), "P00001 S1 2 0+0:");
-    EXPECT_EQ(ponoOf(number), "P00001");
 }
 
 TEST_F(Conversions, LinesAreDueNoEarlierThanTheDayBeforeTheRequirement) {

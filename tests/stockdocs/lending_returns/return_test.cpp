@@ -58,9 +58,10 @@ struct LendingReturns : TradingFirm {
     /// Each lent line: goods, returned so far, closed mark.
     QStringList lentLines() { return stored(britem::table, {"goodno", "retqty", "closemark"}); }
 
-    /// A new return of the lending slip's outstanding lines, returning the quantities given, line by line.
+    /// A new return of the lending slip's outstanding lines, which Enter on its number brings in, returning the
+    /// quantities given, line by line.
     void returnOutstanding(const std::vector<QString>& quantities) {
-        clerk.keys("{Alt+A}").fill("otradeno", lending).click("getborrow");
+        clerk.keys("{Alt+A}").fill("otradeno", lending);
         EXPECT_EQ(clerk.text("ctmno"), "C1");
         EXPECT_EQ(clerk.text("stno"), "A");
         for (int line = 0; line < int(quantities.size()); ++line)
@@ -93,9 +94,8 @@ TEST_F(LendingReturns, APartThenTheRestCloseTheLentLineAndADeleteReopensIt) {
     EXPECT_THAT(stockOf(), ElementsAre(20, 20, 0, 20, 0));
     EXPECT_THAT(stockOf("G2"), ElementsAre(5, 5, 0, 5, 0));
     clerk.keys("{Alt+A}")
-        .fill("otradeno", lending)
         .expect("無此借貨單未還貨資料")
-        .click("getborrow")
+        .fill("otradeno", lending)
         .expect("是否放棄", Answer::yes)
         .keys("{Alt+U}");
 
@@ -109,10 +109,12 @@ TEST_F(LendingReturns, APartThenTheRestCloseTheLentLineAndADeleteReopensIt) {
 TEST_F(LendingReturns, ABringInSaysSoWhereItReplacesATypedDay) {
     const Date today = firm.session.today(), typed = today.addDays(-1);
     clerk.open("retbor").keys("{Alt+A}").fill("otradeno", lending).fill("pretdate", firm.session.format(typed));
+    // The lines that Enter brought are brought again without a question, since nothing was typed into them.
     clerk.expect(QString("還貨日期 %1 已改為今天 %2").arg(firm.session.format(typed), firm.session.format(today)))
         .click("getborrow");
     EXPECT_EQ(clerk.text("pretdate"), firm.session.format(today));
-    // Today already, it says nothing more.
+    // Today already, it says nothing more; a line typed into is asked about.
+    clerk.clickCell(0, "returqty").fill("returqty", "1").clickCell(0, "goodno");
     clerk.expect("此還貨單已有資料,是否刪除重新抓入", Answer::yes).click("getborrow");
     EXPECT_EQ(clerk.text("pretdate"), firm.session.format(today));
     clerk.expect("是否放棄", Answer::yes).keys("{Alt+U}");
@@ -142,6 +144,29 @@ TEST_F(LendingReturns, ALineOfItsOwnMovesStockAndNoLentLine) {
          {returned}});
     EXPECT_THAT(lentLines(), ElementsAre("G1 0 N", "G2 0 N"));
     EXPECT_THAT(stockOf("G2"), ElementsAre(3, 3, 0, 3, 0));
+}
+
+TEST_F(LendingReturns, AHandTypedLineOfLentGoodsReturnsItsLentLineIntoItsLotAndNoMoreThanIsOut) {
+    const auto returning = [&](Decimal quantity) {
+        return trade::save(firm.session, kinds::lendingReturn(),
+                           {Row(retbor::table)
+                                .set(retbor::pretdate, march(3))
+                                .set(retbor::otradeno, lending)
+                                .set(retbor::stno, "A")
+                                .set(retbor::ctmno, "C1"),
+                            {Row(retitem::table).set(retitem::goodno, "G1").set(retitem::returqty, quantity)}});
+    };
+    try {
+        returning(12);
+        ADD_FAILURE() << "a return of more than is out was saved";
+    } catch (const Refusal& refusal) {
+        EXPECT_EQ(refusal.message(), "借貨單 " + lending + " 貨品代號:G1 未還數量為10,本次還貨12超過未還數量");
+    }
+    returning(2);
+    EXPECT_THAT(stored(retitem::table, {"goodno", "lotno", "returqty", "retqty"}), ElementsAre("G1 L1 2 8"));
+    EXPECT_THAT(lentLines(), ElementsAre("G1 2 N", "G2 0 N"));
+    EXPECT_THAT(stockOf(), ElementsAre(12, 12, 0, 12, 0));
+    EXPECT_EQ(held("A", "G1", ""), 0);
 }
 
 TEST_F(LendingReturns, ThePeriodReportShowsEachLineBesideItsLentLineAsItIsNow) {
@@ -185,10 +210,10 @@ TEST_F(LendingReturns, ATerminalsFileReturnsAgainstTheOutstandingLinesOfItsGoods
     EXPECT_THAT(lentLines(), ElementsAre("G1 3 N", "G2 1 N"));
 }
 
-TEST_F(LendingReturns, ABatchPickKeepsTheReturnedLinesAndReturnsGoodsOfNoLentLine) {
+TEST_F(LendingReturns, ABatchPickKeepsTheReturnedLinesAndItsGoodsReturnTheirLentLine) {
     clerk.open("retbor").keys("{Alt+A}");
     clerk.expect("此資料不在檔內").fill("otradeno", "X9");
-    clerk.fill("otradeno", lending).click("getborrow");
+    clerk.fill("otradeno", lending);
     clerk.clickCell(0, "returqty").fill("returqty", "3").clickCell(0, "goodno");
     clerk.click("ogoodadd").keys("{Alt+L}{Down} {Enter}2{Enter}{F3}");
     QStringList lines;
@@ -197,10 +222,11 @@ TEST_F(LendingReturns, ABatchPickKeepsTheReturnedLinesAndReturnsGoodsOfNoLentLin
             lines << QStringList{line[retitem::goodno], line[retitem::returqty].toFixed(0),
                                  line[retitem::saleprice].toFixed(0), QString::number(line[retitem::bpkno] != 0)}
                          .join(" ");
-    // G2 came back from the lending slip with nothing returned, and gave way to the picked line.
+    // G2 came back from the lending slip with nothing returned, and gave way to the picked line, which returns what is
+    // out of G2 as it is saved.
     EXPECT_THAT(lines, ElementsAre("G1 3 10 1", "G2 2 0 0"));
     clerk.expect("存檔完成,是否繼續", Answer::no).keys("{F3}");
-    EXPECT_THAT(lentLines(), ElementsAre("G1 3 N", "G2 0 N"));
+    EXPECT_THAT(lentLines(), ElementsAre("G1 3 N", "G2 2 N"));
     EXPECT_THAT(stockOf("G2"), ElementsAre(3, 3, 0, 3, 0));
 }
 

@@ -34,7 +34,7 @@ struct SetImportWindow {
     const ExchangeSet* set;
     /// Offers "單價匯入處理方式" where there is one.
     const Repricing* repricing = nullptr;
-    /// Buttons before those of the set, as one that reads a single file of an older kind. They find the path in
+    /// Buttons before those of the set, as one that reads a pair of files of an older kind. They find the path in
     /// `importPath`.
     std::function<Items()> more = {};
     /// What the buttons of `more` take, as the window tells it.

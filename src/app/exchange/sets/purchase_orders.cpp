@@ -11,7 +11,7 @@ namespace {
 const dbf::SetFile orderHeaders{"P1.DBF", &po::table, {"pono", "supno"}, {"tradeno"}};
 const dbf::SetFile orderLines{"P2.DBF", &pitem::table, {"pono", "goodno", "supno"}, {"tradeno"}};
 
-/// What the purchase-data export writes, and the import reads back a file a run.
+/// What the purchase-data export writes, and the import reads back whole, whichever of its files is chosen.
 const ExchangeSet purchaseOrders{.files = {.key = po::pono.name, .files = {orderHeaders, orderLines}}};
 
 /// A line is the order's line of its goods: the first stored one, where an order has several.

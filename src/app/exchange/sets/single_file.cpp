@@ -57,6 +57,12 @@ void write(Session& session, const SingleFile& kind, const WorkTable& rows) {
     }
 }
 
+/// A file of the pair and the rows read from it.
+struct Taken {
+    const SingleFile* kind;
+    WorkTable rows;
+};
+
 /// The stored headers of the documents that the rows belong to, totalled again from their lines.
 void retotal(Session& session, const SingleFile& kind, const WorkTable& rows) {
     const TableDef& lines = *kind.file.table;
@@ -100,51 +106,72 @@ bool importFile(Session& session, const SingleFiles& kinds, const QString& typed
         throw Refusal(QString(refusals::notOfThisRun).arg(kinds.notOfSet, kinds.namesTaken()));
     if (named.size() > 1)
         return false;
-    const SingleFile& kind = *named.front();
-    const TableDef& table = *kind.file.table;
-    WorkTable rows = dbf::readFile(kind.file, files::inAnyCase(session.pathOf(path)), kind.stored.front().name);
-    if (!goesOnWithout(session, kind.names, {&rows, 1}))
-        return false;
 
-    const auto isStored = [&](const Row& row) {
-        return session.store.any(from(table).where(sameAs(table, kind.stored, row)));
+    // Every file of the pair, under the chosen one's name with its own suffix: a header never comes in without its
+    // lines, nor lines without their header. A file of the pair that is missing stops the import before anything.
+    const QString& chosen = named.front()->file.suffix;
+    const qsizetype at = path.lastIndexOf(chosen);
+    std::vector<Taken> taken;
+    for (const SingleFile& kind : kinds.kinds) {
+        const QString file = QString(path).replace(at, chosen.size(), kind.file.suffix);
+        taken.push_back(
+            {&kind, dbf::readFile(kind.file, files::inAnyCase(session.pathOf(file)), kind.stored.front().name)});
+    }
+    for (Taken& file : taken)
+        if (!goesOnWithout(session, file.kind->names, {&file.rows, 1}))
+            return false;
+
+    const auto isStored = [&](const SingleFile& kind) {
+        return [&](const Row& row) {
+            return session.store.any(from(*kind.file.table).where(sameAs(*kind.file.table, kind.stored, row)));
+        };
     };
-    const Duplicates duplicates = std::ranges::any_of(rows, isStored) ? ask.duplicates() : Duplicates::replace;
+    const bool anyStored = std::ranges::any_of(
+        taken, [&](const Taken& file) { return std::ranges::any_of(file.rows, isStored(*file.kind)); });
+    const Duplicates duplicates = anyStored ? ask.duplicates() : Duplicates::replace;
     if (duplicates == Duplicates::cancel)
         return false;
     bool reprice = false;
-    if (kind.repricing) {
+    if (std::ranges::any_of(taken, [](const Taken& file) { return file.kind->repricing != nullptr; })) {
         const auto asked = ask.reprice();
         if (!asked)
             return false;
         reprice = *asked;
     }
-    if (rows.empty())
+    if (std::ranges::all_of(taken, [](const Taken& file) { return file.rows.empty(); }))
         return false;
 
     Transaction transaction(session.store);
     if (duplicates == Duplicates::skip)
-        rows.removeIf(isStored);
+        for (Taken& file : taken)
+            file.rows.removeIf(isStored(*file.kind));
     if (reprice) {
         // Before the rows go in: the last prices are those of earlier documents.
         PriceSources sources(session);
-        for (Row& row : rows)
-            kind.repricing->price(sources, row, nullptr);
+        for (Taken& file : taken)
+            if (file.kind->repricing)
+                for (Row& row : file.rows)
+                    file.kind->repricing->price(sources, row, nullptr);
     }
-    // The documents that the rows go onto, as they were, and then as the rows leave them.
-    const trade::DocumentKind* documents = documentKind(table);
+    // The documents that the rows go onto, as they were before any file of the pair went in, and then as the rows
+    // leave them.
+    const trade::DocumentKind* documents = documentKind(*kinds.kinds.front().file.table);
     std::vector<std::pair<QString, Arrival>> touched;
     if (documents) {
         QSet<QString> numbers;
-        for (const Row& row : rows)
-            if (const QString number = row.value(documents->number.name).toText(); !numbers.contains(number)) {
-                numbers.insert(number);
-                touched.emplace_back(number, arrivalOf(session.store, *documents, number));
-            }
+        for (const Taken& file : taken)
+            for (const Row& row : file.rows)
+                if (const QString number = row.value(documents->number.name).toText(); !numbers.contains(number)) {
+                    numbers.insert(number);
+                    touched.emplace_back(number, arrivalOf(session.store, *documents, number));
+                }
     }
-    write(session, kind, rows);
+    for (const Taken& file : taken)
+        write(session, *file.kind, file.rows);
     if (reprice)
-        retotal(session, kind, rows);
+        for (const Taken& file : taken)
+            if (file.kind->repricing)
+                retotal(session, *file.kind, file.rows);
     if (documents) {
         std::vector<Arrival> arrivals;
         for (auto& [number, arrival] : touched)
@@ -175,7 +202,7 @@ FileQuestions askedBy(Form& form) {
 }
 
 QString takenBy(const QString& caption, const SingleFiles& kinds) {
-    return "「" + caption + "」匯入單一檔案," + kinds.namesTaken() + "的檔案";
+    return "「" + caption + "」匯入整組檔案," + kinds.namesTaken() + "的檔案";
 }
 
 Command importingFile(const QString& caption, const SingleFiles& kinds) {

@@ -1,7 +1,8 @@
 #pragma once
 
-// Files that an import takes one a run: each row goes onto the stored row of its key in the fields that its kind
-// lists, or in as a new row. What becomes of the stored keys is asked once, at the first of them.
+// A pair of files, headers and lines, that one import takes together, whichever of them is chosen: each row goes onto
+// the stored row of its key in the fields that its kind lists, or in as a new row. What becomes of the stored keys is
+// asked once, at the first of them.
 
 #include "app/exchange/sets/named_masters.h"
 #include "app/exchange/sets/repricing.h"
@@ -46,17 +47,18 @@ struct FileQuestions {
     std::function<std::optional<bool>()> reprice = {};
 };
 
-/// Imports the one file that the typed path names, in one transaction. Refuses a path that bears the name of no kind;
-/// does nothing for one that bears several. Where the file names masters that the store lacks, the clerk is asked
-/// first. Returns whether it stored, which it does also when every row was left out, and not for a file without rows
-/// or a cancelled import. A file that is missing, damaged or of another kind is
-/// an Error naming it, and a write that fails a StoreError. Nothing is posted and no counter moves.
+/// Imports the file that the typed path names and the other files of its pair, found under the same name with their
+/// own suffixes, in one transaction. Refuses a path that bears the name of no kind; does nothing for one that bears
+/// several. Where the files name masters that the store lacks, the clerk is asked first. Returns whether it stored,
+/// which it does also when every row was left out, and not for files without rows or a cancelled import. A file of
+/// the pair that is missing, damaged or of another kind is an Error naming it, raised before anything is written, and
+/// a write that fails a StoreError. Nothing is posted and no counter moves.
 bool importFile(Session& session, const SingleFiles& kinds, const QString& typed, const FileQuestions& ask);
 
 /// The questions as the dialogs `inchoice` and `overpri`.
 FileQuestions askedBy(Form& form);
 
-/// A button of an import window that imports the one file named in its path box.
+/// A button of an import window that imports the pair of files of the one named in its path box.
 Command importingFile(const QString& caption, const SingleFiles& kinds);
 /// What that button takes, as the window tells it.
 QString takenBy(const QString& caption, const SingleFiles& kinds);

@@ -20,6 +20,7 @@
 #include "schema/tables/tritem.h"
 #include "trade/document/holds.h"
 #include "trade/document/kinds.h"
+#include "trade/lending/lent_lines.h"
 #include "trade/posting/policies.h"
 #include "trade/posting/stock_checks.h"
 
@@ -261,9 +262,18 @@ void returnToLendingLine(Session& session, const LinePosting& posting) {
         throw changedMeanwhile("借貨單", lending);
 }
 
-/// A returned line that names its lending line and no lot goes back into the lot that it was lent from.
+/// A returned line of goods that the lending slip lent, typed without naming its lending line, returns the first of
+/// them with something out, so that the lending line is returned and its lot filled; what is still out of it bounds it
+/// as it bounds a line brought in. A returned line that names its lending line and no lot goes back into the lot that
+/// it was lent from.
 void returnToTheLentLot(Session& session, Document& draft) {
     const QString lending = draft.header[retbor::otradeno];
+    for (Row& line : draft.lines)
+        if (line[retitem::bpkno] == 0 && !line[retitem::returqty].isZero())
+            if (const auto lent = lentLineFor(session.store, lending, line, draft.lines)) {
+                line.set(retitem::bpkno, (*lent)[britem::pkno]).set(retitem::tradeqty, (*lent)[britem::tradeqty]);
+                line.set(retitem::retqty, line[retitem::tradeqty] - line[retitem::returqty]);
+            }
     for (Row& line : draft.lines)
         if (!lending.isEmpty() && line[retitem::bpkno] != 0 && line[retitem::lotno].isEmpty())
             line.set(retitem::lotno,
