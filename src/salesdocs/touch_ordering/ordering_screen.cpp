@@ -325,7 +325,7 @@ private:
     void saveOrder() {
         if (tables_) {
             const trade::Document saved = tables_->settle(tableOrder(), diners());
-            ask("output", {.key = saved.header[outp::tradeno]});
+            askAfterStoring("output", {.key = saved.header[outp::tradeno]});
             finish({.key = saved.header[outp::tradeno]});
             return;
         }
@@ -336,7 +336,7 @@ private:
         const QString number = saveSalesSlip(session, order_, refusals::nothingOrdered);
         clearOrder();
         show();
-        ask("output", {.key = number});
+        askAfterStoring("output", {.key = number});
     }
 
     Catalogue catalogue_;

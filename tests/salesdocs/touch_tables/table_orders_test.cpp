@@ -43,6 +43,7 @@ namespace qnvex::salesdocs::touch_tables {
 namespace {
 
 using testing::ElementsAre;
+using testing::IsEmpty;
 
 /// Area A of a restaurant with tables 1, 2 and 10, the lite area L, and two goods with ten of each in stock.
 struct TableOrdering : testing::Test {
@@ -421,6 +422,35 @@ TEST_F(TableStories, GuestsOrderAtATableMoveWithTheirOrderAndPayThere) {
 
     clerk.keys("{Alt+2}").click("Tablebtn2").keys("{Alt+Y}");
     EXPECT_EQ(clerk.text("Tablebtn2"), "2 0人");
+}
+
+// A waiter may use the maps and the front desk but not the slip form: 結帳 is the screen's own work, and stores the
+// sale once, without a word of what the slip form would have shown.
+TEST_F(TableStories, AWaiterWhoMayNotOpenTheSlipFormChecksOutOnceAtEveryScreen) {
+    makeLiteArea(firm.store, "L", 2, 90);
+    firm.settings.set(setting::userRights, true);
+    clerk.forms().assignCell("output", {4, 1});
+    firm.session.user.cellRights[{4, 1}] = Rights::none();
+    const std::vector<std::tuple<const char*, std::function<void()>, const char*>> roads{
+        {"the map", [&] { clerk.open("tablemap", {.key = "A"}).click("Tablebtn1"); }, "tablemap"},
+        {"the lite map", [&] { clerk.open("litetablemap").click("Tablebtn1"); }, "litetablemap"},
+        {"the front desk", [&] { clerk.open("output4"); }, "output4"},
+    };
+    int left = 10;
+    for (const auto& [road, open, back] : roads) {
+        SCOPED_TRACE(road);
+        const int slips = firm.store.count(from(outp::table));
+        open();
+        ASSERT_EQ(clerk.formName(), "output4");
+        clerk.click("gbtn1").click("savebtn");
+        EXPECT_EQ(clerk.formName(), back);
+        EXPECT_EQ(firm.store.count(from(outp::table)), slips + 1);
+        EXPECT_EQ(firm.store.value(goods::quantity, from(goods::table)), --left);
+        if (clerk.formName() == "output4") {
+            EXPECT_THAT(clerk.column("goodname2"), IsEmpty()) << "the next sale starts empty";
+        }
+        clerk.keys("{Esc}");
+    }
 }
 
 TEST_F(TableStories, APrintedTableGoesBackToTheMapWithItsLightOn) {
