@@ -453,6 +453,23 @@ TEST_F(TableStories, AWaiterWhoMayNotOpenTheSlipFormChecksOutOnceAtEveryScreen) 
     }
 }
 
+// A waiter who may not use the ordering screen is told so before the map asks who serves or takes the table.
+TEST_F(TableStories, AWaiterWhoMayNotOrderIsToldSoBeforeTheTableIsTaken) {
+    makeLiteArea(firm.store, "L", 2, 90);
+    firm.settings.set(setting::userRights, true);
+    firm.settings.set(setting::tableOpeningVerified, true);
+    clerk.forms().assignCell("output4", {17, 125});
+    firm.session.user.cellRights[{17, 125}] = Rights::none();
+    for (const char* map : {"tablemap", "litetablemap"}) {
+        SCOPED_TRACE(map);
+        clerk.open(map, {.key = "A"}).expect("使用權限不足,不可使用此功能").click("Tablebtn1");
+        ASSERT_EQ(clerk.formName(), map);
+        clerk.keys("{Esc}");
+    }
+    EXPECT_EQ(table(1)[qktable::opmark], 0);
+    EXPECT_FALSE(firm.store.any(from(toutp::table)));
+}
+
 TEST_F(TableStories, APrintedTableGoesBackToTheMapWithItsLightOn) {
     firm.settings.set(setting::serialDevice, "file:" + firm.folder.filePath("com%1"));
     clerk.open("tablemap", {.key = "A"}).click("Tablebtn1").click("gbtn1").fill("inpeople", "2");
