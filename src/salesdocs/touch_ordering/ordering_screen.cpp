@@ -412,7 +412,7 @@ private:
             }
             if (!saved)
                 return;
-            ask("output", {.key = saved->header[outp::tradeno]});
+            askAfterStoring("output", {.key = saved->header[outp::tradeno]});
             finish({.key = saved->header[outp::tradeno]});
             return;
         }
@@ -423,7 +423,7 @@ private:
         const QString number = saveSalesSlip(session, order_, refusals::nothingOrdered);
         clearOrder();
         show();
-        ask("output", {.key = number});
+        askAfterStoring("output", {.key = number});
     }
 
     Catalogue catalogue_;

@@ -45,6 +45,7 @@ namespace qnvex::salesdocs::touch_tables {
 namespace {
 
 using testing::ElementsAre;
+using testing::IsEmpty;
 
 /// Area A of a restaurant with tables 1, 2 and 10, the lite area L, and two goods with ten of each in stock.
 struct TableOrdering : testing::Test {
@@ -525,6 +526,55 @@ TEST_F(TableStories, ACheckoutRefusedOrCancelledLeavesTheTableAsItWas) {
     EXPECT_FALSE(firm.store.any(from(outp::table)));
     EXPECT_TRUE(firm.store.any(from(toutp::table)));
     EXPECT_THAT(clerk.text("Tablebtn1").toStdString(), testing::HasSubstr("$100 用餐中"));
+}
+
+// A waiter may use the maps and the front desk but not the slip form: 結帳 is the screen's own work, and stores the
+// sale once, without a word of what the slip form would have shown.
+TEST_F(TableStories, AWaiterWhoMayNotOpenTheSlipFormChecksOutOnceAtEveryScreen) {
+    makeLiteArea(firm.store, "L", 2, 90);
+    firm.settings.set(setting::userRights, true);
+    clerk.forms().assignCell("output", {4, 1});
+    firm.session.user.cellRights[{4, 1}] = Rights::none();
+    const std::vector<std::tuple<const char*, std::function<void()>, const char*>> roads{
+        {"the map", [&] { clerk.open("tablemap", {.key = "A"}).click("Tablebtn1"); }, "tablemap"},
+        {"the lite map", [&] { clerk.open("litetablemap").click("Tablebtn1"); }, "litetablemap"},
+        {"the front desk", [&] { clerk.open("output4"); }, "output4"},
+    };
+    int left = 10;
+    for (const auto& [road, open, back] : roads) {
+        SCOPED_TRACE(road);
+        const int slips = firm.store.count(from(outp::table));
+        open();
+        ASSERT_EQ(clerk.formName(), "output4");
+        clerk.click("gbtn1").click("savebtn");
+        // A table's bill is paid at its checkout first.
+        if (clerk.formName() == "tablepay")
+            clerk.keys("100{Enter}{Enter}{F3}");
+        EXPECT_EQ(clerk.formName(), back);
+        EXPECT_EQ(firm.store.count(from(outp::table)), slips + 1);
+        EXPECT_EQ(firm.store.value(goods::quantity, from(goods::table)), --left);
+        if (clerk.formName() == "output4") {
+            EXPECT_THAT(clerk.column("goodname2"), IsEmpty()) << "the next sale starts empty";
+        }
+        clerk.keys("{Esc}");
+    }
+}
+
+// A waiter who may not use the ordering screen is told so before the map asks who serves or takes the table.
+TEST_F(TableStories, AWaiterWhoMayNotOrderIsToldSoBeforeTheTableIsTaken) {
+    makeLiteArea(firm.store, "L", 2, 90);
+    firm.settings.set(setting::userRights, true);
+    firm.settings.set(setting::tableOpeningVerified, true);
+    clerk.forms().assignCell("output4", {17, 125});
+    firm.session.user.cellRights[{17, 125}] = Rights::none();
+    for (const char* map : {"tablemap", "litetablemap"}) {
+        SCOPED_TRACE(map);
+        clerk.open(map, {.key = "A"}).expect("使用權限不足,不可使用此功能").click("Tablebtn1");
+        ASSERT_EQ(clerk.formName(), map);
+        clerk.keys("{Esc}");
+    }
+    EXPECT_EQ(table(1)[qktable::opmark], 0);
+    EXPECT_FALSE(firm.store.any(from(toutp::table)));
 }
 
 TEST_F(TableStories, APrintedTableGoesBackToTheMapWithItsLightOn) {
