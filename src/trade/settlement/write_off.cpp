@@ -434,7 +434,7 @@ void addCosts(Store& store, const TableDef& goods, const Condition& chosen, cons
 }
 
 void addTaxes(Store& store, const TableDef& headers, const Condition& chosen, const TakenDocuments& documents, int sign,
-              std::map<QString, Decimal>& taxes) {
+              int decimals, std::map<QString, Decimal>& taxes) {
     if (documents.empty())
         return;
     store.forEach(
@@ -445,7 +445,7 @@ void addTaxes(Store& store, const TableDef& headers, const Condition& chosen, co
                 return;
             const Decimal total = document[outp::tamount];
             const Decimal tax =
-                taxTypeOf(document) == TaxType::included ? total - total / withTax : document[outp::tax];
+                taxTypeOf(document) == TaxType::included ? containedTax(total, decimals) : document[outp::tax];
             for (const TakenIn& taken : named->second) {
                 if (!taken.part)
                     taxes[taken.writeOff] += sign * tax;
