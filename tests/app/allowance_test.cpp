@@ -4,6 +4,7 @@
 #include "app/forms.h"
 #include "schema/tables/company.h"
 #include "schema/tables/ctm.h"
+#include "schema/tables/goods.h"
 #include "schema/tables/obitem.h"
 #include "schema/tables/obrecp.h"
 #include "schema/tables/obritem.h"
@@ -145,6 +146,25 @@ TEST_F(Allowance, OfAPriceIsTypedByEnterIntoABlankForm) {
     EXPECT_EQ(clerk.cell(0, "amount"), "10");
     clerk.keys("{F3}");
     EXPECT_EQ(store.value(obrecp::amount, from(obrecp::table)), 10);
+}
+
+/// Goods typed on a line of a blank allowance bring their name and unit, and Enter goes on to the quantity.
+TEST_F(Allowance, OfGoodsTypedOnABlankLineTakesTheirName) {
+    make(session);
+    add(goods::table, {{goods::goodno, "P"}, {goods::goodname, "水龍頭"}, {goods::unit, "個"}});
+    prompter.answerWhenever("是否繼續", Answer::no);
+    clerk.open("obrecp").keys("{Alt+A}");
+    for (int stroke = 0; stroke < 8 && !clerk.cursor().contains('@'); ++stroke)
+        clerk.keys("{Enter}");
+    clerk.keys(invoice + "{Enter}P{Enter}");
+    EXPECT_EQ(clerk.cell(0, "goodname"), "水龍頭");
+    EXPECT_EQ(clerk.cursor(), "tradeqty@0");
+    clerk.keys("2{Enter}5{Enter}{F3}");
+    const Row line = store.first(from(obritem::table)).value();
+    EXPECT_EQ(line[obritem::goodname], "水龍頭");
+    EXPECT_EQ(line[obritem::unit], "個");
+    EXPECT_EQ(line[obritem::tradeqty], 2);
+    EXPECT_EQ(line[obritem::amount], 10);
 }
 
 TEST_F(Allowance, IsSavedOnTheServer) {
