@@ -2,7 +2,6 @@
 
 #include "core/output/gathering.h"
 #include "core/session/refusal.h"
-#include "schema/tables/badrecp.h"
 #include "schema/tables/company.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/goods.h"
@@ -257,7 +256,7 @@ std::optional<Invoice> invoiceNumbered(Store& store, const QString& number) {
     const QString wanted = number.trimmed();
     if (wanted.isEmpty())
         return {};
-    const bool voidedInRegister = store.any(from(badrecp::table).where(badrecp::recpno == wanted));
+    const bool voidedInRegister = isVoided(store, wanted);
     const auto slipsOf = [&](const TableDef& table) {
         return from(table, "outp")
             .select({outp::tradeno, outp::tradedate, outp::ctmno, outp::taxmark, outp::amount, outp::tax, outp::tamount,
