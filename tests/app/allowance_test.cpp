@@ -188,6 +188,7 @@ TEST_F(Allowance, OfGoodsTypedOnABlankLineTakesTheirName) {
     clerk.keys(invoice + "{Enter}P{Enter}");
     EXPECT_EQ(clerk.cell(0, "goodname"), "水龍頭");
     EXPECT_EQ(clerk.cursor(), "tradeqty@0");
+    clerk.photograph("obrecp_goods");
     clerk.keys("2{Enter}5{Enter}{F3}");
     const Row line = store.first(from(obritem::table)).value();
     EXPECT_EQ(line[obritem::goodname], "水龍頭");
