@@ -17,7 +17,7 @@ namespace qnvex::masterdata {
 namespace {
 
 /// A tile that no one has sized yet gets a size that its caption fits.
-constexpr int tableWidth = 80, tableHeight = 60;
+constexpr int tableWidth = 80, tableHeight = 80;
 
 /// The rows key a category, a menu's goods and a table by `pkno`, which a new row gets as the next one; the screens
 /// show the category's key, by which its goods name it.
