@@ -492,7 +492,7 @@ TEST_F(TableStories, WhereTheShopFrontIsOnTheServerTheMapAndItsOrdersAreTheServe
                                              &qktable::table, &qkarea::table, &psusermark::table};
     std::vector<const TableDef*> tables = moved;
     // A sale takes its shift from the server's shifts.
-    tables.insert(tables.end(), {&ctm::table, &toutp::table, &topitem::table, &possch::table});
+    tables.insert(tables.end(), {&ctm::table, &toutp::table, &topitem::table, &possch::table, &endsales::table});
     Store& server = giveServer(firm, tables);
     for (const TableDef* table : moved) {
         for (const Row& row : firm.store.fetch(from(*table)))
