@@ -96,7 +96,9 @@ TEST_F(FrontDeskReports, OnTheServerRouteTheShiftIsReadFromTheServersBooks) {
     NEEDS_TEST_SERVER();
     fill(keepBooksIn(firm.session, newTestDatabase()).store);
     clerk.open("pdateclass");
-    EXPECT_THAT(shifts(), ElementsAre(" 0 0 60 60 30", " 0 0 0 0 20", "T1 2 300 300 0 0", "T2 1 40 40 0 0"));
+    EXPECT_THAT(shifts(), ElementsAre(" 0 0 60 60 30", "T1 2 300 300 0 20", "T2 1 40 40 0 0"));
+    clerk.fill("machno", "T1").fill("machno_to", "T1");
+    EXPECT_THAT(shifts(), ElementsAre("T1 2 300 300 0 20"));
     EXPECT_FALSE(store.any(from(outp::table)));
 }
 
