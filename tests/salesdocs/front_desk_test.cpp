@@ -151,6 +151,28 @@ TEST_F(FrontDesk, ATimedPromotionSavedInItsFormPricesTheTilesTheTillAndTheSlip) 
     EXPECT_THAT(sold(tuesdayNoon), ElementsAre("80", "80", "80", "80"));
 }
 
+// A promotion typed before the goods were on a menu keeps its menu keys blank: it names the goods, and every reader
+// finds it by them.
+TEST_F(FrontDesk, ATimedPromotionSavedBeforeTheMenuPricesTheOrderingScreenAsTheTill) {
+    transacted(store, [&] { store.remove(qkmmg::table, Condition()); });
+    typePromotion("G1{Enter}");
+    EXPECT_EQ(clerk.cell(0, "tsmno"), "");
+    clerk.fill("promprice", "80");
+    saveRecord();
+    firm.add(qkmmg::table, {{qkmmg::tsmno, "M"},
+                            {qkmmg::kpkno, 1},
+                            {qkmmg::pkno, 1},
+                            {qkmmg::goodno, "G1"},
+                            {qkmmg::goodname2, "古早味紅茶"},
+                            {qkmmg::listprice, 100}});
+    EXPECT_THAT(sold(tuesdayNoon), ElementsAre("80", "80", "80", "80"));
+    // Its other days refuse the goods at the ordering screen too.
+    clerk.keys("{Alt+E}").click("day1").click("day10");
+    saveRecord();
+    const QString refused = refusals::promotedOnOtherDays;
+    EXPECT_THAT(sold(tuesdayNoon, refused), ElementsAre(refused, refused, refused, refused));
+}
+
 // An edit's terms reach every line; goods that the promotion sells only on its own days are refused on the others.
 TEST_F(FrontDesk, APromotionOfMondaysOnlyRefusesTheGoodsOnATuesdayEverywhere) {
     typePromotion("G1{Enter}");
@@ -165,13 +187,12 @@ TEST_F(FrontDesk, APromotionOfMondaysOnlyRefusesTheGoodsOnATuesdayEverywhere) {
     EXPECT_THAT(sold(tuesdayNoon, refused), ElementsAre(refused, refused, refused, refused));
 }
 
-// The ordering screens stop a menu's goods by the menu's own mark, and sell it here.
-TEST_F(FrontDesk, AnItemWithdrawnInItsFormIsRefusedByTheTileTheTillAndTheSlipUntilSellingResumes) {
+TEST_F(FrontDesk, AnItemWithdrawnInItsFormIsRefusedByTheTileTheOrderingScreenTheTillAndTheSlipUntilSellingResumes) {
     clerk.open("endsales").keys("{Alt+E}G1{Enter}").fill("besdate", "2026/12/20").fill("eesdate", "2026/12/31");
     clerk.photograph().expect("存檔完畢!").keys("{F3}");
     const QString refused = QString(refusals::withdrawnFromSale)
                                 .arg(firm.session.format(Date(2026, 12, 20)), firm.session.format(Date(2026, 12, 31)));
-    EXPECT_THAT(sold(tuesdayNoon, refused), ElementsAre(refused, "100", refused, refused));
+    EXPECT_THAT(sold(tuesdayNoon, refused), ElementsAre(refused, refused, refused, refused));
     EXPECT_EQ(store.value(endsales::line_no, from(endsales::table)), 1);
 
     clerk.open("endsales").keys("{Alt+E}").clickCell(0, "gmark").photograph("endsales resumed");
@@ -222,10 +243,13 @@ TEST_F(FrontDesk, APromotionSavedWhileTheFrontDeskDoesNotUseItsKindSaysWhereItIs
     settings.set(setting::orderingTimedPromotions, false);
     typePromotion("G1{Enter}");
     clerk.expect("促銷已存檔,但前台未啟用此類促銷,不會套用,請至下列設定啟用:\n"
-                 "精靈參數設定 › 觸控點餐 › 觸控銷貨 › 使用限時促銷\n"
-                 "精靈參數設定 › 觸控點餐 › 觸控點餐 › 使用限時促銷");
-    saveRecord();
+                 "前檯收銀、觸控銷貨及銷貨單:精靈參數設定 › 觸控點餐 › 觸控銷貨 › 使用限時促銷\n"
+                 "點餐畫面及餐廳桌位:精靈參數設定 › 觸控點餐 › 觸控點餐 › 使用限時促銷");
+    clerk.keys("{F3}");
     EXPECT_TRUE(store.any(from(promotion1::table)));
+    // The form stands on the promotion saved, and the clerk may leave it to switch the kind on.
+    EXPECT_EQ(clerk.text("promno"), "P1");
+    EXPECT_TRUE(clerk.canUse("closebtn"));
 
     // Where one reader uses it, the promotion does something, and the save says nothing more.
     settings.set(setting::orderingTimedPromotions, true);
@@ -258,8 +282,11 @@ TEST_F(FrontDesk, AQuantityPromotionSavedInItsFormOffersItsAddOnAtTheTileTheTill
     dynamic_cast<cashier::CashierForm&>(clerk.form()).sale.clock = [] { return tuesdayNoon; };
     clerk.keys("G1{Enter}G1{Enter}");
     EXPECT_EQ(clerk.formName(), "getitemg");
-    clerk.click("okbtn");
+    // Two bowls earn one add-on: five are not taken at its price.
+    clerk.photograph("getitemg").expect("請輸入 1 至 1 的數字").fill("getkey1", "5");
+    clerk.fill("getkey1", "1").click("okbtn");
     EXPECT_THAT(clerk.column("goodno"), ElementsAre("G1", "G1", "G2"));
+    EXPECT_THAT(clerk.column("tradeqty"), ElementsAre("1.00", "1.00", "1.00"));
     EXPECT_THAT(clerk.column("saleprice"), ElementsAre("100.00", "100.00", "10.00"));
     EXPECT_THAT(clerk.column("okind"), ElementsAre("", "", "促"));
     // The goods that earned it earn no second one.

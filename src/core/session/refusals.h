@@ -23,6 +23,8 @@ inline constexpr auto reportNameMissing = "請輸入報表名稱";
 inline constexpr auto goodsCodeMissing = "請輸入貨品代號";
 /// A numbering that has no number left; %1 is the last one it can give.
 inline constexpr auto numbersUsedUp = "編號已用到 %1，無法再編新號，請調整單號設定";
+/// Goods withdrawn from sale from day %1 to day %2, wherever they are sold or put on a menu.
+inline constexpr auto withdrawnFromSale = "此商品目前於%1~%2停賣狀態,請選擇其它商品";
 inline constexpr auto wrongPassword = "密碼不符,請重新輸入";
 
 } // namespace qnvex::refusals

@@ -28,8 +28,9 @@ struct PromotionKind {
     const char* picker;
     /// The day flags that a reader of its lines acts on beyond the weekdays.
     bool holidaysAdmitted, refusesOnOtherDays;
-    /// What switches the kind on: at the till and the item tiles, and on the ordering screens.
-    std::vector<const Setting<bool>*> switches;
+    /// What switches the kind on, each for its roads: the till, the item tiles and the sales slip; the ordering
+    /// screens and the tables.
+    std::vector<std::pair<const Setting<bool>*, QString>> switches;
 };
 
 const ColumnDef& columnOf(const TableDef& table, const Name& name) {
@@ -161,16 +162,17 @@ private:
         copyToShopFront(session, parts(promotion));
     }
 
-    /// A promotion of a kind that no reader uses does nothing: the clerk is told where it is switched on.
+    /// A promotion of a kind that no reader uses does nothing: the clerk is told where it is switched on, and the form
+    /// stands on the promotion saved, from which the clerk may leave to switch it on.
     bool goesOn(Mode saved) override {
         QStringList off;
-        for (const Setting<bool>* used : kind_.switches) {
+        for (const auto& [used, roads] : kind_.switches) {
             if (settings[*used])
                 return RecordForm::goesOn(saved);
-            off << whereSet(*used);
+            off << roads + ":" + whereSet(*used);
         }
         prompter.inform("促銷已存檔,但前台未啟用此類促銷,不會套用,請至下列設定啟用:\n" + off.join(u'\n'));
-        return RecordForm::goesOn(saved);
+        return false;
     }
 
     void beforeErase() override { removeFromShopFront(session, parts(header().value("promno"))); }
@@ -182,6 +184,9 @@ private:
     const PromotionKind kind_;
 };
 
+/// The roads that each of a kind's two switches governs, as its notice names them.
+const QString tillRoads = "前檯收銀、觸控銷貨及銷貨單", tableRoads = "點餐畫面及餐廳桌位";
+
 PromotionKind timedPromotions() {
     return {.caption = "限時促銷商品設定",
             .header = prom1::table,
@@ -191,7 +196,7 @@ PromotionKind timedPromotions() {
             .picker = "seekprom1",
             .holidaysAdmitted = true,
             .refusesOnOtherDays = true,
-            .switches = {&setting::touchTimedPromotions, &setting::orderingTimedPromotions}};
+            .switches = {{&setting::touchTimedPromotions, tillRoads}, {&setting::orderingTimedPromotions, tableRoads}}};
 }
 
 PromotionKind quantityPromotions() {
@@ -203,7 +208,8 @@ PromotionKind quantityPromotions() {
             .picker = "seekprom2",
             .holidaysAdmitted = false,
             .refusesOnOtherDays = false,
-            .switches = {&setting::touchQuantityPromotions, &setting::orderingQuantityPromotions}};
+            .switches = {{&setting::touchQuantityPromotions, tillRoads},
+                         {&setting::orderingQuantityPromotions, tableRoads}}};
 }
 
 } // namespace

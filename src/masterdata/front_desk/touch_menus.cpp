@@ -1,6 +1,7 @@
 // What the touch screens and the full table map show: the menus, their categories and goods, the lite screen's goods,
 // and the tables of the map's areas. Each is a small table edited whole; the screens read them as they open.
 
+#include "core/lookup/withdrawn.h"
 #include "framework/forms.h"
 #include "masterdata/front_desk/front_desk.h"
 #include "masterdata/references.h"
@@ -16,7 +17,7 @@ namespace qnvex::masterdata {
 namespace {
 
 /// A tile that no one has sized yet gets a size that its caption fits.
-constexpr int tableWidth = 80, tableHeight = 60;
+constexpr int tableWidth = 80, tableHeight = 80;
 
 /// The rows key a category, a menu's goods and a table by `pkno`, which a new row gets as the next one; the screens
 /// show the category's key, by which its goods name it.
@@ -48,6 +49,15 @@ Handler takingGoods(Column<QString> code, ColumnDef name, ColumnDef price) {
     };
 }
 
+/// The goods of a menu by code. Goods withdrawn from sale today are not taken onto a menu, from which they could not be
+/// ordered.
+Field menuGoodsCode(const Column<QString>& code) {
+    return key(code, "貨品代號", refer::goodsItem).width(14).onLeave([code](Entry& at) {
+        if (at.changed)
+            refuseWithdrawn(at.session, at.form.store, at.row[code], at.session.today());
+    });
+}
+
 CodeTable menus() {
     return {"觸控菜單建立",
             qkmenu::table,
@@ -67,7 +77,7 @@ CodeTable menuGoods() {
     return {"菜單餐點建立",
             qkmmg::table,
             {field(qkmmg::tsmno, "菜單代號").width(10), field(qkmmg::kpkno, "類別序號"),
-             field(qkmmg::line_no, "排列順序"), key(qkmmg::goodno, "貨品代號", refer::goodsItem).width(14),
+             field(qkmmg::line_no, "排列順序"), menuGoodsCode(qkmmg::goodno),
              field(qkmmg::goodname2, "餐點名稱").width(20), field(qkmmg::listprice, "售價").price(),
              check(qkmmg::stopmark, "停售")},
             qkmmg::goodno,
@@ -77,7 +87,7 @@ CodeTable menuGoods() {
 CodeTable liteGoods() {
     return {"簡易點餐餐點建立",
             qkmenui::table,
-            {field(qkmenui::tsmno, "類別代號").width(10), key(qkmenui::goodno, "貨品代號", refer::goodsItem).width(14),
+            {field(qkmenui::tsmno, "類別代號").width(10), menuGoodsCode(qkmenui::goodno),
              field(qkmenui::goodname, "餐點名稱").width(20), field(qkmenui::saleprice, "售價").price()},
             qkmenui::goodno,
             takingGoods(qkmenui::goodno, qkmenui::goodname, qkmenui::saleprice)};

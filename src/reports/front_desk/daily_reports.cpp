@@ -6,6 +6,7 @@
 #include "framework/controls/criteria_fields.h"
 #include "framework/kinds/report_form.h"
 #include "reports/front_desk/front_desk.h"
+#include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
 #include "trade/settlement/shift_tally.h"
 
@@ -14,8 +15,8 @@ namespace {
 
 constexpr auto omitVoided = logicalColumn("omitvoided");
 
-/// The tally that the criteria ask for. A terminal asked for leaves out the returns and advances, which carry none; a
-/// shift asked for takes every document that counts in it.
+/// The tally that the criteria ask for. A terminal asked for takes the till's returns of its terminals and leaves out
+/// the advances, which carry none; a shift asked for takes every document that counts in it.
 trade::TallyRequest requested(const Criteria& criteria) {
     const bool narrowed = criteria.isFilled(outp::machno) || !criteria.end(outp::machno).isEmpty();
     const Condition noneWhenNarrowed = narrowed ? Condition::never() : Condition();
@@ -27,7 +28,7 @@ trade::TallyRequest requested(const Criteria& criteria) {
             .groups = GroupTest::wholeItem,
             .slips = criteria.range(outp::machno) && (criteria[omitVoided] ? outp::outmark != 1 : Condition()),
             .advances = noneWhenNarrowed,
-            .returns = noneWhenNarrowed};
+            .returns = narrowed ? criteria.range(outback::machno) : Condition()};
 }
 
 /// Each day's slips in the order they were made, then its advances, then its returns.

@@ -186,7 +186,7 @@ Document tillReturnOf(const Document& sale) {
     Document back{Row(outback::table)};
     back.header
         .copyFrom(slip, {outp::ctmno, outp::tradedate, outp::tradetime, outp::salesno, outp::stno, outp::taxmark,
-                         outp::curtype, outp::exrate, outp::monthsec})
+                         outp::curtype, outp::exrate, outp::monthsec, outp::machno})
         .set(outback::remark, returnRemark);
     for (const Row& line : sale.lines) {
         if (line[opitem::goodno].trimmed().isEmpty() || line[opitem::tradeqty] == 0)

@@ -7,6 +7,7 @@
 #include "schema/tables/qkmenu.h"
 #include "schema/tables/qkmenui.h"
 #include "schema/tables/qktstg.h"
+#include "trade/prices/shop_front.h"
 
 namespace qnvex::salesdocs::touch {
 namespace {
@@ -32,6 +33,8 @@ LiteOrdered orderLiteGoods(Session& session, Order& order, const Tile& goods, co
     const QString category = store.firstOrBlank(from(qkmenu::table).where(qkmenu::tsmno == menu))[qkmenu::tsmname];
     // An item no longer on the menu is ordered at 0, without components.
     const Row item = store.firstOrBlank(from(qkmenui::table).where(qkmenui::tsmno == menu && qkmenui::pkno == number));
+    // Its goods, withdrawn from sale, are refused as at the till.
+    trade::refuseWithdrawn(session, store, item[qkmenui::goodno], screen.today);
     std::vector<Row> components;
     if (item[qkmenui::goodtype] == 2)
         for (const Row& component :

@@ -18,6 +18,7 @@
 #include "schema/tables/qktstgi.h"
 #include "trade/amounts/totals.h"
 #include "trade/document/save.h"
+#include "trade/prices/shop_front.h"
 
 namespace qnvex::salesdocs::touch {
 namespace {
@@ -94,6 +95,11 @@ Ordered orderGoods(Session& session, Order& order, const Tile& goods, const QStr
     Row marks = menuRow.value_or(Row(qkmmg::table));
     if (marks[qkmmg::stopmark] == 1)
         throw Refusal("此商品已停售", BoxKind::information);
+    // Goods withdrawn from sale are refused here as at the till.
+    readingServer(session, [&] {
+        trade::refuseWithdrawn(session, store, goods.goodno, now.date());
+        return true;
+    });
     // Goods without flavours of their own take their category's.
     bool ofCategory = false;
     if (marks[qkmmg::tstqty] == 0)
@@ -187,6 +193,7 @@ Ordered orderGoods(Session& session, Order& order, const Tile& goods, const QStr
     const PromotionRefusal refusal = readingServer(session, [&] {
         return promote(session, draft,
                        {.keys = keys,
+                        .goodno = goods.goodno,
                         .line = ordered,
                         .groupKey = groupKey,
                         .sizeName = chosen.sizeName,

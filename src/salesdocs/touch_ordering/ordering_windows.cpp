@@ -317,18 +317,20 @@ QString priceText(const Arguments& given) {
            (price != 0 || rate == 0 ? "  促銷價 " + price.toString() : "  折數 " + rate.toString() + "%");
 }
 
-/// `getitemg`: the add-on that a quantity promotion offers, taken at its promotion price.
+/// `getitemg`: the add-on that a quantity promotion offers, taken at its promotion price up to what the order earned.
 class AddOnWindow : public Form {
 public:
     explicit AddOnWindow(FormContext context) : Form(std::move(context), "加價購") {
         hold(addOnQuantity);
         set(addOnQuantity, 1);
-        arrange(stack({label(arguments.option("goods").toText()),
-                       label(arguments.option("goodno").toText() + " " + arguments.option("name").toText()),
-                       label(priceText(arguments)),
-                       field(addOnQuantity, "數量").quantity().between(1, 999).named("getkey1"),
-                       beside({gap(), okButton([this] { finish({.key = get(addOnQuantity).toString()}); }, "加購"),
-                               closeButton([this] { cancel(); })})}));
+        const Decimal allowed = arguments.option("allowed").toDecimal();
+        arrange(stack(
+            {label(arguments.option("goods").toText()),
+             label(arguments.option("goodno").toText() + " " + arguments.option("name").toText()),
+             label(priceText(arguments) + "  可加購 " + allowed.toString()),
+             field(addOnQuantity, "數量").quantity().between(std::min(Decimal(1), allowed), allowed).named("getkey1"),
+             beside({gap(), okButton([this] { finish({.key = get(addOnQuantity).toString()}); }, "加購"),
+                     closeButton([this] { cancel(); })})}));
     }
 };
 

@@ -84,6 +84,27 @@ QString text(const Row& row, const char* name) {
     return row.value(name).toText();
 }
 
+/// Asks the add-on window for the add-on that `offer.counted` of the goods has earned: the offered quantity (one where
+/// the promotion names none) each whole time the required quantity is counted. No more than that is taken at the
+/// promotion's price, whatever the window answers; nothing where the goods are not yet enough or the window takes
+/// none.
+std::optional<Decimal> takeAddOn(AddOnOffer& offer, OrderingWindows& windows) {
+    if (offer.required.sign() <= 0 || offer.required > offer.counted)
+        return std::nullopt;
+    const Decimal each = offer.offered.sign() > 0 ? offer.offered : Decimal(1);
+    offer.allowed = (offer.counted / offer.required).truncated() * each;
+    const AddOnTaken taken = windows.addOn(offer);
+    if (!taken.taken || taken.quantity.sign() <= 0)
+        return std::nullopt;
+    return std::min(taken.quantity, offer.allowed);
+}
+
+/// The add-on's promotion price, or the promotion's rate on its list price.
+Decimal addOnPrice(const AddOnOffer& offer, int decimals) {
+    return offer.promotionPrice.sign() > 0 ? offer.promotionPrice
+                                           : (offer.promotionRate * offer.listPrice / 100).rounded(decimals);
+}
+
 /// The ordered line, the promotion lines and the rest of one touch, with what it needs to know more than once.
 class Step {
 public:
@@ -104,8 +125,9 @@ private:
     Row& line() { return order_.lines[goods_.line]; }
 
     PromotionRefusal apply(const Kind& kind) {
-        Condition goods = columnOf(kind.table, "tsmno") == goods_.keys.menu.trimmed() &&
-                          columnOf(kind.table, "gpkno") == goods_.keys.goodsRow;
+        // The lines that name the goods, as the till finds them, or its menu goods where they name none.
+        Condition goods = trade::promotionLinesOf(
+            kind.table, goods_.goodno, trade::MenuGoods{.menu = goods_.keys.menu, .goodsRow = goods_.keys.goodsRow});
         if (kind.threshold)
             goods &= columnOf(kind.table, "dstype") == lineThreshold;
         std::vector<Row> rows;
@@ -213,8 +235,33 @@ private:
         return store_.firstOrBlank(from(goods::table).where(goods::goodno == goodno))[goods::cost];
     }
 
+    /// The add-on's goods: its menu goods where the promotion names them; else, as a promotion saved before the menu
+    /// names only its goods number, that goods' row on the ordered goods' menu or on another; else the goods itself.
+    Row addOnGoods(const Row& row) {
+        if (!text(row, "tsmno2").trimmed().isEmpty())
+            return menuGoods(text(row, "tsmno2"), flag(row, "gpkno2"))
+                .set(qkmmg::tsmno, text(row, "tsmno2"))
+                .set(qkmmg::pkno, flag(row, "gpkno2"));
+        const QString goodno = text(row, "goodno2").trimmed();
+        Row found(qkmmg::table);
+        if (goodno.isEmpty())
+            return found;
+        for (const Row& each : store_.fetch(from(qkmmg::table).where(qkmmg::goodno == goodno))) {
+            if (each[qkmmg::tsmno].trimmed() == goods_.keys.menu.trimmed())
+                return each;
+            if (found[qkmmg::goodno].isEmpty())
+                found = each;
+        }
+        if (!found[qkmmg::goodno].isEmpty())
+            return found;
+        const Row item = store_.firstOrBlank(from(goods::table).where(goods::goodno == goodno));
+        return found.set(qkmmg::goodno, goodno)
+            .set(qkmmg::goodname2, item[goods::goodname])
+            .set(qkmmg::listprice, item[goods::listprice]);
+    }
+
     void offerAddOn(const Row& row) {
-        const Row addOn = menuGoods(text(row, "tsmno2"), flag(row, "gpkno2"));
+        const Row addOn = addOnGoods(row);
         AddOnOffer offer{.goodsName = menuGoods(goods_.keys.menu, goods_.keys.goodsRow)[qkmmg::goodname2],
                          .goodno = addOn[qkmmg::goodno],
                          .name = addOn[qkmmg::goodname2],
@@ -225,20 +272,12 @@ private:
                          .required = number(row, "tradeqty"),
                          .offered = number(row, "tradeqty2"),
                          .counted = counted()};
-        // As the window has always been told: the required quantity over the counted one.
-        if (offer.counted.sign() != 0)
-            offer.allowed = (offer.required / offer.counted).truncated() * offer.offered;
-        if (offer.required.sign() <= 0 || offer.required > offer.counted)
+        const std::optional<Decimal> quantity = takeAddOn(offer, windows_);
+        if (!quantity)
             return;
-        const AddOnTaken taken = windows_.addOn(offer);
-        if (!taken.taken || taken.quantity.sign() <= 0)
-            return;
-        const Decimal price = offer.promotionPrice.sign() > 0
-                                  ? offer.promotionPrice
-                                  : (offer.promotionRate * offer.listPrice / 100).rounded(session_.decimals().price);
         Row& added =
-            addLine(Keys{.menu = text(row, "tsmno2"), .category = addOn[qkmmg::kpkno], .goodsRow = flag(row, "gpkno2")},
-                    offer.goodno, offer.name, taken.quantity, price, offer.cost);
+            addLine(Keys{.menu = addOn[qkmmg::tsmno], .category = addOn[qkmmg::kpkno], .goodsRow = addOn[qkmmg::pkno]},
+                    offer.goodno, offer.name, *quantity, addOnPrice(offer, session_.decimals().price), offer.cost);
         added.set(opitem::gnote15, "Y");
     }
 
@@ -347,18 +386,13 @@ std::optional<AddOnSale> sellAddOn(Session& session, Store& store, const QString
                      .required = (*row)[promotion2::tradeqty],
                      .offered = (*row)[promotion2::tradeqty2],
                      .counted = counted};
-    // As the window has always been told: the required quantity over the counted one.
-    if (!counted.isZero())
-        offer.allowed = (offer.required / counted).truncated() * offer.offered;
-    if (offer.required.sign() <= 0 || offer.required > counted)
+    const std::optional<Decimal> quantity = takeAddOn(offer, windows);
+    if (!quantity)
         return std::nullopt;
-    const AddOnTaken taken = windows.addOn(offer);
-    if (!taken.taken || taken.quantity.sign() <= 0)
-        return std::nullopt;
-    const Decimal price = offer.promotionPrice.sign() > 0
-                              ? offer.promotionPrice
-                              : (offer.promotionRate * offer.listPrice / 100).rounded(session.decimals().price);
-    return AddOnSale{.goodno = offer.goodno, .quantity = taken.quantity, .price = price, .cost = offer.cost};
+    return AddOnSale{.goodno = offer.goodno,
+                     .quantity = *quantity,
+                     .price = addOnPrice(offer, session.decimals().price),
+                     .cost = offer.cost};
 }
 
 PromotionRefusal promote(Session& session, Order& order, const JustOrdered& goods, OrderingWindows& windows,

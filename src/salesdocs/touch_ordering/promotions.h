@@ -25,7 +25,8 @@ struct AddOnOffer {
     Decimal promotionPrice, promotionRate;
     /// The quantity that earns the add-on, the add-on's quantity, and how much of the goods the order holds.
     Decimal required, offered, counted;
-    /// The required quantity divided by the counted one, in whole times the offered quantity; 0 when none is counted.
+    /// The most that is taken at the promotion's price: the offered quantity for each whole time that the counted
+    /// quantity holds the required one.
     Decimal allowed;
 };
 
@@ -52,6 +53,7 @@ struct CombinationOffer {
 /// The goods that a touch has just ordered, as the promotions see it.
 struct JustOrdered {
     Keys keys;
+    QString goodno;    // of the goods master
     int line = -1;     // in the order's lines
     int groupKey = 0;  // of the line and its set-meal items
     QString sizeName;  // of the chosen size, empty for none

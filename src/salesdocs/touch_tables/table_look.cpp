@@ -36,6 +36,8 @@ std::optional<Decimal> diningFraction(const QString& intime, const Decimal& allo
 
 namespace {
 
+constexpr int merged = 1; // qktable.tablebind of a merged group's tables
+
 QString dinersText(int people, const Decimal& amount, bool showsAmount, int decimals) {
     QString text = QString::number(people) + "人";
     if (showsAmount && !amount.isZero())
@@ -57,6 +59,10 @@ void showDiningTime(TileLook& look, const Decimal& fraction, const Settings& set
 TileLook lookOf(const Row& table, const Settings& settings, int amountDecimals, const QDateTime& now) {
     TileLook look;
     look.state = table[qktable::nowcond].trimmed();
+    // A free table of a merged group says so, so that the group does not look like free tables on their own.
+    if (look.state.isEmpty() && table[qktable::tablebind] == merged)
+        look.state =
+            table[qktable::btableno].trimmed().isEmpty() ? "併桌" : "併入" + table[qktable::btableno].trimmed();
     look.time = table[qktable::intime].trimmed();
     Decimal amount = table[qktable::tamount];
     const int surcharge = settings[setting::tableSurchargePercent];

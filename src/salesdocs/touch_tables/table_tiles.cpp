@@ -86,6 +86,8 @@ public:
     bool firstWarning = false, secondWarning = false, printed = false;
     QFont captionFont;
     int corners = 0; // 0 square to 9 round
+    /// The map's cursor is on it.
+    bool current = false;
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -96,17 +98,14 @@ protected:
         const qreal radius = std::min(body.width(), body.height()) * std::clamp(corners, 0, 9) / 18.0;
         painter.drawRoundedRect(body, radius, radius);
         painter.setPen(Qt::black);
-        painter.setFont(captionFont);
-        const QFontMetrics metrics(captionFont);
-        const QRect text = body.adjusted(4, 2, -4, -6);
+        const QRect text = textPlace();
+        const QStringList lines = shownLines();
+        const auto [heading, small] = fitted(text.height());
+        painter.setFont(heading);
         painter.drawText(text, Qt::AlignTop | Qt::AlignHCenter | Qt::TextWordWrap, caption);
-        QFont small = this->font();
         painter.setFont(small);
         const int line = QFontMetrics(small).height();
-        QStringList lines{look.time};
-        if (!look.compact)
-            lines << look.diners << look.state;
-        int top = text.top() + metrics.height() + 1;
+        int top = text.top() + QFontMetrics(heading).height() + 1;
         for (const QString& shown : lines) {
             if (!shown.isEmpty())
                 painter.drawText(QRect(text.left(), top, text.width(), line), Qt::AlignHCenter, shown);
@@ -130,10 +129,38 @@ protected:
             painter.setPen(QPen(found->second.first, found->second.second));
             painter.drawRoundedRect(rect().adjusted(2, 2, -2, -2), radius, radius);
         }
-        if (hasFocus()) {
-            painter.setPen(QPen(Qt::black, 1, Qt::DashLine));
-            painter.drawRect(rect().adjusted(0, 0, -1, -1));
+        // The cursor: a frame in the highlight's colour inside the edge, seen on every shade.
+        if (current || hasFocus()) {
+            painter.setPen(QPen(palette().color(QPalette::Highlight), 3, Qt::DashLine));
+            painter.drawRect(rect().adjusted(1, 1, -2, -2));
         }
+    }
+
+public:
+    QRect textPlace() const { return rect().adjusted(5, 3, -5, -7); }
+    QStringList shownLines() const {
+        QStringList lines{look.time};
+        if (!look.compact)
+            lines << look.diners << look.state;
+        return lines;
+    }
+    /// The caption's font and the lines' font, smaller alike where a low tile would cut off its last line (the
+    /// state), down to a size still read.
+    std::pair<QFont, QFont> fitted(int height) const {
+        QFont heading = captionFont, small = font();
+        while (neededHeight(heading, small) > height && pixelsOf(small) > 8) {
+            heading.setPixelSize(std::max(8, pixelsOf(heading) - 1));
+            small.setPixelSize(pixelsOf(small) - 1);
+        }
+        return {heading, small};
+    }
+    int neededHeight(const QFont& heading, const QFont& small) const {
+        return QFontMetrics(heading).height() + 1 + int(shownLines().size()) * QFontMetrics(small).height();
+    }
+
+private:
+    static int pixelsOf(const QFont& font) {
+        return font.pixelSize() > 0 ? font.pixelSize() : QFontMetrics(font).height() * 3 / 4;
     }
 };
 
@@ -210,12 +237,23 @@ bool TableTile::canEnter() const {
 }
 
 void TableTile::enter() {
+    face_->current = true;
     face_->update();
 }
 
 bool TableTile::leave() {
+    face_->current = false;
     face_->update();
     return true;
+}
+
+bool TableTile::showsCursor() const {
+    return face_->current;
+}
+
+bool TableTile::showsEveryLine() const {
+    const auto [heading, small] = face_->fitted(face_->textPlace().height());
+    return face_->neededHeight(heading, small) <= face_->textPlace().height();
 }
 
 QString TableTile::caption() const {
@@ -233,6 +271,13 @@ bool TableTile::keyPressed(const QKeyEvent& event) {
         room_.host.tap(key);
         return true;
     }
+    // On a tile a digit alone is the map's command of that number, as with Alt: 換桌(4) answers 4.
+    if ((event.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && event.key() >= Qt::Key_1 &&
+        event.key() <= Qt::Key_9)
+        if (Button* command = Button::withHotKey(form, QChar('0' + (event.key() - Qt::Key_0)))) {
+            command->press();
+            return true;
+        }
     if (isArrow(event.key()) && event.modifiers().testFlag(Qt::ControlModifier) &&
         room_.host.nudge(key, event.key(), event.modifiers().testFlag(Qt::ShiftModifier)))
         return true;

@@ -2,7 +2,8 @@
 
 // What the table maps share: a tile for each table of the shown area, placed in a scrolled room, and the timer that
 // reads the tables again while nothing is being chosen. A tile is tapped by a click, or by Enter or the space bar
-// when the cursor is on it; the arrow keys move the cursor to the nearest tile in their direction.
+// when the cursor is on it; the arrow keys move the cursor to the nearest tile in their direction, and a digit presses
+// the map's command button of that number.
 
 #include "framework/forms.h"
 #include "salesdocs/touch_tables/table_service.h"
@@ -80,6 +81,10 @@ public:
     bool canEnter() const override;
     void enter() override;
     bool leave() override;
+    /// Whether it shows the map's cursor on it.
+    bool showsCursor() const;
+    /// Whether its caption and all its lines fit inside it, as it draws them.
+    bool showsEveryLine() const;
     void refresh() override {}
     QString caption() const override;
     void setCaption(const QString&) override {}

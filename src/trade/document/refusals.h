@@ -20,8 +20,6 @@ inline constexpr auto heldBy = "此%1已由%2 %3 %4";
 inline constexpr auto unchangeable = "%1不可變更";
 /// Why a held cheque may not be edited so.
 inline constexpr auto notToDeleteOrChange = "不可刪除或變更";
-/// Goods withdrawn from sale from day %1 to day %2, at the till, the touch screens and the sales slip alike.
-inline constexpr auto withdrawnFromSale = "此商品目前於%1~%2停賣狀態,請選擇其它商品";
 /// Goods that a time-limited promotion sells only on its own days.
 inline constexpr auto promotedOnOtherDays = "此商品為限時促銷";
 

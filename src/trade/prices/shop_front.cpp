@@ -2,7 +2,6 @@
 
 #include "core/session/refusal.h"
 #include "core/settings/touch_ordering.h"
-#include "schema/tables/endsales.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/promotion1.h"
 #include "schema/tables/promotion2.h"
@@ -27,9 +26,8 @@ bool holdsOn(const Row& row, Date day, bool withDay10) {
     return !hasRules || flag(row, QString("day%1").arg(day.toQDate().dayOfWeek())) == 1;
 }
 
-std::optional<Row> inForce(Store& store, const TableDef& table, const Column<QString>& goodno, const QString& code,
-                           const DateTime& now) {
-    for (const Row& row : store.fetch(from(table).where(goodno == code)))
+std::optional<Row> inForce(Store& store, const TableDef& table, const QString& code, const DateTime& now) {
+    for (const Row& row : store.fetch(from(table).where(promotionLinesOf(table, code, std::nullopt))))
         if (inPeriod(row, now))
             return row;
     return std::nullopt;
@@ -37,16 +35,17 @@ std::optional<Row> inForce(Store& store, const TableDef& table, const Column<QSt
 
 } // namespace
 
-void refuseWithdrawn(const Session& session, Store& store, const QString& goodno, Date today) {
-    const std::optional<Row> stop =
-        store.first(from(endsales::table).where(endsales::goodno == goodno).orderBy({endsales::line_no}));
-    if (!stop || (*stop)[endsales::gmark] != 0)
-        return;
-    const Date first = (*stop)[endsales::besdate], last = (*stop)[endsales::eesdate];
-    if ((first.isEmpty() || first <= today) && !last.isEmpty() && today <= last)
-        throw Refusal(QString(refusals::withdrawnFromSale)
-                          .arg(first.toString(session.dateStyle()), last.toString(session.dateStyle())),
-                      BoxKind::information);
+Condition promotionLinesOf(const TableDef& table, const QString& goodno, const std::optional<MenuGoods>& onMenu) {
+    const auto ofMenuGoods = [&] {
+        return *table.column("tsmno") == onMenu->menu.trimmed() && *table.column("gpkno") == onMenu->goodsRow;
+    };
+    const ColumnDef* named = table.column("goodno");
+    if (named == nullptr)
+        return onMenu ? ofMenuGoods() : Condition::never();
+    Condition lines = goodno.trimmed().isEmpty() ? Condition::never() : *named == goodno.trimmed();
+    if (onMenu)
+        lines = std::move(lines) || (*named == QString() && ofMenuGoods());
+    return lines;
 }
 
 bool inPeriod(const Row& promotion, const DateTime& now) {
@@ -61,7 +60,7 @@ TimedPromotion timedPromotionOf(const Session& session, Store& store, const QStr
                                 const DateTime& now) {
     if (!session.settings[setting::touchTimedPromotions])
         return {};
-    const std::optional<Row> row = inForce(store, promotion1::table, promotion1::goodno, goodno, now);
+    const std::optional<Row> row = inForce(store, promotion1::table, goodno, now);
     if (!row)
         return {};
     if (!holdsOn(*row, now.date(), true))
@@ -81,7 +80,7 @@ std::optional<Row> quantityPromotionOf(const Session& session, Store& store, con
                                        const DateTime& now) {
     if (!session.settings[setting::touchQuantityPromotions])
         return std::nullopt;
-    std::optional<Row> row = inForce(store, promotion2::table, promotion2::goodno, goodno, now);
+    std::optional<Row> row = inForce(store, promotion2::table, goodno, now);
     if (row && !holdsOn(*row, now.date(), false))
         return std::nullopt;
     return row;

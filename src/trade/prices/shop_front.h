@@ -3,15 +3,26 @@
 // What the shop front holds against a goods item wherever it is sold by its number, at the till, on the sales slip and
 // on the touch screens' item tiles: a period withdrawn from sale, and the time-limited and quantity promotions.
 
+#include "core/lookup/withdrawn.h"
 #include "core/session/session.h"
 #include "platform/values/date.h"
 
 namespace qnvex::trade {
 
-/// Refuses `goodno` on `today` where it is withdrawn from sale (`refusals::withdrawnFromSale`). Its first stop of the
-/// list decides: one whose selling has resumed (`gmark` not 0) holds nothing, an empty first day lies before every
-/// day, and an empty last day ends nothing.
-void refuseWithdrawn(const Session& session, Store& store, const QString& goodno, Date today);
+/// Goods withdrawn from sale, refused on every road that sells them.
+using qnvex::refuseWithdrawn;
+
+/// Where a touch menu sells the goods: its menu and the goods' key in it.
+struct MenuGoods {
+    QString menu;
+    int goodsRow = 0;
+};
+
+/// The lines of a promotion table that are the goods': where the table names goods, those that name `goodno`, and,
+/// for goods ordered from a touch menu (`onMenu`), those of its menu goods that name no goods; where it names none,
+/// those of the menu goods. The till and the ordering screens find a promotion by this one condition, so that one
+/// saved before the goods were on a menu, whose menu keys are blank, holds on both.
+Condition promotionLinesOf(const TableDef& table, const QString& goodno, const std::optional<MenuGoods>& onMenu);
 
 /// Whether a promotion row is in force at `now`: its dates and its daily hours, both included. Hours that end before
 /// they begin never hold.

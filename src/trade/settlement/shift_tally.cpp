@@ -51,6 +51,7 @@ void returnAsSlip(const Row& back, Row& row) {
         .set(outp::ctmno, back[outback::ctmno])
         .set(outp::salesno, back[outback::salesno])
         .set(outp::deptno, back[outback::deptno])
+        .set(outp::machno, back[outback::machno])
         .set(tally::returned, back[outback::tamount]);
 }
 
@@ -96,9 +97,9 @@ WorkTable talliedDocuments(Session& session, const TallyRequest& request) {
         gatherRows(session.store, request.history, selecting(outp::table, {}, slipColumns).where(slipsWanted),
                    selecting(houtp::table, outp::table.name, slipColumns).where(slipsWanted), {outp::tradedate})
             .widened(tallyColumns());
-    const std::vector<ColumnDef> returnColumns{outback::tradeno,   outback::tradedate, outback::tradedate2,
-                                               outback::tradetime, outback::ctmno,     outback::salesno,
-                                               outback::deptno,    outback::tamount,   outback::cashpay};
+    const std::vector<ColumnDef> returnColumns{
+        outback::tradeno, outback::tradedate, outback::tradedate2, outback::tradetime, outback::ctmno,
+        outback::salesno, outback::deptno,    outback::tamount,    outback::cashpay,   outback::machno};
     const WorkTable returns = gatherRows(
         session.store, request.history, selecting(outback::table, {}, returnColumns).where(returnsWanted),
         selecting(houtback::table, outback::table.name, returnColumns).where(returnsWanted), {outback::tradedate});

@@ -3,7 +3,8 @@
 // What the front desk took, by business day, shift (`schno`) and terminal (`machno`), as `business_day.h` places each
 // document: the sales slips with what they came to and what paid them, the returns and the advances received. The
 // daily and shift reports and the companion's day takings all read it, so that they never disagree. Returns and
-// advances carry no shift or terminal: they count in the shift whose hours hold their time.
+// advances carry no shift: they count in the shift whose hours hold their time. A till return carries the till's
+// terminal, and counts at it beside its sales; other returns and the advances carry none.
 
 #include "core/session/session.h"
 #include "platform/store/work_table.h"

@@ -52,6 +52,7 @@ struct FrontDeskReports : ReportClerk {
                                              .set(outback::tradeno, "R2")
                                              .set(outback::tradedate, day.addDays(1))
                                              .set(outback::tradetime, "01:10")
+                                             .set(outback::machno, "T1")
                                              .set(outback::tamount, 20));
         });
     }
@@ -65,16 +66,17 @@ struct FrontDeskReports : ReportClerk {
     const Date day{2026, 5, 4};
 };
 
-TEST_F(FrontDeskReports, ATerminalLeavesOutTheDesksOwnDocumentsAShiftTakesWhatCountsInItAndVoidedSlipsOnlyWhenAsked) {
+// R2, a till return at T1, counts with T1's sales; the advance and R1, of no terminal, stand apart.
+TEST_F(FrontDeskReports, ATerminalTakesItsReturnsAndLeavesOutTheDesksOwnDocumentsAShiftTakesWhatCountsInIt) {
     fill(store);
     clerk.open("pdateclass");
-    EXPECT_THAT(shifts(), ElementsAre(" 0 0 60 60 30", " 0 0 0 0 20", "T1 2 300 300 0 0", "T2 1 40 40 0 0"));
+    EXPECT_THAT(shifts(), ElementsAre(" 0 0 60 60 30", "T1 2 300 300 0 20", "T2 1 40 40 0 0"));
     clerk.click("omitvoided");
-    EXPECT_THAT(shifts(), ElementsAre(" 0 0 60 60 30", " 0 0 0 0 20", "T1 3 1300 1300 0 0", "T2 1 40 40 0 0"));
+    EXPECT_THAT(shifts(), ElementsAre(" 0 0 60 60 30", "T1 3 1300 1300 0 20", "T2 1 40 40 0 0"));
     clerk.click("omitvoided").fill("schno", "3").fill("schno_to", "3");
-    EXPECT_THAT(shifts(), ElementsAre(" 0 0 0 0 20", "T1 2 300 300 0 0", "T2 1 40 40 0 0"));
+    EXPECT_THAT(shifts(), ElementsAre("T1 2 300 300 0 20", "T2 1 40 40 0 0"));
     clerk.fill("machno", "T1").fill("machno_to", "T1");
-    EXPECT_THAT(shifts(), ElementsAre("T1 2 300 300 0 0"));
+    EXPECT_THAT(shifts(), ElementsAre("T1 2 300 300 0 20"));
 }
 
 TEST_F(FrontDeskReports, AnEmptyDaySaysSoAndPutsNothingOut) {
@@ -94,7 +96,9 @@ TEST_F(FrontDeskReports, OnTheServerRouteTheShiftIsReadFromTheServersBooks) {
     NEEDS_TEST_SERVER();
     fill(keepBooksIn(firm.session, newTestDatabase()).store);
     clerk.open("pdateclass");
-    EXPECT_THAT(shifts(), ElementsAre(" 0 0 60 60 30", " 0 0 0 0 20", "T1 2 300 300 0 0", "T2 1 40 40 0 0"));
+    EXPECT_THAT(shifts(), ElementsAre(" 0 0 60 60 30", "T1 2 300 300 0 20", "T2 1 40 40 0 0"));
+    clerk.fill("machno", "T1").fill("machno_to", "T1");
+    EXPECT_THAT(shifts(), ElementsAre("T1 2 300 300 0 20"));
     EXPECT_FALSE(store.any(from(outp::table)));
 }
 

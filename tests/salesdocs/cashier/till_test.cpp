@@ -12,6 +12,7 @@
 #include "schema/tables/ctm.h"
 #include "schema/tables/dgoods.h"
 #include "schema/tables/goods.h"
+#include "schema/tables/mach.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
@@ -242,6 +243,27 @@ TEST_F(TillStories, ATillReturnIsAReturnOfNoMoreThanTheTillSold) {
     }
     EXPECT_THAT((std::vector{returns, returned, paidBack, taken}),
                 ElementsAre(2, 190, 190, slip()[outp::tamount] - 190));
+}
+
+// With machine numbers set, the till's refunds count at the machine that paid them out, beside its sales, both when
+// the day is tallied whole and when the machine is asked for.
+TEST_F(TillStories, ATillReturnCountsAtItsMachine) {
+    firm.add(mach::table, {{mach::machno, "T1"}, {mach::stno, "W1"}});
+    settings.set(setting::cashierMachine, "T1");
+    clerk.open("output3").keys("G1{Enter}{F3}2{Enter}{F7}{F8}{Ctrl+A}500{Enter}{Enter}");
+    clerk.keys("G1{Enter}{F3}-1{Enter}{F7}{F8}{Enter}{Enter}");
+    ASSERT_EQ(store.count(from(outback::table)), 1);
+    EXPECT_EQ(store.value(outback::machno, from(outback::table)), "T1");
+
+    const Date today = firm.session.today();
+    for (const Condition& returns : {Condition(), outback::machno == "T1"}) {
+        const WorkTable shifts = trade::talliedShifts(
+            trade::talliedDocuments(firm.session, {.first = today, .last = today, .returns = returns}));
+        ASSERT_EQ(shifts.size(), 1);
+        EXPECT_EQ(shifts[0][outp::machno], "T1");
+        EXPECT_EQ(shifts[0][trade::tally::returns], 1);
+        EXPECT_EQ(shifts[0][trade::tally::returned], 95);
+    }
 }
 
 TEST_F(TillStories, F2AsksBeforeItThrowsTheSaleAway) {

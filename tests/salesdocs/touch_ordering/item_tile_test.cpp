@@ -346,7 +346,7 @@ TEST_F(ItemTiles, AQuantityPromotionOffersItsAddOnOnceTheQuantityIsReached) {
     ASSERT_EQ(order.lines.size(), 3);
     const Row& addOn = order.lines[2];
     EXPECT_EQ(addOn[opitem::goodno], "A1");
-    EXPECT_EQ(addOn[opitem::tradeqty], 2);
+    EXPECT_EQ(addOn[opitem::tradeqty], 1); // two asked for, one earned
     EXPECT_EQ(addOn[opitem::saleprice], 15);
     EXPECT_EQ(addOn[opitem::cost], 12);
     EXPECT_EQ(addOn[opitem::okind], "促");

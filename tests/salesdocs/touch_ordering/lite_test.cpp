@@ -7,6 +7,7 @@
 #include "salesdocs/touch_ordering/lite_goods.h"
 #include "salesdocs/touch_ordering/ordering_tree.h"
 #include "salesdocs/touch_ordering/selections.h"
+#include "schema/tables/endsales.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/qkmenu.h"
@@ -15,6 +16,7 @@
 #include "schema/tables/taste.h"
 #include "support/files.h"
 #include "support/test_firm.h"
+#include "support/transacted.h"
 
 #ifndef Q_OS_WIN
 #include "support/pseudo_terminal.h"
@@ -148,6 +150,17 @@ TEST_F(LiteOrders, AnItemIsANewLineOfOneEachTouchAndItsPromotionHoldsFromTheFirs
     EXPECT_EQ(taken.header[outp::bmaxno], 7);
     EXPECT_EQ(missing.totals.amount, 99 + 99 + 120);
     EXPECT_EQ(missing.totals.quantity, 4);
+}
+
+TEST_F(LiteOrders, GoodsWithdrawnFromSaleAreRefusedUntilTheirPeriodEnds) {
+    transacted(firm.store, [&] { firm.store.update(qkmenui::table, {{qkmenui::goodno, "G1"}}, qkmenui::pkno == 1); });
+    firm.add(
+        endsales::table,
+        {{endsales::goodno, "G1"}, {endsales::besdate, Date(2026, 12, 15)}, {endsales::eesdate, Date(2026, 12, 25)}});
+    EXPECT_THROW(order(1, "牛肉麵"), Refusal);
+    EXPECT_TRUE(taken.lines.empty());
+    EXPECT_EQ(taken.header[outp::imaxno], 7);
+    EXPECT_TRUE(order(1, "牛肉麵", Date(2026, 12, 26)).added);
 }
 
 TEST_F(LiteOrders, ASetMealBringsItsItemsUnderOneGroupKeyAndTheyNeitherCountNorPrice) {

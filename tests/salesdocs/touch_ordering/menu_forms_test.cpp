@@ -1,6 +1,7 @@
 #include "core/lookup/lookup.h"
 #include "core/settings/dining_tables.h"
 #include "salesdocs/shop_front_story.h"
+#include "schema/tables/endsales.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/psusermark.h"
 #include "schema/tables/qkmenu.h"
@@ -9,6 +10,7 @@
 #include "schema/tables/qkmmk.h"
 #include "schema/tables/qktable.h"
 #include "support/clerk.h"
+#include "trade/document/refusals.h"
 
 #include <gmock/gmock.h>
 
@@ -80,6 +82,24 @@ TEST_F(NewRestaurant, TypesItsMenuAndTablesWhichTheScreensThenShow) {
     clerk.open("tablemap", {.key = "A"}).photograph("tablemap-new");
     clerk.click("Tablebtn" + QString::number(table[qktable::pkno]));
     EXPECT_EQ(clerk.formName(), "output4");
+}
+
+TEST_F(NewRestaurant, GoodsWithdrawnFromSaleAreNotTakenOntoAMenu) {
+    const Date today = firm.session.today();
+    firm.add(goods::table, {{goods::goodno, "G2"}, {goods::goodname, "紅茶"}, {goods::listprice, 30}});
+    firm.add(endsales::table, {{endsales::goodno, "G2"}, {endsales::besdate, today}, {endsales::eesdate, today}});
+    const QString withdrawn =
+        QString(refusals::withdrawnFromSale).arg(firm.session.format(today), firm.session.format(today));
+    for (const char* menu : {"qkmmg", "qkmenui"}) {
+        SCOPED_TRACE(menu);
+        clerk.open(menu).keys(menu == QString("qkmmg") ? "{Alt+E}M1{Enter}1{Enter}1{Enter}" : "{Alt+E}M1{Enter}");
+        clerk.expect(withdrawn).keys("G2{Enter}");
+        clerk.keys("{Ctrl+A}G1{Enter}");
+        saveGrid();
+        clerk.keys("{Esc}");
+    }
+    EXPECT_EQ(firm.store.value(qkmmg::goodno, from(qkmmg::table)), "G1");
+    EXPECT_EQ(firm.store.value(qkmenui::goodno, from(qkmenui::table)), "G1");
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "salesdocs/touch_ordering/order.h"
 #include "salesdocs/touch_ordering/selections.h"
 #include "schema/tables/ctm.h"
+#include "schema/tables/endsales.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/outp.h"
@@ -131,7 +132,7 @@ TEST_F(TouchOrders, ASetMealAddsAnItemLineForEachChoiceUnderOneGroupKey) {
 
 TEST_F(TouchOrders, OnTheServersTablesAFailedReadRefusesWithItsStepsTextAndChangesNothing) {
     NEEDS_TEST_SERVER();
-    Store& server = giveServer(firm, {&qkmmg::table, &qkmmk::table, &goods::table, &ctm::table});
+    Store& server = giveServer(firm, {&qkmmg::table, &qkmmk::table, &goods::table, &ctm::table, &endsales::table});
     transacted(server, [&] {
         server.insert(
             qkmmg::table,

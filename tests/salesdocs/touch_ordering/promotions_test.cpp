@@ -336,17 +336,17 @@ TEST_F(TouchPromotions, EnoughOfTheGoodsOffersItsAddOnWhichUsesUpTheGoodsCounted
     EXPECT_EQ(offer.allowed, 1);
     EXPECT_EQ(taken.lines.size(), 2); // declined: nothing added, nothing used
 
-    // A third touch counts three, and the allowed quantity divides as it always has: two over three gives none.
+    // A third touch counts three, which earn one add-on: of two asked for, one is taken at the promotion's price.
     windows.addOnTaken = {.taken = true, .quantity = 2};
     order();
     ASSERT_EQ(windows.addOns.size(), 2);
     EXPECT_EQ(windows.addOns[1].counted, 3);
-    EXPECT_EQ(windows.addOns[1].allowed, 0);
+    EXPECT_EQ(windows.addOns[1].allowed, 1);
     ASSERT_EQ(taken.lines.size(), 4);
     const Row& addOn = taken.lines[3];
     EXPECT_EQ(addOn[opitem::goodno], "G2");
     EXPECT_EQ(addOn[opitem::goodname2], "可樂");
-    EXPECT_EQ(addOn[opitem::tradeqty], 2);
+    EXPECT_EQ(addOn[opitem::tradeqty], 1);
     EXPECT_EQ(addOn[opitem::saleprice], 15);
     EXPECT_EQ(addOn[opitem::saleprice2], 15);
     EXPECT_EQ(addOn[opitem::cost], 12);
@@ -362,6 +362,43 @@ TEST_F(TouchPromotions, EnoughOfTheGoodsOffersItsAddOnWhichUsesUpTheGoodsCounted
     // The goods already used count no more.
     order();
     EXPECT_EQ(windows.addOns.size(), 2);
+}
+
+// Saved before the menu, the promotion names only the goods and its add-on by their numbers; the add-on window takes
+// no more than the goods counted have earned, whatever is typed into it.
+TEST_F(TouchPromotions, AQuantityPromotionNamingOnlyGoodsOffersTheMenusAddOnUpToWhatTheOrderEarned) {
+    promotion(promotion2::table, {{"tsmno", ""},
+                                  {"gpkno", 0},
+                                  {"goodno", "G1"},
+                                  {"goodno2", "G2"},
+                                  {"tradeqty", 2},
+                                  {"tradeqty2", 1},
+                                  {"promprice", 10}});
+    struct Case {
+        Decimal first; // the quantity of the first bowl, as the keypad left it
+        Decimal asked, taken;
+    };
+    for (const Case& each : {Case{1, 5, 1}, {3, 5, 2}, {3, 1, 1}}) {
+        SCOPED_TRACE((each.first.toString() + " then " + each.asked.toString()).toStdString());
+        taken = {};
+        windows.addOns.clear();
+        windows.addOnTaken = {.taken = true, .quantity = each.asked};
+        order();
+        taken.lines[0].set(opitem::tradeqty, each.first);
+        order();
+        ASSERT_EQ(windows.addOns.size(), 1);
+        EXPECT_EQ(windows.addOns[0].name, "可樂");
+        EXPECT_EQ(windows.addOns[0].listPrice, 30);
+        EXPECT_EQ(windows.addOns[0].allowed, each.taken == 1 && each.first == 1 ? 1 : 2);
+        ASSERT_EQ(taken.lines.size(), 3);
+        const Row& addOn = taken.lines[2];
+        EXPECT_EQ(addOn[opitem::goodno], "G2");
+        EXPECT_EQ(addOn[opitem::tradeqty], each.taken);
+        EXPECT_EQ(addOn[opitem::saleprice], 10);
+        EXPECT_EQ(addOn[opitem::tsmno], "M");
+        EXPECT_EQ(addOn[opitem::tsgno], 5);
+        EXPECT_EQ(addOn[opitem::tskno], 2);
+    }
 }
 
 TEST_F(TouchPromotions, TheRestOfTheOrderMustReachTheThreshold) {

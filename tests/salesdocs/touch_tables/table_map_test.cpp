@@ -255,6 +255,38 @@ TEST_F(TableMap, LayoutModeMovesAndRenamesATable) {
     EXPECT_TRUE(a.map().timerRuns());
 }
 
+// Tiles at the size a new table takes, and at the lower size that tables once took: each shows its third line, a
+// merged pair says so, and the cursor is marked on a free table; a digit is the command of its number.
+TEST_F(TableMap, LowTilesShowTheirStateAMergedPairAndTheCursor) {
+    dine(1, "T001");
+    transacted(a.store, [&] {
+        a.store.update(qktable::table, {{qktable::tbwidth, 80}, {qktable::tbheight, 60}}, Condition());
+        a.store.update(qktable::table, {{qktable::tbheight, 80}}, qktable::pkno == 2);
+        a.store.update(qktable::table, {{qktable::nowcond, settled}, {qktable::intime, "11:00"}}, qktable::pkno == 2);
+        a.store.update(qktable::table, {{qktable::tablebind, 1}}, qktable::pkno == 3);
+        a.store.update(qktable::table, {{qktable::tablebind, 1}, {qktable::btableno, "3"}}, qktable::pkno == 4);
+    });
+    Clerk& clerk = openMap(a);
+    EXPECT_EQ(clerk.text("Tablebtn3"), "3 0人 併桌");
+    EXPECT_EQ(clerk.text("Tablebtn4"), "4 0人 併入3");
+    for (int key : {1, 2, 3, 4, 10}) {
+        SCOPED_TRACE(key);
+        EXPECT_TRUE(a.map().tile(key)->showsEveryLine());
+    }
+    clerk.keys("{Tab}");
+    ASSERT_EQ(clerk.cursor(), "Tablebtn1");
+    clerk.keys("{Down}");
+    EXPECT_EQ(clerk.cursor(), "Tablebtn10");
+    EXPECT_TRUE(a.map().tile(10)->showsCursor());
+    EXPECT_FALSE(a.map().tile(1)->showsCursor());
+    clerk.photograph("tablemap-low-tiles");
+
+    clerk.keys("{Up}4");
+    EXPECT_THAT(clerk.text("mode").toStdString(), testing::HasSubstr("換桌"));
+    clerk.expect("確定換桌至10?", Answer::yes).expect("換桌完成!").click("Tablebtn1").click("Tablebtn10");
+    EXPECT_EQ(row(10)[qktable::nowcond], dining);
+}
+
 TEST_F(TableMap, TheRefreshShowsWhatAnotherTerminalWrote) {
     Clerk& clerk = openMap(a);
     EXPECT_EQ(clerk.text("Tablebtn1"), "1 0人");

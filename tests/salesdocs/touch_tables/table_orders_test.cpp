@@ -16,16 +16,19 @@
 #include "schema/tables/cashin.h"
 #include "schema/tables/cashtra.h"
 #include "schema/tables/ctm.h"
+#include "schema/tables/endsales.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/possch.h"
+#include "schema/tables/promotion1.h"
 #include "schema/tables/psusermark.h"
 #include "schema/tables/qkarea.h"
 #include "schema/tables/qkmenu.h"
 #include "schema/tables/qkmmg.h"
 #include "schema/tables/qkmmk.h"
 #include "schema/tables/qktable.h"
+#include "schema/tables/sales.h"
 #include "schema/tables/stock.h"
 #include "schema/tables/topitem.h"
 #include "schema/tables/toutp.h"
@@ -35,6 +38,7 @@
 #include "support/server_firm.h"
 #include "support/test_firm.h"
 #include "support/transacted.h"
+#include "trade/document/refusals.h"
 #include "trade/forms.h"
 
 #include <QCoreApplication>
@@ -577,6 +581,54 @@ TEST_F(TableStories, AWaiterWhoMayNotOrderIsToldSoBeforeTheTableIsTaken) {
     EXPECT_FALSE(firm.store.any(from(toutp::table)));
 }
 
+// A promotion that names only its goods, saved before the menu, prices a table's bowl as it prices the till's, and
+// goods withdrawn from sale are refused at a table of either map as at the till.
+TEST_F(TableStories, ATablesGoodsArePromotedAndWithdrawnAsTheTillsAtEitherMap) {
+    firm.settings.set(setting::orderingTimedPromotions, true);
+    firm.settings.set(setting::touchTimedPromotions, true);
+    firm.add(goods::table, {{goods::goodno, "G2"}, {goods::listprice, 50}, {goods::quantity, 10}});
+    firm.add(qkmmg::table, {{qkmmg::tsmno, "M1"},
+                            {qkmmg::kpkno, 1},
+                            {qkmmg::pkno, 2},
+                            {qkmmg::line_no, 2},
+                            {qkmmg::goodno, "G2"},
+                            {qkmmg::goodname2, "紅茶"},
+                            {qkmmg::listprice, 50}});
+    firm.add(promotion1::table, {{promotion1::promno, "P1"},
+                                 {promotion1::goodno, "G1"},
+                                 {promotion1::promprice, 80},
+                                 {promotion1::begdate, Date(2000, 1, 1)},
+                                 {promotion1::enddate, Date(2099, 12, 31)},
+                                 {promotion1::endhour, 23},
+                                 {promotion1::endmin, 59}});
+    firm.add(
+        endsales::table,
+        {{endsales::goodno, "G2"}, {endsales::besdate, Date(2000, 1, 1)}, {endsales::eesdate, Date(2099, 12, 31)}});
+    const QString withdrawn = QString(refusals::withdrawnFromSale)
+                                  .arg(firm.session.format(Date(2000, 1, 1)), firm.session.format(Date(2099, 12, 31)));
+    transacted(firm.store, [&] { makeLiteArea(firm.store, "L", 2, 90); });
+
+    const auto orderAtTable = [&](const QString& map, const Arguments& arguments) {
+        SCOPED_TRACE(map.toStdString());
+        clerk.open(map, arguments).click("Tablebtn1");
+        ASSERT_EQ(clerk.formName(), "output4");
+        clerk.click("gbtn1").expect(withdrawn).click("gbtn2");
+        EXPECT_THAT(clerk.column("goodname2"), ElementsAre("牛肉麵"));
+        EXPECT_THAT(clerk.column("saleprice"), ElementsAre("80.00"));
+        clerk.keys("{Esc}");
+        EXPECT_EQ(clerk.formName(), map);
+        clerk.keys("{Esc}");
+    };
+    orderAtTable("tablemap", {.key = "A"});
+    orderAtTable("litetablemap", {});
+
+    firm.add(sales::table, {{sales::salesno, "U1"}});
+    firm.add(goods::table, {{goods::goodno, "Z"}});
+    firm.settings.set(setting::cashierDiscountGoods, "Z");
+    clerk.open("output3").keys("G1{Enter}").expect(withdrawn).keys("G2{Enter}");
+    EXPECT_THAT(clerk.column("saleprice"), ElementsAre("80.00"));
+}
+
 TEST_F(TableStories, APrintedTableGoesBackToTheMapWithItsLightOn) {
     firm.settings.set(setting::serialDevice, "file:" + firm.folder.filePath("com%1"));
     clerk.open("tablemap", {.key = "A"}).click("Tablebtn1").click("gbtn1").fill("inpeople", "2");
@@ -594,7 +646,7 @@ TEST_F(TableStories, WhereTheShopFrontIsOnTheServerTheMapAndItsOrdersAreTheServe
                                              &qktable::table, &qkarea::table, &psusermark::table};
     std::vector<const TableDef*> tables = moved;
     // A sale takes its shift from the server's shifts.
-    tables.insert(tables.end(), {&ctm::table, &toutp::table, &topitem::table, &possch::table});
+    tables.insert(tables.end(), {&ctm::table, &toutp::table, &topitem::table, &possch::table, &endsales::table});
     Store& server = giveServer(firm, tables);
     for (const TableDef* table : moved) {
         for (const Row& row : firm.store.fetch(from(*table)))
