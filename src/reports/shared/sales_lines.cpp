@@ -586,19 +586,11 @@ Decimal homeFigure(const Row& row, int decimals, const std::function<Decimal(con
     return (figure(row) * trade::rateOf(row)).rounded(decimals);
 }
 
-Condition inGroups(const Session& session, const ColumnDef& dtgno, bool blankPasses) {
-    const DataGroups& groups = session.user.groups;
-    if (!groups.restricted)
-        return {};
-    const Condition admitted = groups.admitting(dtgno, GroupTest::wholeItem);
-    return blankPasses ? Term(dtgno) == "" || admitted : admitted && Term(dtgno) != "";
+Condition inGroups(const Session& session, const ColumnDef& dtgno) {
+    return session.user.groups.admitting(dtgno, GroupTest::wholeItem);
 }
 
-bool admits(const Session& session, const QString& dtgno, bool blankPasses) {
-    if (!session.user.groups.restricted)
-        return true;
-    if (dtgno.trimmed().isEmpty())
-        return blankPasses;
+bool admits(const Session& session, const QString& dtgno) {
     return session.user.groups.admits(dtgno, GroupTest::wholeItem);
 }
 
