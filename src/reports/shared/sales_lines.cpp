@@ -394,8 +394,10 @@ WorkTable soldLinesReadInPlace(Session& session, const Criteria& criteria, const
     if (!inPlace)
         return soldLines(session, criteria, query);
     const auto first = std::ranges::find_if(found, [](const std::vector<Row>& part) { return !part.empty(); });
+    // Nothing found has no row to take the shape from: the plain reading gives the empty lines in their columns, which
+    // the report's steps after the reading name.
     if (first == found.end())
-        return {};
+        return soldLines(session, criteria, query);
     // The lines carried forward come in a shape of their own, and are taken by name; the others as they are.
     const ShapePtr shape = first->front().shape();
     std::vector<Row> asTheyAre, byName;

@@ -233,5 +233,20 @@ TEST_F(DetailQuery, DataGroupsAdmitWholeItemsAndEveryLineWithoutAGroup) {
     previewed("rpdayoa", {"tradeno"}, 0);
 }
 
+/// The list by project of a clerk whose groups sold nothing of the projects says so, as the list itself does.
+TEST_F(DetailQuery, AProjectListOfAClerkWhoseGroupsSoldNothingSaysSo) {
+    add(case_::table, {{"caseno", "K1"}});
+    transacted(firm.store, [&] {
+        for (const TableDef* slips : {&outp::table, &houtp::table})
+            firm.store.update(*slips, {{outp::caseno, Term("K1")}}, {});
+        firm.store.update(opitem::table, {{opitem::dtgno, Term("M")}}, {});
+        firm.store.update(hopitem::table, {{hopitem::dtgno, Term("M")}}, {});
+    });
+    firm.session.user.groups = {true, "N"};
+    clerk.keys("{Alt+H}").open("pcasedayoa").fill("caseno", "K1").fill("caseno_to", "K1");
+    clerk.expect("無資料");
+    previewed("rpcasedayoa", {"tradeno"}, 0);
+}
+
 } // namespace
 } // namespace qnvex::reports
