@@ -248,10 +248,9 @@ Condition oneOf(const Term& term, const QStringList& values) {
 }
 
 bool DataGroups::admits(const QString& code, GroupTest test) const {
-    const QString group = code.trimmed();
-    if (!restricted || group.isEmpty())
+    if (!restricted)
         return true;
-    return test == GroupTest::substring ? list.contains(group) : itemsOf(list).contains(group);
+    return test == GroupTest::substring ? list.contains(code.trimmed()) : itemsOf(list).contains(code.trimmed());
 }
 
 Condition DataGroups::admitting(const Term& code, GroupTest test) const {
@@ -259,7 +258,7 @@ Condition DataGroups::admitting(const Term& code, GroupTest test) const {
         return {};
     const Term trimmed(call("ltrim", {code.sql()}), Type::plain, false, code.reads());
     if (test == GroupTest::wholeItem)
-        return code == "" || oneOf(trimmed, itemsOf(list));
+        return oneOf(trimmed, itemsOf(list));
     return code == "" || Condition(call("instr", {Term(list).sql(), trimmed.sql()}) << " > 0", trimmed.reads());
 }
 
