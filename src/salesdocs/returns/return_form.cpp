@@ -13,6 +13,7 @@
 #include "schema/tables/outback.h"
 #include "schema/tables/sales.h"
 #include "schema/views.h"
+#include "trade/document/stamp.h"
 #include "trade/form/header_fields.h"
 
 namespace qnvex::salesdocs {
@@ -142,7 +143,7 @@ void ReturnForm::onNew() {
     DocumentForm::onNew();
     set(outback::paymark, 1);
     if (profile_.isFull())
-        header().set(outback::erpuser, session.user.code).set(outback::dtgno, session.user.group);
+        trade::stampKeyer(session, header());
     if (settings[setting::salesSettlementStyle] == 1 && !slipCustomer_.isEmpty())
         header()
             .set(outback::ctmno, slipCustomer_)

@@ -17,6 +17,7 @@
 #include "schema/tables/sig.h"
 #include "schema/views.h"
 #include "trade/document/kinds.h"
+#include "trade/document/stamp.h"
 #include "trade/form/header_fields.h"
 
 namespace qnvex::salesdocs {
@@ -186,7 +187,7 @@ void SlipForm::onNew() {
             set(outp::ctmno, lastCustomer_);
         return;
     }
-    header().set(outp::erpuser, session.user.code).set(outp::dtgno, session.user.group);
+    trade::stampKeyer(session, header());
     set(outp::tradetime, QTime::currentTime().toString("hh:mm"));
     if (settings[setting::useDefaultCustomer])
         header()
