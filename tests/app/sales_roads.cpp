@@ -1,0 +1,260 @@
+#include "support/sales_roads.h"
+
+#include "core/settings/operation.h"
+#include "core/settings/system.h"
+#include "schema/tables/cabinet.h"
+#include "schema/tables/cabitem.h"
+#include "schema/tables/ctm.h"
+#include "schema/tables/goods.h"
+#include "schema/tables/insitem.h"
+#include "schema/tables/instock.h"
+#include "schema/tables/kind.h"
+#include "schema/tables/outp.h"
+#include "schema/tables/qitem.h"
+#include "schema/tables/quot.h"
+#include "schema/tables/salc.h"
+#include "schema/tables/sales.h"
+#include "schema/tables/sitem.h"
+#include "schema/tables/stock.h"
+#include "support/files.h"
+#include "support/transacted.h"
+#include "trade/document/kinds.h"
+#include "trade/document/save.h"
+
+namespace qnvex {
+namespace {
+
+/// Stores a row where the firm keeps its books.
+void put(TestFirm& firm, const TableDef& table, const std::vector<std::pair<ColumnDef, Value>>& values) {
+    Store& books = firm.session.books().store;
+    Row row(table);
+    for (const auto& [column, value] : values)
+        row.set(column, value);
+    transacted(books, [&] { books.insert(table, row); });
+}
+
+QString text(const Decimal& figure) {
+    return figure.toString();
+}
+
+void closeEverything(Clerk& clerk) {
+    while (!clerk.formName().isEmpty())
+        clerk.run([form = &clerk.form()] { form->cancel(); });
+}
+
+/// A new slip of the layout for the sale's customer and warehouse, with the cursor in its first line.
+Clerk& startSlip(Clerk& clerk, const char* layout, const Sale& sale) {
+    return clerk.open(layout).keys("{Alt+A}").fill("ctmno", sale.customer).fill("stno", sale.warehouse).clickCell(
+        0, "goodno");
+}
+
+void saveNew(Clerk& clerk) {
+    clerk.expect("存檔完成,是否繼續", Answer::no).keys("{F3}");
+}
+
+void sellOnTheSlipForm(TestFirm&, Clerk& clerk, const Sale& sale) {
+    startSlip(clerk, "output", sale).keys(sale.goods + "{Enter}" + text(sale.quantity) + "{Enter}{Enter}");
+    saveNew(clerk);
+    closeEverything(clerk);
+}
+
+void sellInPackages(TestFirm&, Clerk& clerk, const Sale& sale) {
+    startSlip(clerk, "output1", sale).keys(sale.goods + "{Enter}" + text(sale.quantity) + "{Enter}{Enter}{Enter}");
+    saveNew(clerk);
+    closeEverything(clerk);
+}
+
+void sellAtTheListPrice(TestFirm&, Clerk& clerk, const Sale& sale) {
+    startSlip(clerk, "output2", sale)
+        .keys(sale.goods + "{Enter}" + text(sale.quantity) + "{Enter}" + text(sale.price) + "{Enter}100{Enter}");
+    saveNew(clerk);
+    closeEverything(clerk);
+}
+
+/// An order or a quotation of the sale, brought into a new slip by 帶單據.
+void bringInto(Clerk& clerk, const Sale& sale, const QString& keys) {
+    clerk.open("output").keys("{Alt+A}").click("salcref").keys(keys);
+    clerk.fill("stno", sale.warehouse);
+    saveNew(clerk);
+    closeEverything(clerk);
+}
+
+void sellByAnOrder(TestFirm& firm, Clerk& clerk, const Sale& sale) {
+    put(firm, salc::table,
+        {{salc::salcno, "O1"},
+         {salc::ctmno, sale.customer},
+         {salc::datadate, firm.session.today()},
+         {salc::salesno, "S1"},
+         {salc::taxmark, 1},
+         {salc::curtype, "NTD"},
+         {salc::exrate, 1}});
+    put(firm, sitem::table,
+        {{sitem::salcno, "O1"},
+         {sitem::ctmno, sale.customer},
+         {sitem::goodno, sale.goods},
+         {sitem::tradeqty, sale.quantity},
+         {sitem::saleprice, sale.price},
+         {sitem::curtype, "NTD"}});
+    bringInto(clerk, sale, "O1{Enter}{F3}");
+}
+
+void sellByAQuotation(TestFirm& firm, Clerk& clerk, const Sale& sale) {
+    put(firm, quot::table,
+        {{quot::quotno, "Q1"},
+         {quot::ctmno, sale.customer},
+         {quot::datadate, firm.session.today()},
+         {quot::salesno, "S1"},
+         {quot::taxmark, 1},
+         {quot::curtype, "NTD"},
+         {quot::exrate, 1}});
+    put(firm, qitem::table,
+        {{qitem::quotno, "Q1"},
+         {qitem::goodno, sale.goods},
+         {qitem::tradeqty, sale.quantity},
+         {qitem::saleprice, sale.price}});
+    bringInto(clerk, sale, "{Enter}Q1{Enter}{F3}");
+}
+
+/// Rung up at the front till, for its walk-in customer, and paid in cash.
+void sellAtTheTill(TestFirm&, Clerk& clerk, const Sale& sale) {
+    clerk.open("output3").keys(sale.goods + "{Enter}{F3}" + text(sale.quantity) + "{Enter}{F7}{F8}{Ctrl+A}10000{Enter}{Enter}");
+    closeEverything(clerk);
+}
+
+/// The goods' tile touched, its quantity typed in the line's window, and the slip saved.
+void sellByTheTiles(TestFirm&, Clerk& clerk, const Sale& sale) {
+    clerk.open("touchsale").click("thobj1").clickCell(0, "tradeqty").click("shape9");
+    clerk.fill("getkey1", text(sale.quantity)).fill("getkey2", text(sale.price)).click("okbtn");
+    clerk.keys("{F3}");
+    closeEverything(clerk);
+}
+
+/// What sold off the customer's counter, of goods that a placement put there.
+void sellOffTheCounter(TestFirm& firm, Clerk& clerk, const Sale& sale) {
+    Session& books = firm.session.books();
+    Row placed(cabitem::table);
+    placed.set(cabitem::goodno, sale.goods).set(cabitem::tradeqty, sale.quantity * 2);
+    placed.set(cabitem::saleprice2, sale.price).set(cabitem::saleprice, sale.price);
+    trade::save(books, trade::kinds::placement(),
+                {Row(cabinet::table)
+                     .set(cabinet::datadate, firm.session.today())
+                     .set(cabinet::stno, sale.warehouse)
+                     .set(cabinet::ctmno, sale.customer),
+                 {placed}});
+    clerk.open("upoi").keys("{Alt+A}").fill("ctmno", sale.customer);
+    clerk.keys("{F6}").fill("goodno", sale.goods).fill("tradeqty", text(sale.quantity));
+    saveNew(clerk);
+    closeEverything(clerk);
+}
+
+/// A file of one order, made a batch and the batch made slips.
+void sellByTheBatchImport(TestFirm& firm, Clerk& clerk, const Sale& sale) {
+    const QString path = firm.folder.filePath("orders.csv");
+    putFile(path, ("訂單編號,客戶代號,貨品代號,數量,單價,庫別\r\nB1," + sale.customer + "," + sale.goods + "," +
+                   text(sale.quantity) + "," + text(sale.price) + "," + sale.warehouse + "\r\n")
+                      .toUtf8());
+    firm.prompter.answerWhenever("存檔完畢", Answer::no);
+    firm.prompter.expectFile(path);
+    firm.prompter.expect("本批次共 1 筆訂單未轉銷貨單,是否轉入?", Answer::yes);
+    firm.prompter.expect("轉入銷貨單 1 張");
+    clerk.open("outpt").click("importbtn").click("makebtn");
+    closeEverything(clerk);
+}
+
+/// A return typed in a layout of the return form, of no slip named.
+void takeBackTyped(Clerk& clerk, const char* layout, const Sale& sale, const QString& keysAfterGoods) {
+    clerk.open(layout).keys("{Alt+A}").fill("ctmno", sale.customer).fill("stno", sale.warehouse);
+    clerk.keys("{F6}" + sale.goods + "{Enter}" + keysAfterGoods);
+    saveNew(clerk);
+    closeEverything(clerk);
+}
+
+} // namespace
+
+const std::vector<SaleRoad>& saleRoads() {
+    static const std::vector<SaleRoad> roads{
+        {slipForm, sellOnTheSlipForm},
+        {"銷貨單 包裝", sellInPackages},
+        {"銷貨單 定價", sellAtTheListPrice},
+        {"銷貨單 帶訂單", sellByAnOrder},
+        {"銷貨單 帶報價單", sellByAQuotation},
+        {"前檯收銀", sellAtTheTill},
+        {"觸控銷貨", sellByTheTiles},
+        {"寄售銷貨", sellOffTheCounter},
+        {"銷貨整批匯入", sellByTheBatchImport},
+    };
+    return roads;
+}
+
+const std::vector<ReturnRoad>& returnRoads() {
+    static const std::vector<ReturnRoad> roads{
+        {"銷貨退回單", slipForm,
+         [](TestFirm&, Clerk& clerk, const Sale& sale, const QString&) {
+             takeBackTyped(clerk, "outpback", sale, text(sale.returned) + "{Enter}");
+         }},
+        {"銷貨退回單 代銷貨", slipForm,
+         [](TestFirm&, Clerk& clerk, const Sale& sale, const QString& slip) {
+             clerk.open("outpback").keys("{Alt+A}").fill("otradeno", slip).click("copyslip");
+             clerk.keys("{F6}{Enter}{Enter}" + text(sale.returned) + "{Enter}");
+             saveNew(clerk);
+             closeEverything(clerk);
+         }},
+        {"銷貨退回單 包裝", slipForm,
+         [](TestFirm&, Clerk& clerk, const Sale& sale, const QString&) {
+             takeBackTyped(clerk, "outpback2", sale, text(sale.returned) + "{Enter}{Enter}{Enter}");
+         }},
+        {"銷貨退回單 定價", slipForm,
+         [](TestFirm&, Clerk& clerk, const Sale& sale, const QString&) {
+             takeBackTyped(clerk, "outpback3", sale, text(sale.returned) + "{Enter}{Enter}100{Enter}");
+         }},
+        {"前檯收銀 退貨", "前檯收銀",
+         [](TestFirm&, Clerk& clerk, const Sale& sale, const QString&) {
+             clerk.open("output3").keys(sale.goods + "{Enter}{F3}-" + text(sale.returned) +
+                                        "{Enter}{F7}{F8}{Enter}{Enter}");
+             closeEverything(clerk);
+         }},
+    };
+    return roads;
+}
+
+const SaleRoad& saleRoad(const QString& name) {
+    const auto& roads = saleRoads();
+    const auto road = std::ranges::find(roads, name, &SaleRoad::name);
+    if (road == roads.end())
+        throw std::logic_error(("no such road: " + name).toStdString());
+    return *road;
+}
+
+void openShop(TestFirm& firm, const Sale& sale) {
+    Settings& settings = firm.settings;
+    settings.set(setting::amountDecimals, 0);
+    settings.set(setting::cashierWarehouse, sale.warehouse);
+    put(firm, sales::table, {{sales::salesno, "S1"}, {sales::salesname, "王小明"}});
+    put(firm, stock::table, {{stock::stno, sale.warehouse}, {stock::stname, "門市"}});
+    put(firm, kind::table, {{kind::line_no, "K1"}, {kind::kindno, "茶具"}, {kind::sortno, 1}});
+    put(firm, ctm::table,
+        {{ctm::ctmno, sale.customer},
+         {ctm::ctmname, "永和茶行"},
+         {ctm::salesno, "S1"},
+         {ctm::credit, 1000000},
+         {ctm::taxmark, 1}});
+    put(firm, ctm::table, {{ctm::ctmno, "9999"}, {ctm::ctmname, "現金客"}, {ctm::salesno, "S1"}});
+    put(firm, goods::table,
+        {{goods::goodno, sale.goods},
+         {goods::goodname, "紫砂茶壺"},
+         {goods::unit, "個"},
+         {goods::punit1, "個"},
+         {goods::pquan1, 1},
+         {goods::kindno, "茶具"},
+         {goods::listprice, sale.price},
+         {goods::scost, 80}});
+    trade::save(firm.session.books(), trade::kinds::stockReceipt(),
+                {Row(instock::table).set(instock::datadate, firm.session.today()),
+                 {Row(insitem::table)
+                      .set(insitem::goodno, sale.goods)
+                      .set(insitem::tradeqty, sale.quantity * 10)
+                      .set(insitem::stno, sale.warehouse)
+                      .set(insitem::cost, 80)}});
+}
+
+} // namespace qnvex
