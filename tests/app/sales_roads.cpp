@@ -1,7 +1,10 @@
 #include "support/sales_roads.h"
 
+#include "app/forms.h"
+#include "core/settings/dining_tables.h"
 #include "core/settings/operation.h"
 #include "core/settings/system.h"
+#include "salesdocs/touch_tables/lite_tables.h"
 #include "schema/tables/cabinet.h"
 #include "schema/tables/cabitem.h"
 #include "schema/tables/ctm.h"
@@ -10,7 +13,13 @@
 #include "schema/tables/instock.h"
 #include "schema/tables/kind.h"
 #include "schema/tables/outp.h"
+#include "schema/tables/psusermark.h"
 #include "schema/tables/qitem.h"
+#include "schema/tables/qkarea.h"
+#include "schema/tables/qkmenu.h"
+#include "schema/tables/qkmmg.h"
+#include "schema/tables/qkmmk.h"
+#include "schema/tables/qktable.h"
 #include "schema/tables/quot.h"
 #include "schema/tables/salc.h"
 #include "schema/tables/sales.h"
@@ -44,8 +53,11 @@ void closeEverything(Clerk& clerk) {
 
 /// A new slip of the layout for the sale's customer and warehouse, with the cursor in its first line.
 Clerk& startSlip(Clerk& clerk, const char* layout, const Sale& sale) {
-    return clerk.open(layout).keys("{Alt+A}").fill("ctmno", sale.customer).fill("stno", sale.warehouse).clickCell(
-        0, "goodno");
+    return clerk.open(layout)
+        .keys("{Alt+A}")
+        .fill("ctmno", sale.customer)
+        .fill("stno", sale.warehouse)
+        .clickCell(0, "goodno");
 }
 
 void saveNew(Clerk& clerk) {
@@ -117,7 +129,8 @@ void sellByAQuotation(TestFirm& firm, Clerk& clerk, const Sale& sale) {
 
 /// Rung up at the front till, for its walk-in customer, and paid in cash.
 void sellAtTheTill(TestFirm&, Clerk& clerk, const Sale& sale) {
-    clerk.open("output3").keys(sale.goods + "{Enter}{F3}" + text(sale.quantity) + "{Enter}{F7}{F8}{Ctrl+A}10000{Enter}{Enter}");
+    clerk.open("output3").keys(sale.goods + "{Enter}{F3}" + text(sale.quantity) +
+                               "{Enter}{F7}{F8}{Ctrl+A}10000{Enter}{Enter}");
     closeEverything(clerk);
 }
 
@@ -129,18 +142,22 @@ void sellByTheTiles(TestFirm&, Clerk& clerk, const Sale& sale) {
     closeEverything(clerk);
 }
 
-/// What sold off the customer's counter, of goods that a placement put there.
-void sellOffTheCounter(TestFirm& firm, Clerk& clerk, const Sale& sale) {
-    Session& books = firm.session.books();
+/// So many of the goods placed at the customer's counter at the sale's price.
+void place(TestFirm& firm, const Sale& sale, const Decimal& quantity) {
     Row placed(cabitem::table);
-    placed.set(cabitem::goodno, sale.goods).set(cabitem::tradeqty, sale.quantity * 2);
+    placed.set(cabitem::goodno, sale.goods).set(cabitem::tradeqty, quantity);
     placed.set(cabitem::saleprice2, sale.price).set(cabitem::saleprice, sale.price);
-    trade::save(books, trade::kinds::placement(),
+    trade::save(firm.session.books(), trade::kinds::placement(),
                 {Row(cabinet::table)
                      .set(cabinet::datadate, firm.session.today())
                      .set(cabinet::stno, sale.warehouse)
                      .set(cabinet::ctmno, sale.customer),
                  {placed}});
+}
+
+/// What sold off the customer's counter, of goods that a placement put there.
+void sellOffTheCounter(TestFirm& firm, Clerk& clerk, const Sale& sale) {
+    place(firm, sale, sale.quantity * 2);
     clerk.open("upoi").keys("{Alt+A}").fill("ctmno", sale.customer);
     clerk.keys("{F6}").fill("goodno", sale.goods).fill("tradeqty", text(sale.quantity));
     saveNew(clerk);
@@ -161,6 +178,58 @@ void sellByTheBatchImport(TestFirm& firm, Clerk& clerk, const Sale& sale) {
     closeEverything(clerk);
 }
 
+/// A count of the customer's counter that finds fewer than stood there, the shortage billed on a slip (轉銷貨).
+void billACountersShortage(TestFirm& firm, Clerk& clerk, const Sale& sale) {
+    place(firm, sale, sale.quantity * 2);
+    clerk.open("ctmgck").keys("{Alt+A}").fill("ctmno", sale.customer).click("bringcounter");
+    clerk.clickCell(0, "qtyb").fill("qtyb", text(sale.quantity));
+    saveNew(clerk);
+    clerk.expect("轉檔成功,銷貨單號為:").keys("{Alt+V}");
+    closeEverything(clerk);
+}
+
+/// Guests seated at the first table of the full map, the goods' tile touched once for each, and the bill settled
+/// there (結帳).
+void sellAtATable(TestFirm&, Clerk& clerk, const Sale& sale) {
+    clerk.open("tablemap").click("Tablebtn1");
+    for (int touched = 0; touched < sale.quantity.toInt(); ++touched)
+        clerk.click("gbtn1");
+    clerk.fill("inpeople", "2").click("savebtn");
+    closeEverything(clerk);
+}
+
+/// The same at a seat of the lite map.
+void sellAtALiteTable(TestFirm&, Clerk& clerk, const Sale& sale) {
+    clerk.open("litetablemap").click("Tablebtn1");
+    for (int touched = 0; touched < sale.quantity.toInt(); ++touched)
+        clerk.click("gbtn1");
+    clerk.click("savebtn");
+    closeEverything(clerk);
+}
+
+/// The sale made on the slip form of a branch, which sends the day's set of DBF files, brought in here.
+void importTheBranchsSet(TestFirm&, Clerk& clerk, const Sale& sale) {
+    TestFirm branch;
+    branch.session.user.code = "SA";
+    openShop(branch, sale);
+    QTemporaryDir folder;
+    QString file;
+    {
+        Clerk there(branch, app::registerForms);
+        sellOnTheSlipForm(branch, there, sale);
+        const QString today = branch.session.format(branch.session.today()), picked = "yyyy/MM/dd";
+        there.ask("outputo")
+            .fill("tradedate", branch.session.today().toQDate().toString(picked))
+            .fill("tradedate_to", branch.session.today().toQDate().toString(picked));
+        there.fill("exportpath", folder.path());
+        file = there.text("exportname1");
+        there.expect("匯出成功").click("匯出").keys("{Esc}");
+    }
+    clerk.ask("outputi").fill("importpath", folder.filePath(file)).fill("duplicates", "1").fill("pricing", "1");
+    clerk.expect("匯入存檔成功!").click("匯入資料").keys("{Esc}");
+    closeEverything(clerk);
+}
+
 /// A return typed in a layout of the return form, of no slip named.
 void takeBackTyped(Clerk& clerk, const char* layout, const Sale& sale, const QString& keysAfterGoods) {
     clerk.open(layout).keys("{Alt+A}").fill("ctmno", sale.customer).fill("stno", sale.warehouse);
@@ -178,10 +247,14 @@ const std::vector<SaleRoad>& saleRoads() {
         {"銷貨單 定價", sellAtTheListPrice},
         {"銷貨單 帶訂單", sellByAnOrder},
         {"銷貨單 帶報價單", sellByAQuotation},
-        {"前檯收銀", sellAtTheTill},
+        {"前檯收銀", sellAtTheTill, true},
         {"觸控銷貨", sellByTheTiles},
+        {"餐廳桌位圖", sellAtATable},
+        {"簡易桌位圖", sellAtALiteTable},
         {"寄售銷貨", sellOffTheCounter},
+        {"寄售盤點 轉銷貨", billACountersShortage},
         {"銷貨整批匯入", sellByTheBatchImport},
+        {"銷貨資料匯入", importTheBranchsSet},
     };
     return roads;
 }
@@ -212,7 +285,8 @@ const std::vector<ReturnRoad>& returnRoads() {
              clerk.open("output3").keys(sale.goods + "{Enter}{F3}-" + text(sale.returned) +
                                         "{Enter}{F7}{F8}{Enter}{Enter}");
              closeEverything(clerk);
-         }},
+         },
+         true},
     };
     return roads;
 }
@@ -230,6 +304,8 @@ void openShop(TestFirm& firm, const Sale& sale) {
     settings.set(setting::amountDecimals, 0);
     settings.set(setting::cashierWarehouse, sale.warehouse);
     put(firm, sales::table, {{sales::salesno, "S1"}, {sales::salesname, "王小明"}});
+    // The clerk who logs in, whom the till, the touch screens and the lite tables take for the salesperson.
+    put(firm, sales::table, {{sales::salesno, firm.session.user.code}, {sales::salesname, "林店長"}});
     put(firm, stock::table, {{stock::stno, sale.warehouse}, {stock::stname, "門市"}});
     put(firm, kind::table, {{kind::line_no, "K1"}, {kind::kindno, "茶具"}, {kind::sortno, 1}});
     put(firm, ctm::table,
@@ -248,6 +324,33 @@ void openShop(TestFirm& firm, const Sale& sale) {
          {goods::kindno, "茶具"},
          {goods::listprice, sale.price},
          {goods::scost, 80}});
+    // A menu of the goods for the ordering screens, a dining room of two tables and a lite area of four seats, whose
+    // openings nobody verifies.
+    settings.set(setting::tableOpeningVerified, false);
+    put(firm, qkmenu::table, {{qkmenu::tsmno, "M1"}, {qkmenu::tsmname, "茶點"}});
+    put(firm, qkmmk::table, {{qkmmk::tsmno, "M1"}, {qkmmk::pkno, 1}, {qkmmk::line_no, 1}, {qkmmk::mkdname, "茶具"}});
+    put(firm, qkmmg::table,
+        {{qkmmg::tsmno, "M1"},
+         {qkmmg::kpkno, 1},
+         {qkmmg::pkno, 1},
+         {qkmmg::line_no, 1},
+         {qkmmg::goodno, sale.goods},
+         {qkmmg::goodname2, "紫砂茶壺"},
+         {qkmmg::listprice, sale.price}});
+    for (int key : {1, 2})
+        put(firm, qktable::table,
+            {{qktable::areano, "A"},
+             {qktable::pkno, key},
+             {qktable::tableno, QString::number(key)},
+             {qktable::line_no, key},
+             {qktable::tbleft, 10 + 110 * (key - 1)},
+             {qktable::tbtop, 10},
+             {qktable::tbwidth, 100},
+             {qktable::tbheight, 80}});
+    put(firm, qkarea::table, {{qkarea::areano, "A"}, {qkarea::imaxno, 2}});
+    // The clerk who logs in serves the tables as the salesperson.
+    put(firm, psusermark::table, {{psusermark::logno, firm.session.user.code}, {psusermark::salesno, "S1"}});
+    salesdocs::touch_tables::makeLiteArea(firm.session.books().store, "L", 4, 90);
     trade::save(firm.session.books(), trade::kinds::stockReceipt(),
                 {Row(instock::table).set(instock::datadate, firm.session.today()),
                  {Row(insitem::table)

@@ -32,12 +32,20 @@ const Sale sale;
 /// The pads of the menu whose reports are of sales, profit and what customers owe.
 const QStringList salesPads{"銷貨", "應收", "業績", "分析", "圖表"};
 
-/// What some reports insist on, or need to show what is still owed, besides their default criteria.
+/// What some reports insist on, or need to show what is still owed, besides their default criteria. A salesperson
+/// is the slip's.
 const std::map<QString, std::pair<const char*, const char*>> requiredCriteria{
-    {"pdaygout", {"goodno", "G1"}}, {"pdayos", {"salesno", "S1"}}, {"psaltotc", {"salesno", "S1"}},
+    {"pdaygout", {"goodno", "G1"}},
+    {"pdayos", {"salesno", ""}},
+    {"psaltotc", {"salesno", ""}},
     // At their defaults, what has been settled.
-    {"ptctmde1", {"dtype", "3"}},   {"ppaym", {"ptype", "3"}},
+    {"ptctmde1", {"dtype", "3"}},
+    {"ppaym", {"ptype", "3"}},
 };
+
+/// The reports that show only what customers still owe, which a slip paid as it is stored does not reach.
+const QStringList owedOnly{"pctmcard", "pctmchr", "pctmde",    "pctmde3",  "pctmde5", "pctmded",
+                           "pctmdekd", "poutday", "preceivei", "psalede2", "ptctmde"};
 
 /// The reports of those pads that show no figure of a sale, and why.
 const std::map<QString, const char*> showNoSale{
@@ -62,9 +70,141 @@ const std::map<QString, const char*> showNoSale{
     {"pigtot", "purchases"},
 };
 
-/// What a road is known to leave out of a report, as the issue that tracks it says: "road report", or "road *" for
-/// every report of the road. With 資料群組 off, "road report off".
-const std::map<QString, const char*> knownFaults{};
+/// The reports that leave out a slip without a data group.
+const QStringList leavingOutBlankGroups{
+    "pcgpro",      "pckpro",   "pctmksales", "pctmtot",  "pctmtot2", "pctmtotc", "pdaygout",  "pdayo",      "pdayoa",
+    "pdayoc",      "pdayog",   "pdayogk",    "pdayopl",  "pdayos",   "pdcgpro",  "pdeptot",   "pdob",       "pdosender",
+    "pdsalesgood", "pginout",  "pgktot",     "pmoutavg", "pogtot",   "poprofit", "poutpgtot", "poutpgtot2", "pprofit",
+    "psalede",     "psaledob", "psaltot",    "psaltot1", "psaltotc", "psamonth", "ptotsend",  "pydprof"};
+/// Those that leave out a return without one, and so do not take it off.
+const QStringList leavingOutBlankGroupReturns{"pctmtot", "pctmtot2", "pctmtotc", "pdeptot",    "pdob",    "pginout",
+                                              "pgktot",  "pmoutavg", "pogtot",   "poutpgtot2", "pprofit", "pydprof"};
+/// Those that leave out a return without a salesperson.
+const QStringList leavingOutReturnsOfNobody{"pctmksales", "pdsalesgood", "psalede", "psaledob",
+                                            "psaltot1",   "psaltotc",    "psamonth"};
+/// Those that take a till return off nothing, its sale being left out, and those that leave it out whatever the
+/// groups.
+const QStringList missingTheTillsSale{"pctmksales",  "pctmtot",  "pctmtot2", "pctmtotc", "pdeptot",
+                                      "pdsalesgood", "pgktot",   "pmoutavg", "pogtot",   "pprofit",
+                                      "psaltot1",    "psaltotc", "psamonth", "pydprof"};
+const QStringList missingTillReturns{"poutpgtot2", "psalede", "ptctmde1"};
+
+/// A fault of the product that a road is known to have, in the words of the issue that tracks it: the reports that
+/// leave out what the road stored, with 資料群組 on and off, and the columns of its header that it stores otherwise
+/// than the slip form. Each comes off the list as it is mended, which the tests say.
+struct KnownFault {
+    const char* fault;
+    QStringList roads;
+    QStringList reports;
+    QStringList columns;
+    /// With 資料群組 on or off, or only off where the user logs in as the desktop's start logs in, on the file.
+    enum class Groups { onAndOff, on, offAsStarted } groups = Groups::onAndOff;
+};
+
+const std::vector<KnownFault> knownFaults{
+    {"A slip saved without a data group is left out of 44 reports of the menu. The roads that leave the group blank: "
+     "the counter sale, a shortage billed from a counter count (寄櫃盤點 › 轉銷貨), the till, and the 包裝 and 定價 slip "
+     "forms.",
+     {"銷貨單 包裝", "銷貨單 定價", "前檯收銀", "寄售銷貨", "寄售盤點 轉銷貨"},
+     leavingOutBlankGroups,
+     {"dtgno"},
+     KnownFault::Groups::on},
+    {"Turning 資料群組 off does not help: the desktop's start never reads that setting and filters by groups anyway.",
+     {"銷貨單 包裝", "銷貨單 定價", "前檯收銀", "寄售銷貨", "寄售盤點 轉銷貨"},
+     leavingOutBlankGroups,
+     {},
+     KnownFault::Groups::offAsStarted},
+    {"The 包裝 and 定價 return forms (outpback2, outpback3) likewise, so their returns are not taken off.",
+     {"銷貨退回單 包裝", "銷貨退回單 定價"},
+     leavingOutBlankGroupReturns,
+     {"dtgno"},
+     KnownFault::Groups::on},
+    {"Turning 資料群組 off does not help: the desktop's start never reads that setting and filters by groups anyway.",
+     {"銷貨退回單 包裝", "銷貨退回單 定價"},
+     leavingOutBlankGroupReturns,
+     {},
+     KnownFault::Groups::offAsStarted},
+    {"They leave the customer's salesperson blank too, so 業務對帳明細 misses them.",
+     {"銷貨退回單 包裝", "銷貨退回單 定價"},
+     leavingOutReturnsOfNobody,
+     {"salesno"}},
+    {"The till leaves the group of its slip blank, so that a till return is taken off nothing.",
+     {"前檯收銀 退貨"},
+     missingTheTillsSale,
+     {},
+     KnownFault::Groups::on},
+    {"Turning 資料群組 off does not help: the desktop's start never reads that setting and filters by groups anyway.",
+     {"前檯收銀 退貨"},
+     missingTheTillsSale,
+     {},
+     KnownFault::Groups::offAsStarted},
+    {"Found by this test: a till return, which has no accounts month, is left out of 帳款月份貨品總計表, 業務對帳明細 and "
+     "應收帳款統計報表, with 資料群組 on and off.",
+     {"前檯收銀 退貨"},
+     missingTillReturns,
+     {"monthsec"}},
+    {"Found by this test: the till's slip is left out of 帳款月份貨品總計表, with 資料群組 on and off.",
+     {"前檯收銀"},
+     {"poutpgtot2"},
+     {}},
+    {"The touch screens and the table maps give their slips no accounts month, so 銷貨明細查詢報表 at its defaults, a "
+     "named customer's 客戶對帳單 and other month-based reports leave them out.",
+     {"觸控銷貨", "餐廳桌位圖", "簡易桌位圖"},
+     {"pctmchr", "pctmde", "pdayoa", "poutpgtot2", "ppaym", "psalede", "ptctmde1"},
+     {"monthsec"}},
+    {"Every road that writes a sales slip or a return stamps it as the slip form does (data group, accounts month, "
+     "salesperson, and the rest of its header).",
+     {"銷貨單 包裝", "銷貨單 定價"},
+     {},
+     {"erpuser", "paymdate", "pcashdate", "kindrem", "taxamount"}},
+    {"Every road that writes a sales slip or a return stamps it as the slip form does (data group, accounts month, "
+     "salesperson, and the rest of its header).",
+     {"前檯收銀"},
+     {},
+     {"erpuser", "paymdate", "pcashdate", "kindrem", "taxamount", "totqty", "mamt", "sdamt", "oamount", "otamount",
+      "otax"}},
+    {"Every road that writes a sales slip or a return stamps it as the slip form does (data group, accounts month, "
+     "salesperson, and the rest of its header).",
+     {"寄售銷貨", "寄售盤點 轉銷貨"},
+     {},
+     {"erpuser", "paymdate", "pcashdate", "kindrem", "taxamount", "totqty", "mamt", "sdamt"}},
+    {"Every road that writes a sales slip or a return stamps it as the slip form does (data group, accounts month, "
+     "salesperson, and the rest of its header).",
+     {"銷貨單 帶訂單", "銷貨單 帶報價單"},
+     {},
+     {"paymdate", "pcashdate"}},
+    {"Every road that writes a sales slip or a return stamps it as the slip form does (data group, accounts month, "
+     "salesperson, and the rest of its header).",
+     {"觸控銷貨", "餐廳桌位圖", "簡易桌位圖"},
+     {},
+     {"paymdate", "pcashdate", "curtype", "exrate"}},
+    {"Every road that writes a sales slip or a return stamps it as the slip form does (data group, accounts month, "
+     "salesperson, and the rest of its header).",
+     {"銷貨整批匯入"},
+     {},
+     {"pcashdate", "pamt", "sdamt"}},
+    {"Every road that writes a sales slip or a return stamps it as the slip form does (data group, accounts month, "
+     "salesperson, and the rest of its header).",
+     {"銷貨退回單 包裝", "銷貨退回單 定價"},
+     {},
+     {"erpuser", "taxamount"}},
+    {"Found by this test: a slip brought in from a set of DBF files leaves the customer's credit in use as it was, so "
+     "客戶基本資料卡列印 shows nothing of it.",
+     {"銷貨資料匯入"},
+     {"pctmcard"},
+     {}},
+};
+
+/// Whether a fault is known of the road in that report or column. A report is judged with 資料群組 `off` or not, and
+/// with the user logged in as the desktop's start logs in (`started`) or not.
+bool isKnown(const QString& road, const QString& what, QStringList KnownFault::*among, bool off = false,
+             bool started = true) {
+    return std::ranges::any_of(knownFaults, [&](const KnownFault& known) {
+        return known.roads.contains(road) && (known.*among).contains(what) &&
+               (known.groups == KnownFault::Groups::onAndOff || (known.groups == KnownFault::Groups::on && !off) ||
+                (known.groups == KnownFault::Groups::offAsStarted && off && started));
+    });
+}
 
 /// The figures of a report's pages, each number and amount as a value.
 std::vector<Decimal> figuresOf(const std::vector<RecordedOutput>& outputs) {
@@ -84,7 +224,8 @@ struct Ran {
     QStringList said;
 
     bool shows(const std::vector<Decimal>& any) const {
-        return std::ranges::any_of(any, [&](const Decimal& one) { return std::ranges::find(figures, one) != figures.end(); });
+        return std::ranges::any_of(
+            any, [&](const Decimal& one) { return std::ranges::find(figures, one) != figures.end(); });
     }
 };
 
@@ -112,13 +253,11 @@ public:
     explicit RoadFirm(bool onServer) : onServer_(onServer) {
         if (onServer)
             keepBooksIn(firm.session, newTestDatabase());
+        storeDataVersion(firm.settings);
+        withGroups(true);
         openShop(firm, sale);
         // The till says at its start that the firm has named no discount goods.
         firm.prompter.answerWhenever("折扣代號,未在貨品基本資料建立,請檢查", Answer::ok);
-        // The till and the touch screens sell as the user logged in, whom the firm has not made a salesperson.
-        firm.prompter.answerWhenever("登入者帳號在業務基本資料未建立", Answer::ok);
-        storeDataVersion(firm.settings);
-        withGroups(true);
     }
 
     /// 資料群組 on or off, and the user logged in again as the desktop's start logs in. On the server route the user
@@ -176,8 +315,9 @@ private:
 
     void open(const QString& name) {
         const std::vector<Bar> bars = menuBars();
-        const auto bar = std::ranges::find_if(
-            bars, [&](const Bar& each) { return each.entry.form && formVariant(firm.settings, each.entry.form) == name; });
+        const auto bar = std::ranges::find_if(bars, [&](const Bar& each) {
+            return each.entry.form && formVariant(firm.settings, each.entry.form) == name;
+        });
         clerk.run([&] { choose(firm.session, clerk.forms(), *bar); });
     }
 
@@ -194,8 +334,11 @@ private:
         firm.prompter.excused = {""};
         open(name);
         if (clerk.formName() == name) {
-            if (const auto required = requiredCriteria.find(name); required != requiredCriteria.end())
-                clerk.fill(required->second.first, required->second.second);
+            if (const auto required = requiredCriteria.find(name); required != requiredCriteria.end()) {
+                const QString value = required->second.second;
+                clerk.fill(required->second.first,
+                           value.isEmpty() ? books().firstOrBlank(from(outp::table))[outp::salesno] : value);
+            }
             clerk.keys("{Alt+V}");
             if (clerk.formName() != name) // labels ask how many of each
                 clerk.keys("{F3}");
@@ -215,6 +358,7 @@ private:
 
 /// Holds a road's report to what it should show, or to the fault that the issue knows of it.
 struct Verdicts {
+    bool started;
     int checked = 0;
     QStringList stillKnown;
 
@@ -222,17 +366,15 @@ struct Verdicts {
                const std::vector<Decimal>& expected) {
         ++checked;
         const bool right = ran.shows(expected) && ran.said.isEmpty();
-        const QString key = road + " " + report + (groups ? "" : " off");
-        const bool known = knownFaults.contains(key) || knownFaults.contains(road + " *");
-        if (known && !right)
-            return;
-        if (known && right) {
-            stillKnown << key;
+        const QString state = groups ? "on" : "off";
+        if (isKnown(road, report, &KnownFault::reports, !groups, started)) {
+            if (right)
+                stillKnown << road + " " + report + " 資料群組 " + state;
             return;
         }
         EXPECT_TRUE(right) << qPrintable(report) << " leaves out the sale of " << qPrintable(road) << " with 資料群組 "
-                           << (groups ? "on" : "off") << ": expected one of " << qPrintable(texts(expected))
-                           << ", said " << qPrintable(ran.said.join(" / "));
+                           << qPrintable(state) << ": expected one of " << qPrintable(texts(expected)) << ", said "
+                           << qPrintable(ran.said.join(" / "));
     }
 
     static QString texts(const std::vector<Decimal>& figures) {
@@ -249,6 +391,13 @@ QStringList showing(const std::map<QString, Ran>& ran, const std::vector<Decimal
         if (one.shows(expected) && one.said.isEmpty())
             names << name;
     return names;
+}
+
+/// The reports that a road's documents should reach: of what is owed only where something is.
+QStringList reached(QStringList reports, bool paid) {
+    if (paid)
+        reports.removeIf([](const QString& name) { return owedOnly.contains(name); });
+    return reports;
 }
 
 void sweepRoads(bool onServer) {
@@ -277,23 +426,21 @@ void sweepRoads(bool onServer) {
                     << qPrintable(ran.at(name).said.join(" / "));
             }
     }
-    std::cerr << "DEBUG sales " << qPrintable(salesReports.join(' ')) << "\nDEBUG returns " << qPrintable(returnReports.join(' ')) << "\n";
     ASSERT_GT(salesReports.size(), 40);
     ASSERT_GT(returnReports.size(), 20);
 
-    Verdicts verdicts;
+    Verdicts verdicts{.started = !onServer};
     for (const SaleRoad& road : saleRoads()) {
         SCOPED_TRACE(road.name.toStdString());
         RoadFirm shop(onServer);
         road.sell(shop.firm, shop.clerk, sale);
-        ASSERT_EQ(quantities(shop.books(), opitem::table), sale.quantity)
-            << qPrintable(road.name) << " sold nothing";
+        ASSERT_EQ(quantities(shop.books(), opitem::table), sale.quantity) << qPrintable(road.name) << " sold nothing";
         ASSERT_EQ(shop.books().value(outp::amount, from(outp::table)), sale.quantity * sale.price)
             << qPrintable(road.name) << " sold at another price";
         const std::vector<Decimal> expected = takings(shop.books(), outp::table);
         for (const bool groups : {true, false}) {
             shop.withGroups(groups);
-            for (const auto& [report, ran] : shop.run(salesReports))
+            for (const auto& [report, ran] : shop.run(reached(salesReports, road.paid)))
                 verdicts.judge(road.name, report, groups, ran, expected);
         }
     }
@@ -309,33 +456,74 @@ void sweepRoads(bool onServer) {
         ASSERT_EQ(back[0], sale.returned * sale.price) << qPrintable(road.name) << " took it back at another price";
         for (const bool groups : {true, false}) {
             shop.withGroups(groups);
-            for (const auto& [report, ran] : shop.run(returnReports))
-                verdicts.judge(road.name, report, groups, ran, {sold[0] - back[0], sold[1] - back[1], back[0], back[1]});
+            for (const auto& [report, ran] : shop.run(reached(returnReports, road.paid)))
+                verdicts.judge(road.name, report, groups, ran,
+                               {sold[0] - back[0], sold[1] - back[1], back[0], back[1]});
         }
     }
-    EXPECT_GE(verdicts.checked, 2 * (int(saleRoads().size()) * salesReports.size() +
-                                     int(returnRoads().size()) * returnReports.size()));
+    // Each road met every report it is held to, with 資料群組 on and off.
+    EXPECT_GE(verdicts.checked, 2 * ((int(salesReports.size()) - int(owedOnly.size())) * int(saleRoads().size()) +
+                                     (int(returnReports.size()) - int(owedOnly.size())) * int(returnRoads().size())));
     EXPECT_THAT(verdicts.stillKnown, testing::IsEmpty()) << "mended: take them off the known faults";
 }
 
-/// The header columns in which a road's slip may differ from the slip form's for the same sale, and why. "*" is
-/// every road.
-const std::map<std::pair<QString, QString>, const char*> differsByRoad{
-    {{"*", "tradetime"}, "the time of the save"},
+/// The header columns in which a road's slip, or return, may differ from the slip form's, or the return form's, for
+/// the same sale, and why. "*" is every road.
+const std::vector<std::tuple<QString, QStringList, const char*>> differsByRoad{
+    {"*", {"tradetime"}, "the time of the save"},
+    {"前檯收銀",
+     {"ctmno", "salesno", "moneypay", "clsmark", "unpay", "remark", "cashpay", "retcash", "tkname"},
+     "the till sells to its walk-in customer as the clerk logged in, is paid in cash with change, and says so"},
+    {"前檯收銀 退貨", {"ctmno", "salesno", "remark", "cashpay"}, "the same, paid back out of the drawer"},
+    {"觸控銷貨", {"ctmno", "salesno"}, "the touch screen sells to the walk-in customer as the clerk logged in"},
+    {"餐廳桌位圖",
+     {"ctmno", "imaxno", "bmaxno", "deskno"},
+     "a table's slip is the walk-in customer's, of a line for each touch, at its table"},
+    {"簡易桌位圖",
+     {"ctmno", "salesno", "imaxno", "bmaxno", "deskno"},
+     "a seat's slip is the walk-in customer's as the clerk logged in, of a line for each touch, at its seat"},
+    {"寄售銷貨", {"stno", "stmark", "upno"}, "the goods leave the customer's counter, whose sale the slip names"},
+    {"寄售盤點 轉銷貨",
+     {"stno", "stmark", "ctmgkno"},
+     "the goods leave the customer's counter, whose count the slip names"},
+    {"銷貨退回單 代銷貨", {"otradeno"}, "the return names the slip that it was brought in from"},
 };
 
-/// Every column of the road's one slip that differs from the slip form's, as "column: road's ≠ slip form's".
-QStringList headerDifferences(const TableDef& table, const QString& road, const Row& stored, const Row& bySlipForm) {
+bool differsOn(const QString& road, const QString& column) {
+    return std::ranges::any_of(differsByRoad, [&](const auto& differing) {
+        const auto& [roads, columns, why] = differing;
+        return (roads == "*" || roads == road) && columns.contains(column);
+    });
+}
+
+/// Every column of the road's document that differs from the form's, as "column: road's ≠ form's", but those that
+/// may differ; those that are known to differ go to `known`.
+QStringList headerDifferences(const TableDef& table, const QString& road, const Row& stored, const Row& byForm,
+                              QStringList& known) {
     QStringList found;
     for (const ColumnDef& column : table.columns) {
         const QString name = column.name.toString();
-        if (name.startsWith(u'_') || differsByRoad.contains({"*", name}) || differsByRoad.contains({road, name}))
+        if (name.startsWith(u'_') || differsOn(road, name))
             continue;
-        const Value mine = stored.value(column.name), theirs = bySlipForm.value(column.name);
+        const Value mine = stored.value(column.name), theirs = byForm.value(column.name);
         if (mine.toText() != theirs.toText())
-            found << name + ": " + mine.toText() + " ≠ " + theirs.toText();
+            (isKnown(road, name, &KnownFault::columns) ? known : found)
+                << name + ": " + mine.toText() + " ≠ " + theirs.toText();
     }
     return found;
+}
+
+/// The columns known to differ that do not.
+QStringList mended(const QString& road, const QStringList& known) {
+    QStringList columns;
+    for (const KnownFault& fault : knownFaults)
+        if (fault.roads.contains(road))
+            columns << fault.columns;
+    columns.removeDuplicates();
+    columns.removeIf([&](const QString& column) {
+        return std::ranges::any_of(known, [&](const QString& found) { return found.startsWith(column + ":"); });
+    });
+    return columns;
 }
 
 TEST(SalesRoads, EveryRoadStoresTheHeaderThatTheSlipFormStores) {
@@ -343,17 +531,20 @@ TEST(SalesRoads, EveryRoadStoresTheHeaderThatTheSlipFormStores) {
         RoadFirm shop(false);
         road.sell(shop.firm, shop.clerk, sale);
         EXPECT_EQ(shop.books().count(from(outp::table)), 1) << qPrintable(road.name);
-        EXPECT_EQ(quantities(shop.books(), opitem::table), sale.quantity)
-            << qPrintable(road.name);
+        EXPECT_EQ(quantities(shop.books(), opitem::table), sale.quantity) << qPrintable(road.name);
         return shop.books().firstOrBlank(from(outp::table));
     };
     const Row bySlipForm = slipOf(saleRoad(slipForm));
     ASSERT_EQ(bySlipForm[outp::amount], sale.quantity * sale.price);
-    for (const SaleRoad& road : saleRoads())
-        if (road.name != slipForm) {
-            EXPECT_THAT(headerDifferences(outp::table, road.name, slipOf(road), bySlipForm), testing::IsEmpty())
-                << qPrintable(road.name);
-        }
+    for (const SaleRoad& road : saleRoads()) {
+        if (road.name == slipForm)
+            continue;
+        QStringList known;
+        EXPECT_THAT(headerDifferences(outp::table, road.name, slipOf(road), bySlipForm, known), testing::IsEmpty())
+            << qPrintable(road.name);
+        EXPECT_THAT(mended(road.name, known), testing::IsEmpty())
+            << qPrintable(road.name) << " stores them now as the slip form does: take them off the known faults";
+    }
 }
 
 TEST(SalesRoads, EveryReturnRoadStoresTheHeaderThatTheReturnFormStores) {
@@ -367,9 +558,14 @@ TEST(SalesRoads, EveryReturnRoadStoresTheHeaderThatTheReturnFormStores) {
     };
     const Row byReturnForm = returnOf(returnRoads().front());
     ASSERT_EQ(byReturnForm[outback::amount], sale.returned * sale.price);
-    for (const ReturnRoad& road : returnRoads() | std::views::drop(1))
-        EXPECT_THAT(headerDifferences(outback::table, road.name, returnOf(road), byReturnForm), testing::IsEmpty())
+    for (const ReturnRoad& road : returnRoads() | std::views::drop(1)) {
+        QStringList known;
+        EXPECT_THAT(headerDifferences(outback::table, road.name, returnOf(road), byReturnForm, known),
+                    testing::IsEmpty())
             << qPrintable(road.name);
+        EXPECT_THAT(mended(road.name, known), testing::IsEmpty())
+            << qPrintable(road.name) << " stores them now as the return form does: take them off the known faults";
+    }
 }
 
 TEST(SalesRoads, EverySaleReachesEverySalesProfitAndReceivablesReport) {

@@ -25,6 +25,8 @@ struct Sale {
 struct SaleRoad {
     QString name;
     std::function<void(TestFirm&, Clerk&, const Sale&)> sell;
+    /// The slip is paid as it is stored, so that nothing of it is owed.
+    bool paid = false;
 };
 
 /// A road that stores a sales return (`outback`) of a sale that `soldBy` made, whose slip is `slip`.
@@ -32,6 +34,8 @@ struct ReturnRoad {
     QString name;
     QString soldBy;
     std::function<void(TestFirm&, Clerk&, const Sale&, const QString& slip)> takeBack;
+    /// The return is paid back as it is stored.
+    bool paid = false;
 };
 
 /// The road that the others are held to: the slip form in its full layout.
@@ -43,7 +47,8 @@ const SaleRoad& saleRoad(const QString& name);
 
 /// A shop at the factory settings but for whole amounts, with what every road needs to sell the sale's goods to its
 /// customer: a salesperson, the customer and a walk-in customer, the goods in stock in the warehouse, which is the
-/// front desk's, a category and a menu for the touch screens, and a table for the table maps.
+/// front desk's, a category and a menu for the touch screens, tables for the table maps, and the user logged in made
+/// a salesperson too.
 void openShop(TestFirm& firm, const Sale& sale);
 
 } // namespace qnvex
