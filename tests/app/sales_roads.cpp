@@ -14,7 +14,6 @@
 #include "schema/tables/kind.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/psusermark.h"
-#include "schema/tables/qitem.h"
 #include "schema/tables/qkarea.h"
 #include "schema/tables/qkmenu.h"
 #include "schema/tables/qkmmg.h"
@@ -23,7 +22,6 @@
 #include "schema/tables/quot.h"
 #include "schema/tables/salc.h"
 #include "schema/tables/sales.h"
-#include "schema/tables/sitem.h"
 #include "schema/tables/stock.h"
 #include "support/files.h"
 #include "support/transacted.h"
@@ -91,40 +89,23 @@ void bringInto(Clerk& clerk, const Sale& sale, const QString& keys) {
     closeEverything(clerk);
 }
 
+/// The customer's order for the sale, typed on the order form, brought into a slip.
 void sellByAnOrder(TestFirm& firm, Clerk& clerk, const Sale& sale) {
-    put(firm, salc::table,
-        {{salc::salcno, "O1"},
-         {salc::ctmno, sale.customer},
-         {salc::datadate, firm.session.today()},
-         {salc::salesno, "S1"},
-         {salc::taxmark, 1},
-         {salc::curtype, "NTD"},
-         {salc::exrate, 1}});
-    put(firm, sitem::table,
-        {{sitem::salcno, "O1"},
-         {sitem::ctmno, sale.customer},
-         {sitem::goodno, sale.goods},
-         {sitem::tradeqty, sale.quantity},
-         {sitem::saleprice, sale.price},
-         {sitem::curtype, "NTD"}});
-    bringInto(clerk, sale, "O1{Enter}{F3}");
+    clerk.open("salc").keys("{Alt+A}").fill("ctmno", sale.customer).keys("{F6}" + sale.goods + "{Enter}");
+    clerk.fill("tradeqty", text(sale.quantity));
+    saveNew(clerk);
+    closeEverything(clerk);
+    bringInto(clerk, sale, firm.session.books().store.value(salc::salcno, from(salc::table)) + "{Enter}{F3}");
 }
 
+/// A quotation to the customer, typed on the quotation form, brought into a slip.
 void sellByAQuotation(TestFirm& firm, Clerk& clerk, const Sale& sale) {
-    put(firm, quot::table,
-        {{quot::quotno, "Q1"},
-         {quot::ctmno, sale.customer},
-         {quot::datadate, firm.session.today()},
-         {quot::salesno, "S1"},
-         {quot::taxmark, 1},
-         {quot::curtype, "NTD"},
-         {quot::exrate, 1}});
-    put(firm, qitem::table,
-        {{qitem::quotno, "Q1"},
-         {qitem::goodno, sale.goods},
-         {qitem::tradeqty, sale.quantity},
-         {qitem::saleprice, sale.price}});
-    bringInto(clerk, sale, "{Enter}Q1{Enter}{F3}");
+    clerk.open("quot").keys("{Alt+A}{Enter}" + sale.customer + "{Enter}" + sale.goods + "{Enter}" +
+                            text(sale.quantity) + "{Enter}{Enter}");
+    clerk.expect("存檔完畢!是否繼續", Answer::no).keys("{F3}");
+    closeEverything(clerk);
+    bringInto(clerk, sale,
+              "{Enter}" + firm.session.books().store.value(quot::quotno, from(quot::table)) + "{Enter}{F3}");
 }
 
 /// Rung up at the front till, for its walk-in customer, and paid in cash.
