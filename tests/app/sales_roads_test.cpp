@@ -2,6 +2,7 @@
 // report of the menu, and is stored with the header that the slip form gives it. A road joins by being registered in
 // `support/sales_roads.h`, a report by being on the menu.
 
+#include "accounts/refusals.h"
 #include "app/forms.h"
 #include "app/menu/commands.h"
 #include "app/menu/menu.h"
@@ -222,6 +223,8 @@ std::vector<Decimal> figuresOf(const std::vector<RecordedOutput>& outputs) {
 struct Ran {
     std::vector<Decimal> figures;
     QStringList said;
+    /// Its criteria show the user's data group.
+    bool showsTheGroup = false;
 
     bool shows(const std::vector<Decimal>& any) const {
         return std::ranges::any_of(
@@ -334,6 +337,7 @@ private:
         firm.prompter.excused = {""};
         open(name);
         if (clerk.formName() == name) {
+            ran.showsTheGroup = clerk.form().control("datagroup") != nullptr;
             if (const auto required = requiredCriteria.find(name); required != requiredCriteria.end()) {
                 const QString value = required->second.second;
                 clerk.fill(required->second.first,
@@ -348,7 +352,8 @@ private:
         ran.figures = figuresOf(firm.outputs);
         for (size_t box = before; box < firm.prompter.boxes.size(); ++box)
             if (const QString& text = firm.prompter.boxes[box].text;
-                !text.contains(refusals::noSuchData) && !text.contains(refusals::noData))
+                !text.contains(refusals::noSuchData) && !text.contains(refusals::noData) &&
+                !text.contains(refusals::nothingQueried) && !text.contains(refusals::noDataToList))
                 ran.said << text;
         return ran;
     }
@@ -565,6 +570,28 @@ TEST(SalesRoads, EveryReturnRoadStoresTheHeaderThatTheReturnFormStores) {
             << qPrintable(road.name);
         EXPECT_THAT(mended(road.name, known), testing::IsEmpty())
             << qPrintable(road.name) << " stores them now as the return form does: take them off the known faults";
+    }
+}
+
+// A clerk of another data group sees nothing of the slip form's sale in a report that shows the clerk's group, and is
+// told so where a report tells it.
+TEST(SalesRoads, EveryReportOfTheGroupsShowsAClerkOfAnotherGroupNothingOfTheSale) {
+    RoadFirm shop(false);
+    saleRoad(slipForm).sell(shop.firm, shop.clerk, sale);
+    const std::vector<Decimal> sold = takings(shop.books(), outp::table);
+    QStringList reports, showingIt;
+    for (const auto& [name, ran] : shop.run(shop.reports()))
+        if (ran.showsTheGroup && ran.said.isEmpty()) {
+            reports << name;
+            if (ran.shows(sold))
+                showingIt << name;
+        }
+    ASSERT_GT(showingIt.size(), 30);
+    shop.firm.session.user.group = "D2";
+    shop.firm.session.user.groups.list = "D2";
+    for (const auto& [name, ran] : shop.run(reports)) {
+        EXPECT_FALSE(showingIt.contains(name) && ran.shows(sold)) << qPrintable(name) << " shows another group's sale";
+        EXPECT_THAT(ran.said, testing::IsEmpty()) << qPrintable(name);
     }
 }
 
