@@ -304,7 +304,7 @@ void openShop(TestFirm& firm, const Sale& sale) {
          {goods::pquan1, 1},
          {goods::kindno, "茶具"},
          {goods::listprice, sale.price},
-         {goods::scost, 80}});
+         {goods::scost, sale.cost}});
     // A menu of the goods for the ordering screens, a dining room of two tables and a lite area of four seats, whose
     // openings nobody verifies.
     settings.set(setting::tableOpeningVerified, false);
@@ -338,7 +338,7 @@ void openShop(TestFirm& firm, const Sale& sale) {
                       .set(insitem::goodno, sale.goods)
                       .set(insitem::tradeqty, sale.quantity * 10)
                       .set(insitem::stno, sale.warehouse)
-                      .set(insitem::cost, 80)}});
+                      .set(insitem::cost, sale.cost)}});
 }
 
 } // namespace qnvex

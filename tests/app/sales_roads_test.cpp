@@ -77,6 +77,9 @@ const QStringList leavingOutBlankGroups{
     "pdayoc",      "pdayog",   "pdayogk",    "pdayopl",  "pdayos",   "pdcgpro",  "pdeptot",   "pdob",       "pdosender",
     "pdsalesgood", "pginout",  "pgktot",     "pmoutavg", "pogtot",   "poprofit", "poutpgtot", "poutpgtot2", "pprofit",
     "psalede",     "psaledob", "psaltot",    "psaltot1", "psaltotc", "psamonth", "ptotsend",  "pydprof"};
+/// Of them, those that show the profit of a sale.
+const QStringList profitOfSlips{"pcgpro",  "pckpro",   "pctmksales", "pctmtotc", "pdsalesgood", "poprofit",
+                                "pprofit", "psaledob", "psaltot1",   "psaltotc", "ptotsend",    "pydprof"};
 /// Those that leave out a return without one, and so do not take it off.
 const QStringList leavingOutBlankGroupReturns{"pctmtot", "pctmtot2", "pctmtotc", "pdeptot",    "pdob",    "pginout",
                                               "pgktot",  "pmoutavg", "pogtot",   "poutpgtot2", "pprofit", "pydprof"};
@@ -100,6 +103,8 @@ struct KnownFault {
     QStringList columns;
     /// With 資料群組 on or off, or only off where the user logs in as the desktop's start logs in, on the file.
     enum class Groups { onAndOff, on, offAsStarted } groups = Groups::onAndOff;
+    /// The reports of profit that show another profit than the sale's price less its goods' cost.
+    QStringList profits = {};
 };
 
 const std::vector<KnownFault> knownFaults{
@@ -109,12 +114,14 @@ const std::vector<KnownFault> knownFaults{
      {"銷貨單 包裝", "銷貨單 定價", "前檯收銀", "寄售銷貨", "寄售盤點 轉銷貨"},
      leavingOutBlankGroups,
      {"dtgno"},
-     KnownFault::Groups::on},
+     KnownFault::Groups::on,
+     profitOfSlips},
     {"Turning 資料群組 off does not help: the desktop's start never reads that setting and filters by groups anyway.",
      {"銷貨單 包裝", "銷貨單 定價", "前檯收銀", "寄售銷貨", "寄售盤點 轉銷貨"},
      leavingOutBlankGroups,
      {},
-     KnownFault::Groups::offAsStarted},
+     KnownFault::Groups::offAsStarted,
+     profitOfSlips},
     {"The 包裝 and 定價 return forms (outpback2, outpback3) likewise, so their returns are not taken off.",
      {"銷貨退回單 包裝", "銷貨退回單 定價"},
      leavingOutBlankGroupReturns,
@@ -189,6 +196,14 @@ const std::vector<KnownFault> knownFaults{
      {"銷貨退回單 包裝", "銷貨退回單 定價"},
      {},
      {"erpuser", "taxamount"}},
+    {"Found by this test: the tables' slips (餐廳桌位圖, 簡易桌位圖) and the slip that bills a counter count's shortage "
+     "(寄售盤點 › 轉銷貨) store their lines at a cost of 0, so that every profit report shows the whole of their price as profit "
+     "(615 where 215 was made).",
+     {"餐廳桌位圖", "簡易桌位圖", "寄售盤點 轉銷貨"},
+     {},
+     {},
+     KnownFault::Groups::onAndOff,
+     profitOfSlips},
     {"Found by this test: a slip brought in from a set of DBF files leaves the customer's credit in use as it was, so "
      "客戶基本資料卡列印 shows nothing of it.",
      {"銷貨資料匯入"},
@@ -367,18 +382,21 @@ struct Verdicts {
     int checked = 0;
     QStringList stillKnown;
 
+    /// Of the sales, or of the profit that they made.
     void judge(const QString& road, const QString& report, bool groups, const Ran& ran,
-               const std::vector<Decimal>& expected) {
+               const std::vector<Decimal>& expected, bool ofProfit = false) {
         ++checked;
         const bool right = ran.shows(expected) && ran.said.isEmpty();
         const QString state = groups ? "on" : "off";
-        if (isKnown(road, report, &KnownFault::reports, !groups, started)) {
+        if (isKnown(road, report, ofProfit ? &KnownFault::profits : &KnownFault::reports, !groups, started)) {
             if (right)
-                stillKnown << road + " " + report + " 資料群組 " + state;
+                stillKnown << road + " " + report + (ofProfit ? " 毛利" : "") + " 資料群組 " + state;
             return;
         }
-        EXPECT_TRUE(right) << qPrintable(report) << " leaves out the sale of " << qPrintable(road) << " with 資料群組 "
-                           << qPrintable(state) << ": expected one of " << qPrintable(texts(expected)) << ", said "
+        EXPECT_TRUE(right) << qPrintable(report)
+                           << (ofProfit ? " shows another profit of " : " leaves out the sale of ") << qPrintable(road)
+                           << " with 資料群組 " << qPrintable(state) << ": expected one of "
+                           << qPrintable(texts(expected)) << ", shows " << qPrintable(texts(ran.figures)) << ", said "
                            << qPrintable(ran.said.join(" / "));
     }
 
@@ -408,7 +426,11 @@ QStringList reached(QStringList reports, bool paid) {
 void sweepRoads(bool onServer) {
     // The reports that show the slip form's sale are those that every road's must reach; those of the sales pads
     // that do not are declared so.
-    QStringList salesReports, returnReports;
+    QStringList salesReports, returnReports, profitReports, returnProfitReports;
+    // The profit of the sale, and of what is kept of it and of what came back.
+    const Decimal profit = (sale.price - sale.cost) * sale.quantity;
+    const std::vector<Decimal> profitsAfterReturn{(sale.price - sale.cost) * (sale.quantity - sale.returned),
+                                                  (sale.price - sale.cost) * sale.returned};
     {
         RoadFirm reference(onServer);
         saleRoad(slipForm).sell(reference.firm, reference.clerk, sale);
@@ -416,13 +438,16 @@ void sweepRoads(bool onServer) {
         ASSERT_GT(all.size(), 150) << "the reports of the menu";
         const std::map<QString, Ran> ran = reference.run(all);
         salesReports = showing(ran, takings(reference.books(), outp::table));
+        profitReports = showing(ran, {profit});
 
         // A return of some of it by the return form: the reports that show it, or what the sale nets after it.
         returnRoads().front().takeBack(reference.firm, reference.clerk, sale,
                                        reference.books().value(outp::tradeno, from(outp::table)));
         const std::vector<Decimal> sold = takings(reference.books(), outp::table);
         const std::vector<Decimal> back = takings(reference.books(), outback::table);
-        returnReports = showing(reference.run(all), {sold[0] - back[0], sold[1] - back[1], back[0], back[1]});
+        const std::map<QString, Ran> afterReturn = reference.run(all);
+        returnReports = showing(afterReturn, {sold[0] - back[0], sold[1] - back[1], back[0], back[1]});
+        returnProfitReports = showing(afterReturn, profitsAfterReturn);
 
         for (const QString& name : reference.reportsOf(salesPads))
             if (ran.contains(name) && !salesReports.contains(name) && !returnReports.contains(name)) {
@@ -433,6 +458,8 @@ void sweepRoads(bool onServer) {
     }
     ASSERT_GT(salesReports.size(), 40);
     ASSERT_GT(returnReports.size(), 20);
+    ASSERT_GT(profitReports.size(), 10);
+    ASSERT_GT(returnProfitReports.size(), 5);
 
     Verdicts verdicts{.started = !onServer};
     for (const SaleRoad& road : saleRoads()) {
@@ -445,8 +472,12 @@ void sweepRoads(bool onServer) {
         const std::vector<Decimal> expected = takings(shop.books(), outp::table);
         for (const bool groups : {true, false}) {
             shop.withGroups(groups);
-            for (const auto& [report, ran] : shop.run(reached(salesReports, road.paid)))
-                verdicts.judge(road.name, report, groups, ran, expected);
+            const std::map<QString, Ran> ran = shop.run(reached(salesReports, road.paid));
+            for (const auto& [report, one] : ran) {
+                verdicts.judge(road.name, report, groups, one, expected);
+                if (profitReports.contains(report))
+                    verdicts.judge(road.name, report, groups, one, {profit}, true);
+            }
         }
     }
     for (const ReturnRoad& road : returnRoads()) {

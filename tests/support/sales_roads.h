@@ -16,6 +16,8 @@ struct Sale {
     QString goods = "G1";
     Decimal quantity = 5;
     Decimal price = 123;
+    /// What each of the goods cost.
+    Decimal cost = 80;
     QString warehouse = "W1";
     /// Of those, how many a return takes back.
     Decimal returned = 2;
