@@ -9,7 +9,7 @@ namespace qnvex::mobile {
 
 bool startCompanion(Session& session, FormRegistry& forms) {
     archiveLog(session);
-    if (!admitUser(session, forms, "mgetpass", session.settings[setting::dataGroups]))
+    if (!admitUser(session, forms, "mgetpass"))
         return false;
     forms.open(isSmallScreen(session.settings) ? "qnmmain2" : "qnmmain", Rights());
     return true;

@@ -5,10 +5,12 @@
 #include "core/session/activity_log.h"
 #include "core/session/program.h"
 #include "core/session/run_log.h"
+#include "core/settings/modules.h"
 #include "core/settings/server.h"
 #include "core/settings/system.h"
 #include "core/settings/variables.h"
 #include "core/users/password.h"
+#include "schema/tables/dtg.h"
 #include "schema/tables/useritem.h"
 #include "schema/tables/usermark.h"
 #include "support/clerk.h"
@@ -80,6 +82,29 @@ TEST_F(Start, AdmitsOnlyTheRightPasswordAndLogsBothOutcomes) {
     ASSERT_EQ(firm.outputs.size(), 1);
     EXPECT_EQ(firm.outputs[0].texts().count("進入系統"), 2);
     EXPECT_EQ(firm.outputs[0].texts().count("密碼錯EXIT"), 1);
+}
+
+/// A clerk of a group sees that group's rows, and those of no group, while data groups are on, and every row once
+/// they are turned off.
+TEST_F(Start, KeepsAClerkToTheGroupsOnlyWhileDataGroupsAreOn) {
+    storeDataVersion(firm.settings);
+    firm.settings.set(setting::userRights, true);
+    firm.add(dtg::table, {{dtg::dtgno, "北區"}, {dtg::dtglist, "北一"}});
+    firm.add(usermark::table,
+             {{usermark::logno, "AMY"}, {usermark::logid, passwordDigest("1")}, {usermark::dtgno, "北區"}});
+    firm.add(useritem::table, {{useritem::logno, "AMY"}, {useritem::funno, "001-001"}, {useritem::usright, "1"}});
+    for (const bool on : {true, false}) {
+        firm.settings.set(setting::dataGroups, on);
+        start().keys("AMY{Enter}1{Enter}{Enter}");
+        ASSERT_TRUE(std::exchange(admitted, false));
+        const DataGroups& groups = firm.session.user.groups;
+        EXPECT_EQ(groups.restricted, on);
+        if (on) {
+            EXPECT_EQ(groups.list, "北區,北一,DBUSER");
+        }
+        for (const char* group : {"北區", "北一", "", "南區"})
+            EXPECT_EQ(groups.admits(group, GroupTest::wholeItem), !on || QString(group) != "南區") << group;
+    }
 }
 
 TEST_F(Start, GreetsWithTheRemindersThatTheUserGetsAndRefusesACheckoutWithoutItsRight) {

@@ -211,6 +211,13 @@ TEST(SampleFirm, HasEveryKindOfDocumentAndBooksThatAgree) {
             << qPrintable(track);
     });
     EXPECT_EQ(store.count(from(badrecp::table)), 2);
+    // Every sale and return, whatever made it, has the group and the accounts month that the reports choose by.
+    for (const TableDef* table : {&outp::table, &outback::table})
+        EXPECT_EQ(store.count(from(*table).where(Term(in(table->name, outp::dtgno)) == "" ||
+                                                 Term(in(table->name, outp::monthsec)) == "")),
+                  0)
+            << table->name.view();
+    EXPECT_EQ(store.count(from(opitem::table).where(opitem::dtgno == "")), 0);
 
     // Each month is closed on the one before, so the last closing holds the stock at its end.
     const Date lastDay = today.firstOfMonth().addDays(-1);

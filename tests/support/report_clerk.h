@@ -4,6 +4,7 @@
 
 #include "core/settings/system.h"
 #include "masterdata/forms.h"
+#include "schema/catalogue.h"
 #include "support/clerk.h"
 
 #include <QFile>
@@ -31,6 +32,17 @@ struct ClerkAt : testing::Test {
     Row add(const TableDef& table, const Values& values) { return firm.add(table, values); }
 
     void choose(const QString& options, const QString& keys) { clerk.form().moveTo(options), clerk.keys(keys); }
+
+    /// Gives every row of the firm without a data group the group `group`. A row without one passes for every user,
+    /// so a test of what the groups leave out gives its rows groups first.
+    void groupTheUngrouped(const QString& group) {
+        Transaction transaction(firm.store);
+        for (const Database& database : databases())
+            for (const TableDef* table : database.tables)
+                if (const ColumnDef* dtgno = table->column("dtgno"); dtgno && firm.store.hasTable(table->name))
+                    firm.store.update(*table, {{*dtgno, Term(group)}}, Term(*dtgno) == "");
+        transaction.commit();
+    }
 
     /// Previews the report of the form on top, which puts out `outputs` reports in that layout. With QNVEX_PICTURES
     /// naming a folder, the first preview of each layout is saved there, as it has the most to show.

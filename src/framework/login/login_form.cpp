@@ -2,6 +2,7 @@
 
 #include "core/server/server.h"
 #include "core/session/run_log.h"
+#include "core/settings/modules.h"
 #include "core/settings/system.h"
 #include "core/settings/variables.h"
 #include "core/users/login.h"
@@ -77,8 +78,8 @@ void registerLoginForms(FormRegistry& forms) {
     forms.add<LoginForm>("mgetpass", LoginForm::Screen::small);
 }
 
-bool admitUser(Session& session, FormRegistry& forms, const QString& loginForm, bool dataGroups) {
-    session.user = {.code = "SA", .groups = {.restricted = dataGroups}};
+bool admitUser(Session& session, FormRegistry& forms, const QString& loginForm) {
+    session.user = {.code = "SA", .groups = {.restricted = session.settings[setting::dataGroups]}};
     session.awaitsLogin = true;
     const bool admitted = !session.settings[setting::userRights] || forms.ask(loginForm);
     logRun(session, "進入系統");

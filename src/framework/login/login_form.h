@@ -9,8 +9,8 @@ namespace qnvex {
 void registerLoginForms(FormRegistry& forms);
 
 /// The login that `loginForm` asks for when user rights are on, between the log's rows of the entry and, for a user
-/// who gave up, of the refusal. With `dataGroups` the user sees only the rows of the user's groups. False when nobody
-/// logged in.
-bool admitUser(Session& session, FormRegistry& forms, const QString& loginForm, bool dataGroups = true);
+/// who gave up, of the refusal. While data groups are on (8:384) the user sees only the rows of the user's groups and
+/// those of no group. False when nobody logged in.
+bool admitUser(Session& session, FormRegistry& forms, const QString& loginForm);
 
 } // namespace qnvex

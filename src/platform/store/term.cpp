@@ -248,9 +248,10 @@ Condition oneOf(const Term& term, const QStringList& values) {
 }
 
 bool DataGroups::admits(const QString& code, GroupTest test) const {
-    if (!restricted)
+    const QString group = code.trimmed();
+    if (!restricted || group.isEmpty())
         return true;
-    return test == GroupTest::substring ? list.contains(code.trimmed()) : itemsOf(list).contains(code.trimmed());
+    return test == GroupTest::substring ? list.contains(group) : itemsOf(list).contains(group);
 }
 
 Condition DataGroups::admitting(const Term& code, GroupTest test) const {
@@ -258,7 +259,7 @@ Condition DataGroups::admitting(const Term& code, GroupTest test) const {
         return {};
     const Term trimmed(call("ltrim", {code.sql()}), Type::plain, false, code.reads());
     if (test == GroupTest::wholeItem)
-        return oneOf(trimmed, itemsOf(list));
+        return code == "" || oneOf(trimmed, itemsOf(list));
     return code == "" || Condition(call("instr", {Term(list).sql(), trimmed.sql()}) << " > 0", trimmed.reads());
 }
 

@@ -158,7 +158,7 @@ Condition contains(const Term& term, const QString& part);
 Condition oneOf(const Term& term, const std::vector<Value>& values);
 Condition oneOf(const Term& term, const QStringList& values);
 
-/// The data groups whose rows a user may see.
+/// The data groups whose rows a user may see. A row without a group is seen by every user.
 struct DataGroups {
     bool restricted = false;
     QString list = "DBUSER"; // comma-separated

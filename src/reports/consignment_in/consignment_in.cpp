@@ -63,13 +63,13 @@ WorkTable consignedLines(Session& session, const Criteria& criteria, bool withRe
             .set(due, figures.due);
     };
     const Condition sales = criteria.between(outp::tradedate, opitem::tradedate) && criteria.range(opitem::goodno) &&
-                            oneOf(opitem::goodno, consigned) && inGroups(session, opitem::dtgno, true);
+                            oneOf(opitem::goodno, consigned) && inGroups(session, opitem::dtgno);
     for (const Row& line : soldLines(session, criteria, linesOf(sales)))
         add(line, false);
     if (withReturns) {
         const Condition returns = criteria.between(outp::tradedate, obitem::tradedate) &&
                                   criteria.range(opitem::goodno, Term(obitem::goodno)) &&
-                                  oneOf(obitem::goodno, consigned) && inGroups(session, obitem::dtgno, true);
+                                  oneOf(obitem::goodno, consigned) && inGroups(session, obitem::dtgno);
         for (const Row& line : returnedLines(session, criteria, linesOf(returns)))
             add(line, true);
     }

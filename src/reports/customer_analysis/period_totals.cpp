@@ -26,7 +26,7 @@ constexpr auto net = numberColumn("tamount", 14, 3);
 Report customerPeriod(Session& session, const Criteria& criteria) {
     const auto wanted = [&](const ColumnDef& customer, const ColumnDef& date, const ColumnDef& group) {
         return criteria.between(outp::tradedate, date) && criteria.range(outp::ctmno, Term(customer)) &&
-               criteria.listed(outp::ctmno, Term(customer)) && inGroups(session, group, true);
+               criteria.listed(outp::ctmno, Term(customer)) && inGroups(session, group);
     };
     const WorkTable sold = salesSlips(session, criteria,
                                       {.wanted = wanted(outp::ctmno, outp::tradedate, outp::dtgno),

@@ -20,7 +20,7 @@ Report yearlySales(Session& session, const Criteria& criteria) {
     const auto [first, last] = daysOfYear(criteria[yearNumber].toInt(), session.dateStyle());
     const auto wanted = [&](const ColumnDef& customer, const ColumnDef& date, const ColumnDef& group) {
         return criteria.range(outp::ctmno, Term(customer)) && criteria.listed(outp::ctmno, Term(customer)) &&
-               Term(date) >= first && Term(date) <= last && inGroups(session, group, true);
+               Term(date) >= first && Term(date) <= last && inGroups(session, group);
     };
     const std::vector<ColumnDef> columns{outp::ctmno,  outp::tradedate, outp::taxmark,
                                          outp::amount, outp::tax,       outp::exrate};
@@ -53,7 +53,7 @@ Report yearlyOrders(Session& session, const Criteria& criteria) {
     const auto [first, last] = daysOfYear(criteria[yearNumber].toInt(), session.dateStyle());
     const Condition wanted = criteria.range(salc::ctmno) && criteria.listed(salc::ctmno) &&
                              Term(salc::datadate) >= first && Term(salc::datadate) <= last &&
-                             inGroups(session, salc::dtgno, true);
+                             inGroups(session, salc::dtgno);
     WorkTable orders = session.store.fetch(
         from(salc::table).select({salc::ctmno, salc::datadate, salc::amount, salc::exrate}).where(wanted));
     const int decimals = session.decimals().amount;

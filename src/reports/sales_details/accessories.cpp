@@ -26,7 +26,7 @@ Query accessoryLines(const TableDef& lines, const TableDef& slips, const Conditi
 Report accessories(Session& session, const Criteria& criteria) {
     const Condition wanted = criteria.between(outp::tradedate, opitembl::tradedate) &&
                              criteria.range(opitembl::ctmno) && criteria.range(opitembl::goodno) &&
-                             criteria.equals(opitembl::stno) && inGroups(session, outp::dtgno, true);
+                             criteria.equals(opitembl::stno) && inGroups(session, outp::dtgno);
     return {.rows = gatherRows(session.store, criteria, accessoryLines(opitembl::table, outp::table, wanted),
                                accessoryLines(hopitembl::table, houtp::table, wanted),
                                {opitembl::tradedate, opitembl::tradeno, opitembl::line_no})};

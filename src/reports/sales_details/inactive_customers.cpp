@@ -39,7 +39,7 @@ Report inactiveCustomers(Session& session, const Criteria& criteria) {
     WorkTable customers = session.store.fetch(
         from(ctm::table)
             .select({ctm::ctmno, ctm::ctmname, ctm::tel1, ctm::attention, ctm::salesno, ctm::addressc})
-            .where(criteria.range(ctm::ctmno) && criteria.range(ctm::salesno) && inGroups(session, ctm::dtgno, true))
+            .where(criteria.range(ctm::ctmno) && criteria.range(ctm::salesno) && inGroups(session, ctm::dtgno))
             .orderBy({ctm::ctmno}));
     for (const TableDef* slips : criteria.tables(outp::table, houtp::table))
         latestSlips(session.store, *slips, until, latest);

@@ -19,7 +19,7 @@ Report returnDetails(Session& session, const Criteria& criteria) {
     WorkTable lines = returnedLines(session, criteria,
                                     {.wanted = criteria.between(outback::tradedate, obitem::tradedate) &&
                                                criteria.chosen(obitem::ctmno) && criteria.chosen(obitem::goodno) &&
-                                               inGroups(session, obitem::dtgno, true),
+                                               inGroups(session, obitem::dtgno),
                                      .slip = {{outback::tax}, {outback::salesno}, {outback::remark}},
                                      .order = {obitem::tradedate, obitem::tradeno},
                                      .needs = {outback::tax}});

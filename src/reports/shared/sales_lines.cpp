@@ -394,8 +394,10 @@ WorkTable soldLinesReadInPlace(Session& session, const Criteria& criteria, const
     if (!inPlace)
         return soldLines(session, criteria, query);
     const auto first = std::ranges::find_if(found, [](const std::vector<Row>& part) { return !part.empty(); });
+    // Nothing found has no row to take the shape from: the plain reading gives the empty lines in their columns, which
+    // the report's steps after the reading name.
     if (first == found.end())
-        return {};
+        return soldLines(session, criteria, query);
     // The lines carried forward come in a shape of their own, and are taken by name; the others as they are.
     const ShapePtr shape = first->front().shape();
     std::vector<Row> asTheyAre, byName;
@@ -586,19 +588,11 @@ Decimal homeFigure(const Row& row, int decimals, const std::function<Decimal(con
     return (figure(row) * trade::rateOf(row)).rounded(decimals);
 }
 
-Condition inGroups(const Session& session, const ColumnDef& dtgno, bool blankPasses) {
-    const DataGroups& groups = session.user.groups;
-    if (!groups.restricted)
-        return {};
-    const Condition admitted = groups.admitting(dtgno, GroupTest::wholeItem);
-    return blankPasses ? Term(dtgno) == "" || admitted : admitted && Term(dtgno) != "";
+Condition inGroups(const Session& session, const ColumnDef& dtgno) {
+    return session.user.groups.admitting(dtgno, GroupTest::wholeItem);
 }
 
-bool admits(const Session& session, const QString& dtgno, bool blankPasses) {
-    if (!session.user.groups.restricted)
-        return true;
-    if (dtgno.trimmed().isEmpty())
-        return blankPasses;
+bool admits(const Session& session, const QString& dtgno) {
     return session.user.groups.admits(dtgno, GroupTest::wholeItem);
 }
 

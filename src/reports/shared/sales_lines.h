@@ -164,9 +164,8 @@ Decimal homeSum(const WorkTable& rows, int decimals, const std::function<Decimal
 /// What one row adds to that sum.
 Decimal homeFigure(const Row& row, int decimals, const std::function<Decimal(const Row&)>& figure);
 
-/// The user's data groups, each a whole item of the list. A row without a group is refused, or with `blankPasses`
-/// admitted.
-Condition inGroups(const Session& session, const ColumnDef& dtgno, bool blankPasses = false);
-bool admits(const Session& session, const QString& dtgno, bool blankPasses = false);
+/// The user's data groups, each a whole item of the list. A row without a group passes for every user.
+Condition inGroups(const Session& session, const ColumnDef& dtgno);
+bool admits(const Session& session, const QString& dtgno);
 
 } // namespace qnvex::reports

@@ -1,12 +1,12 @@
 #include "core/lookup/lookup.h"
 #include "salesdocs/orders/rules.h"
-#include "salesdocs/stamp.h"
 #include "schema/tables/case.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/salc.h"
 #include "schema/tables/sitem.h"
 #include "trade/amounts/units.h"
 #include "trade/document/kinds.h"
+#include "trade/document/stamp.h"
 #include "trade/prices/price_options.h"
 
 namespace qnvex::salesdocs {

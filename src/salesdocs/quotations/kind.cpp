@@ -2,7 +2,6 @@
 #include "core/session/refusal.h"
 #include "core/settings/prices.h"
 #include "salesdocs/quotations/rules.h"
-#include "salesdocs/stamp.h"
 #include "schema/tables/cgitem.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/qitem.h"
@@ -11,6 +10,7 @@
 #include "trade/amounts/totals.h"
 #include "trade/amounts/units.h"
 #include "trade/document/kinds.h"
+#include "trade/document/stamp.h"
 
 namespace qnvex::salesdocs {
 namespace {

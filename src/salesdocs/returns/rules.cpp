@@ -4,7 +4,6 @@
 #include "core/output/gathering.h"
 #include "salesdocs/refusals.h"
 #include "salesdocs/returns/return_form.h"
-#include "salesdocs/stamp.h"
 #include "schema/tables/cashtrb.h"
 #include "schema/tables/obitem.h"
 #include "schema/tables/opitem.h"
@@ -41,12 +40,9 @@ void numberLines(Document& draft) {
 
 DocumentKind salesReturn(ReturnProfile profile) {
     DocumentKind kind = profile.isFull() ? kinds::salesReturn() : kinds::simpleSalesReturn();
-    kind.prepare = [profile, unsettled = kind.prepare](Session& session, Document& draft) {
+    kind.prepare = [unsettled = kind.prepare](Session& session, Document& draft) {
         unsettled(session, draft);
         numberLines(draft);
-        // The full layout names who keyed the return and the group that sees it.
-        if (profile.isFull())
-            stampKeyer(session, draft.header);
     };
     // An offset return is not changed at all; its delete is refused by its hold, in the same words.
     kind.checks = [](Session& session, const Document&, const Document* stored) {

@@ -1,7 +1,6 @@
 #include "core/lookup/lookup.h"
 #include "core/settings/operation.h"
 #include "salesdocs/slips/rules.h"
-#include "salesdocs/stamp.h"
 #include "schema/tables/cgitem.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/opitem.h"
@@ -21,15 +20,10 @@ using namespace trade;
 enum class StoppedRule { ask, allow, refuse };
 enum class CreditRule { unlimited, refuse, warn };
 
-void stamp(Session& session, Document& slip) {
-    Row& header = slip.header;
-    if (slip.isNew() || header[outp::tradetime].isEmpty())
-        header.set(outp::tradetime, QTime::currentTime().toString("hh:mm"));
-    stampKeyer(session, header);
-}
-
 void prepare(Session& session, Document& slip) {
-    stamp(session, slip);
+    // The full layout's time is that of the save.
+    if (slip.isNew() || slip.header[outp::tradetime].isEmpty())
+        slip.header.set(outp::tradetime, QTime::currentTime().toString("hh:mm"));
     std::map<QString, Decimal> lasts;
     session.store.forEach(
         rowsWith({{cgitem::ctmno, slip.header[outp::ctmno]}}).select({cgitem::goodno, cgitem::useday}),

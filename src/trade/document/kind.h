@@ -107,6 +107,9 @@ struct DocumentKind {
 
     // The hooks, in the order in which a save calls them. Any may be empty. `stored` is null for a new document.
 
+    /// What the document takes of its keyer and partner wherever the road that made it left it blank, so that every
+    /// road stores the header that the kind's form would. A kind made from another keeps it.
+    std::function<void(Session&, Document& draft)> stamp = {};
     /// Defaults and derived values, once the blank lines are gone.
     std::function<void(Session&, Document& draft)> prepare = {};
     std::function<void(Session&, Document& draft, int decimals)> totals = {};

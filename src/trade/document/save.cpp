@@ -156,6 +156,8 @@ Document prepared(Session& session, const DocumentKind& kind, const Document& dr
             if (Row line = inShape(shape, typed); table.keeps(line))
                 (document.*rows).push_back(std::move(line));
     }
+    if (kind.stamp)
+        kind.stamp(session, document);
     if (kind.prepare)
         kind.prepare(session, document);
     copyHeaderToLines(kind, document);

@@ -31,7 +31,8 @@ namespace {
 using testing::ElementsAre;
 using testing::HasSubstr;
 
-/// A slip of December with two lines, a lot line and memos, and one of November.
+/// A slip of December with two lines, a lot line and memos, and one of November, each with the keyer, the group, the
+/// accounts month and the time that a slip typed at the slip form has.
 void addSlips(TestFirm& firm) {
     const auto slip = [&](const QString& number, const Date& day) {
         firm.add(outp::table, {{outp::tradeno, number},
@@ -40,7 +41,11 @@ void addSlips(TestFirm& firm) {
                                {outp::stno, "A"},
                                {outp::amount, 300},
                                {outp::tamount, 315},
-                               {outp::rem, "備註:" + number}});
+                               {outp::rem, "備註:" + number},
+                               {outp::erpuser, "SA"},
+                               {outp::dtgno, "B"},
+                               {outp::monthsec, "1312"},
+                               {outp::tradetime, "09:00"}});
         firm.add(opitem::table, {{opitem::tradeno, number},
                                  {opitem::pkno, 1},
                                  {opitem::tradedate, day},

@@ -1,9 +1,11 @@
 #include "app/exchange/sets/repricing.h"
 #include "app/forms.h"
+#include "core/calendar/accounts_month.h"
 #include "core/settings/prices.h"
 #include "core/settings/system.h"
 #include "platform/dbf/reader.h"
 #include "platform/dbf/writer.h"
+#include "schema/catalogue.h"
 #include "schema/tables/cgitem.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/currency.h"
@@ -36,7 +38,10 @@ void addSlips(TestFirm& firm) {
                                {outp::tax, 15},
                                {outp::tamount, 315},
                                {outp::rem, "備註:" + number},
-                               {outp::dtgno, "B"}});
+                               {outp::dtgno, "B"},
+                               {outp::erpuser, "SA"},
+                               {outp::monthsec, "1312"},
+                               {outp::tradetime, "09:00"}});
     };
     const auto line = [&](const QString& number, int pkno, const Date& day, const QString& goods, int quantity,
                           const Decimal& price) {
@@ -122,6 +127,25 @@ TEST_F(SalesExchange, TheSetCarriesThePeriodWholeToAnotherFirm) {
     for (const TableDef* table : {&outp::table, &opitem::table, &opitembl::table})
         EXPECT_EQ(contentOf(target.store, *table), contentOf(source.store, *table))
             << table->name.toString().toStdString();
+}
+
+/// A slip of the set without a group or an accounts month takes them as one typed here would: the importing clerk's
+/// group, on its lines too, and its customer's month. What the set brings stays as it came.
+TEST_F(SalesExchange, ASlipWithoutAGroupOrMonthTakesThemAsOneTypedHere) {
+    transacted(source.store, [&] {
+        source.store.update(outp::table, {{outp::dtgno, Term("")}, {outp::monthsec, Term("")}}, outp::tradeno == "S2");
+    });
+    exportDecember();
+    target.session.user.group = "北區";
+    importInto("K241231A1.DBF", 1, 1, "匯入存檔成功!");
+    const auto of = [&](const auto& column, const QString& number) {
+        return target.store.value(column, from(tableOf(column)).where(Term(in(column.table, outp::tradeno)) == number));
+    };
+    EXPECT_EQ(of(outp::dtgno, "S2"), "北區");
+    EXPECT_EQ(of(opitem::dtgno, "S2"), "北區");
+    EXPECT_EQ(of(outp::monthsec, "S2"), accountsMonth(target.session, Date(2024, 12, 31)));
+    EXPECT_EQ(QStringList({of(outp::dtgno, "S1"), of(opitem::dtgno, "S1"), of(outp::monthsec, "S1")}),
+              QStringList({"B", "", "1312"}));
 }
 
 TEST_F(SalesExchange, StoredSlipsAreReplacedWholeOrKept) {

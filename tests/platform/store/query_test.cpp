@@ -213,10 +213,12 @@ TEST(Condition, KeepsTheTestsThatItsTopJoinsWithAndAndTheTablesThatEachReads) {
     }
 }
 
+/// A row without a group passes for every user, by either test.
 TEST_P(Queries, DataGroupsAgreeInMemoryAndInSql) {
     const DataGroups groups{true, "A10, B"};
+    transacted(store, [&] { store.insert(slip::table, Row(slip::table).set(slip::no, "S5").set(slip::group, " ")); });
     for (const auto& [test, expected] :
-         {std::pair(GroupTest::substring, "S2 S1 s3 S4"), std::pair(GroupTest::wholeItem, "S1 s3 S4")}) {
+         {std::pair(GroupTest::substring, "S2 S1 s3 S4 S5"), std::pair(GroupTest::wholeItem, "S1 s3 S4 S5")}) {
         const auto admitted = [&](const Row& row) { return groups.admits(row[slip::group], test); };
         EXPECT_EQ(numbers(from(slip::table).where(groups.admitting(slip::group, test))), expected);
         EXPECT_EQ(listed(store.fetch(from(slip::table)).filtered(admitted), slip::no), expected);

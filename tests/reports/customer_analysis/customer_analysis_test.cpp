@@ -180,6 +180,7 @@ TEST_F(CustomerAnalysis, CustomerProfitsNarrowByDepartmentsOnlyWithBothEndsAndKe
     clerk.fill("deptno", "D1");
     EXPECT_THAT(previewed("rpctmtotc", {"ctmno", "saleprice", "saleprice2"}), ElementsAre("C1 300 110", "C2 -100 -30"));
     clerk.fill("deptno", "");
+    groupTheUngrouped("Z");
     firm.session.user.groups = {true, "N,X"};
     EXPECT_THAT(previewed("rpctmtotc", {"ctmno", "saleprice", "saleprice2"}), ElementsAre("C2 100 40", "C1 100 50"));
     firm.session.user.groups = {true, "NX"};
@@ -205,6 +206,7 @@ TEST_F(CustomerAnalysis, SlipProfitsWithTheTaxCountTheSlipsOwnTax) {
     firm.settings.set(setting::analysesIncludeTax, true);
     open("poprofit");
     // The slip keeps its whole amount though the data groups leave a line out.
+    groupTheUngrouped("Z");
     firm.session.user.groups = {true, "N"};
     EXPECT_THAT(previewed("rpoprofit", {"tradeno", "amount", "tax", "cost"}),
                 ElementsAre("S1 315 15 52.5", "S3 105 5 42"));

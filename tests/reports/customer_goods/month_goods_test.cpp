@@ -99,6 +99,7 @@ TEST_F(MonthGoods, EachCustomerApartWithItsReturnsNegativeAndItsDocumentsWithinT
     // The document totals keep to the data groups too.
     slip(outp::table, "S5", "C2", "2412", 30, 0, 1, "X");
     clerk.photograph("poutpgtot2-each");
+    groupTheUngrouped("Z");
     firm.session.user.groups = {true, "N"};
     EXPECT_THAT(previewed("rpoutpgtot22", columns), ElementsAre("C2 G3  2 40 80 箱"));
     EXPECT_EQ(variable("nTotcount").toDecimal(), 1);

@@ -129,6 +129,7 @@ TEST_F(GoodsTotals, SalespeopleCategoriesAndListsNarrowTheTotals) {
     clerk.fill("ctmkname", "").fill("ctmno_list", "C1,C9");
     EXPECT_THAT(previewed("rpoutpgtot", columns), ElementsAre("C1 1", "C9 4"));
     EXPECT_EQ(clerk.text("ctmno_list"), "");
+    groupTheUngrouped("Z");
     firm.session.user.groups = {true, "N"};
     clerk.expect("無資料").keys("{Alt+V}");
 }

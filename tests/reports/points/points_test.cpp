@@ -95,6 +95,7 @@ TEST_F(CustomerPoints, MovementsShowEachDocumentWithTheBalanceAfterItFromTheBala
     EXPECT_TRUE(printed.contains("點數客戶: C1 大同　期初點數: 15.00")) << printed.toStdString();
     EXPECT_TRUE(printed.contains("期末點數: 6.50")) << printed.toStdString();
 
+    groupTheUngrouped("Z");
     firm.session.user.groups = {true, "N"};
     EXPECT_THAT(previewed("rpppointio", {"ctmno", "balance"}), ElementsAre("C3 3"));
     firm.session.user.groups = {};

@@ -155,8 +155,14 @@ TEST_F(PeriodSales, TheGoodsRemarkNarrowsTheLinesAloneAndTheSlipCriteriaNarrowTh
     EXPECT_EQ(totals(), "200 11");
 }
 
-TEST_F(PeriodSales, DataGroupsTakeWholeItemsAndNoSlipWithoutAGroup) {
+/// A slip without a group passes for every user; one of a group that the user does not see stays out.
+TEST_F(PeriodSales, DataGroupsTakeWholeItemsAndEverySlipWithoutAGroup) {
+    const QStringList every = previewed("rpdayo", columns);
+    const QString all = totals();
     firm.session.user.groups = {true, "X,N"};
+    EXPECT_EQ(previewed("rpdayo", columns), every);
+    EXPECT_EQ(totals(), all);
+    groupTheUngrouped("Z");
     EXPECT_THAT(previewed("rpdayo", columns), ElementsAre("S2 A1 0", "S2 A2 10.5"));
     EXPECT_EQ(totals(), "200 11");
 }

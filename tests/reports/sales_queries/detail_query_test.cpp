@@ -218,15 +218,34 @@ TEST_F(DetailQuery, ABlankAccountsMonthRangeTakesEveryMonth) {
                 ElementsAre("K1 T3 A1 7 140 147"));
 }
 
-TEST_F(DetailQuery, DataGroupsAdmitWholeItemsAndNoLineWithoutAGroup) {
+/// H1's line has no group, and passes for every user.
+TEST_F(DetailQuery, DataGroupsAdmitWholeItemsAndEveryLineWithoutAGroup) {
     transacted(firm.store, [&] {
         firm.store.update(opitem::table, {{opitem::dtgno, Term("N")}}, opitem::tradeno == "T2");
+        firm.store.update(opitem::table, {{opitem::dtgno, Term("M")}}, opitem::tradeno != "T2");
     });
     firm.session.user.groups = {true, "N,X"};
-    EXPECT_THAT(previewed("rpdayoa", {"tradeno", "goodno"}), ElementsAre("T2 A1", "T2 AX"));
+    EXPECT_THAT(previewed("rpdayoa", {"tradeno", "goodno"}), ElementsAre("T2 A1", "T2 AX", "H1 A10"));
     firm.session.user.groups = {true, "NX"};
+    EXPECT_THAT(previewed("rpdayoa", {"tradeno", "goodno"}), ElementsAre("H1 A10"));
+    transacted(firm.store, [&] { firm.store.update(hopitem::table, {{hopitem::dtgno, Term("M")}}, {}); });
     clerk.expect("無資料");
     previewed("rpdayoa", {"tradeno"}, 0);
+}
+
+/// The list by project of a clerk whose groups sold nothing of the projects says so, as the list itself does.
+TEST_F(DetailQuery, AProjectListOfAClerkWhoseGroupsSoldNothingSaysSo) {
+    add(case_::table, {{"caseno", "K1"}});
+    transacted(firm.store, [&] {
+        for (const TableDef* slips : {&outp::table, &houtp::table})
+            firm.store.update(*slips, {{outp::caseno, Term("K1")}}, {});
+        firm.store.update(opitem::table, {{opitem::dtgno, Term("M")}}, {});
+        firm.store.update(hopitem::table, {{hopitem::dtgno, Term("M")}}, {});
+    });
+    firm.session.user.groups = {true, "N"};
+    clerk.keys("{Alt+H}").open("pcasedayoa").fill("caseno", "K1").fill("caseno_to", "K1");
+    clerk.expect("無資料");
+    previewed("rpcasedayoa", {"tradeno"}, 0);
 }
 
 } // namespace

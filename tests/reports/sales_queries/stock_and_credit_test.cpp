@@ -64,6 +64,7 @@ TEST_F(CreditLines, ListsAndDataGroupsNarrowTheCustomers) {
     clerk.fill("ctmno_list", "C2,C3");
     EXPECT_THAT(listed(), ElementsAre("C2", "C3"));
     EXPECT_EQ(clerk.text("ctmno_list"), "");
+    groupTheUngrouped("Z");
     firm.session.user.groups = {true, "N"};
     EXPECT_THAT(listed(), ElementsAre("C4"));
     clerk.fill("ctmno", "C1").fill("ctmno_to", "C3");

@@ -87,6 +87,7 @@ struct TillStories : testing::Test {
 };
 
 TEST_F(TillStories, RingsUpASaleAndOpensTheNext) {
+    firm.session.user.group = "北區";
     clerk.open("output3");
     EXPECT_EQ(clerk.cursor(), "stextbox4");
     EXPECT_EQ(clerk.text("fgetkey1"), "S00001");
@@ -122,6 +123,9 @@ TEST_F(TillStories, RingsUpASaleAndOpensTheNext) {
     EXPECT_EQ(stored[outp::clsmark], "Y");
     EXPECT_EQ(stored[outp::tkname], "前台收銀");
     EXPECT_EQ(stored[outp::remark], "前台收銀找零:35");
+    // Seen by the clerk's group, as a slip typed at the slip form.
+    EXPECT_EQ(stored[outp::dtgno], "北區");
+    EXPECT_EQ(store.count(from(opitem::table).where(opitem::dtgno == "北區")), 4);
     EXPECT_EQ(store.count(from(opitem::table)), 4);
     EXPECT_THAT(stock(), ElementsAre(8, 7, 8, 7));
     EXPECT_THAT(receipt(), ElementsAre(165, 165, 1, 1));
@@ -203,6 +207,7 @@ TEST_F(TillStories, ACardIsChargedTheBill) {
 }
 
 TEST_F(TillStories, ATillReturnIsAReturnOfNoMoreThanTheTillSold) {
+    firm.session.user.group = "北區";
     clerk.open("output3").keys("G1{Enter}{F3}2{Enter}{F7}{F8}{Ctrl+A}500{Enter}{Enter}");
     ASSERT_EQ(store.count(from(outp::table)), 1);
     EXPECT_THAT(stock(), ElementsAre(8, 10, 8, 10));
@@ -217,7 +222,7 @@ TEST_F(TillStories, ATillReturnIsAReturnOfNoMoreThanTheTillSold) {
     clerk.keys("G1{Enter}{F3}-1{Enter}{F7}{F8}{Enter}");
     EXPECT_EQ(clerk.text("stextbox3"), "95");
     clerk.keys("{Enter}G1{Enter}{F3}-1{Enter}{F7}{F8}{Enter}{Enter}");
-    EXPECT_EQ(store.count(from(outback::table)), 2);
+    EXPECT_EQ(store.count(from(outback::table).where(outback::dtgno == "北區" && outback::monthsec != "")), 2);
     EXPECT_EQ(store.count(from(outp::table)), 1);
     EXPECT_THAT(stock(), ElementsAre(10, 10, 10, 10));
     EXPECT_EQ(clerk.text("fgetkey1"), "S00002");

@@ -237,6 +237,10 @@ TEST_F(CounterDocuments, ACountTakesTheCountersBookOfItsDayAndTheCounterTakesThe
     EXPECT_EQ(clerk.text("tradeno"), slip);
     EXPECT_EQ(firm.store.value(opitem::tradeqty, from(opitem::table).where(opitem::tradeno == slip)), 1);
     EXPECT_EQ(firm.store.value(opitem::saleprice, from(opitem::table).where(opitem::tradeno == slip)), 120);
+    // The clerk's group, as on a slip typed at the slip form.
+    EXPECT_EQ(firm.store.value(outp::dtgno, from(outp::table).where(outp::tradeno == slip)), firm.session.user.group);
+    EXPECT_EQ(firm.store.value(opitem::dtgno, from(opitem::table).where(opitem::tradeno == slip)),
+              firm.session.user.group);
     EXPECT_EQ(counterAndWarehouse(), "7 12");
 
     firm.outputs.clear();

@@ -58,6 +58,7 @@ struct CounterSales : testing::Test {
 };
 
 TEST_F(CounterSales, TakeWhatSoldOffTheCounterAndBillItOnASlipThatGoesWithThem) {
+    firm.session.user.group = "北區";
     clerk.open("upoi").keys("{Alt+A}").fill("ctmno", "C1");
     clerk.keys("{F6}").fill("goodno", "G1");
     // The goods come at the price at which they were placed, beside what stands at the counter.
@@ -72,6 +73,9 @@ TEST_F(CounterSales, TakeWhatSoldOffTheCounterAndBillItOnASlipThatGoesWithThem) 
     EXPECT_EQ(slip[outp::upno], firm.store.value(upoi::upno, from(upoi::table)));
     EXPECT_EQ(clerk.text("tradeno"), slip[outp::tradeno]);
     EXPECT_EQ(firm.store.value(upoi::monthsec, from(upoi::table)).isEmpty(), false);
+    // The slip is the clerk's group's, as one typed at the slip form.
+    EXPECT_EQ(slip[outp::dtgno], "北區");
+    EXPECT_EQ(firm.store.value(opitem::dtgno, from(opitem::table)), "北區");
 
     clerk.keys("{Alt+E}{F6}").fill("tradeqty", "5").keys("{F3}");
     EXPECT_EQ(counterWarehouseAndSlip(), "5 10 525");

@@ -1,3 +1,4 @@
+#include "core/calendar/accounts_month.h"
 #include "core/lookup/lookup.h"
 #include "core/settings/numbering_sales.h"
 #include "core/settings/operation.h"
@@ -254,6 +255,27 @@ TEST_F(SalesReturns, ASizeAndColourFillCostsItsLinesInTheReturnsCurrency) {
     EXPECT_EQ(clerk.column("goodno"), QStringList({"T-R-M"}));
     EXPECT_EQ(clerk.cell(0, "cost"), "60.00");
     EXPECT_EQ(clerk.cell(0, "saleprice"), "300.00");
+}
+
+/// Each layout stores its return as the full one does: the clerk, the clerk's group on the return and its lines, the
+/// customer's salesperson and an accounts month.
+TEST_F(SalesReturns, EveryLayoutStampsTheClerksGroupTheSalespersonAndTheMonth) {
+    firm.session.user.code = "AMY";
+    firm.session.user.group = "北區";
+    transacted(store, [&] { store.update(ctm::table, {{ctm::salesno, "A1"}}, {}); });
+    for (const char* layout : {"outpback", "outpback2", "outpback3"}) {
+        clerk.open(layout).keys("{Alt+A}").fill("ctmno", "C1").fill("stno", "W1");
+        clerk.keys("{F6}").fill("goodno", "G1").fill("tradeqty", "1");
+        clerk.expect("存檔完成,是否繼續", Answer::no).keys("{F3}{Esc}");
+        const Row saved = *store.first(from(outback::table).orderBy({descending(outback::tradeno)}));
+        EXPECT_EQ(QStringList({saved[outback::erpuser], saved[outback::dtgno], saved[outback::salesno],
+                               saved[outback::monthsec]}),
+                  QStringList({"AMY", "北區", "A1", accountsMonth(firm.session, firm.session.today())}))
+            << layout;
+        EXPECT_EQ(store.value(obitem::dtgno, from(obitem::table).where(obitem::tradeno == saved[outback::tradeno])),
+                  "北區")
+            << layout;
+    }
 }
 
 TEST_F(SalesReturns, ACopyNeedsASlipNumber) {

@@ -1,3 +1,4 @@
+#include "core/calendar/accounts_month.h"
 #include "core/settings/cost.h"
 #include "core/settings/operation.h"
 #include "core/settings/prices.h"
@@ -165,6 +166,25 @@ TEST_F(PlainSlips, ASearchThatFindsOnlyACarriedForwardSlipOpensItOnlyInTheFullLa
             clerk.keys("{Esc}");
         EXPECT_EQ(clerk.text("tradeno"), "S1") << form;
         clerk.keys("{Esc}");
+    }
+}
+
+/// Each layout stores its slip as the full one does: the clerk, the clerk's group on the slip and its lines, the
+/// customer's salesperson and an accounts month, by which the sales and month reports choose it.
+TEST_F(PlainSlips, EveryLayoutStampsTheClerksGroupTheSalespersonAndTheMonth) {
+    firm.session.user.code = "AMY";
+    firm.session.user.group = "北區";
+    transacted(store, [&] { store.update(ctm::table, {{ctm::salesno, "P1"}}, {}); });
+    for (const char* form : {"output", "output1", "output2"}) {
+        start(form).keys("G1{Enter}1{Enter}");
+        saveNew().keys("{Esc}");
+        const Row saved = *store.first(from(outp::table).orderBy({descending(outp::tradeno)}));
+        EXPECT_EQ(QStringList({saved[outp::erpuser], saved[outp::dtgno], saved[outp::salesno], saved[outp::monthsec]}),
+                  QStringList({"AMY", "北區", "P1", accountsMonth(firm.session, firm.session.today())}))
+            << form;
+        EXPECT_EQ(store.value(opitem::dtgno, from(opitem::table).where(opitem::tradeno == saved[outp::tradeno])),
+                  "北區")
+            << form;
     }
 }
 

@@ -1,3 +1,4 @@
+#include "core/calendar/accounts_month.h"
 #include "core/lookup/lookup.h"
 #include "core/session/refusal.h"
 #include "core/settings/dining_tables.h"
@@ -178,6 +179,22 @@ TEST_F(TableOrdering, AnOrderSettledWithoutBeingKeptLeavesNothingStanding) {
     EXPECT_EQ(table(10)[qktable::inpeople], 2);
     EXPECT_EQ(table(10)[qktable::tamount], 90);
     EXPECT_FALSE(firm.store.any(from(toutp::table)));
+}
+
+/// A table's slip, of the full map or the lite one, is billed in its month and seen by the clerk's group, as a slip
+/// typed at the slip form is: the month reports and the statement choose it so.
+TEST_F(TableOrdering, ASettledTablesSlipHasItsAccountsMonthAndTheClerksGroup) {
+    firm.session.user.group = "北區";
+    for (const bool lite : {false, true}) {
+        TableOrders orders =
+            lite ? TableOrders(firm.session, {.area = "L", .table = "3", .key = 3, .lite = true}) : at("10", "19:00");
+        const QString number = orders.settle(order({{"G2", 1}}), 1).header[outp::tradeno];
+        const Row slip = *firm.store.first(from(outp::table).where(outp::tradeno == number));
+        EXPECT_EQ(slip[outp::monthsec], accountsMonth(firm.session, slip[outp::tradedate])) << lite;
+        EXPECT_FALSE(slip[outp::monthsec].isEmpty());
+        EXPECT_EQ(slip[outp::dtgno], "北區") << lite;
+        EXPECT_EQ(firm.store.value(opitem::dtgno, from(opitem::table).where(opitem::tradeno == number)), "北區");
+    }
 }
 
 TEST_F(TableOrdering, ATableWhoseOrderIsNotSettledIsNotCleared) {

@@ -7,6 +7,8 @@
 #include "core/session/refusal.h"
 #include "platform/files/paths.h"
 
+#include <map>
+
 namespace qnvex::app::exchange {
 
 QString ExchangeSet::prefix(const QString& folder, const Date& day) const {
@@ -53,6 +55,53 @@ void blankKept(const dbf::TableSet& set, dbf::SetRows& rows) {
     }
 }
 
+/// The set's documents as their kind's save stamps them where the set left them blank (`DocumentKind::stamp`): each
+/// header, and each of its lines, where blank, what it copies of the header's columns that the stamp gave. What the
+/// set brings stays as it came.
+class SetStamp {
+public:
+    SetStamp(Session& session, const dbf::TableSet& set) : session_(session), key_(set.key) {
+        kind_ = documentKind(*set.files.front().table);
+        if (kind_ && !kind_->stamp)
+            kind_ = nullptr;
+    }
+
+    Row operator()(const TableDef& table, Row row) {
+        if (!kind_)
+            return row;
+        const QString number = row.value(key_).toText();
+        if (&table == kind_->table) {
+            const Row brought = Row(table).copyFrom(row);
+            trade::Document document{brought};
+            kind_->stamp(session_, document);
+            std::map<QString, Value>& given = given_[number];
+            given.clear();
+            for (const ColumnDef& column : table.columns)
+                if (const Value& value = document.header.value(column.name); value != brought.value(column.name))
+                    given.emplace(column.name.toString(), value);
+            return document.header;
+        }
+        const auto header = given_.find(number);
+        if (header == given_.end() || header->second.empty())
+            return row;
+        Row line = Row(table).copyFrom(row);
+        for (const auto& [lines, part] : kind_->lineTables())
+            if (lines.table == &table)
+                for (const trade::CopiedColumn& copied : lines.copied)
+                    if (const auto value = header->second.find(copied.from.name.toString());
+                        value != header->second.end() && line.value(copied.to.name).isBlank())
+                        line.setValue(copied.to.name, value->second);
+        return line;
+    }
+
+private:
+    Session& session_;
+    Name key_;
+    const trade::DocumentKind* kind_ = nullptr;
+    /// By number, what the stamp gave each header.
+    std::map<QString, std::map<QString, Value>> given_;
+};
+
 } // namespace
 
 bool importSet(Session& session, const ExchangeSet& set, const QString& typed, const SetChoices& choices) {
@@ -69,9 +118,10 @@ bool importSet(Session& session, const ExchangeSet& set, const QString& typed, c
     if (set.keepsAreOwn)
         blankKept(set.files, rows);
     OlderRows older(session.settings);
+    SetStamp stamp(session, set.files);
     dbf::SetImport how{
         .stored = choices.stored,
-        .complete = [&](const TableDef& table, const Row& row) { return older.complete(table, row); },
+        .complete = [&](const TableDef& table, const Row& row) { return stamp(table, older.complete(table, row)); },
     };
     // Inside the import's transaction, on the rows as they will go in.
     how.prepare = [&](dbf::SetRows& kept) {

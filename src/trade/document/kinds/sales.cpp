@@ -15,6 +15,7 @@
 #include "trade/amounts/commission.h"
 #include "trade/amounts/totals.h"
 #include "trade/document/kinds/common.h"
+#include "trade/document/stamp.h"
 #include "trade/invoices/invoices.h"
 #include "trade/posting/policies.h"
 #include "trade/posting/stock_checks.h"
@@ -69,6 +70,7 @@ DocumentKind salesSlip() {
                       .decimals = AmountDecimals::ofCurrency,
                       .logging = Logging::withNumbering,
                       .points = PointsMove::sale,
+                      .stamp = stampSlip,
                       .totals = totalsWithHomeCurrency,
                       .complete = completeSale(AmountDecimals::ofCurrency),
                       .refuses = refuseTakenInvoiceNumber};
@@ -117,6 +119,7 @@ DocumentKind salesReturn() {
                       .posting = policies::salesReturn()},
             .decimals = AmountDecimals::ofTotals,
             .points = PointsMove::salesReturn,
+            .stamp = stampReturn,
             .prepare = markUnsettled,
             .totals = totalsWithLevy};
 }
