@@ -295,7 +295,8 @@ void openShop(TestFirm& firm, const Sale& sale) {
          {ctm::salesno, "S1"},
          {ctm::credit, 1000000},
          {ctm::taxmark, 1}});
-    put(firm, ctm::table, {{ctm::ctmno, "9999"}, {ctm::ctmname, "現金客"}, {ctm::salesno, "S1"}});
+    put(firm, ctm::table,
+        {{ctm::ctmno, "9999"}, {ctm::ctmname, "現金客"}, {ctm::salesno, "S1"}, {ctm::credit, 1000000}});
     put(firm, goods::table,
         {{goods::goodno, sale.goods},
          {goods::goodname, "紫砂茶壺"},

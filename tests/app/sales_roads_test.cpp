@@ -45,15 +45,14 @@ const std::map<QString, std::pair<const char*, const char*>> requiredCriteria{
 };
 
 /// The reports that show only what customers still owe, which a slip paid as it is stored does not reach.
-const QStringList owedOnly{"pctmcard", "pctmchr", "pctmde",    "pctmde3",  "pctmde5", "pctmded",
-                           "pctmdekd", "poutday", "preceivei", "psalede2", "ptctmde"};
+const QStringList owedOnly{"pcreditc", "pctmcard", "pctmchr", "pctmde",    "pctmde3",  "pctmde5",
+                           "pctmded",  "pctmdekd", "poutday", "preceivei", "psalede2", "ptctmde"};
 
 /// The reports of those pads that show no figure of a sale, and why.
 const std::map<QString, const char*> showNoSale{
     {"pgunout", "goods that did not sell"},
     {"pdayof", "goods given away"},
     {"punctm", "customers who bought nothing"},
-    {"pcreditc", "customers' credit limits"},
     {"pdpreout", "advances received"},
     {"penvelop", "envelopes"},
     {"pdaycic", "what was received"},
@@ -71,27 +70,9 @@ const std::map<QString, const char*> showNoSale{
     {"pigtot", "purchases"},
 };
 
-/// The reports that leave out a slip without a data group.
-const QStringList leavingOutBlankGroups{
-    "pcgpro",      "pckpro",   "pctmksales", "pctmtot",  "pctmtot2", "pctmtotc", "pdaygout",  "pdayo",      "pdayoa",
-    "pdayoc",      "pdayog",   "pdayogk",    "pdayopl",  "pdayos",   "pdcgpro",  "pdeptot",   "pdob",       "pdosender",
-    "pdsalesgood", "pginout",  "pgktot",     "pmoutavg", "pogtot",   "poprofit", "poutpgtot", "poutpgtot2", "pprofit",
-    "psalede",     "psaledob", "psaltot",    "psaltot1", "psaltotc", "psamonth", "ptotsend",  "pydprof"};
-/// Of them, those that show the profit of a sale.
+/// The reports that show the profit of a sale.
 const QStringList profitOfSlips{"pcgpro",  "pckpro",   "pctmksales", "pctmtotc", "pdsalesgood", "poprofit",
                                 "pprofit", "psaledob", "psaltot1",   "psaltotc", "ptotsend",    "pydprof"};
-/// Those that leave out a return without one, and so do not take it off.
-const QStringList leavingOutBlankGroupReturns{"pctmtot", "pctmtot2", "pctmtotc", "pdeptot",    "pdob",    "pginout",
-                                              "pgktot",  "pmoutavg", "pogtot",   "poutpgtot2", "pprofit", "pydprof"};
-/// Those that leave out a return without a salesperson.
-const QStringList leavingOutReturnsOfNobody{"pctmksales", "pdsalesgood", "psalede", "psaledob",
-                                            "psaltot1",   "psaltotc",    "psamonth"};
-/// Those that take a till return off nothing, its sale being left out, and those that leave it out whatever the
-/// groups.
-const QStringList missingTheTillsSale{"pctmksales",  "pctmtot",  "pctmtot2", "pctmtotc", "pdeptot",
-                                      "pdsalesgood", "pgktot",   "pmoutavg", "pogtot",   "pprofit",
-                                      "psaltot1",    "psaltotc", "psamonth", "pydprof"};
-const QStringList missingTillReturns{"poutpgtot2", "psalede", "ptctmde1"};
 
 /// A fault of the product that a road is known to have, in the words of the issue that tracks it: the reports that
 /// leave out what the road stored, with 資料群組 on and off, and the columns of its header that it stores otherwise
@@ -101,81 +82,16 @@ struct KnownFault {
     QStringList roads;
     QStringList reports;
     QStringList columns;
-    /// With 資料群組 on or off, or only off where the user logs in as the desktop's start logs in, on the file.
-    enum class Groups { onAndOff, on, offAsStarted } groups = Groups::onAndOff;
     /// The reports of profit that show another profit than the sale's price less its goods' cost.
     QStringList profits = {};
 };
 
 const std::vector<KnownFault> knownFaults{
-    {"A slip saved without a data group is left out of 44 reports of the menu. The roads that leave the group blank: "
-     "the counter sale, a shortage billed from a counter count (寄櫃盤點 › 轉銷貨), the till, and the 包裝 and 定價 slip "
-     "forms.",
-     {"銷貨單 包裝", "銷貨單 定價", "前檯收銀", "寄售銷貨", "寄售盤點 轉銷貨"},
-     leavingOutBlankGroups,
-     {"dtgno"},
-     KnownFault::Groups::on,
-     profitOfSlips},
-    {"Turning 資料群組 off does not help: the desktop's start never reads that setting and filters by groups anyway.",
-     {"銷貨單 包裝", "銷貨單 定價", "前檯收銀", "寄售銷貨", "寄售盤點 轉銷貨"},
-     leavingOutBlankGroups,
-     {},
-     KnownFault::Groups::offAsStarted,
-     profitOfSlips},
-    {"The 包裝 and 定價 return forms (outpback2, outpback3) likewise, so their returns are not taken off.",
-     {"銷貨退回單 包裝", "銷貨退回單 定價"},
-     leavingOutBlankGroupReturns,
-     {"dtgno"},
-     KnownFault::Groups::on},
-    {"Turning 資料群組 off does not help: the desktop's start never reads that setting and filters by groups anyway.",
-     {"銷貨退回單 包裝", "銷貨退回單 定價"},
-     leavingOutBlankGroupReturns,
-     {},
-     KnownFault::Groups::offAsStarted},
-    {"They leave the customer's salesperson blank too, so 業務對帳明細 misses them.",
-     {"銷貨退回單 包裝", "銷貨退回單 定價"},
-     leavingOutReturnsOfNobody,
-     {"salesno"}},
-    {"The till leaves the group of its slip blank, so that a till return is taken off nothing.",
-     {"前檯收銀 退貨"},
-     missingTheTillsSale,
-     {},
-     KnownFault::Groups::on},
-    {"Turning 資料群組 off does not help: the desktop's start never reads that setting and filters by groups anyway.",
-     {"前檯收銀 退貨"},
-     missingTheTillsSale,
-     {},
-     KnownFault::Groups::offAsStarted},
-    {"Found by this test: a till return, which has no accounts month, is left out of 帳款月份貨品總計表, 業務對帳明細 and "
-     "應收帳款統計報表, with 資料群組 on and off.",
-     {"前檯收銀 退貨"},
-     missingTillReturns,
-     {"monthsec"}},
-    {"Found by this test: the till's slip is left out of 帳款月份貨品總計表, with 資料群組 on and off.",
-     {"前檯收銀"},
-     {"poutpgtot2"},
-     {}},
-    {"The touch screens and the table maps give their slips no accounts month, so 銷貨明細查詢報表 at its defaults, a "
-     "named customer's 客戶對帳單 and other month-based reports leave them out.",
-     {"觸控銷貨", "餐廳桌位圖", "簡易桌位圖"},
-     {"pctmchr", "pctmde", "pdayoa", "poutpgtot2", "ppaym", "psalede", "ptctmde1"},
-     {"monthsec"}},
     {"Every road that writes a sales slip or a return stamps it as the slip form does (data group, accounts month, "
      "salesperson, and the rest of its header).",
      {"銷貨單 包裝", "銷貨單 定價"},
      {},
-     {"erpuser", "paymdate", "pcashdate", "kindrem", "taxamount"}},
-    {"Every road that writes a sales slip or a return stamps it as the slip form does (data group, accounts month, "
-     "salesperson, and the rest of its header).",
-     {"前檯收銀"},
-     {},
-     {"erpuser", "paymdate", "pcashdate", "kindrem", "taxamount", "totqty", "mamt", "sdamt", "oamount", "otamount",
-      "otax"}},
-    {"Every road that writes a sales slip or a return stamps it as the slip form does (data group, accounts month, "
-     "salesperson, and the rest of its header).",
-     {"寄售銷貨", "寄售盤點 轉銷貨"},
-     {},
-     {"erpuser", "paymdate", "pcashdate", "kindrem", "taxamount", "totqty", "mamt", "sdamt"}},
+     {"paymdate", "pcashdate", "kindrem", "taxamount"}},
     {"Every road that writes a sales slip or a return stamps it as the slip form does (data group, accounts month, "
      "salesperson, and the rest of its header).",
      {"銷貨單 帶訂單", "銷貨單 帶報價單"},
@@ -183,9 +99,19 @@ const std::vector<KnownFault> knownFaults{
      {"paymdate", "pcashdate"}},
     {"Every road that writes a sales slip or a return stamps it as the slip form does (data group, accounts month, "
      "salesperson, and the rest of its header).",
+     {"前檯收銀"},
+     {},
+     {"paymdate", "pcashdate", "kindrem", "taxamount", "totqty", "mamt", "sdamt", "oamount", "otamount", "otax"}},
+    {"Every road that writes a sales slip or a return stamps it as the slip form does (data group, accounts month, "
+     "salesperson, and the rest of its header).",
      {"觸控銷貨", "餐廳桌位圖", "簡易桌位圖"},
      {},
      {"paymdate", "pcashdate", "curtype", "exrate"}},
+    {"Every road that writes a sales slip or a return stamps it as the slip form does (data group, accounts month, "
+     "salesperson, and the rest of its header).",
+     {"寄售銷貨", "寄售盤點 轉銷貨"},
+     {},
+     {"paymdate", "pcashdate", "kindrem", "taxamount", "totqty", "mamt", "sdamt"}},
     {"Every road that writes a sales slip or a return stamps it as the slip form does (data group, accounts month, "
      "salesperson, and the rest of its header).",
      {"銷貨整批匯入"},
@@ -195,30 +121,29 @@ const std::vector<KnownFault> knownFaults{
      "salesperson, and the rest of its header).",
      {"銷貨退回單 包裝", "銷貨退回單 定價"},
      {},
-     {"erpuser", "taxamount"}},
+     {"taxamount"}},
     {"Found by this test: the tables' slips (餐廳桌位圖, 簡易桌位圖) and the slip that bills a counter count's shortage "
-     "(寄售盤點 › 轉銷貨) store their lines at a cost of 0, so that every profit report shows the whole of their price as profit "
-     "(615 where 215 was made).",
+     "(寄售盤點 › 轉銷貨) store their lines at a cost of 0, so that every profit report shows the whole of their price "
+     "as profit (615 where 215 was made).",
      {"餐廳桌位圖", "簡易桌位圖", "寄售盤點 轉銷貨"},
      {},
      {},
-     KnownFault::Groups::onAndOff,
      profitOfSlips},
     {"Found by this test: a slip brought in from a set of DBF files leaves the customer's credit in use as it was, so "
-     "客戶基本資料卡列印 shows nothing of it.",
+     "客戶基本資料卡列印 and 客戶信用額度報表 show nothing of it.",
      {"銷貨資料匯入"},
-     {"pctmcard"},
+     {"pctmcard", "pcreditc"},
+     {}},
+    {"Found by this test: the till's slip is left out of 帳款月份貨品總計表, with 資料群組 on and off.",
+     {"前檯收銀"},
+     {"poutpgtot2"},
      {}},
 };
 
-/// Whether a fault is known of the road in that report or column. A report is judged with 資料群組 `off` or not, and
-/// with the user logged in as the desktop's start logs in (`started`) or not.
-bool isKnown(const QString& road, const QString& what, QStringList KnownFault::*among, bool off = false,
-             bool started = true) {
+/// Whether a fault is known of the road in that report or column, with 資料群組 on and off.
+bool isKnown(const QString& road, const QString& what, QStringList KnownFault::*among) {
     return std::ranges::any_of(knownFaults, [&](const KnownFault& known) {
-        return known.roads.contains(road) && (known.*among).contains(what) &&
-               (known.groups == KnownFault::Groups::onAndOff || (known.groups == KnownFault::Groups::on && !off) ||
-                (known.groups == KnownFault::Groups::offAsStarted && off && started));
+        return known.roads.contains(road) && (known.*among).contains(what);
     });
 }
 
@@ -378,7 +303,6 @@ private:
 
 /// Holds a road's report to what it should show, or to the fault that the issue knows of it.
 struct Verdicts {
-    bool started;
     int checked = 0;
     QStringList stillKnown;
 
@@ -388,7 +312,7 @@ struct Verdicts {
         ++checked;
         const bool right = ran.shows(expected) && ran.said.isEmpty();
         const QString state = groups ? "on" : "off";
-        if (isKnown(road, report, ofProfit ? &KnownFault::profits : &KnownFault::reports, !groups, started)) {
+        if (isKnown(road, report, ofProfit ? &KnownFault::profits : &KnownFault::reports)) {
             if (right)
                 stillKnown << road + " " + report + (ofProfit ? " 毛利" : "") + " 資料群組 " + state;
             return;
@@ -461,7 +385,7 @@ void sweepRoads(bool onServer) {
     ASSERT_GT(profitReports.size(), 10);
     ASSERT_GT(returnProfitReports.size(), 5);
 
-    Verdicts verdicts{.started = !onServer};
+    Verdicts verdicts;
     for (const SaleRoad& road : saleRoads()) {
         SCOPED_TRACE(road.name.toStdString());
         RoadFirm shop(onServer);
@@ -605,14 +529,14 @@ TEST(SalesRoads, EveryReturnRoadStoresTheHeaderThatTheReturnFormStores) {
 }
 
 // A clerk of another data group sees nothing of the slip form's sale in a report that shows the clerk's group, and is
-// told so where a report tells it.
+// told so where a report tells it. A customer's credit in use is the customer's, whoever sold on it.
 TEST(SalesRoads, EveryReportOfTheGroupsShowsAClerkOfAnotherGroupNothingOfTheSale) {
     RoadFirm shop(false);
     saleRoad(slipForm).sell(shop.firm, shop.clerk, sale);
     const std::vector<Decimal> sold = takings(shop.books(), outp::table);
     QStringList reports, showingIt;
     for (const auto& [name, ran] : shop.run(shop.reports()))
-        if (ran.showsTheGroup && ran.said.isEmpty()) {
+        if (ran.showsTheGroup && ran.said.isEmpty() && name != "pcreditc") {
             reports << name;
             if (ran.shows(sold))
                 showingIt << name;
