@@ -9,6 +9,8 @@
 #include "support/test_server.h"
 #include "support/transacted.h"
 #include "trade/carry_forward/carried_month.h"
+#include "trade/posting/policies.h"
+#include "trade/posting/posting.h"
 
 #include <gmock/gmock.h>
 
@@ -405,6 +407,73 @@ TEST_F(CarryingForward, EachLaterRunNumbersItsOpeningsAfterThoseCarriedForward) 
         EXPECT_EQ(store.count(from(hinp::table).where(hinp::hmark == 1)), qint64(2 * later))
             << "the openings of the runs before";
     }
+    month.retotal();
+    EXPECT_EQ(month.figures(), before);
+}
+
+// Warehouse A receives 100,005 lots of G on two slips of nothing to pay, the second five days after the first: the
+// first carry-forward's opening holds 60,000 lines, and the second's, of the first opening and the second slip, more
+// than the 99,999 that a slip numbers.
+TEST(CarryingForwardManyLots, AnOpeningSpreadsOverAsManySlipsAsItsLinesNeed) {
+    TestFirm firm;
+    Session& session = firm.session;
+    Store& store = firm.store;
+    Month month{session};
+    const PostingPolicy receiving = policies::receiving();
+    const auto received = [&](const QString& number, Date day, int first, int count) {
+        transacted(store, [&] {
+            const Row header = Row(inp::table)
+                                   .set(inp::tradeno, number)
+                                   .set(inp::tradedate, day)
+                                   .set(inp::stno, "A")
+                                   .set(inp::supno, "S1");
+            store.insert(inp::table, header);
+            std::vector<Row> lines;
+            lines.reserve(count);
+            for (int at = 0; at < count; ++at) {
+                Row line = Row(ipitem::table)
+                               .set(ipitem::tradeno, number)
+                               .set(ipitem::line_no, at + 1)
+                               .set(ipitem::tradedate, day)
+                               .set(ipitem::goodno, "G")
+                               .set(ipitem::lotno, QString("L%1").arg(first + at, 6, 10, QChar('0')))
+                               .set(ipitem::tradeqty, 1);
+                line.set(postedColumn, int(postedBy(session.settings, receiving, header, line).toInt()));
+                lines.push_back(line);
+            }
+            store.insertAll(ipitem::table, lines);
+        });
+    };
+    const Date second = month.day.addDays(5);
+    received("R1", month.day, 1, 60'000);
+    received("R2", second, 60'001, 40'005);
+    firm.settings.set(setting::closingDate, second);
+    month.retotal();
+    const std::vector<QString> before = month.figures();
+
+    CarryForwardCriteria criteria = month.everything();
+    carryForward(session, criteria, previewCarryForward(session, criteria), "outptran");
+    ASSERT_EQ(store.count(from(ipitem::table).where(ipitem::tradeno == "期初000001")), 60'000);
+
+    // Two slips are needed and the series has one number left: said before anything moves.
+    criteria.until = second;
+    firm.add(inp::table, {{inp::tradeno, "期初999998"}, {inp::tradedate, second.addDays(1)}});
+    const WorkTable preview = previewCarryForward(session, criteria);
+    EXPECT_EQ(refusalOf([&] { carryForward(session, criteria, preview, "outptran"); }),
+              "結轉需編各庫別之期初進貨單 2 張,期初單號僅餘 1 個,未結轉任何單據");
+    EXPECT_TRUE(store.any(from(inp::table).where(inp::tradeno == "R2")));
+    transacted(store, [&] { store.remove(inp::table, inp::tradeno == "期初999998"); });
+
+    const CarriedForward done = carryForward(session, criteria, preview, "outptran");
+    EXPECT_EQ(done.documents, 2) << "the first opening and R2";
+    EXPECT_THAT(done.openings, ElementsAre("期初000002", "期初000003"));
+    EXPECT_EQ(store.count(from(ipitem::table).where(ipitem::tradeno == "期初000002")), 99'999);
+    EXPECT_EQ(store.count(from(ipitem::table).where(ipitem::tradeno == "期初000003")), 6);
+    EXPECT_EQ(store.value(ipitem::line_no, from(ipitem::table)
+                                               .select({{ipitem::line_no, sql::max(ipitem::line_no)}})
+                                               .where(ipitem::tradeno == "期初000003")),
+              Decimal(6));
+    EXPECT_EQ(month.figures(), before);
     month.retotal();
     EXPECT_EQ(month.figures(), before);
 }
