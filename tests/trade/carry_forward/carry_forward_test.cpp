@@ -476,6 +476,41 @@ TEST(CarryingForwardManyLots, AnOpeningSpreadsOverAsManySlipsAsItsLinesNeed) {
     EXPECT_EQ(month.figures(), before);
     month.retotal();
     EXPECT_EQ(month.figures(), before);
+
+    // A run of the same day again, as after a run that stopped: a lot that the first opening holds is added to there,
+    // and a new one goes on the last opening, after its lines.
+    transacted(store, [&] {
+        const Row header = Row(inp::table)
+                               .set(inp::tradeno, "R3")
+                               .set(inp::tradedate, second)
+                               .set(inp::stno, "A")
+                               .set(inp::supno, "S1");
+        store.insert(inp::table, header);
+        for (const auto& [at, lot] : {std::pair(1, "L000001"), {2, "L200000"}}) {
+            Row line = Row(ipitem::table)
+                           .set(ipitem::tradeno, "R3")
+                           .set(ipitem::line_no, at)
+                           .set(ipitem::tradedate, second)
+                           .set(ipitem::goodno, "G")
+                           .set(ipitem::lotno, lot)
+                           .set(ipitem::tradeqty, 2);
+            line.set(postedColumn, int(postedBy(session.settings, receiving, header, line).toInt()));
+            store.insert(ipitem::table, line);
+        }
+    });
+    month.retotal();
+    const std::vector<QString> withR3 = month.figures();
+    const CarriedForward again = carryForward(session, criteria, previewCarryForward(session, criteria), "outptran");
+    EXPECT_EQ(again.documents, 1);
+    EXPECT_THAT(again.openings, ElementsAre("期初000002", "期初000003"));
+    const auto openingLine = [&](const char* lot) {
+        const Row line = store.firstOrBlank(
+            from(ipitem::table).where(ipitem::hmark == 1 && ipitem::goodno == "G" && ipitem::lotno == lot));
+        return line[ipitem::tradeno] + " " + line[ipitem::line_no].toString() + " " + line[ipitem::tradeqty].toString();
+    };
+    EXPECT_EQ(openingLine("L000001"), "期初000002 1 3");
+    EXPECT_EQ(openingLine("L200000"), "期初000003 7 2");
+    EXPECT_EQ(month.figures(), withR3);
 }
 
 // Once the preview is shown, another workstation dates the transfer after the day: it stays live, and is named.
@@ -536,6 +571,23 @@ TEST(CarryingForwardOnTheServerRoute, MovesThereWithTheSameFigures) {
     EXPECT_TRUE(month.carried(houtp::table, outp::tradeno, month.s1));
     month.retotal();
     EXPECT_EQ(month.figures(), before);
+
+    // A run of the same day adds what a later receipt left to the opening's line of its goods and lot.
+    const Date closing = books.settings[setting::closingDate];
+    books.settings.set(setting::closingDate, Date());
+    const QString more = month.slip(kinds::receiving(), {{inp::supno, "S1"}}, {{"G", "L1", 3, 0}});
+    books.settings.set(setting::closingDate, closing);
+    month.retotal();
+    const std::vector<QString> withMore = month.figures();
+    const CarriedForward again =
+        carryForward(books, month.everything(), previewCarryForward(books, month.everything()), "outptran");
+    EXPECT_EQ(again.documents, 1);
+    const Condition openingOfG = oneOf(ipitem::tradeno, QStringList(again.openings.begin(), again.openings.end())) &&
+                                 ipitem::goodno == "G" && ipitem::lotno == "L1";
+    EXPECT_EQ(books.store.count(from(ipitem::table).where(openingOfG)), 1);
+    EXPECT_EQ(month.figures(), withMore);
+    month.retotal();
+    EXPECT_EQ(month.figures(), withMore);
 }
 
 } // namespace
