@@ -141,7 +141,7 @@ struct Sweep {
 
 const Sweep sweeps[] = {
     {"every report to its first page", everyReportToItsFirstPage},
-    {"carry forward the large firm's first year", carryingForwardTheFirstYear},
+    {"carry forward the large firm's first year and the months after it", carryingForwardTheFirstYear},
 };
 
 constexpr const char* sweepOption = "--sweep";

@@ -174,7 +174,8 @@ std::vector<std::vector<Key>> movingGroups(Graph& graph, const WorkTable& previe
 
 /// Moves a batch of groups in a transaction of its own, each that has stayed as it was previewed, and writes or adds to
 /// the openings for them; returns how many documents moved, and notes in `done` the rest and the openings once stored.
-int carryBatch(Session& session, Date until, const std::vector<std::vector<Key>>& batch, CarriedForward& done) {
+int carryBatch(Session& session, Date until, const std::vector<std::vector<Key>>& batch, StockOpenings& stockOpenings,
+               CarriedForward& done) {
     Store& store = session.store;
     Transaction transaction(store);
     // The batch is looked at again as the store is now: a group moves only as it was previewed, whole.
@@ -224,7 +225,7 @@ int carryBatch(Session& session, Date until, const std::vector<std::vector<Key>>
             move(store, *kindOf(*findTable(key.first)), key.second);
     // Of what is done, only once it is stored.
     std::set<QString> openings, pointsOpenings;
-    writeOpenings(session, until, left, openings);
+    stockOpenings.add(left, openings);
     writePointsOpenings(session, until, points, pointsOpenings);
     transaction.commit();
     done.openings.merge(openings);
@@ -279,6 +280,7 @@ CarriedForward carryForward(Session& session, const CarryForwardCriteria& criter
     const std::vector<std::vector<Key>> groups = movingGroups(graph, preview);
     refuseUnfinishable(session, criteria.until, numbersOf(groups));
     CarriedForward done;
+    StockOpenings openings(session, criteria.until);
     for (size_t first = 0; first < groups.size();) {
         std::vector<std::vector<Key>> batch;
         size_t count = 0;
@@ -288,7 +290,7 @@ CarriedForward carryForward(Session& session, const CarryForwardCriteria& criter
         }
         int moved = 0;
         try {
-            moved = carryBatch(session, criteria.until, batch, done);
+            moved = carryBatch(session, criteria.until, batch, openings, done);
         } catch (const Error& failure) {
             throw stopped(session, criteria.until, program, failure, done);
         }

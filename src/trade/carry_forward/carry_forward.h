@@ -2,11 +2,11 @@
 
 // 單據結轉: documents dated on or before a day move from the live tables into their history twins (`houtp` beside
 // `outp`), each with everything that holds it and everything that it holds, as `holds.cpp` declares them. What the
-// moved documents left in stock becomes an opening receiving slip per warehouse, marked `hmark` 1, whose lines hold
-// what they left of each goods item and lot, so that the stock, lot and counter re-totals, which read the live tables,
-// find what they found before; what the moved sales slips and returns left of a customer's points becomes an opening
-// sales slip of the day, so that the points re-total finds them too. Only settled documents move, so the partners'
-// balances stay on the live ones.
+// moved documents left in stock becomes an opening receiving slip per warehouse, or as many as its lines need, marked
+// `hmark` 1, whose lines hold what they left of each goods item and lot, so that the stock, lot and counter re-totals,
+// which read the live tables, find what they found before; what the moved sales slips and returns left of a customer's
+// points becomes an opening sales slip of the day, so that the points re-total finds them too. Only settled documents
+// move, so the partners' balances stay on the live ones.
 
 #include "core/session/session.h"
 #include "platform/store/work_table.h"

@@ -78,8 +78,31 @@ std::map<Key, QString> staying(Graph& graph);
 /// What the moved documents left in stock, by warehouse, goods and lot, as the stock re-total counts their lines.
 using Left = std::map<QString, std::map<std::pair<QString, QString>, Decimal>>;
 void addLeft(Session& session, const std::map<QString, QStringList>& numbers, Left& left);
-/// Adds what was left to the opening receiving slip of each warehouse on the day, writing one where there is none.
-void writeOpenings(Session& session, Date until, const Left& left, std::set<QString>& openings);
+/// The most lines that an opening receiving slip holds: as many as its lines can be numbered.
+qint64 linesPerOpening();
+/// The opening receiving slips of the day, one or more a warehouse: what the moved documents left is added to the line
+/// of its goods item and lot, or on a new line of the warehouse's last opening, and on a new opening once that is full.
+/// A run's batches share one, which reads a warehouse's openings once, when a batch first leaves it anything.
+class StockOpenings {
+public:
+    StockOpenings(Session& session, Date until);
+    /// Inside the batch's transaction; notes each opening written or added to.
+    void add(const Left& left, std::set<QString>& written);
+
+private:
+    struct Warehouse {
+        std::vector<Row> headers;
+        /// Each line by goods item and lot: its opening and its row.
+        std::map<std::pair<QString, QString>, std::pair<QString, RowId>> lines;
+        /// Of the last opening.
+        qint64 lastLineNo = 0;
+    };
+    Warehouse& of(const QString& warehouse);
+
+    Session& session_;
+    Date until_;
+    std::map<QString, Warehouse> warehouses_;
+};
 /// What the moved sales slips and returns did to each points customer's balance.
 std::map<QString, Decimal> pointsLeft(Store& store, const std::map<QString, QStringList>& numbers);
 /// Adds what was left of each customer's points to its opening sales slip of the day, which has no lines and no

@@ -84,63 +84,89 @@ bool leavesStock(const Left::mapped_type& items) {
 
 } // namespace
 
-void writeOpenings(Session& session, Date until, const Left& left, std::set<QString>& openings) {
-    Store& store = session.store;
+qint64 linesPerOpening() {
+    // As many as the line numbers go: the whole digits of `line_no`.
+    const ColumnDef& lineNo = ipitem::line_no;
+    qint64 most = 1;
+    for (int digit = lineNo.width - (lineNo.decimals > 0 ? lineNo.decimals + 1 : 0); digit > 0; --digit)
+        most *= 10;
+    return most - 1;
+}
+
+StockOpenings::StockOpenings(Session& session, Date until) : session_(session), until_(until) {}
+
+StockOpenings::Warehouse& StockOpenings::of(const QString& warehouse) {
+    if (const auto found = warehouses_.find(warehouse); found != warehouses_.end())
+        return found->second;
+    Warehouse& read = warehouses_[warehouse];
+    Store& store = session_.store;
+    QStringList numbers;
+    for (const Row& header :
+         store.fetch(from(inp::table).where(stockOpenings(until_) && inp::stno == warehouse).orderBy({inp::tradeno}))) {
+        read.headers.push_back(header);
+        numbers << header[inp::tradeno];
+    }
+    if (numbers.isEmpty())
+        return read;
+    for (const Row& line : store.fetch(from(ipitem::table)
+                                           .select({ipitem::tradeno, ipitem::line_no, ipitem::goodno, ipitem::lotno})
+                                           .where(oneOf(ipitem::tradeno, numbers)))) {
+        read.lines.emplace(std::pair(line[ipitem::goodno], line[ipitem::lotno]),
+                           std::pair(line[ipitem::tradeno], line.id()));
+        if (line[ipitem::tradeno] == numbers.back())
+            read.lastLineNo = std::max(read.lastLineNo, qint64(line[ipitem::line_no].toInt()));
+    }
+    return read;
+}
+
+void StockOpenings::add(const Left& left, std::set<QString>& written) {
+    Store& store = session_.store;
+    const Column<Decimal> lineId = from(ipitem::table).idColumn();
     const PostingPolicy receiving = policies::receiving();
+    const qint64 most = linesPerOpening();
     for (const auto& [warehouse, items] : left) {
         if (!leavesStock(items))
             continue;
-        Row header = store.firstOrBlank(from(inp::table).where(stockOpenings(until) && inp::stno == warehouse));
-        if (header[inp::tradeno].isEmpty()) {
-            header = Row(inp::table);
-            header.set(inp::tradeno, takeOpening(store, inp::tradeno))
-                .set(inp::tradedate, until)
-                .set(inp::stno, warehouse)
-                .set(inp::hmark, 1)
-                .set(inp::clsmark, "Y")
-                .set(inp::remark, "單據結轉期初");
-            store.insert(inp::table, header);
-        }
-        const QString number = header[inp::tradeno];
-        openings.insert(number);
-        // Of the opening's lines, which come to one for each goods item and lot that the warehouse ever kept, those of
-        // the goods that the batch left.
-        QStringList goodsLeft;
-        for (const auto& [place, quantity] : items)
-            if (quantity != 0 && (goodsLeft.isEmpty() || goodsLeft.back() != place.first))
-                goodsLeft << place.first;
-        std::map<std::pair<QString, QString>, Row> lines;
-        for (const QStringList& part : inParts(goodsLeft))
-            for (const Row& line :
-                 store.fetch(from(ipitem::table).where(ipitem::tradeno == number && oneOf(ipitem::goodno, part))))
-                lines.emplace(std::pair(line[ipitem::goodno], line[ipitem::lotno]), line);
-        Decimal lineNo = store.value(ipitem::line_no, from(ipitem::table)
-                                                          .select({{ipitem::line_no, sql::max(ipitem::line_no)}})
-                                                          .where(ipitem::tradeno == number));
+        Warehouse& opening = of(warehouse);
         for (const auto& [place, quantity] : items) {
             if (quantity == 0)
                 continue;
-            const auto& [goodsCode, lot] = place;
-            if (const auto same = lines.find(place); same != lines.end()) {
-                Row changed = same->second;
-                changed.set(ipitem::tradeqty, same->second[ipitem::tradeqty] + quantity);
-                store.update(ipitem::table, same->second, changed);
+            if (const auto same = opening.lines.find(place); same != opening.lines.end()) {
+                const auto& [number, id] = same->second;
+                if (store.update(ipitem::table, {{ipitem::tradeqty, ipitem::tradeqty + quantity}}, lineId == id) != 1)
+                    throw Error(QString("期初進貨單 %1 已被其他使用者變更").arg(number));
+                written.insert(number);
                 continue;
             }
+            if (opening.headers.empty() || opening.lastLineNo >= most) {
+                Row header(inp::table);
+                header.set(inp::tradeno, takeOpening(store, inp::tradeno))
+                    .set(inp::tradedate, until_)
+                    .set(inp::stno, warehouse)
+                    .set(inp::hmark, 1)
+                    .set(inp::clsmark, "Y")
+                    .set(inp::remark, "單據結轉期初");
+                store.insert(inp::table, header);
+                opening.headers.push_back(header);
+                opening.lastLineNo = 0;
+            }
+            const Row& header = opening.headers.back();
+            const auto& [goodsCode, lot] = place;
             const Row item = store.firstOrBlank(from(goods::table).where(goods::goodno == goodsCode));
             Row line(ipitem::table);
-            line.set(ipitem::tradeno, number)
-                .set(ipitem::line_no, lineNo += 1)
-                .set(ipitem::tradedate, until)
+            line.set(ipitem::tradeno, header[inp::tradeno])
+                .set(ipitem::line_no, ++opening.lastLineNo)
+                .set(ipitem::tradedate, until_)
                 .set(ipitem::goodno, goodsCode)
                 .set(ipitem::lotno, lot)
                 .set(ipitem::unit, item[goods::unit])
                 .set(ipitem::tradeqty, quantity)
-                .set(ipitem::saleprice, item.value(stockValueCost(session.settings).name))
+                .set(ipitem::saleprice, item.value(stockValueCost(session_.settings).name))
                 .set(ipitem::hmark, 1);
             // As the posting would have recorded it, so that an edit or a delete undoes what the line stands for.
-            line.set(postedColumn, int(postedBy(session.settings, receiving, header, line).toInt()));
-            store.insert(ipitem::table, line);
+            line.set(postedColumn, int(postedBy(session_.settings, receiving, header, line).toInt()));
+            opening.lines.emplace(place, std::pair(header[inp::tradeno], store.insert(ipitem::table, line)));
+            written.insert(header[inp::tradeno]);
         }
     }
 }
@@ -198,10 +224,13 @@ void writePointsOpenings(Session& session, Date until, const std::map<QString, D
 
 namespace {
 
-/// Whatever the batches meet, each warehouse and each points customer whose opening they write: those that the moving
-/// documents leave anything of and that have no opening of the day yet.
+/// Whatever the batches meet, the openings that they number: for each warehouse that the moving documents leave
+/// anything of, as many receiving slips as its lines need beyond those of its openings of the day, a line for each
+/// goods item and lot that any of the documents moved there; and for each points customer without an opening of the
+/// day, one.
 std::pair<qint64, qint64> openingsToNumber(Session& session, Date until, const std::map<QString, QStringList>& moving) {
     Store& store = session.store;
+    std::map<QString, std::set<std::pair<QString, QString>>> places;
     std::set<QString> warehouses, holders;
     // A part at a time, as a batch reads them, so that no statement names more than a part's numbers.
     for (const auto& [table, numbers] : moving)
@@ -209,18 +238,45 @@ std::pair<qint64, qint64> openingsToNumber(Session& session, Date until, const s
             const std::map<QString, QStringList> some{{table, part}};
             Left left;
             addLeft(session, some, left);
-            for (const auto& [warehouse, items] : left)
+            for (const auto& [warehouse, items] : left) {
                 if (leavesStock(items))
                     warehouses.insert(warehouse);
+                auto& of = places[warehouse];
+                for (const auto& item : items)
+                    of.insert(item.first);
+            }
             for (const PointsEntry& entry : pointsMoved(store, some))
                 if (!entry.points.net().isZero())
                     holders.insert(entry.holder);
         }
-    for (const Row& opening : store.fetch(from(inp::table).select({inp::stno}).where(stockOpenings(until))))
-        warehouses.erase(opening[inp::stno]);
+    const qint64 most = linesPerOpening();
+    qint64 slips = 0;
+    for (const QString& warehouse : warehouses) {
+        auto& needed = places[warehouse];
+        QStringList numbers;
+        for (const Row& opening : store.fetch(from(inp::table)
+                                                  .select({inp::tradeno})
+                                                  .where(stockOpenings(until) && inp::stno == warehouse)
+                                                  .orderBy({inp::tradeno})))
+            numbers << opening[inp::tradeno];
+        qint64 room = 0;
+        if (!numbers.isEmpty()) {
+            for (const Row& line : store.fetch(from(ipitem::table)
+                                                   .select({ipitem::goodno, ipitem::lotno})
+                                                   .where(oneOf(ipitem::tradeno, numbers))))
+                needed.erase({line[ipitem::goodno], line[ipitem::lotno]});
+            const Decimal last =
+                store.value(ipitem::line_no, from(ipitem::table)
+                                                 .select({{ipitem::line_no, sql::max(ipitem::line_no)}})
+                                                 .where(ipitem::tradeno == numbers.back()));
+            room = std::max<qint64>(0, most - last.toInt());
+        }
+        const qint64 beyond = std::max<qint64>(0, qint64(needed.size()) - room);
+        slips += (beyond + most - 1) / most;
+    }
     for (const Row& opening : store.fetch(from(outp::table).select({outp::ctmno}).where(pointsOpenings(until))))
         holders.erase(opening[outp::ctmno]);
-    return {qint64(warehouses.size()), qint64(holders.size())};
+    return {slips, qint64(holders.size())};
 }
 
 /// The room that the moving documents take in the twins, at most: their share of the file, as the share of the

@@ -9,6 +9,8 @@
 #include "support/test_server.h"
 #include "support/transacted.h"
 #include "trade/carry_forward/carried_month.h"
+#include "trade/posting/policies.h"
+#include "trade/posting/posting.h"
 
 #include <gmock/gmock.h>
 
@@ -409,6 +411,108 @@ TEST_F(CarryingForward, EachLaterRunNumbersItsOpeningsAfterThoseCarriedForward) 
     EXPECT_EQ(month.figures(), before);
 }
 
+// Warehouse A receives 100,005 lots of G on two slips of nothing to pay, the second five days after the first: the
+// first carry-forward's opening holds 60,000 lines, and the second's, of the first opening and the second slip, more
+// than the 99,999 that a slip numbers.
+TEST(CarryingForwardManyLots, AnOpeningSpreadsOverAsManySlipsAsItsLinesNeed) {
+    TestFirm firm;
+    Session& session = firm.session;
+    Store& store = firm.store;
+    Month month{session};
+    const PostingPolicy receiving = policies::receiving();
+    const auto received = [&](const QString& number, Date day, int first, int count) {
+        transacted(store, [&] {
+            const Row header = Row(inp::table)
+                                   .set(inp::tradeno, number)
+                                   .set(inp::tradedate, day)
+                                   .set(inp::stno, "A")
+                                   .set(inp::supno, "S1");
+            store.insert(inp::table, header);
+            std::vector<Row> lines;
+            lines.reserve(count);
+            for (int at = 0; at < count; ++at) {
+                Row line = Row(ipitem::table)
+                               .set(ipitem::tradeno, number)
+                               .set(ipitem::line_no, at + 1)
+                               .set(ipitem::tradedate, day)
+                               .set(ipitem::goodno, "G")
+                               .set(ipitem::lotno, QString("L%1").arg(first + at, 6, 10, QChar('0')))
+                               .set(ipitem::tradeqty, 1);
+                line.set(postedColumn, int(postedBy(session.settings, receiving, header, line).toInt()));
+                lines.push_back(line);
+            }
+            store.insertAll(ipitem::table, lines);
+        });
+    };
+    const Date second = month.day.addDays(5);
+    received("R1", month.day, 1, 60'000);
+    received("R2", second, 60'001, 40'005);
+    firm.settings.set(setting::closingDate, second);
+    month.retotal();
+    const std::vector<QString> before = month.figures();
+
+    CarryForwardCriteria criteria = month.everything();
+    carryForward(session, criteria, previewCarryForward(session, criteria), "outptran");
+    ASSERT_EQ(store.count(from(ipitem::table).where(ipitem::tradeno == "期初000001")), 60'000);
+
+    // Two slips are needed and the series has one number left: said before anything moves.
+    criteria.until = second;
+    firm.add(inp::table, {{inp::tradeno, "期初999998"}, {inp::tradedate, second.addDays(1)}});
+    const WorkTable preview = previewCarryForward(session, criteria);
+    EXPECT_EQ(refusalOf([&] { carryForward(session, criteria, preview, "outptran"); }),
+              "結轉需編各庫別之期初進貨單 2 張,期初單號僅餘 1 個,未結轉任何單據");
+    EXPECT_TRUE(store.any(from(inp::table).where(inp::tradeno == "R2")));
+    transacted(store, [&] { store.remove(inp::table, inp::tradeno == "期初999998"); });
+
+    const CarriedForward done = carryForward(session, criteria, preview, "outptran");
+    EXPECT_EQ(done.documents, 2) << "the first opening and R2";
+    EXPECT_THAT(done.openings, ElementsAre("期初000002", "期初000003"));
+    EXPECT_EQ(store.count(from(ipitem::table).where(ipitem::tradeno == "期初000002")), 99'999);
+    EXPECT_EQ(store.count(from(ipitem::table).where(ipitem::tradeno == "期初000003")), 6);
+    EXPECT_EQ(store.value(ipitem::line_no, from(ipitem::table)
+                                               .select({{ipitem::line_no, sql::max(ipitem::line_no)}})
+                                               .where(ipitem::tradeno == "期初000003")),
+              Decimal(6));
+    EXPECT_EQ(month.figures(), before);
+    month.retotal();
+    EXPECT_EQ(month.figures(), before);
+
+    // A run of the same day again, as after a run that stopped: a lot that the first opening holds is added to there,
+    // and a new one goes on the last opening, after its lines.
+    transacted(store, [&] {
+        const Row header = Row(inp::table)
+                               .set(inp::tradeno, "R3")
+                               .set(inp::tradedate, second)
+                               .set(inp::stno, "A")
+                               .set(inp::supno, "S1");
+        store.insert(inp::table, header);
+        for (const auto& [at, lot] : {std::pair(1, "L000001"), {2, "L200000"}}) {
+            Row line = Row(ipitem::table)
+                           .set(ipitem::tradeno, "R3")
+                           .set(ipitem::line_no, at)
+                           .set(ipitem::tradedate, second)
+                           .set(ipitem::goodno, "G")
+                           .set(ipitem::lotno, lot)
+                           .set(ipitem::tradeqty, 2);
+            line.set(postedColumn, int(postedBy(session.settings, receiving, header, line).toInt()));
+            store.insert(ipitem::table, line);
+        }
+    });
+    month.retotal();
+    const std::vector<QString> withR3 = month.figures();
+    const CarriedForward again = carryForward(session, criteria, previewCarryForward(session, criteria), "outptran");
+    EXPECT_EQ(again.documents, 1);
+    EXPECT_THAT(again.openings, ElementsAre("期初000002", "期初000003"));
+    const auto openingLine = [&](const char* lot) {
+        const Row line = store.firstOrBlank(
+            from(ipitem::table).where(ipitem::hmark == 1 && ipitem::goodno == "G" && ipitem::lotno == lot));
+        return line[ipitem::tradeno] + " " + line[ipitem::line_no].toString() + " " + line[ipitem::tradeqty].toString();
+    };
+    EXPECT_EQ(openingLine("L000001"), "期初000002 1 3");
+    EXPECT_EQ(openingLine("L200000"), "期初000003 7 2");
+    EXPECT_EQ(month.figures(), withR3);
+}
+
 // Once the preview is shown, another workstation dates the transfer after the day: it stays live, and is named.
 TEST_F(CarryingForward, ADocumentDatedAfterTheDayAtAnotherWorkstationAfterThePreviewStays) {
     const WorkTable preview = previewCarryForward(session, month.everything());
@@ -467,6 +571,23 @@ TEST(CarryingForwardOnTheServerRoute, MovesThereWithTheSameFigures) {
     EXPECT_TRUE(month.carried(houtp::table, outp::tradeno, month.s1));
     month.retotal();
     EXPECT_EQ(month.figures(), before);
+
+    // A run of the same day adds what a later receipt left to the opening's line of its goods and lot.
+    const Date closing = books.settings[setting::closingDate];
+    books.settings.set(setting::closingDate, Date());
+    const QString more = month.slip(kinds::receiving(), {{inp::supno, "S1"}}, {{"G", "L1", 3, 0}});
+    books.settings.set(setting::closingDate, closing);
+    month.retotal();
+    const std::vector<QString> withMore = month.figures();
+    const CarriedForward again =
+        carryForward(books, month.everything(), previewCarryForward(books, month.everything()), "outptran");
+    EXPECT_EQ(again.documents, 1);
+    const Condition openingOfG = oneOf(ipitem::tradeno, QStringList(again.openings.begin(), again.openings.end())) &&
+                                 ipitem::goodno == "G" && ipitem::lotno == "L1";
+    EXPECT_EQ(books.store.count(from(ipitem::table).where(openingOfG)), 1);
+    EXPECT_EQ(month.figures(), withMore);
+    month.retotal();
+    EXPECT_EQ(month.figures(), withMore);
 }
 
 } // namespace
