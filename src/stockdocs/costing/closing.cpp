@@ -86,10 +86,10 @@ Date latestClosedBefore(Session& session, Date day) {
     QSet<QString> closed;
     session.store.forEach(from(monthsec::table).select({monthsec::monthno}),
                           [&](const Row& row) { closed.insert(row[monthsec::monthno]); });
-    // The codes of a century repeat.
+    // The codes of a century repeat: the day's own month, closed already, is not one of a century before.
     constexpr int monthsOfCodes = 1200;
     Date month = day.firstOfMonth();
-    for (int back = 0; back < monthsOfCodes && !closed.isEmpty(); ++back) {
+    for (int back = 1; back < monthsOfCodes && !closed.isEmpty(); ++back) {
         month = month.addMonths(-1);
         if (closed.contains(closingMonthCode(session, month)))
             return month;
