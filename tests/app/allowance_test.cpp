@@ -4,6 +4,7 @@
 #include "app/forms.h"
 #include "schema/tables/company.h"
 #include "schema/tables/ctm.h"
+#include "schema/tables/goods.h"
 #include "schema/tables/obitem.h"
 #include "schema/tables/obrecp.h"
 #include "schema/tables/obritem.h"
@@ -131,6 +132,35 @@ TEST_F(Allowance, OfAPriceIsTypedCorrectedAndDeletedByKeys) {
     EXPECT_FALSE(store.any(from(obritem::table)));
 }
 
+/// The return took back 4: its line brought in twice, or 8 typed over its quantity, is refused, and nothing is stored.
+TEST_F(Allowance, OfAReturnCertifiesNoMoreThanCameBack) {
+    make(session);
+    const QString returned = store.value(outback::tradeno, from(outback::table));
+    const QString refusal = "退貨單 " + returned + " 貨品代號:G 可折讓數量為4,折讓數量8超過可折讓數量";
+    clerk.open("obrecp").keys("{Alt+A}").fill("ctmno", "C1").keys("{Alt+R}{Enter}{Alt+R}{Enter}");
+    EXPECT_EQ(clerk.cell(1, "tradeqty"), "4.00");
+    clerk.expect(refusal).keys("{F3}");
+    EXPECT_FALSE(store.any(from(obrecp::table)));
+
+    clerk.expect("資料尚未存檔,是否放棄?", Answer::yes).keys("{Alt+U}");
+    clerk.keys("{Alt+A}").fill("ctmno", "C1").keys("{Alt+R}{Enter}{F6}").fill("tradeqty", "8");
+    EXPECT_EQ(clerk.cell(0, "amount"), "80");
+    clerk.expect(refusal).keys("{F3}");
+    EXPECT_FALSE(store.any(from(obrecp::table)));
+}
+
+/// A second allowance of a certified return is refused at 代入銷退, and saving it then stores no allowance of no lines.
+TEST_F(Allowance, RefusedAtItsReturnIsNotSavedEmpty) {
+    make(session);
+    allowByKeys();
+    const QString returned = store.value(outback::tradeno, from(outback::table));
+    const QString certified = store.value(obrecp::billno, from(obrecp::table));
+    clerk.open("obrecp").keys("{Alt+A}").fill("ctmno", "C1");
+    clerk.expect("退貨單 " + returned + " 已由折讓單 " + certified + " 折讓,不可重複折讓").keys("{Alt+R}{Enter}");
+    clerk.expect("未輸入明細,故不可存檔").keys("{F3}");
+    EXPECT_EQ(store.count(from(obrecp::table)), 1);
+}
+
 /// A blank allowance is typed by Enter alone: into the grid, and along a line past the unit that the goods give.
 TEST_F(Allowance, OfAPriceIsTypedByEnterIntoABlankForm) {
     make(session);
@@ -145,6 +175,26 @@ TEST_F(Allowance, OfAPriceIsTypedByEnterIntoABlankForm) {
     EXPECT_EQ(clerk.cell(0, "amount"), "10");
     clerk.keys("{F3}");
     EXPECT_EQ(store.value(obrecp::amount, from(obrecp::table)), 10);
+}
+
+/// Goods typed on a line of a blank allowance bring their name and unit, and Enter goes on to the quantity.
+TEST_F(Allowance, OfGoodsTypedOnABlankLineTakesTheirName) {
+    make(session);
+    add(goods::table, {{goods::goodno, "P"}, {goods::goodname, "水龍頭"}, {goods::unit, "個"}});
+    prompter.answerWhenever("是否繼續", Answer::no);
+    clerk.open("obrecp").keys("{Alt+A}");
+    for (int stroke = 0; stroke < 8 && !clerk.cursor().contains('@'); ++stroke)
+        clerk.keys("{Enter}");
+    clerk.keys(invoice + "{Enter}P{Enter}");
+    EXPECT_EQ(clerk.cell(0, "goodname"), "水龍頭");
+    EXPECT_EQ(clerk.cursor(), "tradeqty@0");
+    clerk.photograph("obrecp_goods");
+    clerk.keys("2{Enter}5{Enter}{F3}");
+    const Row line = store.first(from(obritem::table)).value();
+    EXPECT_EQ(line[obritem::goodname], "水龍頭");
+    EXPECT_EQ(line[obritem::unit], "個");
+    EXPECT_EQ(line[obritem::tradeqty], 2);
+    EXPECT_EQ(line[obritem::amount], 10);
 }
 
 TEST_F(Allowance, IsSavedOnTheServer) {

@@ -533,15 +533,38 @@ TEST_F(Sweep, EveryReportPrintsInTheSampleFirm) {
     forEveryForm([this] { previewOnce(); });
 }
 
-/// The columns of a layout whose headings name a cost, a profit or a margin, from any of which the cost follows.
+/// Whether an expression reads a cost: a value or a look-up whose name says so, or a name in `costly`.
+bool readsCost(const report::Expression& expression, const std::set<QString>& costly) {
+    using enum report::Expression::Form;
+    // What only says how the costs were reckoned, or how many decimals they have, is no figure.
+    static const std::set<QString> aboutCosts{"cretcost", "ccosdec", "lshowcost"};
+    const bool isRead = expression.form == name || expression.form == lookUp;
+    if (isRead && !aboutCosts.contains(expression.name) &&
+        (expression.name.contains("cost") || expression.column.toLower().contains("cost") ||
+         costly.contains(expression.name)))
+        return true;
+    return std::ranges::any_of(expression.arguments, [&](const auto& part) { return readsCost(part, costly); });
+}
+
+/// The columns of a layout from which the cost follows: headed with a cost, a profit or a margin, or made of a cost,
+/// of a value that the layout shows as a cost by itself, or of a field that is made of one.
 std::vector<report::Cell> costColumnsOf(const Session& session, const QString& name) {
     static const QRegularExpression ofCost("成本|毛利|利潤");
     const report::Layout layout = report::readLayout(name, layoutText(session, name),
                                                      [&](const QString& base) { return layoutText(session, base); });
+    std::set<QString> costly;
+    for (const report::Cell& column : layout.columns)
+        if (column.mask.showsCost && column.value.form == report::Expression::Form::name)
+            costly.insert(column.value.name);
+    for (bool grown = true; std::exchange(grown, false);)
+        for (const report::Cell& field : layout.fields)
+            if (readsCost(field.value, costly))
+                grown |= costly.insert(field.key.toLower()).second;
     std::vector<report::Cell> found;
     for (const report::Cell& column : layout.columns)
-        if (column.caption.form == report::Expression::Form::constant &&
-            column.caption.constant.toText().contains(ofCost))
+        if ((column.caption.form == report::Expression::Form::constant &&
+             column.caption.constant.toText().contains(ofCost)) ||
+            readsCost(column.value, costly) || (column.total && readsCost(*column.total, costly)))
             found.push_back(column);
     return found;
 }

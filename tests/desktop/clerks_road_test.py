@@ -271,16 +271,16 @@ class ClerksRoad(FirmStory):
 
     def allow_on_an_invoice(self):
         # A blank allowance, typed by Enter alone from its date past the header into the grid: 20 screws at a dollar
-        # off on the first customer's invoice.
+        # off on the first customer's invoice. The screws bring their name, and Enter goes on to the quantity.
         self.sees(MAIN_WINDOW)
         self.keys("{F10}{Right*16}{Down*9}{Right}{Down*2}{Enter}")  # 精靈1, 發票精靈模組, 銷貨折讓管理系統
-        self.keys("{Alt+A}{Enter}C00001{Enter*5}KT00000001{Enter}G00001{Enter}單價折讓{Enter}20{Enter}1{Enter}")
+        self.keys("{Alt+A}{Enter}C00001{Enter*5}KT00000001{Enter}G00001{Enter}20{Enter}1{Enter}")
         self.desktop.photograph("allowance")
         self.save_and_stop()
         self.keys("{Esc}")
         self.assert_stored("SELECT ctmno, amount, tax, tamount FROM obrecp", ("C00001", 20, 1, 21))
-        self.assert_stored("SELECT recpno, tradeno, goodno, tradeqty, saleprice FROM obritem",
-                           ("KT00000001", "S00001", "G00001", 20, 1))
+        self.assert_stored("SELECT recpno, tradeno, goodno, goodname, tradeqty, saleprice FROM obritem",
+                           ("KT00000001", "S00001", "G00001", "不鏽鋼螺絲", 20, 1))
 
     def a_day_at_the_till(self):
         # Each sale's line is the goods code, then F3 to its quantity and price, and F7 back to the next code. The

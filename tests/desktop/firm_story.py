@@ -17,11 +17,12 @@ PADS = "採購 進貨 訂單 銷貨 發票 庫存 借還 成本 應收 應付 �
 
 class FirmStory(unittest.TestCase):
     program = None  # the path of qnvex, which the story's command line gives
+    alphabet = "總倉永豐五金大安水電行不鏽鋼螺絲新廠單價折讓王小明扣"  # the characters that the story types
 
     def setUp(self):
         self.folder = Path(self.enterContext(tempfile.TemporaryDirectory())) / "firm"
         self.folder.mkdir()
-        self.desktop = Desktop(self.addCleanup, alphabet="總倉永豐五金大安水電行不鏽鋼螺絲新廠單價折讓王小明扣")
+        self.desktop = Desktop(self.addCleanup, alphabet=self.alphabet)
         self.keys, self.sees = self.desktop.keys, self.desktop.sees
         self.desktop.start(self.program, self.folder)
 

@@ -218,6 +218,13 @@ TEST_F(InvoiceLists, ThePeriodsInvoicesAreLoweredByEachAllowanceAndByWhatNoAllow
                 ElementsAre("KT00000001 S1", "KT00000001 A2", "KD00000001 S3", "KD00000001 A1", "KD00000001 R1"));
 }
 
+/// As it opens, the period runs from the first to the last of what it lists: the register's invoice of 3/9 before the
+/// slips and the returns and allowances after them.
+TEST_F(InvoiceLists, ThePeriodListOpensOnEverythingThatItLists) {
+    clerk.open("poutrecp2");
+    EXPECT_THAT(previewed("rpoutrecp2", {"docno"}), testing::IsSupersetOf({"A1", "A2", "R1", ""}));
+}
+
 /// R4 returns 30 and 2 of G1 on H1, carried forward, and R5 returns 20 and 1 more of G1 on S1 after A2 allowed R2's.
 TEST_F(InvoiceLists, AReturnOfACarriedSlipAndALaterReturnOfAllowedGoodsAreDeducted) {
     for (const auto& [number, slip, amount, tax] : {std::tuple("R4", "H1", 30, 2), std::tuple("R5", "S1", 20, 1)}) {

@@ -1,5 +1,6 @@
 #include "core/settings/modules.h"
 #include "core/settings/operation.h"
+#include "core/settings/system.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/hinsitem.h"
 #include "schema/tables/hsmpitemp.h"
@@ -111,6 +112,23 @@ TEST_F(ReceiptReport, ListsLinesByTheirOwnDateAndWarehouse) {
     EXPECT_EQ(clerk.text("goodno_list"), "");
     clerk.fill("datadate", firm.session.format(march(7))).fill("datadate_to", firm.session.format(march(19)));
     clerk.expect("無資料").keys("{Alt+V}");
+}
+
+// 金額 is quantity times cost: for a user who may not see cost it is left out with the cost, on the screen and in the
+// file of 報表轉檔.
+TEST_F(ReceiptReport, KeepsTheCostAndWhatItMakesFromAUserWhoMayNotSeeIt) {
+    firm.settings.set(setting::userRights, true);
+    firm.session.user.seesCosts = false;
+    clerk.open("pdayinstock");
+    for (const char* road : {"{Alt+V}", "{Alt+T}"}) {
+        firm.outputs.clear();
+        clerk.keys(road);
+        ASSERT_EQ(firm.outputs.size(), 1) << road;
+        EXPECT_THAT(firm.outputs[0].texts(),
+                    testing::AllOf(testing::Contains("螺絲"), testing::Not(testing::Contains("35")),
+                                   testing::Not(testing::Contains("金額")), testing::Not(testing::Contains("成本"))))
+            << road;
+    }
 }
 
 /// G1 sells 12 at A and 3 at B on the 10th, of which 2 come back; G2 sells the day after.

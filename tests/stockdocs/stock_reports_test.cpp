@@ -24,6 +24,7 @@
 namespace qnvex::stockdocs {
 namespace {
 
+using testing::AllOf;
 using testing::Contains;
 using testing::ElementsAre;
 using testing::IsEmpty;
@@ -350,6 +351,32 @@ TEST_F(StockReports, StockIsValuedByTheCostRule) {
     choose("zeros", "{Right}");
     EXPECT_THAT(previewed("rpsgood", stock), ElementsAre("G1 A 25", "G1 B 4"));
     EXPECT_THAT(firm.outputs[0].texts(), Not(Contains("87")));
+}
+
+// Stock worth is quantity times cost, and the cost follows from it by one division: a user who may not see cost sees
+// neither, on the screen nor in the file of 報表轉檔.
+TEST_F(StockReports, StockWorthIsKeptFromAUserWhoMayNotSeeCost) {
+    add(mscost::table, {{"monthno", "1302"}, {"goodno", "G1"}, {"saleprice", 5}});
+    transacted(firm.store, [&] { firm.store.update(goods::table, {{goods::cost, 4.25_d}}, {}); });
+    firm.settings.set(setting::unitCostRule, 1);
+    firm.settings.set(setting::userRights, true);
+    firm.session.user.seesCosts = false;
+    for (const char* road : {"{Alt+V}", "{Alt+T}"}) {
+        SCOPED_TRACE(road);
+        const auto shown = [&] {
+            firm.outputs.clear();
+            clerk.keys(road);
+            return firm.outputs.empty() ? QStringList() : firm.outputs.at(0).texts();
+        };
+        clerk.open("pdgtot");
+        EXPECT_THAT(shown(), AllOf(Contains("29"), Not(Contains("123.3")), Not(Contains("4.25")),
+                                   Not(Contains("庫存總值")), Not(Contains("單位成本"))));
+        // 4 moved into B in February's month at 5: 20 would give the 5 away.
+        clerk.keys("{Esc}").open("pgio").fill("stno", "B").fill("monthno", "1302").click("withcosts");
+        EXPECT_THAT(shown(),
+                    AllOf(Contains("調入"), Not(Contains("20")), Not(Contains("進出金額")), Not(Contains("月結成本"))));
+        clerk.keys("{Esc}");
+    }
 }
 
 TEST_F(StockReports, SafetyStockListsWhatIsShortByAtLeastSoMuch) {

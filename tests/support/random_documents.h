@@ -102,6 +102,8 @@ public:
                  [&firm] { return firm.settings.get2mark(350, 1) == "1"; },
                  [this](const QString& goods) { return pointRates_.contains(goods) ? pointRates_.at(goods) : 0; },
                  [this](const QString&) { return pointsHolder_; }) {
+        // A write-off may pay a slip past what it owes, as the clerk agrees when asked.
+        firm.prompter.answerWhenever("超過未沖金額", Answer::yes);
         // Two goods earn points and one is redeemed with them, the balance going to the customer's points customer.
         for (const QString& code : goods_) {
             const Decimal rate = pointRates_.contains(code) ? pointRates_.at(code) : 0;

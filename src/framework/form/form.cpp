@@ -198,6 +198,16 @@ std::optional<Choice> Form::ask(const QString& formName, Arguments given) {
     return dialog->result();
 }
 
+bool Form::mayOpen(const QString& formName) const {
+    return forms.rightsOf(formName).allows(Right::open);
+}
+
+std::optional<Choice> Form::askAfterStoring(const QString& formName, Arguments given) {
+    if (!mayOpen(formName))
+        return std::nullopt;
+    return ask(formName, std::move(given));
+}
+
 bool Form::exec() {
     start();
     if (!finished_)

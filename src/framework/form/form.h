@@ -98,6 +98,11 @@ public:
 
     /// Opens a form by name and waits for it. Nothing when it was cancelled. Refused when the user may not open it.
     std::optional<Choice> ask(const QString& formName, Arguments given = {});
+    /// Opens the form that work already stored leads on to, as the slip that a checkout has made, where the user may
+    /// open it, and nothing where the user may not. The work was this form's to do by its own right; a refusal once it
+    /// is stored would read as if nothing had been, and the clerk would do it again.
+    std::optional<Choice> askAfterStoring(const QString& formName, Arguments given = {});
+    bool mayOpen(const QString& formName) const;
     /// For a dialog with arguments and a result of its own types: `BatchDialog dialog(childContext("outptaxt"))`.
     FormContext childContext(const QString& formName, Arguments given = {});
     /// Shows this form as a dialog and waits. True when it ended with finish() rather than cancel().

@@ -3,6 +3,7 @@
 
 #include "invoices/allowances/allowances.h"
 
+#include "core/lookup/lookup.h"
 #include "core/text/numbers.h"
 #include "framework/forms.h"
 #include "masterdata/references.h"
@@ -76,7 +77,10 @@ private:
             key(line::goodno, "貨品代號", refer::goodsItem).width(12).acceptsUnknown().onChange([this](Entry& at) {
                 takeGoods(at);
             }),
-            field(line::goodname, "品      名").width(14),
+            // Free text where no goods give the name, as a price allowed; Enter passes the name that the goods gave.
+            field(line::goodname, "品      名").width(14).skippedWhere([this](Entry& at) {
+                return namedByGoods(at.row);
+            }),
             field(line::tradeqty, "數量").quantity().width(8).onChange(reprice),
             field(line::unit, "單位").skipped(),
             field(line::saleprice, "單價").price().width(9).onChange(reprice),
@@ -134,6 +138,11 @@ private:
     void takeTitle(const trade::invoices::Invoice& invoice) {
         if (get(obrecp::titleno).isEmpty())
             set(obrecp::titleno, invoice.title);
+    }
+
+    bool namedByGoods(const Row& row) {
+        return !row[line::goodname].isEmpty() &&
+               row[line::goodname] == getfldname(store, goods::goodname, goods::goodno, row[line::goodno]);
     }
 
     void takeGoods(Entry& at) {

@@ -8,7 +8,10 @@
 #include "masterdata/partners/boxes.h"
 #include "schema/tables/company.h"
 #include "schema/tables/ctm.h"
+#include "schema/tables/houtback.h"
 #include "schema/tables/houtp.h"
+#include "schema/tables/obrecp.h"
+#include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/outrecp.h"
 #include "trade/amounts/totals.h"
@@ -93,6 +96,27 @@ WorkTable issuedInvoices(Session& session, const Criteria& criteria) {
     return rows;
 }
 
+/// The first day, or the last, of what the list shows: the invoices on slips, live or carried forward, and in the
+/// register, and the returns and allowances that lower them, which may come after the last invoice.
+Value shownBound(Session& session, bool isEnd) {
+    Date bound;
+    for (const auto& [table, date] : {std::pair{&outp::table, outp::tradedate},
+                                      {&houtp::table, houtp::tradedate},
+                                      {&outrecp::table, outrecp::recpdate},
+                                      {&obrecp::table, obrecp::datadate},
+                                      {&outback::table, outback::tradedate},
+                                      {&houtback::table, houtback::tradedate}}) {
+        const auto found =
+            session.store.first(from(*table).select({date}).where(date != Date()).orderBy({{date, isEnd}}));
+        if (!found)
+            continue;
+        const Date day = (*found)[date];
+        if (bound.isEmpty() || (isEnd ? bound < day : day < bound))
+            bound = day;
+    }
+    return bound;
+}
+
 Report issuedList(Session& session, const Criteria& criteria) {
     WorkTable rows = issuedInvoices(session, criteria);
     const Date first = criteria[outp::tradedate], last = criteria.end(outp::tradedate);
@@ -150,13 +174,16 @@ Report issuedList(Session& session, const Criteria& criteria) {
 }
 
 ReportKind issuedInvoiceList() {
+    Range dates = range(outp::tradedate, "發票日期 從", Prefill::nothing);
+    dates.from = std::move(dates.from).initially([](Session& session) { return shownBound(session, false); });
+    dates.to = std::move(dates.to).initially([](Session& session) { return shownBound(session, true); });
     // From the first company on, blank included.
     Range titles = range(outp::titleno, "公司代號 從", companies);
     titles.from = std::move(titles.from).initially(QString());
     return {
         .caption = "期間發票開立明細",
         .criteria = rows({
-            {range(outp::tradedate, "發票日期 從")},
+            {dates},
             {titles},
             {masterdata::customerRange(outp::ctmno)},
             {beside({historyBox("參考歷史銷貨"), check(leavesOutVoided, "排除發票作廢")})},

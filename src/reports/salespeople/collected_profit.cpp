@@ -79,7 +79,8 @@ WorkTable collected(Session& session, const Criteria& criteria, const Condition&
         const Query numbers = from(settled).select({number}).where(named);
         trade::addCosts(session.store, lines, most ? Condition() : oneOf(opitem::tradeno, numbers), documents, sign,
                         costs);
-        trade::addTaxes(session.store, headers, most ? Condition() : oneOf(outp::tradeno, numbers), taken, sign, taxes);
+        trade::addTaxes(session.store, headers, most ? Condition() : oneOf(outp::tradeno, numbers), taken, sign,
+                        session.decimals().amount, taxes);
     };
     const auto costOf = [&](const TableDef& writeOffs, const TableDef& slipLines, const TableDef& returnLines,
                             const TableDef& slips, const TableDef& sold, const TableDef& returns,

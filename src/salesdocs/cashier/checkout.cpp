@@ -80,7 +80,7 @@ QString receiptNumber(Session& session, const Row& slip) {
 }
 
 void writeReceipt(Session& session, const Row& slip, const QString& number) {
-    const Decimal total = slip[outp::tamount];
+    const Decimal total = slip[outp::moneypay];
     Row receipt(cashin::table);
     receipt.set(cashin::cashino, number)
         .copyFrom(slip, {outp::ctmno, outp::monthsec, outp::curtype, outp::exrate, outp::salesno})
@@ -221,15 +221,39 @@ trade::DocumentKind tillReturnKind() {
     return kind;
 }
 
+void paidAtCounter(trade::DocumentKind& kind) {
+    // Between the undoing of the stored version and the writing of the new one, in one transaction.
+    auto replaced = std::make_shared<QString>();
+    kind.prepare = [replaced, prepare = kind.prepare](Session& session, Document& sale) {
+        replaced->clear();
+        if (prepare)
+            prepare(session, sale);
+    };
+    kind.effects = [replaced, effects = kind.effects](Session& session, Document& sale, Direction direction) {
+        if (effects)
+            effects(session, sale, direction);
+        const QString slip = sale.header[outp::tradeno];
+        if (direction == Direction::undo) {
+            *replaced = removeReceipt(session, slip);
+            return;
+        }
+        // The till's sale of nothing keeps its receipt of nothing; a bill not paid yet has none.
+        if (sale.header[outp::moneypay] != 0 || sale.header[outp::tamount] == 0)
+            writeReceipt(session, sale.header, replaced->isEmpty() ? receiptNumber(session, sale.header) : *replaced);
+        replaced->clear();
+    };
+    kind.eraseChecks = [checks = kind.eraseChecks](Session& session, const Document& stored) {
+        checkErasable(session, stored);
+        if (checks)
+            checks(session, stored);
+    };
+    kind.ownsItsHolders = true;
+}
+
 trade::DocumentKind cashierKind(InvoiceDraw drawInvoice) {
     trade::DocumentKind kind = trade::kinds::cashierSlip();
     kind.logging = trade::Logging::withNumbering;
-    // Between the undoing of the stored version and the writing of the new one, in one transaction.
-    auto replaced = std::make_shared<QString>();
-    kind.prepare = [replaced](Session& session, Document& sale) {
-        replaced->clear();
-        stamp(session, sale);
-    };
+    kind.prepare = [](Session& session, Document& sale) { stamp(session, sale); };
     kind.totals = [](Session& session, Document& sale, int decimals) {
         trade::plainTotals(session, sale, decimals);
         noteChange(session, sale, decimals);
@@ -242,15 +266,6 @@ trade::DocumentKind cashierKind(InvoiceDraw drawInvoice) {
         if (drawInvoice)
             drawInvoice(session, sale.header);
     };
-    kind.effects = [replaced](Session& session, Document& sale, Direction direction) {
-        const QString slip = sale.header[outp::tradeno];
-        if (direction == Direction::undo) {
-            *replaced = removeReceipt(session, slip);
-            return;
-        }
-        writeReceipt(session, sale.header, replaced->isEmpty() ? receiptNumber(session, sale.header) : *replaced);
-        replaced->clear();
-    };
     // Goods taken back are a return of their own, which the checkout rings up whole.
     kind.checks = [](Session&, const Document& sale, const Document*) {
         for (const Row& line : sale.lines)
@@ -258,8 +273,7 @@ trade::DocumentKind cashierKind(InvoiceDraw drawInvoice) {
                 throw Refusal(QString("第%1項 貨品代號:%2 數量小於零,退貨請單獨結帳")
                                   .arg(line[opitem::line_no].toString(), line[opitem::goodno].trimmed()));
     };
-    kind.eraseChecks = checkErasable;
-    kind.ownsItsHolders = true;
+    paidAtCounter(kind);
     return kind;
 }
 

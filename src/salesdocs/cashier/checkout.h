@@ -17,6 +17,10 @@ using InvoiceDraw = std::function<void(Session&, Row& header)>;
 /// total, numbered, in place of any that the slip had; a delete takes the receipt away with the stock.
 trade::DocumentKind cashierKind(InvoiceDraw drawInvoice = {});
 
+/// Gives a kind of sales slips the till's receipt: each save writes the receipt of what the slip was paid, numbered, in
+/// place of any that it had, and a delete takes it away with the stock. A slip of which nothing is paid yet has none.
+void paidAtCounter(trade::DocumentKind& kind);
+
 /// Whether the sale on the till takes goods back: it has goods, and each of them of a quantity below 0.
 bool takesBack(const std::vector<Row>& lines);
 /// The sales return that the till rings up for such a sale: its goods come back into the till's warehouse at the prices

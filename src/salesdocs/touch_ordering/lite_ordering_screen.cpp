@@ -224,7 +224,7 @@ private:
         const QString number = saveSalesSlip(session, order_, refusals::nothingOrdered);
         clearOrder();
         show();
-        ask("output", {.key = number});
+        askAfterStoring("output", {.key = number});
     }
 
     Catalogue catalogue_;

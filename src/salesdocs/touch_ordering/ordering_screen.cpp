@@ -23,11 +23,57 @@
 #include "schema/tables/outp.h"
 #include "trade/amounts/totals.h"
 #include "trade/document/save.h"
+#include "trade/settlement/settlement.h"
+#include "trade/settlement/takings.h"
 
 namespace qnvex::salesdocs::touch {
 namespace {
 constexpr auto dinersBox = numberColumn("inpeople", 3, 0);
 constexpr auto tableBox = textColumn("tableno", 30);
+constexpr auto handedBox = numberColumn("handed", 14, 4);
+constexpr auto cardBox = numberColumn("card", 14, 4);
+constexpr auto cardNumberBox = textColumn("cardno", 20);
+
+/// The checkout window of a table's bill, over the caller's slip header: the cash handed over with its change, and
+/// a card charged what is owed beyond the cash, or as much as is typed. Hands back the cash, the card's amount and its
+/// number.
+Prompt tableCheckout() {
+    const auto owed = [](Entry& at) {
+        return at.form.arguments.record ? trade::unpaidOf(*at.form.arguments.record) : Decimal();
+    };
+    const auto tendered = [](Entry& at) { return trade::Tendered{.cash = at.row[handedBox], .card = at.row[cardBox]}; };
+    // What the card is charged beyond what is owed is refused at OK, and gives no change meanwhile.
+    const auto change = [owed, tendered](Entry& at) {
+        trade::Tendered given = tendered(at);
+        given.card = std::min(given.card, std::max(owed(at), Decimal()));
+        return trade::changeFor(owed(at), given);
+    };
+    const auto chargeCard = [owed](Entry& at) {
+        if (!at.row[cardNumberBox].trimmed().isEmpty() && at.row[cardBox] == 0)
+            at.row.set(cardBox, std::max(owed(at) - at.row[handedBox], Decimal()));
+    };
+    const auto take = [owed, tendered](Entry& at) {
+        if (at.row[cardBox] != 0 && at.row[cardNumberBox].trimmed().isEmpty())
+            throw Refusal("請輸入信用卡號");
+        trade::refuseOvercharge(owed(at), tendered(at));
+        WorkTable payment({handedBox, cardBox, cardNumberBox});
+        // Only the end of a card number is kept, so that neither the slip nor its paper gives the card away.
+        payment.append(at.row).set(cardNumberBox, cashier::lastFourDigits(at.row[cardNumberBox]));
+        at.form.finish({.rows = payment});
+    };
+    const auto of = [](const Column<Decimal>& column) {
+        return
+            [column](Entry& at) { return at.form.arguments.record ? (*at.form.arguments.record)[column] : Decimal(); };
+    };
+    return {"結帳收款視窗",
+            flow(1, {computed(numberColumn("due"), "應收", of(outp::tamount)).amount(),
+                     computed(numberColumn("unpaid"), "未收", owed).amount(),
+                     field(handedBox, "收現").amount().between(0, 999'999'999),
+                     field(cardNumberBox, "信用卡號").onLeave(chargeCard),
+                     field(cardBox, "刷卡金額").amount().between(0, 999'999'999),
+                     computed(outp::retcash, "找零金額", change).amount()}),
+            take};
+}
 
 /// The table that the map opened the screen for; none from the menu.
 std::optional<touch_tables::Seat> seatOf(const Arguments& given) {
@@ -153,6 +199,12 @@ protected:
                 order_.lines = standing_.lines;
                 set(customerBox, order_.header[outp::ctmno]);
                 figures();
+            } else if ((owing_ = tables_->owing())) {
+                // A bill paid in part: the screen shows it, and 結帳 takes the rest.
+                order_.header = owing_->header;
+                order_.lines = owing_->lines;
+                set(customerBox, order_.header[outp::ctmno]);
+                figures();
             }
         }
         tree_.fill(Level::menus);
@@ -169,6 +221,7 @@ private:
     static constexpr int goodsCount = 20;
 
     void order(const Tile& goods) {
+        refuseOwing();
         std::set<int> before;
         for (const Row& line : order_.lines)
             before.insert(line[opitem::pkno]);
@@ -265,17 +318,16 @@ private:
 
     void takeCustomer() {
         const QString customer = get(customerBox).trimmed();
-        if (!customer.isEmpty() && !store.any(rowsWith({{ctm::ctmno, customer}})))
+        if (!customer.isEmpty() && customer != cashier::walkInCustomer &&
+            !store.any(rowsWith({{ctm::ctmno, customer}})))
             throw Refusal(refusals::noSuchCustomerCode);
         order_.header.set(outp::ctmno, customer);
     }
 
     void clearOrder() {
         order_ = Order();
-        // As at the till: its warehouse, machine and tax type, and its walk-in customer where the firm has one.
+        // As at the till: its warehouse, machine and tax type, and its walk-in customer.
         cashier::startSale(session, order_.header);
-        if (!store.any(rowsWith({{ctm::ctmno, order_.header[outp::ctmno]}})))
-            order_.header.set(outp::ctmno, "");
         // The staff member and the shift that the map verified.
         for (const auto& [column, option] : {std::pair(outp::salesno, "salesno"), {outp::schno, "schno"}})
             if (const QString given = arguments.option(option).toText().trimmed(); !given.isEmpty())
@@ -287,8 +339,26 @@ private:
         refresh();
     }
 
+    /// Nothing more is ordered on a bill that is paid in part, nor sent again.
+    void refuseOwing() const {
+        if (owing_)
+            throw Refusal(QString("本桌帳單尚欠 %1 未收,請先結帳").arg(trade::unpaidOf(owing_->header).toString()));
+    }
+
+    /// What the guests hand over for the bill, as the checkout window takes it; none when it is cancelled.
+    std::optional<trade::Tendered> tendered(Row& bill) {
+        const auto answer = ask("tablepay", {.record = &bill});
+        if (!answer || answer->rows.empty())
+            return std::nullopt;
+        const Row& payment = answer->rows[0];
+        if (const QString card = payment[cardNumberBox]; !card.isEmpty())
+            bill.set(outp::crdno, card);
+        return trade::Tendered{.cash = payment[handedBox], .card = payment[cardBox]};
+    }
+
     /// What stands at the table, with the order as the screen holds it.
     touch_tables::TableOrder tableOrder() {
+        refuseOwing();
         settle();
         if (order_.lines.empty())
             throw Refusal(refusals::nothingOrdered);
@@ -324,9 +394,26 @@ private:
 
     void saveOrder() {
         if (tables_) {
-            const trade::Document saved = tables_->settle(tableOrder(), diners());
-            ask("output", {.key = saved.header[outp::tradeno]});
-            finish({.key = saved.header[outp::tradeno]});
+            std::optional<trade::Document> saved;
+            if (owing_) {
+                trade::Document bill = *owing_;
+                if (const auto paid = tendered(bill.header))
+                    saved = tables_->pay(bill, diners(), *paid);
+            } else {
+                touch_tables::TableOrder order = tableOrder();
+                Row bill = order.header;
+                bill.set(outp::tamount, totals_.total).set(outp::moneypay, 0).set(outp::discount, 0);
+                if (const auto paid = tendered(bill)) {
+                    // As at the till, the sale is of the moment it is paid, and counts in that shift.
+                    cashier::stampMoment(session, order.header, clock());
+                    order.header.set(outp::crdno, bill[outp::crdno]);
+                    saved = tables_->settle(order, diners(), *paid);
+                }
+            }
+            if (!saved)
+                return;
+            askAfterStoring("output", {.key = saved->header[outp::tradeno]});
+            finish({.key = saved->header[outp::tradeno]});
             return;
         }
         settle();
@@ -336,7 +423,7 @@ private:
         const QString number = saveSalesSlip(session, order_, refusals::nothingOrdered);
         clearOrder();
         show();
-        ask("output", {.key = number});
+        askAfterStoring("output", {.key = number});
     }
 
     Catalogue catalogue_;
@@ -345,11 +432,13 @@ private:
     OrderTotals totals_;
     int currentLine_ = 0;
     std::optional<touch_tables::TableOrders> tables_;
-    touch_tables::TableOrder standing_; // which order stands at the table: none until it is first kept
+    touch_tables::TableOrder standing_;    // which order stands at the table: none until it is first kept
+    std::optional<trade::Document> owing_; // the table's bill paid in part, which takes no more orders
 };
 
 void registerOrderingScreen(FormRegistry& forms) {
     forms.add<OrderingScreen>("output4");
+    forms.add("tablepay", tableCheckout);
     // The lite map keeps its tables here, so the screen that takes their orders stays here too.
     putOnShopFrontServer(forms, "output4",
                          [](const Session&, const Arguments& given) { return !given.option("lite").toBool(); });

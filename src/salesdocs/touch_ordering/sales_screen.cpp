@@ -411,7 +411,7 @@ private:
         const QString number = saveSalesSlip(session, order_, refusals::nothingChosen);
         clearSlip();
         show();
-        ask("output", {.key = number});
+        askAfterStoring("output", {.key = number});
     }
 
     /// The tiles of the pages shown: the categories by name, the goods as their faces say.

@@ -171,6 +171,9 @@ void LiteTableMapForm::tap(int table) {
     }
     if (map_.command == int(Command::order) && !forms.has("output4"))
         return;
+    // The ordering screen's right is asked before the table is taken or anyone is asked who serves at it.
+    if (map_.command == int(Command::order) && !mayOpen("output4"))
+        return attempt([] { throw notPermitted(); }), void();
     room_.timer.stop();
     attempt([&] { follow(tables_->tap(map_, table, QString::number(table))); });
 }

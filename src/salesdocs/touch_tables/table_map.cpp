@@ -337,6 +337,9 @@ void TableMapForm::tap(int table) {
         return attempt([&] { select(table); }), void();
     if (map_.command == int(Command::order) && !forms.has("output4"))
         return;
+    // The ordering screen's right is asked before the table is taken or anyone is asked who serves at it.
+    if (map_.command == int(Command::order) && !mayOpen("output4"))
+        return attempt([] { throw notPermitted(); }), void();
     room_.timer.stop();
     attempt([&] { follow(service_->tap(map_, table), table); });
 }

@@ -3,6 +3,7 @@
 #include "core/session/refusal.h"
 #include "core/settings/system.h"
 #include "platform/values/big5.h"
+#include "salesdocs/cashier/checkout.h"
 #include "salesdocs/slips/rules.h"
 #include "salesdocs/touch_ordering/order.h"
 #include "salesdocs/touch_tables/lite_tables.h"
@@ -13,6 +14,7 @@
 #include "schema/tables/toutp.h"
 #include "trade/document/save.h"
 #include "trade/invoices/devices.h"
+#include "trade/settlement/settlement.h"
 
 namespace qnvex::salesdocs::touch_tables {
 
@@ -130,11 +132,27 @@ TableOrder TableOrders::keep(const TableOrder& order, int diners, const Decimal&
     return kept;
 }
 
-trade::Document TableOrders::settle(const TableOrder& order, int diners) {
+void TableOrders::takePayment(Row& slip, int diners, const trade::Tendered& paid) {
+    const Decimal change = trade::changeFor(trade::unpaidOf(slip), paid);
+    trade::payAtCounter(slip, paid);
+    // As the checkout window of a slip notes them.
+    QString remark = slip[outp::remark].trimmed();
+    if (change != 0)
+        remark += " 前台找零:" + change.toFixed(session_.decimals().amount);
+    if (!slip[outp::crdno].trimmed().isEmpty() && paid.card != 0)
+        remark += " 卡號:" + slip[outp::crdno].trimmed();
+    slip.set(outp::remark, big5::left(remark, outp::remark.width));
+    const Decimal owed = trade::unpaidOf(slip);
+    const bool paidInFull = owed <= 0;
+    serve(!seat_.lite && paidInFull ? settled : dining, diners, paidInFull ? slip[outp::tamount] : owed);
+}
+
+trade::Document TableOrders::settle(const TableOrder& order, int diners, const trade::Tendered& paid) {
     trade::DocumentKind kind = salesSlip();
+    cashier::paidAtCounter(kind);
     // Inside the slip's own transaction, once its totals are known.
-    kind.complete = [this, &order, diners, slipsOwn = kind.complete](Session& session, trade::Document& slip,
-                                                                     const trade::Document* stored) {
+    kind.complete = [this, &order, diners, paid, slipsOwn = kind.complete](Session& session, trade::Document& slip,
+                                                                           const trade::Document* stored) {
         if (slipsOwn)
             slipsOwn(session, slip, stored);
         refuseChanged(order);
@@ -142,7 +160,7 @@ trade::Document TableOrders::settle(const TableOrder& order, int diners) {
             session.store.remove(toutp::table, toutp::tradeno == order.number);
             session.store.remove(topitem::table, topitem::tradeno == order.number);
         }
-        serve(seat_.lite ? dining : settled, diners, slip.header[outp::tamount]);
+        takePayment(slip.header, diners, paid);
     };
     trade::Document draft{.header = order.header, .lines = order.lines};
     draft.header.setId(0);
@@ -151,6 +169,52 @@ trade::Document TableOrders::settle(const TableOrder& order, int diners) {
         line.setId(0);
     touch::markUndiscounted(draft.lines);
     return trade::save(session_, kind, draft);
+}
+
+std::optional<trade::Document> TableOrders::owing() {
+    Store& store = session_.store;
+    Transaction reading(store, Transaction::Mode::read);
+    // Only while the table is in use and nothing else stands at it: a table cleared since is a new sitting.
+    const Condition inArea = qktable::areano == seat_.area;
+    const auto liteInUse = [&] {
+        const auto area = store.first(from(qktable::table).where(inArea));
+        return area && !area->value(qktable::table.numbered("ttime", seat_.key).name).toText().trimmed().isEmpty();
+    };
+    const bool inUse =
+        seat_.lite
+            ? liteInUse()
+            : store.any(
+                  from(qktable::table).where(inArea && qktable::tableno == seat_.table && qktable::nowcond == dining));
+    if (!inUse || store.any(standingAt(seat_.table)))
+        return std::nullopt;
+    // The last bill settled at the table is its sitting's; one paid in full leaves nothing owed.
+    const auto last = store.first(from(outp::table)
+                                      .select({outp::tradeno})
+                                      .where(outp::deskno == seat_.table)
+                                      .orderBy({descending(rowId(outp::table))})
+                                      .limit(1));
+    std::optional<trade::Document> bill;
+    if (last)
+        bill = trade::load(store, salesSlip(), (*last)[outp::tradeno]);
+    reading.commit();
+    if (!bill || trade::unpaidOf(bill->header) <= 0)
+        return std::nullopt;
+    return bill;
+}
+
+trade::Document TableOrders::pay(const trade::Document& bill, int diners, const trade::Tendered& paid) {
+    trade::DocumentKind kind = salesSlip();
+    cashier::paidAtCounter(kind);
+    kind.complete = [this, diners, paid, slipsOwn = kind.complete](Session& session, trade::Document& slip,
+                                                                   const trade::Document* stored) {
+        if (slipsOwn)
+            slipsOwn(session, slip, stored);
+        // Paid meanwhile at another terminal, or by a receipt.
+        if (trade::unpaidOf(slip.header) <= 0)
+            throw Refusal("此筆應收帳款已沖完!!");
+        takePayment(slip.header, diners, paid);
+    };
+    return trade::save(session_, kind, bill);
 }
 
 invoices::ReceiptRows ticketRows(const Seat& seat, const TableOrder& order, int diners, const DateTime& at,

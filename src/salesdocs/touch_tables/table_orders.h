@@ -7,6 +7,7 @@
 #include "salesdocs/touch_tables/table_service.h"
 #include "trade/document/document.h"
 #include "trade/invoices/receipt.h"
+#include "trade/settlement/takings.h"
 
 namespace qnvex::salesdocs::touch_tables {
 
@@ -45,13 +46,21 @@ public:
     /// not all of it refuses, and the order stands unprinted.
     TableOrder print(const TableOrder& order, int diners, const Decimal& total,
                      const trade::invoices::CashierPrinter& printer, const DateTime& at);
-    /// Saves the order as a sales slip, which moves the stock, removes what stood at the table, and writes the table's
-    /// state: the full map's table is settled, the lite map's stays in use with its amount until it is cleared. One
+    /// Saves the order as a sales slip paid at the counter as the till's is, which moves the stock, removes what stood
+    /// at the table, and writes the table's state: paid in full, the full map's table is settled; part paid, it stays
+    /// in use with what is still owed; the lite map's stays in use until it is cleared, with what is owed. One
     /// transaction, with the same refusal as a keep. Returns the slip as saved.
-    trade::Document settle(const TableOrder& order, int diners);
+    trade::Document settle(const TableOrder& order, int diners, const trade::Tendered& paid);
+    /// The slip of the table's bill that is still owed in part: the last one settled at the table while it stays in
+    /// use; none when there is none.
+    std::optional<trade::Document> owing();
+    /// Takes a further payment toward that bill, as `settle` takes the first, and writes the table's state alike.
+    trade::Document pay(const trade::Document& bill, int diners, const trade::Tendered& paid);
 
 private:
     void refuseChanged(const TableOrder& order);
+    /// What a payment at the table writes on its slip, inside the slip's transaction.
+    void takePayment(Row& slip, int diners, const trade::Tendered& paid);
     void serve(const QString& state, int diners, const Decimal& amount, bool printed = false);
 
     Session& session_;

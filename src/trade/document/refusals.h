@@ -8,6 +8,8 @@
 namespace qnvex::refusals {
 
 inline constexpr auto receiptDateMissing = "收款日期未輸入";
+/// A document that is nothing without its lines.
+inline constexpr auto noLines = "未輸入明細,故不可存檔";
 /// A document dated on or before the closing date %1, which closes its own day too.
 inline constexpr auto closedForSave = "日期小於或等於關帳日(%1)無法存檔";
 inline constexpr auto closedForDelete = "日期小於或等於關帳日(%1)無法刪除";

@@ -171,7 +171,7 @@ void refuseEmpty(const DocumentKind& kind, const Document& document) {
         if (!(document.*rows).empty())
             return;
     if (!kind.partner)
-        throw Refusal("未輸入明細,故不可存檔", BoxKind::stop);
+        throw Refusal(refusals::noLines, BoxKind::stop);
     if (document.header[kind.partner->column].isEmpty())
         throw Refusal(QString("未輸入%1及明細,故不可存檔").arg(kind.partner->caption), BoxKind::stop);
 }

@@ -2,7 +2,6 @@
 
 #include "core/output/gathering.h"
 #include "core/session/refusal.h"
-#include "schema/tables/badrecp.h"
 #include "schema/tables/company.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/goods.h"
@@ -17,6 +16,7 @@
 #include "schema/tables/outrecp.h"
 #include "trade/amounts/totals.h"
 #include "trade/document/holds.h"
+#include "trade/document/refusals.h"
 #include "trade/invoices/deductions.h"
 #include "trade/invoices/invoices.h"
 #include "trade/posting/policies.h"
@@ -59,6 +59,94 @@ void takeInvoice(Row& line, const Invoice& invoice) {
 QString certifierOf(Store& store, const QString& returned, const QString& except) {
     return store.value(obritem::billno,
                        from(obritem::table).where(obritem::otradeno == returned && obritem::billno != except));
+}
+
+/// The lines of a return, live or carried forward, that took goods back.
+std::vector<Row> returnedLines(Store& store, const QString& returned) {
+    const PostingPolicy goods = policies::salesReturn();
+    const auto linesOf = [&](const TableDef& table) {
+        return from(table, "obitem").where(obitem::tradeno == returned);
+    };
+    std::vector<Row> lines;
+    for (const Row& line :
+         gatherRows(store, true, linesOf(obitem::table), linesOf(hobitem::table), {obitem::line_no, obitem::pkno}))
+        if (goods.moves(line))
+            lines.push_back(line);
+    return lines;
+}
+
+/// What allowance lines certify of each return, by goods: quantity and amount.
+struct Certified {
+    Decimal quantity, amount;
+};
+using CertifiedOf = std::map<QString, std::map<QString, Certified>>;
+
+CertifiedOf certifiedBy(const std::vector<Row>& lines) {
+    CertifiedOf certified;
+    for (const Row& line : lines)
+        if (const QString returned = line[obritem::otradeno].trimmed(); !returned.isEmpty()) {
+            Certified& goods = certified[returned][line[obritem::goodno]];
+            goods.quantity += line[obritem::tradeqty];
+            goods.amount += line[obritem::amount];
+        }
+    return certified;
+}
+
+/// An allowance certifies of each return no more than it took back, goods by goods, in quantity and in amount, net of
+/// what every allowance of it certifies, this one's lines included and its stored version not counted. One that
+/// certified more before may keep it.
+void refuseBeyondReturns(Session& session, const Document& allowance, const Document* stored) {
+    Store& store = session.store;
+    const int decimals = session.decimals().amount;
+    const QString own = stored ? stored->header[obrecp::billno] : allowance.header[obrecp::billno];
+    const CertifiedOf before = stored ? certifiedBy(stored->lines) : CertifiedOf();
+    for (const auto& [returned, certifying] : certifiedBy(allowance.lines)) {
+        std::map<QString, Certified> left;
+        for (const Row& line : returnedLines(store, returned)) {
+            Certified& goods = left[line[obitem::goodno]];
+            goods.quantity += line[obitem::tradeqty];
+            goods.amount += lineAmount(line, decimals);
+        }
+        Condition others = obritem::otradeno == returned;
+        if (!own.isEmpty())
+            others = others && obritem::billno != own;
+        for (const Row& line : store.fetch(
+                 from(obritem::table).select({obritem::goodno, obritem::tradeqty, obritem::amount}).where(others)))
+            if (const auto goods = left.find(line[obritem::goodno]); goods != left.end()) {
+                goods->second.quantity -= line[obritem::tradeqty];
+                goods->second.amount -= line[obritem::amount];
+            }
+        const auto had = before.find(returned);
+        for (const auto& [goods, asked] : certifying) {
+            Certified was;
+            if (had != before.end())
+                if (const auto kept = had->second.find(goods); kept != had->second.end())
+                    was = kept->second;
+            const auto back = left.find(goods);
+            if (back == left.end()) {
+                if (asked.quantity > was.quantity || asked.amount > was.amount)
+                    throw Refusal(QString("退貨單 %1 未退回貨品代號:%2,無法折讓").arg(returned, goods.trimmed()),
+                                  BoxKind::stop);
+                continue;
+            }
+            const Certified& most = back->second;
+            if (asked.quantity > most.quantity && asked.quantity > was.quantity)
+                throw Refusal(QString("退貨單 %1 貨品代號:%2 可折讓數量為%3,折讓數量%4超過可折讓數量")
+                                  .arg(returned, goods.trimmed(), most.quantity.toString(), asked.quantity.toString()),
+                              BoxKind::stop);
+            if (asked.amount > most.amount && asked.amount > was.amount)
+                throw Refusal(QString("退貨單 %1 貨品代號:%2 可折讓金額為%3,折讓金額%4超過可折讓金額")
+                                  .arg(returned, goods.trimmed(), most.amount.toString(), asked.amount.toString()),
+                              BoxKind::stop);
+        }
+    }
+}
+
+/// What the allowance must be, on every road that stores one: lines, each of a return within what it took back.
+void refuseUnallowable(Session& session, const Document& allowance, const Document* stored) {
+    if (allowance.lines.empty())
+        throw Refusal(refusals::noLines, BoxKind::stop);
+    refuseBeyondReturns(session, allowance, stored);
 }
 
 /// Each line's invoice is on file, not voided, the allowance's customer's and company's and issued no later than the
@@ -168,7 +256,7 @@ std::optional<Invoice> invoiceNumbered(Store& store, const QString& number) {
     const QString wanted = number.trimmed();
     if (wanted.isEmpty())
         return {};
-    const bool voidedInRegister = store.any(from(badrecp::table).where(badrecp::recpno == wanted));
+    const bool voidedInRegister = isVoided(store, wanted);
     const auto slipsOf = [&](const TableDef& table) {
         return from(table, "outp")
             .select({outp::tradeno, outp::tradedate, outp::ctmno, outp::taxmark, outp::amount, outp::tax, outp::tamount,
@@ -252,6 +340,7 @@ DocumentKind allowanceKind() {
                 if (stored)
                     checkInvoicesOpen(session, stored->header, closedForSave);
                 checkInvoices(session, allowance, stored, false);
+                refuseUnallowable(session, allowance, stored);
             },
         .complete =
             [](Session& session, Document& allowance, const Document* stored) {
@@ -259,6 +348,8 @@ DocumentKind allowanceKind() {
                     checkInvoicesOpen(session, stored->header, closedForSave);
                 checkInvoices(session, allowance, stored, true);
             },
+        // Again inside the transaction, and of what an import brings.
+        .refuses = refuseUnallowable,
         .eraseChecks = [](Session& session,
                           const Document& stored) { checkInvoicesOpen(session, stored.header, closedForDelete); },
     };
@@ -293,12 +384,7 @@ ReturnForAllowance returnForAllowance(Store& store, const QString& returned) {
     if (invoice->voided)
         throw Refusal(QString("退貨單 %1 的發票 %2 已作廢,無法折讓").arg(number, invoice->number), BoxKind::stop);
     ReturnForAllowance taken{header[outback::ctmno], WorkTable(Shape::of(obritem::table))};
-    const PostingPolicy goods = policies::salesReturn();
-    const auto linesOf = [&](const TableDef& table) { return from(table, "obitem").where(obitem::tradeno == number); };
-    for (const Row& line :
-         gatherRows(store, true, linesOf(obitem::table), linesOf(hobitem::table), {obitem::line_no, obitem::pkno})) {
-        if (!goods.moves(line))
-            continue;
+    for (const Row& line : returnedLines(store, number)) {
         Row& allowed = taken.lines.append();
         allowed.set(obritem::goodno, line[obitem::goodno])
             .set(obritem::goodname, getfldname(store, goods::goodname, goods::goodno, line[obitem::goodno]))

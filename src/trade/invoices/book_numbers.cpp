@@ -73,6 +73,22 @@ Held heldIn(Store& store, const QString& first, const QString& last) {
                                 .date = row[id_recp::datadate]});
                       });
     };
+    // The weakest holder: a voided number stays with what holds it, and one that nothing else holds is a spoilt form.
+    const auto voids = [&] {
+        store.forEach(
+            from(badrecp::table)
+                .select({badrecp::recpno, badrecp::datadate})
+                .where(between(badrecp::recpno, first, last)),
+            [&](const Row& voided) {
+                const qint64 serial = serialOf(voided[badrecp::recpno].mid(2));
+                if (const auto found = held.find(serial);
+                    found != held.end() && found->second.first == voided[badrecp::recpno])
+                    found->second.state = NumberState::voided;
+                else
+                    hold(held, voided[badrecp::recpno],
+                         {.state = NumberState::voided, .holder = Holder::voids, .date = voided[badrecp::datadate]});
+            });
+    };
     // Each holder as the draw and the save know it, with what the account tells of its numbers.
     for (const NumberHolder& holder : numberHolders()) {
         switch (holder.holder) {
@@ -86,23 +102,13 @@ Held heldIn(Store& store, const QString& first, const QString& last) {
         case Holder::drawn:
             drawn();
             break;
-        case Holder::none:
         case Holder::voids:
+            voids();
+            break;
+        case Holder::none:
             break;
         }
     }
-    // A voided number stays with what holds it, and one that nothing else holds is a spoilt form.
-    store.forEach(
-        from(badrecp::table).select({badrecp::recpno, badrecp::datadate}).where(between(badrecp::recpno, first, last)),
-        [&](const Row& voided) {
-            const qint64 serial = serialOf(voided[badrecp::recpno].mid(2));
-            if (const auto found = held.find(serial);
-                found != held.end() && found->second.first == voided[badrecp::recpno])
-                found->second.state = NumberState::voided;
-            else
-                hold(held, voided[badrecp::recpno],
-                     {.state = NumberState::voided, .holder = Holder::voids, .date = voided[badrecp::datadate]});
-        });
     return held;
 }
 

@@ -9,6 +9,7 @@
 #include "core/text/numbers.h"
 #include "platform/script/script.h"
 #include "platform/values/text.h"
+#include "schema/tables/badrecp.h"
 #include "schema/tables/company.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/goods.h"
@@ -171,17 +172,24 @@ std::span<const NumberHolder> numberHolders() {
         {Holder::carriedForward, &houtp::table, houtp::recpno, houtp::tradeno},
         {Holder::registered, &outrecp::table, outrecp::recpno, outrecp::tradeno, false},
         {Holder::drawn, &id_recp::table, id_recp::recpno, id_recp::tradeno},
+        {Holder::voids, &badrecp::table, badrecp::recpno, std::nullopt, false},
     };
     return holders;
+}
+
+bool isVoided(Store& store, const QString& number) {
+    const auto voids = std::ranges::find(numberHolders(), Holder::voids, &NumberHolder::holder);
+    return store.any(from(*voids->table).where(voids->number == number.trimmed()));
 }
 
 std::optional<Taken> takenBy(Store& store, const QString& number, const QString& own) {
     for (const NumberHolder& holder : numberHolders()) {
         Condition held = holder.number == number;
-        if (!own.isEmpty() && holder.slipOwnsIt)
-            held = held && holder.slip != own;
-        if (const auto row = store.first(from(*holder.table).select({holder.slip}).where(held)))
-            return Taken{holder.holder, (*row)[holder.slip]};
+        if (!own.isEmpty() && holder.slip && holder.slipOwnsIt)
+            held = held && *holder.slip != own;
+        const Column<QString> read = holder.slip.value_or(holder.number);
+        if (const auto row = store.first(from(*holder.table).select({read}).where(held)))
+            return Taken{holder.holder, holder.slip ? (*row)[read] : QString()};
     }
     return std::nullopt;
 }
@@ -191,6 +199,8 @@ bool isInUse(Store& store, const QString& number) {
 }
 
 Refusal numberTaken(const QString& number, const Taken& taken) {
+    if (taken.holder == Holder::voids)
+        return Refusal(QString("發票號碼 %1 已作廢").arg(number), BoxKind::stop);
     if (taken.holder == Holder::registered || taken.slip.isEmpty())
         return Refusal(QString("發票號碼 %1 已另行開立").arg(number), BoxKind::stop);
     return Refusal(QString("發票號碼 %1 已開立於銷貨單 %2").arg(number, taken.slip), BoxKind::stop);

@@ -155,18 +155,22 @@ enum class Holder {
     voids,          // only the register of voids: a spoilt form
 };
 
-/// A table that holds invoice numbers, and the slip that a number of it belongs to.
+/// A table that holds invoice numbers, and the slip that a number of it belongs to, where it names one.
 struct NumberHolder {
     Holder holder;
     const TableDef* table;
-    Column<QString> number, slip;
+    Column<QString> number;
+    std::optional<Column<QString>> slip;
     /// Whether the slip may carry the number as its own; the register of invoices written elsewhere only notes a slip.
     bool slipOwnsIt = true;
 };
 /// Where the numbers of the books live, from the strongest holder to the weakest: the sales slips, those carried
-/// forward, the register of invoices written elsewhere and the register of numbers drawn. A number that any of them
-/// holds is taken; the draw, the save, the imports and the book's account all read these.
+/// forward, the register of invoices written elsewhere, the register of numbers drawn and the register of voids. A
+/// number that any of them holds is taken, and a voided one is never issued again; the draw, the save, the imports,
+/// the registers' forms, the book's account and the allowance all read these.
 std::span<const NumberHolder> numberHolders();
+/// Whether the register of voids holds the number.
+bool isVoided(Store& store, const QString& number);
 
 /// What holds a number besides the slip `own` (none: besides nothing), the strongest first.
 struct Taken {

@@ -37,6 +37,8 @@ struct Ledger {
     /// Refused when a write-off's line names a slip of another partner.
     QString slipOfAnotherPartner;
 
+    /// What a message calls a slip that a write-off settles ("銷貨單").
+    QString slipName;
     /// What a message calls a write-off and an advance of the side ("收款單", "預收款").
     QString writeOffName;
     QString advanceName;

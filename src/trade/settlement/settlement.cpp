@@ -63,6 +63,12 @@ Row collect(Session& session, const QString& slipNumber, const Row& payment,
             const std::function<void(Row& slip)>& annotate) {
     const Row slip = unpaidSlip(session.store, slipNumber);
     checkCollectable(session, slip);
+    // A quick receipt never pays past what the slip owes: refused before the receipt's question, and again inside.
+    const auto refuseOverpaid = [&](const Row& owing) {
+        if (const Decimal unpaid = unpaidOf(owing); payment[cashin::totpay] > unpaid)
+            throw Refusal(QString("收款金額大於未收金額 %1,請重新結帳").arg(unpaid.toString()));
+    };
+    refuseOverpaid(slip);
 
     Document receipt{Row(cashin::table).copyFrom(payment)};
     receipt.header.copyFrom(slip, {outp::ctmno, outp::curtype, outp::exrate, outp::monthsec});
@@ -77,9 +83,7 @@ Row collect(Session& session, const QString& slipNumber, const Row& payment,
     kind.complete = [&, completeWriteOff = kind.complete](Session&, Document& draft, const Document* stored) {
         completeWriteOff(session, draft, stored);
         const Row current = unpaidSlip(session.store, slipNumber);
-        const Decimal unpaid = unpaidOf(current);
-        if (payment[cashin::totpay] > unpaid)
-            throw Refusal(QString("收款金額大於未收金額 %1,請重新結帳").arg(unpaid.toString()));
+        refuseOverpaid(current);
         if (Row noted = current; annotate) {
             annotate(noted);
             session.store.update(outp::table, current, noted);

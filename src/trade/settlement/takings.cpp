@@ -1,6 +1,8 @@
 #include "trade/settlement/takings.h"
 
+#include "core/session/refusal.h"
 #include "schema/tables/outp.h"
+#include "trade/settlement/settlement.h"
 
 namespace qnvex::trade {
 
@@ -9,7 +11,26 @@ bool paidByCard(const Row& slip) {
 }
 
 Decimal changeOf(const Row& slip, const Decimal& handed) {
-    return paidByCard(slip) ? Decimal() : std::max(handed - slip[outp::tamount], Decimal());
+    return paidByCard(slip) ? Decimal() : changeFor(slip[outp::tamount], {.cash = handed});
+}
+
+Decimal changeFor(const Decimal& owed, const Tendered& tendered) {
+    return std::max(tendered.cash + tendered.card - owed, Decimal());
+}
+
+void refuseOvercharge(const Decimal& owed, const Tendered& tendered) {
+    if (tendered.card > std::max(owed, Decimal()))
+        throw Refusal(QString("刷卡金額不可大於未收金額 %1").arg(owed.toString()));
+}
+
+void payAtCounter(Row& slip, const Tendered& tendered) {
+    const Decimal owed = unpaidOf(slip);
+    refuseOvercharge(owed, tendered);
+    const Decimal change = changeFor(owed, tendered);
+    slip.add(outp::cashpay, tendered.cash)
+        .add(outp::crdpay, tendered.card)
+        .add(outp::retcash, change)
+        .add(outp::moneypay, tendered.cash - change + tendered.card);
 }
 
 void payAtTill(Row& slip, const Decimal& handed) {

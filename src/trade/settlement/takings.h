@@ -30,6 +30,21 @@ Decimal changeOf(const Row& slip, const Decimal& handed);
 /// back in cash.
 void payAtTill(Row& slip, const Decimal& handed);
 
+/// What is handed over for a bill at the counter: cash, and what a card is charged.
+struct Tendered {
+    Decimal cash;
+    Decimal card;
+};
+/// What goes back from the drawer when `tendered` pays toward `owed`: what it exceeds that by. A card is charged no
+/// more than is owed, so the change is of the cash alone.
+Decimal changeFor(const Decimal& owed, const Tendered& tendered);
+/// Refuses a card charged more than `owed`.
+void refuseOvercharge(const Decimal& owed, const Tendered& tendered);
+/// A payment at the counter toward what is still owed of the slip, as a table's bill is paid in one go or in parts:
+/// its cash, its card and its change are added to the slip's, and what it pays to what was paid of it. Refuses a card
+/// charged more than is owed.
+void payAtCounter(Row& slip, const Tendered& tendered);
+
 /// What a slip took: the cash less the change, the card, and each other means as the slip keeps it.
 Takings takingsOf(const Row& slip);
 

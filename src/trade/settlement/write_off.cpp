@@ -187,6 +187,64 @@ void checkAdvance(Session& session, const Ledger& ledger, const Document& writeO
                   BoxKind::stop);
 }
 
+/// What a write-off pays on one slip, and what the slip owes without it: its stored version's lines given back.
+struct Paying {
+    QString slip;
+    Decimal owed, paying, paidBefore;
+
+    Decimal over() const { return paying - owed; }
+    /// Paying past what is owed, and more than its stored version paid.
+    bool overpays() const { return over() > 0 && paying > paidBefore; }
+};
+
+std::vector<Paying> payingOf(Session& session, const Ledger& ledger, const Document& writeOff, const Document* stored) {
+    std::vector<Paying> paying;
+    const auto of = [&](const QString& slip) -> Paying& {
+        const auto found = std::ranges::find(paying, slip, &Paying::slip);
+        return found != paying.end() ? *found : paying.emplace_back(Paying{.slip = slip});
+    };
+    for (const Row& line : writeOff.lines)
+        of(line[cashtra::tradeno]).paying += line[cashtra::tpay];
+    if (stored)
+        for (const Row& line : stored->lines)
+            if (const auto found = std::ranges::find(paying, line[cashtra::tradeno], &Paying::slip);
+                found != paying.end())
+                found->paidBefore += line[cashtra::tpay];
+    std::erase_if(paying, [&](Paying& each) {
+        const auto slip = slipNumbered(session.store, ledger, each.slip,
+                                       {outp::tamount.name, outp::moneypay.name, outp::discount.name});
+        if (!slip)
+            return true;
+        each.owed = (*slip)[outp::tamount] - (*slip)[outp::moneypay] - (*slip)[outp::discount] + each.paidBefore;
+        return false;
+    });
+    return paying;
+}
+
+/// A write-off may pay a slip past what it owes, once the clerk is told what it owes and agrees: before the question,
+/// what each slip owes is said and asked, and what was agreed to kept in `agreed`. Inside the save the slips are read
+/// again, and a slip that another workstation paid meanwhile is refused where it would now be paid past what was
+/// agreed.
+void checkOverpaid(Session& session, const Ledger& ledger, const Document& writeOff, const Document* stored,
+                   Checked when, std::map<QString, Decimal>& agreed) {
+    for (const Paying& each : payingOf(session, ledger, writeOff, stored)) {
+        if (!each.overpays())
+            continue;
+        if (when == Checked::insideTheSave) {
+            if (each.over() > agreed[each.slip])
+                throw Refusal(QString("%1 %2 已被其他使用者沖帳,未沖金額為%3,本單沖帳%4,請重新代入")
+                                  .arg(ledger.slipName, each.slip, each.owed.toString(), each.paying.toString()),
+                              BoxKind::stop);
+            continue;
+        }
+        if (!session.prompter.confirm(QString("%1 %2 未沖金額為%3,本單沖帳%4,超過未沖金額%5,是否存檔")
+                                          .arg(ledger.slipName, each.slip, each.owed.toString(), each.paying.toString(),
+                                               each.over().toString())))
+            throw Refusal("放棄存檔,請修改沖帳資料!");
+        agreed[each.slip] = each.over();
+    }
+}
+
 void checkWriteOff(Session& session, const Ledger& ledger, const Document& writeOff, const Document* stored) {
     const Row& header = writeOff.header;
     const Decimal total = header[cashin::totpay];
@@ -483,7 +541,7 @@ void addCosts(Store& store, const TableDef& goods, const Condition& chosen, cons
 }
 
 void addTaxes(Store& store, const TableDef& headers, const Condition& chosen, const TakenDocuments& documents, int sign,
-              std::map<QString, Decimal>& taxes) {
+              int decimals, std::map<QString, Decimal>& taxes) {
     if (documents.empty())
         return;
     store.forEach(
@@ -494,7 +552,7 @@ void addTaxes(Store& store, const TableDef& headers, const Condition& chosen, co
                 return;
             const Decimal total = document[outp::tamount];
             const Decimal tax =
-                taxTypeOf(document) == TaxType::included ? total - total / withTax : document[outp::tax];
+                taxTypeOf(document) == TaxType::included ? containedTax(total, decimals) : document[outp::tax];
             for (const TakenIn& taken : named->second) {
                 if (!taken.part)
                     taxes[taken.writeOff] += sign * tax;
@@ -509,6 +567,8 @@ DocumentKind writeOffKind(const Ledger& ledger) {
         return !line[cashtra::tradeno].isEmpty() && !line[cashtra::tpay].isZero();
     };
     const Column<QString> partner = ledger.of(ledger.writeOffs, ledger.partner);
+    // What the clerk agreed to pay past what each slip owed, from the question of a save to its transaction.
+    const auto agreed = std::make_shared<std::map<QString, Decimal>>();
     return {
         .documentName = ledger.writeOffName,
         .table = &ledger.writeOffs,
@@ -527,13 +587,19 @@ DocumentKind writeOffKind(const Ledger& ledger) {
         .decimals = ledger.decimals,
         .prepare = [](Session& session, Document& writeOff) { giveHomeCurrency(session, writeOff.header); },
         .totals = [](Session&, Document& writeOff, int decimals) { totalWriteOff(writeOff, decimals); },
-        .checks = [&ledger](Session& session, const Document& writeOff,
-                            const Document* stored) { checkWriteOff(session, ledger, writeOff, stored); },
+        .checks =
+            [&ledger, agreed](Session& session, const Document& writeOff, const Document* stored) {
+                agreed->clear();
+                checkWriteOff(session, ledger, writeOff, stored);
+                checkOverpaid(session, ledger, writeOff, stored, Checked::beforeTheQuestion, *agreed);
+            },
         .complete =
-            [&ledger](Session& session, Document& writeOff, const Document* stored) {
+            [&ledger, agreed](Session& session, Document& writeOff, const Document* stored) {
                 // What the lines and the advance name, as it is now: another workstation may have changed it since
                 // the checks read it.
                 checkSlipsArePartners(session, ledger, writeOff);
+                checkOverpaid(session, ledger, writeOff, stored, Checked::insideTheSave, *agreed);
+                agreed->clear();
                 checkReturns(session, ledger, writeOff, stored);
                 checkAdvance(session, ledger, writeOff, stored, Checked::insideTheSave);
                 for (Row& cheque : writeOff.cheques)

@@ -96,11 +96,11 @@ struct TakenIn {
 /// The documents that write-offs settle or offset, each with what each of them took in, once for each line.
 using TakenDocuments = std::map<QString, std::vector<TakenIn>>;
 /// Adds to each write-off `sign` times the tax within what it took in of the documents that it names: the tax added
-/// to a document, or the tax that its prices include, times the share of the document's total that the write-off took
-/// in. `headers` are the slips' or returns', and `chosen`, written on `outp`, keeps those to read in one query. Nothing
-/// is rounded.
+/// to a document, or the tax that its prices include (`containedTax` at `decimals`, as its invoice holds it), times the
+/// share of the document's total that the write-off took in. `headers` are the slips' or returns', and `chosen`,
+/// written on `outp`, keeps those to read in one query. The share is not rounded.
 void addTaxes(Store& store, const TableDef& headers, const Condition& chosen, const TakenDocuments& documents, int sign,
-              std::map<QString, Decimal>& taxes);
+              int decimals, std::map<QString, Decimal>& taxes);
 
 /// Saves, edits and deletes write-offs through trade::save and trade::erase. A save undoes what the stored version
 /// posted and applies the new one in its transaction: the slips' `moneypay`, `discount`, `unpay`, `paydate` and

@@ -68,6 +68,19 @@ TEST_F(WriteOffs, EnteringTheEmptySlipsOfANewWriteOffWithAMonthBringsThemIn) {
     EXPECT_EQ(clerk.cursor(), "tradeno@0");
 }
 
+/// 600 typed against S2, which owes 500, paid by 400 in cash and the advance of 200: the clerk is told what the slip
+/// owes and asked, and may keep it.
+TEST_F(WriteOffs, PayingASlipPastWhatItOwesIsAskedFirst) {
+    clerk.open("cashin").keys("{Alt+A}").fill("ctmno", "C1").keys("{Alt+B}").fill("cashpay", "400");
+    ASSERT_THAT(clerk.column("tradeno"), ElementsAre("S1", "S2"));
+    clerk.clickCell(1, "tpay").fill("tpay", "600");
+    const QString question = "銷貨單 S2 未沖金額為500,本單沖帳600,超過未沖金額100,是否存檔";
+    clerk.expect(question, Answer::no).expect("放棄存檔,請修改沖帳資料!").keys("{F3}");
+    EXPECT_FALSE(store.any(from(cashin::table)));
+    clerk.expect(question, Answer::yes).expect("存檔完成,是否繼續", Answer::no).keys("{F3}");
+    EXPECT_EQ(store.value(outp::unpay, from(outp::table).where(outp::tradeno == "S2")), -100);
+}
+
 /// A slip carried forward is settled and kept in history: the slip cell says so, and on which day the slip was dated.
 TEST_F(WriteOffs, ASlipCarriedForwardIsSaidToBeInHistory) {
     carryByHand(store, {&outp::table}, outp::tradeno, "S1");

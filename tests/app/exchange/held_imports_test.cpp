@@ -5,6 +5,7 @@
 #include "app/maintenance/codes/code_change.h"
 #include "core/settings/system.h"
 #include "platform/dbf/writer.h"
+#include "schema/tables/badrecp.h"
 #include "schema/tables/cashin.h"
 #include "schema/tables/cashotra.h"
 #include "schema/tables/cashout.h"
@@ -191,6 +192,17 @@ TEST_F(HeldImports, ASetThatWouldChangeAHeldDocumentIsRefusedWholeAndNamesDocume
              const QString number = slip(sale, {{outp::ctmno, "C1"}, {outp::taxmark, 1}});
              writeSet(sale, number, sales, [&](Document& set) { set.header.set(outp::recpno, issued); });
              return "銷貨單 " + number + " 無法匯入:發票號碼 " + issued + " 已開立於銷貨單 " + invoiced;
+         }},
+        {"a slip, with a number voided on a slip that has another since", "outputi", "cmdimport",
+         [&] {
+             const QString voided = slip(sale, {{outp::ctmno, "C1"}, {outp::taxmark, 1}, {outp::recpno, "KT00000060"}});
+             transacted(store, [&] {
+                 store.insert(badrecp::table, Row(badrecp::table).set(badrecp::recpno, "KT00000060"));
+                 store.update(outp::table, {{outp::recpno, "KT00000061"}}, outp::tradeno == voided);
+             });
+             const QString number = slip(sale, {{outp::ctmno, "C1"}, {outp::taxmark, 1}});
+             writeSet(sale, number, sales, [&](Document& set) { set.header.set(outp::recpno, "KT00000060"); });
+             return "銷貨單 " + number + " 無法匯入:發票號碼 KT00000060 已作廢";
          }},
         {"two slips of the set, on one invoice number", "outputi", "cmdimport",
          [&] {

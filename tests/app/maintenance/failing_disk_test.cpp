@@ -235,6 +235,8 @@ QStringList writeOffsOf(Store& store) {
 /// A write-off that settles two slips with a cheque and an advance, edited to settle one of them.
 TEST_F(BadDisk, SettlesSlipsWhollyOrNotAtAll) {
     const trade::DocumentKind kind = trade::writeOffKind(trade::receivables());
+    // The first slip owes 30, and the clerk agrees to its 35.
+    firm.prompter.answerWhenever("超過未沖金額", Answer::yes);
     // What the receipt spends of the customer's advance.
     trade::save(
         firm.session, trade::advanceKind(trade::receivables()),

@@ -990,6 +990,50 @@ TEST(Workstations, EightSettleDeleteAndInvoiceTheSameSlips) {
     expectSoundBooks(firm.session);
 }
 
+/// Two workstations on one file each pay 63 of a slip of 105: the second, whose question found 105 owed, is measured
+/// inside its transaction against the 42 that the first left, and refused; saved again, its clerk is told of the 42.
+TEST(Workstations, TwoPayingOneSlipMeasureTheSecondAgainstWhatTheFirstLeft) {
+    FirmOnDisk firm;
+    trade::Document sold = slipOf(1);
+    sold.header.set(outp::ctmno, "C1");
+    sold.lines.resize(1);
+    sold.lines[0].set(opitem::tradeqty, 1).set(opitem::saleprice, 105);
+    const QString slip = trade::save(firm.session, trade::kinds::salesSlip(), sold).header[outp::tradeno];
+    ASSERT_EQ(firm.store.value(outp::tamount, from(outp::table).where(outp::tradeno == slip)), 105);
+    const auto paying = [&] {
+        trade::Document receipt{Row(cashin::table)
+                                    .set(cashin::ctmno, "C1")
+                                    .set(cashin::datadate, Date(2025, 3, 11))
+                                    .set(cashin::cashpay, 63)
+                                    .set(cashin::totpay, 63)};
+        receipt.lines = {Row(cashtra::table).set(cashtra::tradeno, slip).set(cashtra::tpay, 63)};
+        return receipt;
+    };
+    const trade::DocumentKind receipts = trade::writeOffKind(trade::receivables());
+    Agreeing otherClerk;
+    Environment other(firm.session.folder, otherClerk);
+    trade::DocumentKind racing = receipts;
+    racing.checks = [&, checks = receipts.checks](Session& own, const trade::Document& draft,
+                                                  const trade::Document* stored) {
+        checks(own, draft, stored);
+        trade::save(other.session(), receipts, paying());
+    };
+    const auto paid = [&] { return firm.store.value(outp::moneypay, from(outp::table).where(outp::tradeno == slip)); };
+    try {
+        trade::save(firm.session, racing, paying());
+        ADD_FAILURE() << "saved";
+    } catch (const Refusal& refusal) {
+        EXPECT_EQ(refusal.message(), "銷貨單 " + slip + " 已被其他使用者沖帳,未沖金額為42,本單沖帳63,請重新代入");
+    }
+    EXPECT_EQ(paid(), 63);
+    EXPECT_EQ(firm.store.count(from(cashin::table)), 1);
+
+    firm.prompter.expect("銷貨單 " + slip + " 未沖金額為42,本單沖帳63,超過未沖金額21,是否存檔", Answer::yes);
+    trade::save(firm.session, receipts, paying());
+    EXPECT_EQ(paid(), 126);
+    EXPECT_EQ(firm.store.value(outp::unpay, from(outp::table).where(outp::tradeno == slip)), -21);
+}
+
 TEST(Workstations, SaveWhileAnotherHasALongReportInItsPreview) {
     FirmOnDisk firm;
     crtzrlog(firm.store);

@@ -15,6 +15,7 @@
 namespace qnvex::report {
 namespace {
 
+using testing::AllOf;
 using testing::Contains;
 using testing::ElementsAre;
 using testing::HasSubstr;
@@ -203,6 +204,28 @@ TEST_F(WriterTest, VariantsConditionsAndHiddenPricesChooseTheColumns) {
     const Page page = print("based_on: sales\nsubtitle: 共 {total(money)} 元").pages.at(0);
     EXPECT_THAT(texts(page, Band::columnHeadings), ElementsAre("品名", "數量"));
     EXPECT_THAT(texts(page), Not(Contains(HasSubstr("元"))));
+}
+
+// What is worked out from a cost gives the cost away by one division, whatever its heading: it goes with the cost.
+TEST_F(WriterTest, WhatIsMadeOfACostIsHiddenWithIt) {
+    add("C1", "螺絲", 4, 3);
+    job.showCosts = false;
+    const QString costed = "fields:\n  worth: qty * price\n  each: worth / qty\ncolumns:\n  品名: item\n"
+                           "  數量: qty | sum\n  單位成本: price | cost\n";
+    const std::vector<std::pair<QString, QString>> cases{
+        {"a column made of it", "  總值: qty * price | sum\n"},
+        {"a field made of it", "  總值: worth | sum\n"},
+        {"a field made of such a field", "  平均: each\n"},
+        {"a total made of it", "  總值: qty | total sum(qty * price)\n"},
+        {"a text made of it", "subtitle: \"共 {total(worth)} 元\"\n"},
+    };
+    for (const auto& [what, shown] : cases) {
+        const Page page = print(costed + shown).pages.at(0);
+        EXPECT_THAT(texts(page, Band::columnHeadings), ElementsAre("品名", "數量")) << qPrintable(what);
+        EXPECT_THAT(texts(page), AllOf(Not(Contains("12")), Not(Contains(HasSubstr("元"))))) << qPrintable(what);
+    }
+    job.showCosts = true;
+    EXPECT_THAT(texts(print(costed + cases[0].second).pages.at(0)), Contains("12"));
 }
 
 TEST_F(WriterTest, EveryPageIsHeadedAndNothingIsLostOrCut) {

@@ -100,5 +100,17 @@ TEST_F(CollectedProfit, AYearOfEachSalespersonsCollectedProfitByMonth) {
     EXPECT_THAT(previewed("rpyscash", {"salesno", "subtot"}), ElementsAre("S2 260"));
 }
 
+/// Three duplicate invoices of 100 each hold 5 of tax each, as their list gives it: 15 in all, not 14.286.
+TEST_F(CollectedProfit, TheTaxWithinDuplicateInvoicesIsEachInvoicesRoundedTax) {
+    for (const QString number : {"D1", "D2", "D3"}) {
+        taxed(outp::table, number, 2, 100, 0);
+        add(cashtra::table, {{"cashino", "E5"}, {"tradeno", number}, {"tpay", 100}});
+    }
+    receipt(cashin::table, "E5", "S2", Date(2024, 5, 2), {{"cashpay", 300}});
+    clerk.open("psprofit").fill("datadate", "2024/05/01").fill("datadate_to", "2024/05/31");
+    EXPECT_THAT(previewed("rpsprofit", {"salesno", "amount", "taxpay", "cost", "profit"}),
+                ElementsAre("S2 300 15 0 285"));
+}
+
 } // namespace
 } // namespace qnvex::reports

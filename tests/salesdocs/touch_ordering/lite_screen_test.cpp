@@ -127,6 +127,18 @@ TEST_F(LiteScreenStories, AnOrderWithAFlavourAndASetMealIsSavedAsASalesSlipThatM
     EXPECT_THAT((std::vector{stockOf("G1"), stockOf("G2"), stockOf("G3")}), ElementsAre(9, 9, 9));
 }
 
+// A clerk who may use the screen but not the slip form sells once: the sale is stored, and the next one starts.
+TEST_F(LiteScreenStories, AClerkWhoMayNotOpenTheSlipFormSellsOnce) {
+    firm.settings.set(setting::userRights, true);
+    clerk.forms().assignCell("output", {4, 1});
+    firm.session.user.cellRights[{4, 1}] = Rights::none();
+    clerk.open("liteorder").click("gbtn1").keys("{F3}");
+    EXPECT_EQ(clerk.formName(), "liteorder");
+    EXPECT_EQ(firm.store.count(from(outp::table)), 1);
+    EXPECT_EQ(stockOf("G1"), 9);
+    EXPECT_TRUE(clerk.column("goodname2").isEmpty());
+}
+
 TEST_F(LiteScreenStories, TheKeysReachEveryTileAndEnterTouchesIt) {
     clerk.open("liteorder");
     const auto tabTo = [this](const QString& tile) {

@@ -110,6 +110,18 @@ TEST_F(SalesScreenStories, TilesOfACategorySellOnTheSlipARepeatTouchRaisesTheLin
     EXPECT_THAT((std::vector{stockOf("G1"), stockOf("G2"), stockOf("B01")}), ElementsAre(8, 9, 9));
 }
 
+// A clerk who may use the screen but not the slip form sells once: the sale is stored, and the next one starts.
+TEST_F(SalesScreenStories, AClerkWhoMayNotOpenTheSlipFormSellsOnce) {
+    firm.settings.set(setting::userRights, true);
+    clerk.forms().assignCell("output", {4, 1});
+    firm.session.user.cellRights[{4, 1}] = Rights::none();
+    clerk.open("touchsale").click("thobj1").keys("{F3}");
+    EXPECT_EQ(clerk.formName(), "touchsale");
+    EXPECT_EQ(firm.store.count(from(outp::table)), 1);
+    EXPECT_EQ(stockOf("G1"), 9);
+    EXPECT_TRUE(clerk.column("goodname").isEmpty());
+}
+
 TEST_F(SalesScreenStories, TheCurrentLineTakesAnEditedQuantityAndPriceAPackageAndTheInvoiceTypeItsTax) {
     clerk.open("touchsale").expect("尚未點選商品").keys("{F3}");
     EXPECT_FALSE(clerk.canUse("shape9"));

@@ -13,6 +13,8 @@
 #include "salesdocs/touch_tables/dining_room.h"
 #include "salesdocs/touch_tables/lite_tables.h"
 #include "salesdocs/touch_tables/table_orders.h"
+#include "schema/tables/cashin.h"
+#include "schema/tables/cashtra.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/opitem.h"
@@ -43,6 +45,7 @@ namespace qnvex::salesdocs::touch_tables {
 namespace {
 
 using testing::ElementsAre;
+using testing::IsEmpty;
 
 /// Area A of a restaurant with tables 1, 2 and 10, the lite area L, and two goods with ten of each in stock.
 struct TableOrdering : testing::Test {
@@ -160,7 +163,7 @@ TEST_F(TableOrdering, AMovedOrderOpensAtItsNewTableAndIsSettledThere) {
     // A screen still open at the old table cannot take the order back there.
     EXPECT_THROW(at("1").keep(kept, 3, 200), Refusal);
 
-    const trade::Document slip = at("2").settle(*moved, 3);
+    const trade::Document slip = at("2").settle(*moved, 3, {.cash = 1000});
     EXPECT_EQ(slip.header[outp::deskno], "2");
     EXPECT_EQ(stockOf("G1"), 8);
     EXPECT_FALSE(firm.store.any(from(toutp::table)) || firm.store.any(from(topitem::table)));
@@ -171,7 +174,7 @@ TEST_F(TableOrdering, AMovedOrderOpensAtItsNewTableAndIsSettledThere) {
 }
 
 TEST_F(TableOrdering, AnOrderSettledWithoutBeingKeptLeavesNothingStanding) {
-    at("10", "19:00").settle(order({{"G2", 3}}), 2);
+    at("10", "19:00").settle(order({{"G2", 3}}), 2, {.cash = 1000});
     EXPECT_EQ(stockOf("G2"), 7);
     EXPECT_EQ(table(10)[qktable::nowcond], settled);
     EXPECT_EQ(table(10)[qktable::intime], "19:00");
@@ -199,7 +202,7 @@ TEST_F(TableOrdering, ATableWhoseOrderIsNotSettledIsNotCleared) {
     EXPECT_EQ(table(2)[qktable::nowcond], "");
     EXPECT_TRUE(at("1").standing());
 
-    at("1").settle(*at("1").standing(), 2);
+    at("1").settle(*at("1").standing(), 2, {.cash = 1000});
     map.picked = {1, 10};
     service.clearPicked(map);
     EXPECT_EQ(table(1)[qktable::nowcond], "");
@@ -223,7 +226,7 @@ TEST_F(TableOrdering, ALiteTableStaysInUseWithItsAmountOnceSettledAndIsClearedOn
     EXPECT_TRUE(tables.clearPicked(map).cleared.empty());
     EXPECT_EQ(lite()[qktable::ttime3], "12:00");
 
-    liteTable("12:40").settle(*liteTable("").standing(), 2);
+    liteTable("12:40").settle(*liteTable("").standing(), 2, {.cash = 1000});
     EXPECT_EQ(lite()[qktable::ttime3], "12:00");
     EXPECT_EQ(lite()[qktable::tamo3], 60);
     EXPECT_EQ(stockOf("G2"), 8);
@@ -253,7 +256,7 @@ TEST_F(TableOrdering, AKeepOrASettleThatFailsOnTheDiskChangesNothing) {
     EXPECT_EQ(firm.store.count(from(toutp::table)), 1);
     EXPECT_EQ(table(1)[qktable::nowcond], dining);
 
-    EXPECT_GT(attempts([&] { at("1").settle(*at("1").standing(), 3); }), 0u);
+    EXPECT_GT(attempts([&] { at("1").settle(*at("1").standing(), 3, {.cash = 1000}); }), 0u);
     EXPECT_EQ(stored(), (std::vector<Value>{0, 0, 1, 8, settled, 200}));
 }
 
@@ -411,6 +414,8 @@ TEST_F(TableStories, GuestsOrderAtATableMoveWithTheirOrderAndPayThere) {
     EXPECT_EQ(clerk.text("stextbox3"), "200");
 
     clerk.click("savebtn");
+    ASSERT_EQ(clerk.formName(), "tablepay");
+    clerk.keys("200{Enter}{Enter}{F3}");
     ASSERT_EQ(clerk.formName(), "output");
     EXPECT_EQ(firm.store.value(outp::deskno, from(outp::table)), "2");
     EXPECT_EQ(firm.store.value(goods::quantity, from(goods::table)), 8);
@@ -421,6 +426,155 @@ TEST_F(TableStories, GuestsOrderAtATableMoveWithTheirOrderAndPayThere) {
 
     clerk.keys("{Alt+2}").click("Tablebtn2").keys("{Alt+Y}");
     EXPECT_EQ(clerk.text("Tablebtn2"), "2 0人");
+}
+
+/// A bill of two bowls, 200, paid at the checkout of a table on either map, as it is typed there: in cash with its
+/// change, by card, part by each, or in part, which leaves the table open with what is owed until the rest is paid.
+TEST_F(TableStories, ATablesBillIsPaidInCashByCardOrBothAndAPartPaidBillStaysOpenUntilPaid) {
+    makeLiteArea(firm.store, "L", 4, 90);
+    struct Case {
+        const char* map;
+        const char* typed;     // into the checkout window, from its cash
+        std::vector<int> paid; // cashpay, retcash, crdpay, moneypay
+        const char* card;
+        const char* shown; // on the table's tile
+    };
+    const char* card = "{Enter}4311222233334444{Enter}";
+    const Case cases[] = {
+        {"tablemap", "500{Enter}{Enter}{F3}", {500, 300, 0, 200}, "", "$200 已結帳"},
+        {"tablemap", card, {0, 0, 200, 200}, "4444", "$200 已結帳"},
+        {"tablemap", "50{Enter}4311222233334444{Enter}", {50, 0, 150, 200}, "4444", "$200 已結帳"},
+        {"tablemap", "50{Enter}4311222233334444{Enter}{Ctrl+A}100{Enter}", {50, 0, 100, 150}, "4444", "$50 用餐中"},
+        {"tablemap", "120{Enter}{Enter}{F3}", {120, 0, 0, 120}, "", "$80 用餐中"},
+        {"litetablemap", "500{Enter}{Enter}{F3}", {500, 300, 0, 200}, "", "$200 用餐中"},
+        {"litetablemap", "50{Enter}4311222233334444{Enter}", {50, 0, 150, 200}, "4444", "$200 用餐中"},
+        {"litetablemap", "120{Enter}{Enter}{F3}", {120, 0, 0, 120}, "", "$80 用餐中"},
+    };
+    const auto slip = [&] { return firm.store.fetch(from(outp::table)).filtered([](const Row&) { return true; }); };
+    const auto paidOn = [](const Row& slip) {
+        std::vector<int> paid;
+        for (const auto& column : {outp::cashpay, outp::retcash, outp::crdpay, outp::moneypay})
+            paid.push_back(int(slip[column].toInt()));
+        return paid;
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(QString("%1 %2").arg(each.map, each.typed).toStdString());
+        clerk.open(each.map).click("Tablebtn1");
+        ASSERT_EQ(clerk.formName(), "output4");
+        EXPECT_EQ(clerk.text("fgetkey2"), "9999");
+        clerk.click("gbtn1").click("gbtn1").fill("inpeople", "2").click("savebtn");
+        ASSERT_EQ(clerk.formName(), "tablepay");
+        EXPECT_EQ(clerk.text("due"), "200");
+        clerk.keys(each.typed);
+        if (clerk.formName() == "tablepay")
+            clerk.keys("{F3}");
+        ASSERT_EQ(clerk.formName(), "output");
+        clerk.keys("{Esc}");
+        const WorkTable slips = slip();
+        ASSERT_EQ(slips.size(), 1);
+        const Row& bill = slips[0];
+        EXPECT_EQ(paidOn(bill), each.paid);
+        EXPECT_EQ(bill[outp::crdno], each.card);
+        EXPECT_EQ(bill[outp::ctmno], "9999");
+        EXPECT_EQ(firm.store.fetch(from(cashtra::table)).sum(cashtra::tpay), each.paid[3]);
+        EXPECT_THAT(clerk.text("Tablebtn1").toStdString(), testing::HasSubstr(each.shown));
+
+        if (each.paid[3] < 200) {
+            // The table opens on what is still owed, takes nothing more, and its checkout takes the rest.
+            clerk.click("Tablebtn1");
+            ASSERT_EQ(clerk.formName(), "output4");
+            EXPECT_THAT(clerk.column("goodname2"), ElementsAre("牛肉麵", "牛肉麵"));
+            clerk.expect("本桌帳單尚欠").click("gbtn1");
+            clerk.click("savebtn");
+            ASSERT_EQ(clerk.formName(), "tablepay");
+            EXPECT_EQ(clerk.text("unpaid"), QString::number(200 - each.paid[3]));
+            clerk.keys("100{Enter}{Enter}{F3}");
+            ASSERT_EQ(clerk.formName(), "output");
+            clerk.keys("{Esc}");
+            const Row paid = slip()[0];
+            EXPECT_EQ(paid[outp::moneypay], 200);
+            EXPECT_EQ(paid[outp::cashpay] - paid[outp::retcash] + paid[outp::crdpay], 200);
+            EXPECT_EQ(paid[outp::unpay], 0);
+            EXPECT_EQ(firm.store.fetch(from(cashtra::table)).sum(cashtra::tpay), 200);
+            EXPECT_THAT(clerk.text("Tablebtn1").toStdString(),
+                        testing::HasSubstr(QString(each.map) == "tablemap" ? "$200 已結帳" : "$200 用餐中"));
+        }
+        clerk.keys("{Esc}");
+        // The next guests find the table free.
+        transacted(firm.store, [&] {
+            for (const TableDef* table : {&outp::table, &opitem::table, &cashin::table, &cashtra::table})
+                firm.store.remove(*table, Condition());
+            firm.store.update(qktable::table, {{qktable::nowcond, ""}, {qktable::ttime1, ""}, {qktable::tamount, 0}},
+                              Condition());
+        });
+    }
+}
+
+/// A card is charged no more than is owed, and only with its number; closed without a payment, the checkout leaves
+/// the order standing at the table and nothing sold.
+TEST_F(TableStories, ACheckoutRefusedOrCancelledLeavesTheTableAsItWas) {
+    clerk.open("tablemap", {.key = "A"}).click("Tablebtn1").click("gbtn1").click("sendbtn");
+    clerk.click("Tablebtn1").click("savebtn");
+    ASSERT_EQ(clerk.formName(), "tablepay");
+    clerk.fill("card", "100").expect("請輸入信用卡號").keys("{F3}");
+    clerk.fill("cardno", "4311222233334444").fill("card", "150").expect("刷卡金額不可大於未收金額 100").keys("{F3}");
+    clerk.photograph("tablepay");
+    ASSERT_EQ(clerk.formName(), "tablepay");
+    clerk.keys("{Esc}");
+    ASSERT_EQ(clerk.formName(), "output4");
+    clerk.keys("{Esc}");
+    EXPECT_FALSE(firm.store.any(from(outp::table)));
+    EXPECT_TRUE(firm.store.any(from(toutp::table)));
+    EXPECT_THAT(clerk.text("Tablebtn1").toStdString(), testing::HasSubstr("$100 用餐中"));
+}
+
+// A waiter may use the maps and the front desk but not the slip form: 結帳 is the screen's own work, and stores the
+// sale once, without a word of what the slip form would have shown.
+TEST_F(TableStories, AWaiterWhoMayNotOpenTheSlipFormChecksOutOnceAtEveryScreen) {
+    makeLiteArea(firm.store, "L", 2, 90);
+    firm.settings.set(setting::userRights, true);
+    clerk.forms().assignCell("output", {4, 1});
+    firm.session.user.cellRights[{4, 1}] = Rights::none();
+    const std::vector<std::tuple<const char*, std::function<void()>, const char*>> roads{
+        {"the map", [&] { clerk.open("tablemap", {.key = "A"}).click("Tablebtn1"); }, "tablemap"},
+        {"the lite map", [&] { clerk.open("litetablemap").click("Tablebtn1"); }, "litetablemap"},
+        {"the front desk", [&] { clerk.open("output4"); }, "output4"},
+    };
+    int left = 10;
+    for (const auto& [road, open, back] : roads) {
+        SCOPED_TRACE(road);
+        const int slips = firm.store.count(from(outp::table));
+        open();
+        ASSERT_EQ(clerk.formName(), "output4");
+        clerk.click("gbtn1").click("savebtn");
+        // A table's bill is paid at its checkout first.
+        if (clerk.formName() == "tablepay")
+            clerk.keys("100{Enter}{Enter}{F3}");
+        EXPECT_EQ(clerk.formName(), back);
+        EXPECT_EQ(firm.store.count(from(outp::table)), slips + 1);
+        EXPECT_EQ(firm.store.value(goods::quantity, from(goods::table)), --left);
+        if (clerk.formName() == "output4") {
+            EXPECT_THAT(clerk.column("goodname2"), IsEmpty()) << "the next sale starts empty";
+        }
+        clerk.keys("{Esc}");
+    }
+}
+
+// A waiter who may not use the ordering screen is told so before the map asks who serves or takes the table.
+TEST_F(TableStories, AWaiterWhoMayNotOrderIsToldSoBeforeTheTableIsTaken) {
+    makeLiteArea(firm.store, "L", 2, 90);
+    firm.settings.set(setting::userRights, true);
+    firm.settings.set(setting::tableOpeningVerified, true);
+    clerk.forms().assignCell("output4", {17, 125});
+    firm.session.user.cellRights[{17, 125}] = Rights::none();
+    for (const char* map : {"tablemap", "litetablemap"}) {
+        SCOPED_TRACE(map);
+        clerk.open(map, {.key = "A"}).expect("使用權限不足,不可使用此功能").click("Tablebtn1");
+        ASSERT_EQ(clerk.formName(), map);
+        clerk.keys("{Esc}");
+    }
+    EXPECT_EQ(table(1)[qktable::opmark], 0);
+    EXPECT_FALSE(firm.store.any(from(toutp::table)));
 }
 
 TEST_F(TableStories, APrintedTableGoesBackToTheMapWithItsLightOn) {

@@ -5,6 +5,7 @@
 #include "schema/tables/britem.h"
 #include "schema/tables/cabinet.h"
 #include "schema/tables/cashin.h"
+#include "schema/tables/cashout.h"
 #include "schema/tables/cashtra.h"
 #include "schema/tables/checkin.h"
 #include "schema/tables/cprepay.h"
@@ -434,6 +435,51 @@ TEST_F(Races, AReturnOfLentGoodsCountsWhatAnotherWorkstationReturnedOfTheLineMea
               "借貨單 " + held + " 貨品代號:G 未還數量為5,本次還貨8超過未還數量");
     EXPECT_EQ(everything(), before);
     EXPECT_EQ(stored(britem::retqty), 5);
+}
+
+// A receipt or a payment may pay a slip of 105 past what it owes once the clerk, told what it owes, agrees. Two
+// workstations paying 63 each: the second is measured inside its own transaction against what the first left.
+TEST_F(Races, APaymentPastWhatTheSlipOwesIsAskedAndOnePastWhatAnotherWorkstationLeftIsRefused) {
+    for (const Ledger* ledger : {&receivables(), &payables()}) {
+        SCOPED_TRACE(ledger->writeOffName.toStdString());
+        const bool customers = ledger == &receivables();
+        const QString held =
+            customers ? slip(105)
+                      : numberOf(receiving, enter(receiving, 1, {{inp::supno, "S1"}, {ipitem::saleprice, 105}}));
+        const auto paying = [&](Decimal paid) {
+            Document draft{Row(ledger->writeOffs)};
+            draft.header.setValue(ledger->partner.name, customers ? "C1" : "S1");
+            draft.header.set(cashin::datadate, day).set(cashin::totpay, paid).set(cashin::cashpay, paid);
+            draft.lines = {Row(ledger->slipLines)};
+            draft.lines[0].set(cashtra::tradeno, held).set(cashtra::tpay, paid);
+            return draft;
+        };
+        const auto paid = [&](const Column<Decimal>& figure) {
+            return store.value(ledger->of(ledger->slips, figure),
+                               from(ledger->slips).where(ledger->of(ledger->slips, outp::tradeno) == held));
+        };
+        const QString slip = (customers ? "銷貨單 " : "進貨單 ") + held;
+        const DocumentKind pays = writeOffKind(*ledger);
+
+        prompter.expect(slip + " 未沖金額為105,本單沖帳126,超過未沖金額21,是否存檔", Answer::no);
+        EXPECT_EQ(refusalOf([&] { save(session, pays, paying(126)); }), "放棄存檔,請修改沖帳資料!");
+        EXPECT_EQ(paid(outp::moneypay), 0);
+
+        DocumentKind racing = pays;
+        racing.checks = [&, checks = pays.checks](Session& own, const Document& draft, const Document* stored) {
+            checks(own, draft, stored);
+            save(workstation, pays, paying(63));
+        };
+        EXPECT_EQ(refusalOf([&] { save(session, racing, paying(63)); }),
+                  slip + " 已被其他使用者沖帳,未沖金額為42,本單沖帳63,請重新代入");
+        EXPECT_EQ(paid(outp::moneypay), 63);
+
+        // Saved again, the clerk hears what the first left, and may pay past it.
+        prompter.expect(slip + " 未沖金額為42,本單沖帳63,超過未沖金額21,是否存檔", Answer::yes);
+        save(session, pays, paying(63));
+        EXPECT_EQ(paid(outp::moneypay), 126);
+        EXPECT_EQ(paid(outp::unpay), -21);
+    }
 }
 
 struct HeldMeanwhile {

@@ -264,6 +264,65 @@ TEST_F(Allowances, CertifyAReturnOnceAndHoldItWhileTheyStand) {
     EXPECT_EQ(allowanceOf(back).lines.size(), 1u);
 }
 
+/// An allowance certifies of a return no more than it took back, goods by goods, on every road: its line brought in
+/// twice, a quantity or an amount typed over, and an edit of a stored allowance to more, to other goods or with a
+/// second line of the same return.
+TEST_F(Allowances, CertifyNoMoreOfAReturnThanItTookBack) {
+    const QString back = returnOf(4);
+    const QString eight = "退貨單 " + back + " 貨品代號:G 可折讓數量為4,折讓數量8超過可折讓數量";
+    const auto changed = [&](Document allowance, const std::function<void(std::vector<Row>&)>& change) {
+        change(allowance.lines);
+        return allowance;
+    };
+    const auto twice = [](std::vector<Row>& lines) { lines.push_back(lines[0]); };
+    const auto eightUnits = [](std::vector<Row>& lines) { lines[0].set(obritem::tradeqty, 8); };
+    const auto dearer = [](std::vector<Row>& lines) { lines[0].set(obritem::saleprice, 12.5_d); };
+    const auto otherGoods = [](std::vector<Row>& lines) { lines[0].set(obritem::goodno, "H"); };
+    for (const auto& [allowance, refusal] : {
+             std::pair{changed(allowanceOf(back), twice), eight},
+             std::pair{changed(allowanceOf(back), eightUnits), eight},
+             std::pair{changed(allowanceOf(back), dearer),
+                       "退貨單 " + back + " 貨品代號:G 可折讓金額為40,折讓金額50超過可折讓金額"},
+             std::pair{changed(allowanceOf(back), otherGoods), "退貨單 " + back + " 未退回貨品代號:H,無法折讓"},
+         })
+        EXPECT_EQ(refusalOf([&] { save(session, kind, allowance); }), refusal);
+    EXPECT_FALSE(store.any(from(obrecp::table)));
+
+    const QString certified =
+        save(session, kind,
+             changed(allowanceOf(back), [](std::vector<Row>& lines) { lines[0].set(obritem::tradeqty, 3); }))
+            .header[obrecp::billno];
+    const Document kept = *load(store, kind, certified);
+    const auto secondLine = [](std::vector<Row>& lines) {
+        lines.push_back(Row(lines[0]).set(obritem::line_no, 2).set(obritem::tradeqty, 2));
+    };
+    for (const auto& [change, refusal] : std::vector<std::pair<std::function<void(std::vector<Row>&)>, QString>>{
+             {eightUnits, eight},
+             {otherGoods, "退貨單 " + back + " 未退回貨品代號:H,無法折讓"},
+             {secondLine, "退貨單 " + back + " 貨品代號:G 可折讓數量為4,折讓數量5超過可折讓數量"},
+         }) {
+        EXPECT_EQ(refusalOf([&] { save(session, kind, changed(kept, change)); }), refusal);
+        EXPECT_EQ(stored(obritem::tradeqty, obritem::billno == certified), 3);
+    }
+    // All that came back is still within it.
+    EXPECT_EQ(save(session, kind, changed(kept, [](std::vector<Row>& lines) { lines[0].set(obritem::tradeqty, 4); }))
+                  .header[obrecp::tamount],
+              42);
+}
+
+/// An allowance of no lines would only spend a number: one whose return was refused, or an edit that leaves none.
+TEST_F(Allowances, OfNoLinesAreNotSaved) {
+    const Document bare{Row(obrecp::table).set(obrecp::datadate, day).set(obrecp::ctmno, "C1")};
+    EXPECT_EQ(refusalOf([&] { save(session, kind, bare); }), "未輸入明細,故不可存檔");
+    EXPECT_FALSE(store.any(from(obrecp::table)));
+    const QString number = allow(30);
+    EXPECT_EQ(number, "0114031001");
+    Document emptied = *load(store, kind, number);
+    emptied.lines.clear();
+    EXPECT_EQ(refusalOf([&] { save(session, kind, emptied); }), "未輸入明細,故不可存檔");
+    EXPECT_EQ(store.count(from(obritem::table)), 1);
+}
+
 /// A return that an allowance certifies stays when the books are carried forward, and the preview names the allowance
 /// that keeps it, as the forms call one.
 TEST_F(Allowances, KeepTheReturnThatTheyCertifyFromTheCarryForward) {

@@ -1,4 +1,6 @@
 #include "core/settings/system.h"
+#include "schema/catalogue.h"
+#include "schema/tables/badrecp.h"
 #include "schema/tables/company.h"
 #include "schema/tables/id_recp.h"
 #include "schema/tables/mach.h"
@@ -223,6 +225,63 @@ TEST_F(Books, ACarriedForwardSlipKeepsItsInvoiceNumber) {
     EXPECT_EQ(first.first, "KT00000100");
     EXPECT_EQ(first.holder, Holder::carriedForward);
     EXPECT_EQ(first.slip, carried);
+}
+
+/// A voided number stays voided once its slip has another: typed on a slip, drawn from the book or written in the
+/// register, it is taken, and the book's account calls it voided.
+TEST_F(Books, AVoidedNumberIsNeverIssuedAgain) {
+    book("00000099");
+    const QString voided = enter(sale, 1, {{outp::taxmark, 1}, {outp::recpno, "KT00000100"}}).header[outp::tradeno];
+    add(badrecp::table, {{badrecp::recpno, "KT00000100"}, {badrecp::datadate, day}});
+    transacted(store, [&] { store.update(outp::table, {{outp::outmark, 1}}, outp::tradeno == voided); });
+    Document renumbered = *load(store, sale, voided);
+    renumbered.header.set(outp::recpno, "AB12345678").set(outp::outmark, 0);
+    save(session, sale, renumbered);
+
+    const QString other = slip();
+    Document typed = *load(store, sale, other);
+    typed.header.set(outp::recpno, "KT00000100");
+    EXPECT_EQ(refusalOf([&] { save(session, sale, typed); }), "發票號碼 KT00000100 已作廢");
+    EXPECT_TRUE(isInUse(store, "KT00000100"));
+    EXPECT_EQ(issueTo(other).inUse, "KT00000100");
+    EXPECT_EQ(issueTo(other).numbers, std::vector<QString>{"KT00000101"});
+    EXPECT_EQ(draw(session, {.book = "B1", .slip = other, .onUsed = OnUsed::passOver}).numbers,
+              std::vector<QString>{"KT00000102"});
+
+    const std::vector<RangeAccount> account = accountOf(store, stock());
+    ASSERT_FALSE(account.empty());
+    const NumberStretch& first = account.front().stretches.front();
+    EXPECT_EQ(first.first, "KT00000100");
+    EXPECT_EQ(first.state, NumberState::voided);
+    EXPECT_EQ(first.holder, Holder::voids);
+}
+
+/// Every table that holds a number of the firm's books is where the draw, the saves, the imports and the book's account
+/// look; the others' numbers are copies, or numbers of other books.
+TEST(InvoiceNumbers, EveryTableThatHoldsOneIsAHolder) {
+    std::set<QString> holders;
+    for (const NumberHolder& holder : numberHolders())
+        holders.insert(holder.table->name.toString());
+    const std::set<QString> notHolders{
+        // A copy of the slip's number on its lines, on its returns and on their lines, live and carried forward.
+        "opitem", "hopitem", "outback", "houtback", "obitem", "hobitem",
+        // The supplier's invoices of a receiving, a purchase return and their lines.
+        "inp", "hinp", "ipitem", "hipitem", "inpback", "hinpback", "ibitem", "hibitem",
+        // The invoice that an allowance lowers and the lines of one written elsewhere, which `outrecp` holds.
+        "obritem", "outritem", "outritem2",
+        // Copies of the number of the slip that they became or came from: sales batches, the table service, the
+        // counters, the serial numbers.
+        "outpp", "oppitem", "optitem", "toutp", "topitem", "upoi", "ctmgchk", "pdsn",
+        // A spare table that nothing writes.
+        "recp"};
+    for (const Database& database : databases())
+        for (const TableDef* table : database.tables)
+            if (table->column("recpno")) {
+                const QString name = table->name.toString();
+                EXPECT_TRUE(holders.contains(name) != notHolders.contains(name))
+                    << name.toStdString() << " holds an invoice number: a holder of the books' numbers, or not";
+            }
+    EXPECT_TRUE(holders.contains("badrecp"));
 }
 
 TEST_F(Books, PagesDrawAllOrNothing) {

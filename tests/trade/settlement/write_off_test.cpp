@@ -227,6 +227,7 @@ TEST_F(WriteOffs, ASaveSettlesItsSlipsAndAnEditUndoesTheStoredVersionFirst) {
     writeOff.header.set(cashin::datadate, day.addDays(5));
     writeOff.lines.clear();
     writeOff.lines.push_back(Row(cashtra::table).set(cashtra::tradeno, "S2").set(cashtra::tpay, 600));
+    prompter.expect("銷貨單 S2 未沖金額為500,本單沖帳600,超過未沖金額100,是否存檔", Answer::yes);
     saved(writeOff);
     EXPECT_EQ(slipRow("S1")[outp::unpay], 1000);
     EXPECT_EQ(slipRow("S1")[outp::paydate], day);

@@ -2,6 +2,8 @@
 
 #include "platform/report/layout/entry.h"
 
+#include <set>
+
 namespace qnvex::report {
 namespace {
 
@@ -216,10 +218,47 @@ private:
     Layout layout_;
 };
 
+bool readsAny(const Expression& expression, const std::set<QString>& names) {
+    if ((expression.form == Expression::Form::name || expression.form == Expression::Form::lookUp) &&
+        names.contains(expression.name))
+        return true;
+    return std::ranges::any_of(expression.arguments, [&](const Expression& part) { return readsAny(part, names); });
+}
+
+/// A figure worked out from a cost gives the cost away by one division, as stock worth does, quantity times cost: it
+/// is withheld with the cost. What a cell is made of is what it reads, a field that shows cost or a value of the row
+/// that a cell of the layout shows as a cost by itself, and so on through the fields that read those.
+void withholdWhatCostMakes(Layout& layout) {
+    std::vector<Cells*> printed{&layout.fields,     &layout.subtitle, &layout.header,      &layout.pageFooter,
+                                &layout.columns,    &layout.total,    &layout.totals,      &layout.footer,
+                                &layout.signatures, &layout.items,    &layout.chart.values};
+    for (GroupLayout& group : layout.groups)
+        printed.insert(printed.end(), {&group.header, &group.footer});
+    std::set<QString> ofCost;
+    for (const Cells* cells : printed)
+        for (const Cell& cell : *cells)
+            if (cell.mask.showsCost && cell.value.form == Expression::Form::name)
+                ofCost.insert(cell.value.name);
+    for (const Cell& field : layout.fields)
+        if (field.mask.showsCost)
+            ofCost.insert(field.key.toLower());
+    for (bool grown = true; std::exchange(grown, false);)
+        for (Cells* cells : printed)
+            for (Cell& cell : *cells)
+                if (!cell.mask.showsCost &&
+                    (readsAny(cell.value, ofCost) || (cell.total && readsAny(*cell.total, ofCost)))) {
+                    cell.mask.showsCost = true;
+                    if (cells == &layout.fields)
+                        grown |= ofCost.insert(cell.key.toLower()).second;
+                }
+}
+
 } // namespace
 
 Layout readLayout(const QString& name, const QString& text, const LayoutSource& bases) {
-    return Reader().read(mergedWithBases(name, text, bases, {}));
+    Layout layout = Reader().read(mergedWithBases(name, text, bases, {}));
+    withholdWhatCostMakes(layout);
+    return layout;
 }
 
 } // namespace qnvex::report
