@@ -1,5 +1,6 @@
 #include "core/server/moving.h"
 
+#include "core/server/presence.h"
 #include "core/server/server.h"
 #include "core/session/refusal.h"
 #include "schema/catalogue.h"
@@ -33,6 +34,7 @@ void moveBooksToServer(Session& session, const std::function<void(int, int)>& pr
         if (progress)
             progress(++done, int(books.size()));
     }
+    markBooksAnew(dynamic_cast<OdbcConnection&>(server.connection()));
     writing.commit();
 }
 

@@ -1,6 +1,7 @@
 #include "core/server/server.h"
 
 #include "core/output/waiting.h"
+#include "core/server/presence.h"
 #include "core/session/activity_log.h"
 #include "core/settings/links.h"
 #include "core/settings/server.h"
@@ -190,13 +191,19 @@ Session& Session::onServer() {
 }
 
 void stayInTheBooks(Session& session) {
-    if (Session& books = session.books(); books.isOnServer())
+    if (Session& books = session.books(); books.isOnServer()) {
         odbcOf(books.store).stayPresent();
+        enterBooks(odbcOf(books.store), session.booksReplaced);
+    }
 }
 
 AloneOnServer::AloneOnServer(Session& session) {
-    if (!session.awaitsLogin && booksOnServer(session))
-        alone_.emplace(odbcOf(session.onServer().store));
+    if (session.awaitsLogin || !booksOnServer(session))
+        return;
+    OdbcConnection& server = odbcOf(session.onServer().store);
+    alone_.emplace(server);
+    // Nobody else holds the books now, but a workstation whose connection is lost for a moment is open all the same.
+    refuseWhileOthersPresent(server);
 }
 
 Session& Session::books() {

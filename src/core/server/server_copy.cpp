@@ -1,5 +1,6 @@
 #include "core/server/server_copy.h"
 
+#include "core/server/presence.h"
 #include "core/server/server.h"
 #include "core/session/activity_log.h"
 #include "platform/store/odbc/odbc_connection.h"
@@ -77,6 +78,8 @@ void putServerBack(Store& server, const QString& path) {
         if (copy.hasTable(table.name))
             copy.forEach(from(table), [&](const Row& row) { server.insert(table, row); });
     }
+    // Other books now: a workstation that was away while they came learns it as it comes back.
+    markBooksAnew(dynamic_cast<OdbcConnection&>(server.connection()));
     writing.commit();
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/output/waiting.h"
 #include "core/session/activity_log.h"
+#include "core/session/program.h"
 #include "core/session/refusal.h"
 #include "core/settings/environment.h"
 #include "core/settings/links.h"
@@ -58,6 +59,7 @@ Environment::Environment(const QDir& workingFolder, Prompter& prompter, Program 
     session_.folderLock = &lock_;
     session_.awaitsLogin = true;
     session_.alwaysChinese = program == Program::companion;
+    session_.booksReplaced = [&prompter](const QString& words) { startAgain(prompter, words); };
     prompter.inEnglish = session_.speaksEnglish();
     for (const char* name : {"upd", "bak", "jpg", "prg"})
         madeFolder(workingFolder.filePath(name));

@@ -6,6 +6,8 @@
 #include "platform/devices/desktop.h"
 
 #include <QApplication>
+#include <QProcess>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -29,6 +31,21 @@ int runProgram(int argc, char* argv[], const std::function<void(const QDir& fold
             prompter.stop(failure.what());
         return EXIT_FAILURE;
     }
+}
+
+void startAgain(Prompter& prompter, const QString& words) {
+    // A box up now is the refusal of what the clerk was doing; the program goes when it has been read.
+    const auto whenFree = [&prompter, words](const auto& self) -> void {
+        if (QApplication::activeModalWidget()) {
+            QTimer::singleShot(200, [self] { self(self); });
+            return;
+        }
+        prompter.stop(words);
+        QProcess::startDetached(QCoreApplication::applicationFilePath(), QCoreApplication::arguments().mid(1),
+                                QDir::currentPath());
+        QCoreApplication::exit(EXIT_SUCCESS);
+    };
+    QTimer::singleShot(0, [whenFree] { whenFree(whenFree); });
 }
 
 } // namespace qnvex

@@ -98,6 +98,9 @@ public:
     Session& books();
     /// The run has yet to admit its user: the login, and what comes before it, work on this workstation's tables.
     bool awaitsLogin = false;
+    /// Told, once, that the books on the server were put back or moved while this workstation's connection was lost,
+    /// with the words to show: the program starts again, and nothing more is read or written of them.
+    std::function<void(const QString&)> booksReplaced;
 
     /// The working date. Opening a form renews it.
     Date today() const { return today_; }

@@ -12,6 +12,8 @@ class RepeatedQuery;
 class StoreError : public Error {
 public:
     /// `outsideTransaction`: a write that no Transaction holds, a fault of the program; nothing is written.
+    /// `replaced`: the books on a server were put back or moved while this workstation's connection was lost; it reads
+    /// and writes nothing more of them, and starts again.
     enum class Reason {
         locked,
         duplicate,
@@ -22,6 +24,7 @@ public:
         missing,
         unreachable,
         outsideTransaction,
+        replaced,
         other
     };
 

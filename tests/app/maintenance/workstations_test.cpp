@@ -1134,7 +1134,9 @@ TEST(Workstations, OnTheServerRouteKeepMaintenanceOutWhileAWorkstationOfAnotherF
     EXPECT_EQ(clerk.formName(), "");
     EXPECT_EQ(booksOf(firm.session.onServer().store), saved);
 
+    // A workstation killed is gone once it has been silent for as long as one counts as present: here a second.
     other.kill();
+    dynamic_cast<OdbcConnection&>(firm.session.onServer().store.connection()).presenceLasts = std::chrono::seconds(1);
     untilTheServerLetsGoOfTheKilled(firm.session);
     EXPECT_NO_THROW(restore(firm.session, backup));
     EXPECT_NE(booksOf(firm.session.onServer().store), saved);

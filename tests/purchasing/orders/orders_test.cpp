@@ -188,7 +188,10 @@ TEST_F(Purchasing, ARequisitionAndTheSupplierGoodsSoldBecomeTheLines) {
                             {prepo::caseno, "K1"}});
     firm.add(poitem::table,
              {{poitem::prepono, "R1"}, {poitem::goodno, "G2"}, {poitem::tradeqty, 3}, {poitem::saleprice, 30}});
-    clerk.open("po").keys("{Alt+A}").expect("請購單號不能為空白").click("代請購");
+    // Enter goes on from the supplier to the requisition, whose lines the order may take.
+    clerk.open("po").keys("{Alt+A}").fill("supno", "S1");
+    EXPECT_EQ(clerk.cursor(), "prepono");
+    clerk.expect("請購單號不能為空白").click("代請購");
     clerk.fill("prepono", "R1").click("代請購");
     EXPECT_EQ(clerk.text("supno"), "S1");
     EXPECT_EQ(clerk.text("amount"), "90");

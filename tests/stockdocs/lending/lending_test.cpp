@@ -99,6 +99,16 @@ TEST_F(Lending, ALendingTakesTheGoodsOutOfTheLotWithUniqueIdsTodaysDateAndItsTot
     EXPECT_THAT(stock(), ElementsAre(-10, -10, 0, 10, 0));
 }
 
+/// Enter goes from the goods through what the lending clerk types, and passes a note and what the returns write.
+TEST_F(Lending, TheEnterRoadOfALineIsGoodsQuantityAndPrice) {
+    clerk.open("borrow").keys("{Alt+A}").fill("ctmno", "C1").fill("stno", "A").keys("{F6}G1{Enter}");
+    QStringList road{clerk.cursor()};
+    for (int step = 0; step < 2; ++step)
+        road << clerk.keys("{Enter}").cursor();
+    EXPECT_THAT(road, ElementsAre("tradeqty@0", "saleprice@0", "goodno@1"));
+    clerk.expect("是否放棄", Answer::yes).keys("{Alt+U}");
+}
+
 TEST_F(Lending, TotalsAreQuantityTimesPriceUnroundedWithTheTotalRoundedAndTaxOnlyWhereAdded) {
     struct Case {
         int taxmark;

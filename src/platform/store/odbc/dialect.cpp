@@ -69,6 +69,7 @@ constexpr Dialect postgres{
     .leavePresent = "SELECT pg_advisory_unlock_shared(hashtext('qnvex in'))",
     .takeAlone = "SELECT CASE WHEN pg_try_advisory_lock(hashtext('qnvex in')) THEN 1 ELSE 0 END",
     .leaveAlone = "SELECT pg_advisory_unlock(hashtext('qnvex in'))",
+    .clock = "CAST(EXTRACT(EPOCH FROM clock_timestamp()) AS bigint)",
     .prepare = "PREPARE {0} AS {1}",
     .executePrepared = "EXECUTE {0}{1}",
     // A value in an array is read as COPY reads it, where one in VALUES is an expression for the server to parse.
@@ -134,6 +135,7 @@ constexpr Dialect sqlServer{
     .takeAlone = "DECLARE @r int; EXEC @r = sp_getapplock @Resource = 'qnvex in', @LockMode = 'Exclusive', "
                  "@LockOwner = 'Session', @LockTimeout = 0; SELECT CASE WHEN @r >= 0 THEN 1 ELSE 0 END",
     .leaveAlone = "EXEC sp_releaseapplock @Resource = 'qnvex in', @LockOwner = 'Session'",
+    .clock = "DATEDIFF_BIG(second, '19700101', SYSUTCDATETIME())",
     .symptoms = sqlServerSymptoms,
     .refusedLogin = sqlServerRefusedLogin,
     .noSuchDatabase = sqlServerNoSuchDatabase,

@@ -9,6 +9,7 @@
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTimer>
 #include <QUuid>
 
 namespace qnvex {
@@ -167,6 +168,14 @@ OdbcConnection::OdbcConnection(const ServerLogin& login, bool speaksEnglish)
 }
 
 OdbcConnection::~OdbcConnection() {
+    keepingAlive_.reset();
+    if (leaving && state_ == State::idle && database().isOpen()) {
+        tells_ = false;
+        try {
+            leaving();
+        } catch (const StoreError&) { // the server forgets a workstation that stopped saying that it is there
+        }
+    }
     kept_.clear();
     last_.reset();
     QSqlDatabase::removeDatabase(name_);
@@ -223,11 +232,36 @@ void OdbcConnection::open() {
     kept_.clear();
     try {
         takeWhatIsHeld();
+        // Back after the connection was lost: whoever holds the books learns what became of them meanwhile before
+        // anything is read or written.
+        if (wasOpen_ && reconnected && (present_ || alone_))
+            reconnected();
     } catch (const StoreError&) {
         // Not in the books without the hold, so the next statement tries again.
         server.close();
         throw;
     }
+    wasOpen_ = true;
+}
+
+void OdbcConnection::keepAlive(std::chrono::milliseconds every, std::function<void()> beat) {
+    keepingAlive_ = std::make_unique<QTimer>();
+    keepingAlive_->setInterval(every);
+    QObject::connect(keepingAlive_.get(), &QTimer::timeout, [this, beat = std::move(beat)] {
+        if (state_ != State::idle || !deferred_.empty())
+            return;
+        const bool telling = std::exchange(tells_, false);
+        try {
+            beat();
+        } catch (const StoreError&) { // an unreachable server is tried again at the next beat
+        }
+        tells_ = telling;
+    });
+    keepingAlive_->start();
+}
+
+std::string_view OdbcConnection::clock() const {
+    return dialect_.clock;
 }
 
 void OdbcConnection::take(std::string_view lock) {

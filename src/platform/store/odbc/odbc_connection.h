@@ -5,6 +5,7 @@
 
 #include <QDeadlineTimer>
 
+#include <chrono>
 #include <map>
 #include <set>
 
@@ -12,6 +13,7 @@
 #include <unordered_set>
 
 class QSqlDatabase;
+class QTimer;
 class QSqlError;
 class QSqlQuery;
 
@@ -36,6 +38,23 @@ public:
     /// Says to the server that a workstation works in its books, for as long as the connection lives and again each
     /// time that it connects anew: no workstation is then alone in them. Fails as `locked` while another is.
     void stayPresent();
+
+    /// Is called when a connection that was lost is opened again, once the hold that it had is taken back and before
+    /// anything else is sent. What it throws fails the statement that reconnected, and the connection closes again.
+    std::function<void()> reconnected = {};
+    /// Is called as the connection closes for good, while it may still be open; what fails there is not heard.
+    std::function<void()> leaving = {};
+    /// Calls `beat` every `every` while the program waits for the person and no transaction is open, for as long as
+    /// the connection lives; a `beat` that fails is not heard, and the next one tries again.
+    void keepAlive(std::chrono::milliseconds every, std::function<void()> beat);
+    /// The server's clock in whole seconds, in its own words, for a statement of `run`.
+    std::string_view clock() const;
+    /// What the owner of the connection keeps with it: the name under which this workstation is present in the books,
+    /// the mark that the books bore when it last looked, and for how long a workstation that stopped saying that it is
+    /// present still counts as in the books.
+    QString station;
+    QString booksMark;
+    std::chrono::seconds presenceLasts{60};
 
     /// Keeps every other workstation out of the books for as long as it lives, as maintenance needs them. Fails as
     /// `locked` while another is present or alone in them; its own presence does not count.
@@ -118,6 +137,7 @@ private:
     int begun_ = 0;
     QDeadlineTimer resting_; // after an attempt to connect that timed out
     bool tells_ = true;      // false while a failure is expected and handled here
+    bool wasOpen_ = false;   // the connection has been open, so that opening it again is coming back
     bool present_ = false;   // holds the books shared with other workstations, or
     bool alone_ = false;     // alone
     // The writes that the server keeps prepared for this connection, by their text, each under its name (empty where
@@ -127,6 +147,7 @@ private:
     std::unordered_set<std::string> sentOnce_;
     std::unordered_map<std::string, std::unique_ptr<QSqlQuery>> kept_;
     std::unique_ptr<QSqlQuery> last_;
+    std::unique_ptr<QTimer> keepingAlive_;
 };
 
 } // namespace qnvex
