@@ -195,7 +195,7 @@ TEST_F(TableOrdering, ASettledTablesSlipHasItsAccountsMonthAndTheClerksGroup) {
     for (const bool lite : {false, true}) {
         TableOrders orders =
             lite ? TableOrders(firm.session, {.area = "L", .table = "3", .key = 3, .lite = true}) : at("10", "19:00");
-        const QString number = orders.settle(order({{"G2", 1}}), 1).header[outp::tradeno];
+        const QString number = orders.settle(order({{"G2", 1}}), 1, {.cash = 1000}).header[outp::tradeno];
         const Row slip = *firm.store.first(from(outp::table).where(outp::tradeno == number));
         EXPECT_EQ(slip[outp::monthsec], accountsMonth(firm.session, slip[outp::tradedate])) << lite;
         EXPECT_FALSE(slip[outp::monthsec].isEmpty());
