@@ -36,6 +36,10 @@ public:
         /// By customer, goods, warehouse and lot: what the lot sent to the customer's counter, less what came back
         /// into it.
         std::map<std::tuple<QString, QString, QString, QString>, Decimal> counterLots;
+        /// By customer and goods, with lots on: what the counter sold, which it takes off the lots that have goods out
+        /// there, first placed first, on the document's day.
+        CounterStock soldOffCounters;
+        Date dated;
         /// By the customer who holds them.
         std::map<QString, Decimal> points;
     };
@@ -57,6 +61,7 @@ public:
             if (table.table->column("goodno")) // money moves no goods
                 followLines(moves, table, typed.header, typed.*rows, saved.*rows);
         followPoints(moves, kind, typed);
+        moves.dated = saved.header.value(kind.date.name).to<Date>();
         return moves;
     }
 
@@ -159,8 +164,8 @@ private:
                 return;
             if (movesWarehouse)
                 moves.counterStock[{row.value("ctmno").toText(), goods}] += placed;
-            // A placement's goods lines send them from their lot, a return takes them back into its lot; accessories,
-            // sales and counts are no lot's.
+            // A placement's goods lines send them from their lot, a return takes them back into its lot; accessories
+            // and counts are no lot's, and a sale takes its lots as the counter reads them.
             const bool ofLot = table == "cabitem" || table == "upitem";
             if (lotsOn_() && lotno && ofLot)
                 moves.counterLots[{row.value("ctmno").toText(), goods, from.value("stno").toText(), *lotno}] += placed;
@@ -179,8 +184,12 @@ private:
         if (table == "cgkitem")
             place(header, number(line, "qtyb") - number(line, "qtya"), header);
         // What the customer sold off its counter: the slip that it makes moves no stock.
-        if (table == "upoitem")
+        if (table == "upoitem") {
             place(header, -moved, header);
+            // A line that puts goods back on the counter is no lot's.
+            if (lotsOn_() && !goods.isEmpty() && moved > 0)
+                moves.soldOffCounters[{header.value("ctmno").toText(), goods}] += moved;
+        }
         const bool marked = header.has("stmark") && number(header, "stmark") == 1;
         if (table == "opitem" && !marked && number(line, "btype") == 0)
             move(header, -moved);

@@ -784,6 +784,58 @@ private:
         return withoutZeros(stock);
     }
 
+    /// A document's move of the lots at a customer's counter: its day, whether it placed, took back or sold, the lot
+    /// (none for a sale) and how much.
+    struct CounterLotMove {
+        Date day;
+        int rank;
+        std::pair<QString, QString> lot;
+        Decimal moved;
+    };
+
+    /// What the lots have out at each counter, as the returns read it: none more than it sent less what came back into
+    /// it, and all of them together that less what the counter sold of them, each sale taking, first placed first,
+    /// what the lots had out by its day, after what was placed and taken back that day.
+    void expectCounterLotsOut(const std::map<std::tuple<QString, QString, QString, QString>, Decimal>& sentLessBack,
+                              std::map<std::pair<QString, QString>, std::vector<CounterLotMove>> moves) {
+        Transaction reading(firm_.store, Transaction::Mode::read);
+        for (auto& [place, ofPlace] : moves) {
+            const auto& [customer, goods] = place;
+            std::ranges::stable_sort(
+                ofPlace, {}, [](const CounterLotMove& move) { return std::tuple(move.day, move.rank, move.lot); });
+            std::vector<std::pair<std::pair<QString, QString>, Decimal>> lots;
+            for (const CounterLotMove& move : ofPlace) {
+                if (move.rank < 2) {
+                    auto found =
+                        std::ranges::find(lots, move.lot, &std::pair<std::pair<QString, QString>, Decimal>::first);
+                    if (found == lots.end())
+                        found = lots.insert(lots.end(), {move.lot, Decimal()});
+                    found->second += move.moved;
+                    continue;
+                }
+                Decimal left = move.moved;
+                for (auto& [lot, out] : lots) {
+                    const Decimal part = std::min(out, left);
+                    if (part > 0)
+                        out -= part, left -= part;
+                }
+            }
+            Decimal expected, read;
+            for (const auto& [lot, out] : lots)
+                expected += out;
+            for (const CounterLot& lot : counterLots(firm_.store, customer, goods)) {
+                read += lot.out;
+                const auto sent = sentLessBack.find({customer, goods, lot.warehouse, lot.lotno});
+                EXPECT_LE(lot.out, sent == sentLessBack.end() ? Decimal() : sent->second)
+                    << "lot '" << lot.lotno.toStdString() << "' of " << goods.toStdString() << " has more out at "
+                    << customer.toStdString() << "'s counter than it sent there";
+            }
+            EXPECT_EQ(read, expected) << "what the lots of " << goods.toStdString() << " have out at "
+                                      << customer.toStdString() << "'s counter, the sales taken off them";
+        }
+        reading.commit();
+    }
+
     /// What the counter-stock ledger adds up from the lines, as of today.
     DocumentModel::CounterStock counterLedgerOfToday() {
         DocumentModel::CounterStock stock;
@@ -810,12 +862,19 @@ private:
         std::map<QString, DocumentModel::Counters> counters;
         DocumentModel::CounterStock atCounters;
         std::map<std::tuple<QString, QString, QString, QString>, Decimal> counterLots;
+        std::map<std::pair<QString, QString>, std::vector<CounterLotMove>> counterLotMoves;
         for (const auto& [table, documents] : stored_) {
             for (const auto& [number, moves] : documents) {
                 for (const auto& [place, moved] : moves.counterStock)
                     atCounters[place] += moved;
-                for (const auto& [lot, out] : moves.counterLots)
+                for (const auto& [lot, out] : moves.counterLots) {
                     counterLots[lot] += out;
+                    const auto& [customer, goods, warehouse, lotno] = lot;
+                    counterLotMoves[{customer, goods}].push_back(
+                        {moves.dated, out > 0 ? 0 : 1, {warehouse, lotno}, out});
+                }
+                for (const auto& [place, sold] : moves.soldOffCounters)
+                    counterLotMoves[place].push_back({moves.dated, 2, {}, sold});
                 for (const auto& [place, moved] : moves.stock) {
                     expected[place] += moved;
                     totals[place.first] += moved;
@@ -843,6 +902,7 @@ private:
                                           << warehouse.toStdString() << " took back from " << customer.toStdString()
                                           << "'s counter more than it sent there";
             }
+            expectCounterLotsOut(counterLots, std::move(counterLotMoves));
             Stock summed;
             for (const auto& [lot, quantity] : stored)
                 summed[{std::get<0>(lot), std::get<1>(lot)}] += quantity;

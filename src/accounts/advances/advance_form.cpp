@@ -258,6 +258,7 @@ void AdvanceForm::opened() {
 }
 
 void AdvanceForm::onNew() {
+    opened_.reset();
     set(own(preout::datadate), session.today());
     set(own(preout::cashino), numbering_.preview(session.today()));
     if (profile_.ofCustomers)
@@ -269,10 +270,11 @@ void AdvanceForm::onNew() {
 
 void AdvanceForm::beforeEdit() {
     trade::checkEditable(session, kind_, header());
+    opened_ = std::make_shared<const trade::Document>(trade::Document{.header = header()});
 }
 
 bool AdvanceForm::storeRecord() {
-    const trade::Document saved = trade::save(session, kind_, {.header = header()});
+    const trade::Document saved = trade::save(session, kind_, {.header = header(), .opened = opened_});
     header().copyFrom(saved.header).setId(saved.header.id());
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/forms.h"
+#include "trade/document/document.h"
 #include "trade/document/kind.h"
 #include "trade/settlement/ledger.h"
 
@@ -68,6 +69,8 @@ private:
     const trade::Ledger& ledger_;
     const trade::DocumentKind kind_;
     const Numbering numbering_;
+    /// The stored advance as the edit brought it in, which the save compares with what is stored by then.
+    std::shared_ptr<const trade::Document> opened_;
 };
 
 } // namespace qnvex::accounts

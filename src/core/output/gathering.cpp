@@ -10,6 +10,24 @@ namespace {
 /// tenth less time than in parts of 5,000 lines.
 constexpr int rowsPerPart = 2000;
 
+/// The carried-forward rows in the shape of the live ones. They are the same table's rows under its name, so the
+/// program's own columns that the twin keeps too come with them, which a copy from one row to another leaves out.
+WorkTable inLiveShape(const ShapePtr& live, WorkTable carried) {
+    std::vector<Name> own;
+    for (const ColumnDef& column : live->columns())
+        if (column.isHidden() && carried.shape()->find(column.name) >= 0)
+            own.push_back(column.name);
+    if (own.empty() || carried.empty())
+        return carried;
+    WorkTable rows(live);
+    for (const Row& row : carried) {
+        Row& kept = rows.append(row);
+        for (const Name& name : own)
+            kept.setValue(name, row.value(name));
+    }
+    return rows;
+}
+
 } // namespace
 
 bool coversMuchOf(Store& store, const TableDef& lines, const ColumnDef& date, Date begins, Date ends) {
@@ -58,9 +76,9 @@ WorkTable gatherRows(Store& store, bool history, const Query& live, const Query&
     Transaction reading(store, Transaction::Mode::read);
     WorkTable rows = read(live, complete.first);
     if (history && placed == CarriedForward::after)
-        rows.append(read(carriedForward, complete.second));
+        rows.append(inLiveShape(rows.shape(), read(carriedForward, complete.second)));
     else if (history)
-        rows.merge(read(carriedForward, complete.second), keys);
+        rows.merge(inLiveShape(rows.shape(), read(carriedForward, complete.second)), keys);
     reading.commit();
     return rows;
 }

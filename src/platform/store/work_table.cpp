@@ -342,10 +342,28 @@ WorkTable WorkTable::widened(const std::vector<ColumnDef>& columns) const& {
     return result;
 }
 
+void WorkTable::append(WorkTable&& source) {
+    if (source.shape_ != shape_ || &source == this)
+        return append(std::as_const(source));
+    rows_.insert(rows_.end(), std::make_move_iterator(source.rows_.begin()),
+                 std::make_move_iterator(source.rows_.end()));
+    source.rows_.clear();
+}
+
 void WorkTable::merge(const WorkTable& other, const std::vector<SortKey>& keys) {
     append(other);
+    mergeLast(other.size(), keys);
+}
+
+void WorkTable::merge(WorkTable&& other, const std::vector<SortKey>& keys) {
+    const int added = other.size();
+    append(std::move(other));
+    mergeLast(added, keys);
+}
+
+void WorkTable::mergeLast(int added, const std::vector<SortKey>& keys) {
     const RowOrder before(*shape_, keys);
-    const auto start = rows_.begin() + (std::ssize(rows_) - other.size());
+    const auto start = rows_.begin() + (std::ssize(rows_) - added);
     if (std::is_sorted(rows_.begin(), start, std::cref(before)) &&
         std::is_sorted(start, rows_.end(), std::cref(before)))
         std::inplace_merge(rows_.begin(), start, rows_.end(), std::cref(before));

@@ -33,6 +33,8 @@ public:
     /// Appends by column name.
     Row& append(const Row& source);
     void append(const WorkTable& source);
+    /// The rows themselves, every value kept, where the source has this shape; else appended by column name.
+    void append(WorkTable&& source);
     Row& insert(int index) { return *rows_.emplace(rows_.begin() + index, shape_); }
     void remove(int index) { rows_.erase(rows_.begin() + index); }
     void removeIf(const std::function<bool(const Row&)>& test);
@@ -43,6 +45,8 @@ public:
     void sortWithTiesById(const std::vector<SortKey>& keys);
     /// Both in the order of `keys`: the rows of `other` go among these, after those of equal keys.
     void merge(const WorkTable& other, const std::vector<SortKey>& keys);
+    /// The same, the rows of `other` moved in as `append` moves them.
+    void merge(WorkTable&& other, const std::vector<SortKey>& keys);
     WorkTable filtered(const std::function<bool(const Row&)>& test) const;
     /// The same rows with further, blank columns.
     WorkTable widened(const std::vector<ColumnDef>& columns) const&;
@@ -61,6 +65,9 @@ public:
     void keepOnLastOf(const std::vector<ColumnDef>& keys, const std::vector<ColumnDef>& columns);
 
 private:
+    /// Puts the last `added` rows among the others in the order of `keys`.
+    void mergeLast(int added, const std::vector<SortKey>& keys);
+
     ShapePtr shape_;
     std::vector<Row> rows_;
 };

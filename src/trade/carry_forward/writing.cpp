@@ -322,9 +322,16 @@ void move(Store& store, const DocumentKind& kind, const QString& number) {
     for (const TableDef* table : movedTables(kind)) {
         const TableDef& twin = *historyTwin(*table);
         const Condition own = numberIn(*table, kind) == number;
+        // The program's own columns are not copied between rows; those that the twin keeps too go with the row.
+        std::vector<ColumnDef> ownKept;
+        for (const ColumnDef& column : twin.columns)
+            if (column.isHidden() && table->column(column.name))
+                ownKept.push_back(column);
         for (const Row& row : store.fetch(from(*table).where(own))) {
             Row carried(twin);
             carried.copyFrom(row);
+            for (const ColumnDef& column : ownKept)
+                carried.set(column, row.value(column.name));
             if (table == &ipitem::table)
                 carried.set(hipitem::orgsalepri, row[ipitem::orgsaleprice]);
             store.insert(twin, carried);

@@ -94,27 +94,35 @@ std::vector<CounterLot> counterLots(Store& store, const QString& customer, const
         int source;
         QString warehouse, lot;
         Decimal sent;
+        bool sold;
     };
     std::vector<Line> lines;
     for (int place = 0; const auto& [source, query, ofCustomer] : counterLines()) {
         ++place;
-        if (source.kind != Movement::placement && source.kind != Movement::counterReturn)
+        const bool sold = source.kind == Movement::counterSale;
+        if (source.kind != Movement::placement && source.kind != Movement::counterReturn && !sold)
             continue;
-        store.forEach(query
-                          .select({{warehouse, source.warehouse},
-                                   {lot, in(source.lines.name, lot)},
-                                   {date, source.date},
-                                   {quantity, source.quantity}})
+        std::vector<Selected> selected{{date, source.date}, {quantity, source.quantity}};
+        if (!sold)
+            selected.insert(selected.end(), {{warehouse, source.warehouse}, {lot, in(source.lines.name, lot)}});
+        store.forEach(query.select(selected)
                           .where(ofCustomer == customer && source.goods() == goods)
                           .orderBy({source.date, rowId(source.lines)}),
                       [&](const Row& row) {
                           // What the firm gives, the counter takes: a lot sent what left it.
-                          lines.push_back({row[date], place, row[warehouse], row[lot], -source.sign * row[quantity]});
+                          const Decimal sent = -source.sign * row[quantity];
+                          lines.push_back(sold ? Line{row[date], place, {}, {}, sent, true}
+                                               : Line{row[date], place, row[warehouse], row[lot], sent, false});
                       });
     }
+    // In the order in which the counter had them; of one day, what was placed and taken back comes before what sold.
     std::ranges::stable_sort(lines, {}, [](const Line& line) { return std::pair(line.date, line.source); });
     std::vector<CounterLot> lots;
     for (const Line& line : lines) {
+        if (line.sold) {
+            takeInOrder(lots, -line.sent);
+            continue;
+        }
         auto found = std::ranges::find_if(
             lots, [&](const CounterLot& held) { return held.warehouse == line.warehouse && held.lotno == line.lot; });
         if (found == lots.end())
@@ -124,6 +132,22 @@ std::vector<CounterLot> counterLots(Store& store, const QString& customer, const
         found->out += line.sent;
     }
     return lots;
+}
+
+Decimal takeInOrder(std::vector<CounterLot>& lots, Decimal quantity,
+                    const std::function<void(const CounterLot&, const Decimal&)>& taken) {
+    for (CounterLot& lot : lots) {
+        if (quantity <= 0)
+            break;
+        const Decimal part = std::min(lot.out, quantity);
+        if (part <= 0)
+            continue;
+        lot.out -= part;
+        quantity -= part;
+        if (taken)
+            taken(lot, part);
+    }
+    return quantity;
 }
 
 WorkTable counterLedger(Session& session, const CounterFilter& filter, bool withZeros) {

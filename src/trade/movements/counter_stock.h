@@ -22,8 +22,9 @@ Decimal counterStockAsOf(Session& session, const QString& customer, const QStrin
                          const QString& withoutCount = {});
 
 /// A lot of a warehouse that sent goods to a customer's counter by the goods lines of placements: what it sent, and
-/// what of that has not come back into it by counter returns. Accessories, issued and taken back on a placement's own
-/// page, are not among them.
+/// what of that is still out there, neither come back into it by counter returns nor sold off the counter. A counter
+/// sale, which names no lot, sells first what was placed first (`takeInOrder`). Accessories, issued and taken back on a
+/// placement's own page, are not among them.
 struct CounterLot {
     QString warehouse;
     QString lotno;
@@ -35,6 +36,12 @@ struct CounterLot {
 /// as saved), the blank lot for the lines that named none. Goods come back from the counter into these alone, each
 /// into its own warehouse and lot, and into none more than it has out. Read inside the caller's transaction.
 std::vector<CounterLot> counterLots(Store& store, const QString& customer, const QString& goods);
+
+/// Takes `quantity` off the lots' goods out at the counter, in their order, first placed first, each as far as it has
+/// some out; `taken` hears of each part. Gives what they did not cover. A counter sale takes its lots so, and a return
+/// without a lot brings its goods back so.
+Decimal takeInOrder(std::vector<CounterLot>& lots, Decimal quantity,
+                    const std::function<void(const CounterLot&, const Decimal&)>& taken = {});
 
 /// The counters and goods that a ledger reads, and the days: both ends included, a blank end open.
 struct CounterFilter {

@@ -487,19 +487,27 @@ void dropEmptied(Session& session, const DocumentKind& kind, const Document& sto
 }
 
 void refuseShortCounters(Session& session, const DocumentKind& kind, const Document* stored, const Document* saved) {
-    // What the save takes from each counter, the stored version given back.
+    // What the save takes from each counter, the stored version given back, and the first line of the saved version
+    // that takes from it, where the refusal puts the cursor.
     std::map<std::pair<QString, QString>, Decimal> taken;
+    std::map<std::pair<QString, QString>, int> takenBy;
     const auto follow = [&](const Document& document, int direction, bool storedMarks) {
         for (const auto& [table, rows] : kind.lineTables()) {
             if (!table.posting || !table.posting->counter)
                 continue;
             const PostingPolicy& policy = *table.posting;
-            for (const Row& line : document.*rows) {
+            const std::vector<Row>& lines = document.*rows;
+            for (int at = 0; at < int(lines.size()); ++at) {
+                const Row& line = lines[at];
                 const PostedMarks marks = storedMarks ? postedBy(session.settings, policy, document.header, line)
                                                       : postable(session.settings, policy, document.header);
-                if (policy.moves(line) && marks.testFlag(Posted::counter))
-                    taken[{counterOf(policy, document.header, line), line[common::goodno]}] +=
-                        direction * policy.sign * policy.quantity(line).rounded(goods::quantity.decimals);
+                if (!policy.moves(line) || !marks.testFlag(Posted::counter))
+                    continue;
+                const std::pair place{counterOf(policy, document.header, line), line[common::goodno]};
+                const Decimal moved = direction * policy.sign * policy.quantity(line).rounded(goods::quantity.decimals);
+                taken[place] += moved;
+                if (direction > 0 && moved > 0 && rows == &Document::lines)
+                    takenBy.try_emplace(place, at);
             }
         }
     };
@@ -515,10 +523,14 @@ void refuseShortCounters(Session& session, const DocumentKind& kind, const Docum
             session.store.value(cgoods::tradeqty, from(cgoods::table)
                                                       .where(cgoods::ctmno == customer && cgoods::goodno == goods)
                                                       .orderBy({rowId(cgoods::table)}));
-        if (left < 0)
-            throw Refusal(QString("客戶%1寄售庫存不足,貨品代號:%2 櫃上僅剩%3,%4")
-                              .arg(customer, goods, (left + amount).toString(), saved ? "不可存檔" : "無法刪除"),
-                          BoxKind::stop);
+        if (left >= 0)
+            continue;
+        Refusal refusal(QString("客戶%1寄售庫存不足,貨品代號:%2 櫃上僅剩%3,%4")
+                            .arg(customer, goods, (left + amount).toString(), saved ? "不可存檔" : "無法刪除"),
+                        BoxKind::stop);
+        if (const auto line = takenBy.find(place); line != takenBy.end())
+            refusal.box = RefusedBox{.column = common::tradeqty.name.toString(), .line = line->second};
+        throw refusal;
     }
 }
 

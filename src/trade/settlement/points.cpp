@@ -1,11 +1,13 @@
 #include "trade/settlement/points.h"
 
 #include "core/lookup/lookup.h"
+#include "core/output/gathering.h"
 #include "core/session/refusal.h"
 #include "core/settings/modules.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/obitem.h"
+#include "schema/tables/opitem.h"
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
 #include "trade/document/kinds.h"
@@ -42,6 +44,27 @@ PointRates PointRates::of(Store& store, const std::vector<Row>& lines) {
 
 PointRates PointRates::ofAll(Store& store) {
     return read(store, {});
+}
+
+PointRates PointRates::ofReturn(Store& store, const std::vector<Row>& lines, const QString& slip) {
+    PointRates rates = of(store, lines);
+    if (slip.trimmed().isEmpty())
+        return rates;
+    const WorkTable sold = liveAndCarried(store, opitem::table, [&](Query query) {
+        return query.select({opitem::goodno, opitem::_pointrate, opitem::_points})
+            .where(opitem::tradeno == slip && opitem::_points == 1);
+    });
+    // A slip earns at one rate a goods item on all its lines, as they were saved together.
+    std::set<QString> taken;
+    for (const Row& line : sold)
+        if (taken.insert(line[opitem::goodno]).second)
+            rates.perUnit_[line[opitem::goodno]] = line[opitem::_pointrate];
+    return rates;
+}
+
+Decimal PointRates::perUnit(const Row& line) const {
+    const auto rate = perUnit_.find(line[common::goodno]);
+    return rate == perUnit_.end() ? Decimal() : rate->second;
 }
 
 Points PointRates::sold(const std::vector<Row>& lines, bool (*moves)(const Row&)) const {
@@ -185,9 +208,17 @@ void postPoints(Session& session, const DocumentKind& kind, Document& document, 
     const bool on = session.settings[setting::pointsModule];
     const bool applying = direction == Direction::apply;
     if (applying) {
-        const Points points =
-            on ? PointRates::of(store, document.lines).sold(document.lines, kind.lines.posting->moves) : Points();
+        const PointRates rates = !on ? PointRates()
+                                 : kind.points == PointsMove::sale
+                                     ? PointRates::of(store, document.lines)
+                                     : PointRates::ofReturn(store, document.lines, header[outback::otradeno]);
+        const Points points = rates.sold(document.lines, kind.lines.posting->moves);
         if (kind.points == PointsMove::sale) {
+            // Each line keeps what a unit of it earned or spent, which a return of those units takes back.
+            for (Row& line : document.lines)
+                if (line.has(opitem::_points.name))
+                    line.set(opitem::_pointrate, kind.lines.posting->moves(line) ? rates.perUnit(line) : Decimal())
+                        .set(opitem::_points, 1);
             const bool moves = !points.earned.isZero() || !points.spent.isZero();
             header.set(outp::addpoint, points.earned)
                 .set(outp::usepoint, points.spent)

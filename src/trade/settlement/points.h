@@ -3,9 +3,11 @@
 // A customer's points: goods that add points earn their points per unit when sold, goods redeemed with points spend
 // them, and the balance is kept in `ctm.pointqty` of the customer's points customer (`rctmno1`), or its own where it
 // names none. A sale keeps what it earned and spent (`addpoint`, `usepoint`) and whose points they were (`rctmno1`),
-// so that its undo takes back exactly that. A return takes back, by its lines, what selling those goods earns and
-// spends, from its customer's points customer, and keeps what it took, so that a later change of the goods' points
-// changes nothing that it did. A sale spends only what its points customer holds.
+// so that its undo takes back exactly that, and each line what a unit of it earned or spent (`_pointrate`). A return
+// takes back, by its lines, what those units earned and spent on the slip that it names, or what selling the goods
+// earns and spends now where the slip kept nothing, from its customer's points customer, and keeps what it took, so
+// that a later change of the goods' points changes nothing that it did. A sale spends only what its points customer
+// holds.
 
 #include "trade/document/kind.h"
 
@@ -26,6 +28,12 @@ public:
     static PointRates of(Store& store, const std::vector<Row>& lines);
     /// Of every goods item.
     static PointRates ofAll(Store& store);
+    /// Of the goods that a return's lines name, each at what a unit of it earned or spent on the slip that the return
+    /// names, live or carried forward, where that slip's lines keep it; else at what the goods earn now.
+    static PointRates ofReturn(Store& store, const std::vector<Row>& lines, const QString& slip);
+
+    /// What a unit of the line's goods earns, negative where it spends them.
+    Decimal perUnit(const Row& line) const;
 
     /// What the lines that `moves` admits earn and spend when sold, to the balance's decimals.
     Points sold(const std::vector<Row>& lines, bool (*moves)(const Row&)) const;

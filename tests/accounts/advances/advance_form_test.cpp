@@ -1,4 +1,5 @@
 #include "accounts/forms.h"
+#include "core/session/activity_log.h"
 #include "core/settings/operation.h"
 #include "core/settings/system.h"
 #include "schema/tables/checkin.h"
@@ -8,8 +9,14 @@
 #include "schema/tables/preout.h"
 #include "schema/tables/salc.h"
 #include "schema/tables/sitem.h"
+#include "schema/tables/sup.h"
 #include "support/report_clerk.h"
+#include "support/server_session.h"
+#include "support/test_server.h"
+#include "support/transacted.h"
+#include "trade/document/save.h"
 #include "trade/forms.h"
+#include "trade/settlement/advance.h"
 
 namespace qnvex::accounts {
 namespace {
@@ -33,6 +40,31 @@ struct AdvanceForms : ClerkAt<&trade::registerForms, &registerForms> {
     T stored(const Column<T>& column, const Condition& where = {}) {
         return store.value(column, from(tableOf(column)).where(where));
     }
+    /// An advance of 1,000 is opened for edit; meanwhile another workstation corrects it to 800. The clerk's save of
+    /// the copy brought in is refused and the correction stands.
+    void correctedMeanwhile(const QString& form, Store& books) {
+        const bool ofCustomers = form == "preout";
+        const trade::Ledger& ledger = ofCustomers ? trade::receivables() : trade::payables();
+        const auto own = [&](const Column<Decimal>& column) { return ledger.of(ledger.advances, column); };
+        clerk.open(form).keys("{Alt+A}").fill(ofCustomers ? "ctmno" : "supno", "C1").fill("cashpay", "1000");
+        clerk.expect("存檔完成,是否繼續", Answer::no).keys("{F3}");
+        const QString number = clerk.text("cashino");
+        clerk.keys("{Alt+E}").fill("rem", "改過");
+
+        const trade::DocumentKind kind = trade::advanceKind(ledger);
+        trade::Document corrected = *trade::load(books, kind, number);
+        corrected.header.set(own(preout::cashpay), 800).set(own(preout::preamt), 800);
+        trade::save(firm.session.books(), kind, corrected);
+
+        // An advance's saves are not in the activity log, so the refusal cannot say who saved it or when.
+        ASSERT_FALSE(lastLogged(firm.session.books(), kind.caption, number, "COMMIT"));
+        clerk.expect(kind.documentName + " " + number + " 已被其他使用者變更,請放棄後重新修改").keys("{F3}");
+        EXPECT_EQ(books.value(own(preout::preamt), from(ledger.advances)), 800);
+        EXPECT_EQ(ofCustomers ? books.value(ctm::prepay, from(ctm::table).where(ctm::ctmno == "C1"))
+                              : books.value(sup::prepay, from(sup::table).where(sup::supno == "C1")),
+                  800);
+    }
+
     QString order() {
         return stored(salc::moneypay).toString() + " " + stored(salc::unpay).toString() + " " +
                stored(salc::clspremark);
@@ -129,6 +161,27 @@ TEST_F(AdvanceForms, AnEmptyDateIsAskedAboutAndAClosedDayRefusesTheEdit) {
     settings.set(setting::closingDate, firm.session.today());
     clerk.expect(QString("日期小於或等於關帳日(%1)無法修改").arg(firm.session.format(firm.session.today())))
         .keys("{Alt+E}");
+}
+
+TEST_F(AdvanceForms, AnEditOfACopyThatAnotherWorkstationCorrectedMeanwhileIsRefused) {
+    firm.add(sup::table, {{sup::supno, "C1"}, {sup::supname, "大華五金"}});
+    for (const char* form : {"preout", "prein"}) {
+        SCOPED_TRACE(form);
+        correctedMeanwhile(form, store);
+    }
+}
+
+TEST_F(AdvanceForms, OnTheServerRouteAnEditOfACopyCorrectedMeanwhileIsRefused) {
+    NEEDS_TEST_SERVER();
+    Store& books = keepBooksIn(firm.session, newTestDatabase()).store;
+    transacted(books, [&] {
+        books.insert(ctm::table, Row(ctm::table).set(ctm::ctmno, "C1"));
+        books.insert(sup::table, Row(sup::table).set(sup::supno, "C1"));
+    });
+    for (const char* form : {"preout", "prein"}) {
+        SCOPED_TRACE(form);
+        correctedMeanwhile(form, books);
+    }
 }
 
 } // namespace

@@ -91,6 +91,7 @@ TEST_F(CounterSales, TakeWhatSoldOffTheCounterAndBillItOnASlipThatGoesWithThem) 
     // More than stands at the counter is refused, and nothing changes.
     clerk.keys("{Alt+E}{F6}").fill("tradeqty", "11");
     clerk.expect("客戶C1寄售庫存不足,貨品代號:G1 櫃上僅剩5,不可存檔").keys("{F3}");
+    EXPECT_EQ(clerk.cursor(), "tradeqty@0");
     clerk.expect("資料尚未存檔,是否放棄?", Answer::yes).keys("{F4}");
     EXPECT_EQ(counterWarehouseAndSlip(), "5 10 525");
 

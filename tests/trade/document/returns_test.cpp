@@ -1,11 +1,15 @@
 // What a return names: the document that its goods went out or came in on, which must be on file, live or carried
 // forward to history, and of which it takes back no more than is still out.
 
+#include "core/settings/modules.h"
+#include "schema/tables/bgoods.h"
 #include "schema/tables/hinp.h"
 #include "schema/tables/hipitem.h"
 #include "schema/tables/hopitem.h"
 #include "schema/tables/houtp.h"
 #include "schema/tables/hsmop.h"
+#include "schema/tables/obitem.h"
+#include "schema/tables/outback.h"
 #include "trade/relations.h"
 
 namespace qnvex::trade {
@@ -80,6 +84,35 @@ TEST_F(Returns, TakeBackNoMoreThanIsStillOutOfWhatTheyName) {
 }
 
 // A sales slip whose goods came back in part keeps at least what came back, as a lending slip does.
+// A sales return typed against the slip that its header names, as one made by bringing in the slip's lines, takes its
+// goods back into the lots that the slip sold them from, as far as each has goods out on the slip, in the slip's order.
+TEST_F(Returns, OfASlipThatTheHeaderNamesComeBackIntoTheLotsThatTheSlipSoldFrom) {
+    settings.set(setting::lotsModule, true);
+    for (const char* lot : {"L1", "L2"})
+        enter(receiving, 10, {{ipitem::lotno, lot}});
+    Document slip = draft(sale, 2, {{outp::ctmno, "C1"}, {opitem::lotno, "L1"}});
+    slip.lines.push_back(line(opitem::table, 3, {{opitem::lotno, "L2"}}));
+    const QString number = save(session, sale, slip).header[outp::tradeno];
+    const auto held = [&](const char* lot) {
+        return stored(bgoods::quantity, bgoods::stno == "A" && bgoods::goodno == "G" && bgoods::lotno == lot)
+            .toString();
+    };
+    const auto returned = [&](Decimal quantity) {
+        QStringList into;
+        for (const Row& line :
+             save(session, kinds::salesReturn(),
+                  draft(kinds::salesReturn(), quantity,
+                        {{outback::ctmno, "C1"}, {outback::otradeno, number}, {obitem::saleprice, 10}}))
+                 .lines)
+            into << line[obitem::lotno] + ":" + line[obitem::tradeqty].toString();
+        return into.join(' ');
+    };
+    EXPECT_EQ(returned(1), "L1:1");
+    EXPECT_EQ(returned(3), "L1:1 L2:2");
+    EXPECT_EQ(held("L1") + " " + held("L2"), "10 9");
+    EXPECT_EQ(returned(1), "L2:1");
+}
+
 TEST_F(Returns, KeepTheSlipTheyNameAtWhatCameBack) {
     const QString slip = document(sale, 3, {{outp::ctmno, "C1"}});
     document(kinds::salesReturn(), 2, {{outback::ctmno, "C1"}, {outback::otradeno, slip}});

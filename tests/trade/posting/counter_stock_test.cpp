@@ -12,6 +12,8 @@
 #include "schema/tables/ipitem.h"
 #include "schema/tables/upitem.h"
 #include "schema/tables/upob.h"
+#include "schema/tables/upoi.h"
+#include "schema/tables/upoitem.h"
 #include "trade/movements/counter_stock.h"
 #include "trade/recheck/recheck.h"
 #include "trade/trading_firm.h"
@@ -217,6 +219,86 @@ TEST_F(CounterReturnsAndCounts, AReturnComesBackIntoTheLotsThatTheCounterReceive
     EXPECT_EQ(counterAndWarehouse(), "6 84");
     retotalConsignedStock(session);
     EXPECT_EQ(counterAndWarehouse(), "6 84");
+}
+
+// What the counter sold left it first placed first sold, so a return without a lot comes back into the lots that still
+// have goods out there, and none takes back more than the counter still holds of it.
+TEST_F(CounterReturnsAndCounts, ACounterSaleTakesItsLotsFirstPlacedFirstSoldAndAReturnOnlyWhatTheyStillHaveOut) {
+    settings.set(setting::lotsModule, true);
+    enter(receiving, 10, {{ipitem::lotno, "L1"}});
+    enter(receiving, 10, {{ipitem::lotno, "L2"}});
+    const DocumentKind sale = kinds::counterSale();
+    const auto lotsOut = [&] {
+        QStringList out;
+        Transaction reading(store, Transaction::Mode::read);
+        for (const CounterLot& lot : counterLots(store, "C1", "G"))
+            out << lot.lotno + ":" + lot.out.toString();
+        return out.join(' ');
+    };
+    const auto held = [&](const char* number) {
+        return stored(bgoods::quantity, bgoods::stno == "A" && bgoods::goodno == "G" && bgoods::lotno == number);
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::pair<Decimal, QString>> placedBefore, placedAfter;
+        Decimal sold;
+        QString outAfterSale;
+        Decimal returned;
+        QString returnedInto;
+        Decimal l1;
+        QString oneMoreIntoL1;
+    };
+    const std::vector<Case> cases{
+        {"two lots, then a sale",
+         {{5, "L1"}, {3, "L2"}},
+         {},
+         4,
+         "L1:1 L2:3",
+         3,
+         "L1:1 L2:2",
+         6,
+         "第1行 貨品代號:G 批號L1 由庫別A上櫃至客戶C1尚未退回0,退回數量1超過可退數量"},
+        {"restocked from the blank lot after a sale",
+         {{5, "L1"}},
+         {{3, ""}},
+         3,
+         "L1:2",
+         5,
+         "L1:2 :3",
+         7,
+         "客戶C1寄售庫存不足,貨品代號:G 櫃上僅剩0,不可存檔"},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.what);
+        std::vector<Document> made;
+        const auto place = [&](const std::vector<std::pair<Decimal, QString>>& placings) {
+            for (const auto& [quantity, lot] : placings) {
+                Document placed = placing(quantity);
+                placed.lines[0].set(cabitem::lotno, lot);
+                made.push_back(save(session, placement, placed));
+            }
+        };
+        place(each.placedBefore);
+        const Document sold =
+            save(session, sale, draft(sale, each.sold, {{upoi::ctmno, "C1"}, {upoitem::saleprice, 1}}));
+        EXPECT_EQ(lotsOut(), each.outAfterSale);
+        place(each.placedAfter);
+
+        const Document back = save(session, counterReturn, returning(each.returned));
+        QStringList into;
+        for (const Row& line : back.lines)
+            into << line[upitem::lotno] + ":" + line[upitem::tradeqty].toString();
+        EXPECT_EQ(into.join(' '), each.returnedInto);
+        EXPECT_EQ(held("L1"), each.l1);
+        // Nor may a lot typed take back more than the sale left of it there.
+        EXPECT_EQ(refusalOf([&] { save(session, counterReturn, returning(1, "L1")); }), each.oneMoreIntoL1);
+
+        remove(counterReturn, back);
+        remove(sale, sold);
+        for (const Document& placed : made)
+            remove(placement, placed);
+        EXPECT_EQ(lotsOut(), "");
+    }
 }
 
 TEST_F(CounterReturnsAndCounts, ACountSetsTheCounterToWhatWasCountedOnItsDay) {

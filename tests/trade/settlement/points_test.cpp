@@ -3,6 +3,8 @@
 // more than its points customer holds.
 
 #include "core/settings/modules.h"
+#include "core/settings/system.h"
+#include "schema/tables/cashin.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/obitem.h"
@@ -10,8 +12,10 @@
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
 #include "support/transacted.h"
+#include "trade/carry_forward/carry_forward.h"
 #include "trade/recheck/balances_check.h"
 #include "trade/settlement/points.h"
+#include "trade/settlement/write_off.h"
 #include "trade/trading_firm.h"
 
 namespace qnvex::trade {
@@ -125,15 +129,52 @@ TEST_F(Points, AReturnKeepsWhatItTookBackWhenTheGoodsPointsChangeAfterIt) {
     moved.sort();
     EXPECT_EQ(moved, (QStringList{returned.header[outback::tradeno] + " C1 -6", slip + " C1 14"}));
 
-    // An edit of the return takes back its new quantity at what the goods earn now.
+    // An edit of the return takes back its new quantity at what the slip's units earned.
     returned.lines.at(0).set(obitem::tradeqty, 2);
     returned = save(session, returns, returned);
-    EXPECT_EQ(balance("C1"), 8);
+    EXPECT_EQ(balance("C1"), 10);
     EXPECT_TRUE(pointDifferences(session, {}).empty());
     transacted(store, [&] { store.update(goods::table, {{goods::pointqty, 5}}, goods::goodno == "G"); });
     remove(returns, returned);
     EXPECT_EQ(balance("C1"), 14);
     EXPECT_TRUE(pointDifferences(session, {}).empty());
+}
+
+TEST_F(Points, AReturnTakesBackWhatItsSlipEarnedForThoseUnitsLiveOrCarriedForward) {
+    const DocumentKind returns = kinds::salesReturn();
+    for (const bool carried : {false, true}) {
+        SCOPED_TRACE(carried ? "carried forward" : "live");
+        transacted(store, [&] { store.update(goods::table, {{goods::pointqty, 2}}, goods::goodno == "G"); });
+        const Document slip = save(session, sale, slipDraft(sale, "C1", 4, 0));
+        const QString number = slip.header[outp::tradeno];
+        EXPECT_EQ(kept(slip), "8 0 C1");
+        if (carried) {
+            save(session, writeOffKind(receivables()),
+                 receiptDraft("C1", number, slip.header[outp::tamount], 0, slip.header[outp::tamount]));
+            settings.set(setting::closingDate, day);
+            const CarryForwardCriteria criteria{.until = day, .kinds = {&outp::table, &cashin::table}};
+            carryForward(session, criteria, previewCarryForward(session, criteria), "outptran");
+            ASSERT_FALSE(store.any(from(outp::table).where(outp::tradeno == number)));
+            settings.set(setting::closingDate, Date());
+        }
+        // G earns 3 a unit from now on; the slip's units earned 2 each, and that is what coming back takes.
+        transacted(store, [&] { store.update(goods::table, {{goods::pointqty, 3}}, goods::goodno == "G"); });
+        Document returned =
+            save(session, returns, draft(returns, 4, {{outback::ctmno, "C1"}, {outback::otradeno, number}}));
+        EXPECT_EQ(returned.header[outback::_addpoint], 8);
+        EXPECT_EQ(balance("C1"), 0);
+        EXPECT_TRUE(pointDifferences(session, {}).empty());
+        // An edit takes back what those units earned, whatever the goods earn by then.
+        transacted(store, [&] { store.update(goods::table, {{goods::pointqty, 5}}, goods::goodno == "G"); });
+        returned.lines.at(0).set(obitem::tradeqty, 3);
+        returned = save(session, returns, returned);
+        EXPECT_EQ(balance("C1"), 2);
+        EXPECT_TRUE(pointDifferences(session, {}).empty());
+        remove(returns, returned);
+        EXPECT_EQ(balance("C1"), 8);
+        if (!carried)
+            remove(sale, slip);
+    }
 }
 
 TEST_F(Points, ASaleThatSpendsMoreThanItsPointsCustomerHoldsIsRefusedAndStoresNothing) {

@@ -95,14 +95,9 @@ void takeCounterLots(Session& session, Document& draft, int decimals) {
             spread.push_back(std::move(line));
             continue;
         }
-        for (CounterLot& lot : lotsOf(line[upitem::goodno])) {
-            const Decimal taken = std::min(lot.out, left);
-            if (taken <= 0)
-                continue;
+        left = takeInOrder(lotsOf(line[upitem::goodno]), left, [&](const CounterLot& lot, const Decimal& taken) {
             spread.push_back(Row(line).set(upitem::lotno, lot.lotno).set(upitem::tradeqty, taken));
-            lot.out -= taken;
-            left -= taken;
-        }
+        });
         if (left > 0)
             spread.push_back(std::move(line.set(upitem::tradeqty, left)));
     }

@@ -1,6 +1,8 @@
 // Selling: the slips, the returns, the orders and the quotations of customers.
 
 #include "core/numbering/numbering.h"
+#include "core/output/gathering.h"
+#include "core/settings/modules.h"
 #include "core/settings/system.h"
 #include "schema/tables/obitem.h"
 #include "schema/tables/opitem.h"
@@ -34,6 +36,90 @@ auto completeSale(AmountDecimals decimals) {
     return [decimals](Session& session, Document& slip, const Document* stored) {
         shareCommission(session.store, slip.header, stored ? &stored->header : nullptr,
                         amountDecimals(session, decimals, slip.header));
+    };
+}
+
+/// A line without a lot of a return that names its slip comes back into the lots that the slip sold its goods from, as
+/// the slip's lines brought in would: in the slip's order, each as far as it has goods out on the slip (what went out
+/// less what the other returns of the slip took back into it), a line for each part; what they do not cover stays on
+/// the blank lot. Only where the return comes into the warehouse that the slip's goods left. Read once the stored
+/// version is undone and its lines are gone. Whether anything was split.
+bool takeSlipLots(Session& session, Document& draft) {
+    const QString slip = draft.header[outback::otradeno];
+    if (!session.settings[setting::lotsModule] || slip.isEmpty())
+        return false;
+    const auto moves = salesReturn().lines.posting->moves;
+    if (std::ranges::none_of(draft.lines,
+                             [&](const Row& line) { return moves(line) && line[obitem::lotno].isEmpty(); }))
+        return false;
+    Store& store = session.store;
+    const auto header = firstLiveOrCarried(store, outp::table, outp::tradeno == slip);
+    if (!header || (*header)[outp::stno] != draft.header[outback::stno])
+        return false;
+    // By goods, the slip's lots in its order, with what of each is still out.
+    std::map<QString, std::vector<std::pair<QString, Decimal>>> out;
+    const auto sold = salesSlip().lines.posting->moves;
+    for (const Row& line :
+         liveAndCarried(store, opitem::table, [&](Query query) { return query.where(opitem::tradeno == slip); },
+                        {opitem::line_no}))
+        if (sold(line) && !isDeduction(line)) {
+            auto& lots = out[line[opitem::goodno]];
+            const auto found = std::ranges::find(lots, line[opitem::lotno], &std::pair<QString, Decimal>::first);
+            if (found == lots.end())
+                lots.emplace_back(line[opitem::lotno], line[opitem::tradeqty]);
+            else
+                found->second += line[opitem::tradeqty];
+        }
+    const WorkTable others = liveAndCarried(store, outback::table, [&](Query query) {
+        return query.select({outback::tradeno}).where(outback::otradeno == slip);
+    });
+    std::vector<Value> numbers;
+    for (const Row& other : others)
+        numbers.push_back(other[outback::tradeno]);
+    if (!numbers.empty())
+        for (const Row& back : liveAndCarried(
+                 store, obitem::table, [&](Query query) { return query.where(oneOf(obitem::tradeno, numbers)); }))
+            if (moves(back))
+                for (auto& [lot, left] : out[back[obitem::goodno]])
+                    if (lot == back[obitem::lotno])
+                        left -= back[obitem::tradeqty];
+    // A lot typed is the clerk's, and first takes what it names.
+    for (const Row& line : draft.lines)
+        if (moves(line) && !line[obitem::lotno].isEmpty())
+            for (auto& [lot, left] : out[line[obitem::goodno]])
+                if (lot == line[obitem::lotno])
+                    left -= line[obitem::tradeqty];
+    std::vector<Row> spread;
+    for (Row& line : draft.lines) {
+        Decimal wanted = line[obitem::tradeqty];
+        if (!moves(line) || !line[obitem::lotno].isEmpty() || wanted <= 0) {
+            spread.push_back(std::move(line));
+            continue;
+        }
+        for (auto& [lot, left] : out[line[obitem::goodno]]) {
+            const Decimal part = std::min(left, wanted);
+            if (part <= 0)
+                continue;
+            spread.push_back(Row(line).set(obitem::lotno, lot).set(obitem::tradeqty, part));
+            left -= part;
+            wanted -= part;
+        }
+        if (wanted > 0)
+            spread.push_back(std::move(line.set(obitem::tradeqty, wanted)));
+    }
+    const bool split = spread.size() != draft.lines.size();
+    draft.lines = std::move(spread);
+    if (split)
+        for (int place = 0; Row & line : draft.lines)
+            line.set(obitem::line_no, ++place);
+    return split;
+}
+
+/// Each part is a line of its own, with its own rounded amount, which the kind's totals add up again.
+std::function<void(Session&, Document&)> intoSlipLots(const DocumentKind& kind) {
+    return [totals = kind.totals, decimals = kind.decimals](Session& session, Document& draft) {
+        if (takeSlipLots(session, draft))
+            totals(session, draft, amountDecimals(session, decimals, draft.header));
     };
 }
 
@@ -100,34 +186,37 @@ DocumentKind cashierSlip() {
 }
 
 DocumentKind salesReturn() {
-    return {.caption = "客戶銷貨退貨資料管理系統",
-            .documentName = "退貨單",
-            .table = &outback::table,
-            .number = outback::tradeno,
-            .date = outback::tradedate,
-            .partner = customerIn(outback::ctmno),
-            // A return is kept as it was typed, even one of nobody and nothing.
-            .savesEmpty = true,
-            .numbering = Numbered::salesReturn,
-            .foreign = settledBy({outback::paymark, outback::paydate}),
-            .projectFollowsNumber = &setting::salesReturnProjectFollowsNumber,
-            .lines = {.table = &obitem::table,
-                      .copied = {outback::tradedate, outback::ctmno, outback::curtype, outback::exrate,
-                                 outback::erpuser, outback::dtgno},
-                      .identity = {obitem::pkno},
-                      .lastId = outback::imaxno,
-                      .posting = policies::salesReturn()},
-            .decimals = AmountDecimals::ofTotals,
-            .points = PointsMove::salesReturn,
-            .stamp = stampReturn,
-            .prepare = markUnsettled,
-            .totals = totalsWithLevy};
+    DocumentKind kind{.caption = "客戶銷貨退貨資料管理系統",
+                      .documentName = "退貨單",
+                      .table = &outback::table,
+                      .number = outback::tradeno,
+                      .date = outback::tradedate,
+                      .partner = customerIn(outback::ctmno),
+                      // A return is kept as it was typed, even one of nobody and nothing.
+                      .savesEmpty = true,
+                      .numbering = Numbered::salesReturn,
+                      .foreign = settledBy({outback::paymark, outback::paydate}),
+                      .projectFollowsNumber = &setting::salesReturnProjectFollowsNumber,
+                      .lines = {.table = &obitem::table,
+                                .copied = {outback::tradedate, outback::ctmno, outback::curtype, outback::exrate,
+                                           outback::erpuser, outback::dtgno},
+                                .identity = {obitem::pkno},
+                                .lastId = outback::imaxno,
+                                .posting = policies::salesReturn()},
+                      .decimals = AmountDecimals::ofTotals,
+                      .points = PointsMove::salesReturn,
+                      .stamp = stampReturn,
+                      .prepare = markUnsettled,
+                      .totals = totalsWithLevy};
+    kind.beforePosting = intoSlipLots(kind);
+    return kind;
 }
 
 DocumentKind simpleSalesReturn() {
     DocumentKind kind = simplified(salesReturn());
     kind.numbering = Numbered::salesReturnVariant;
     kind.totals = plainTotals;
+    kind.beforePosting = intoSlipLots(kind);
     return kind;
 }
 
