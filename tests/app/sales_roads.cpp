@@ -169,13 +169,20 @@ void billACountersShortage(TestFirm& firm, Clerk& clerk, const Sale& sale) {
     closeEverything(clerk);
 }
 
+/// The bill of a table paid at its checkout in cash, with change.
+void payAtTheTablesCheckout(Clerk& clerk) {
+    if (clerk.formName() == "tablepay")
+        clerk.keys("1000{Enter}{Enter}{F3}");
+}
+
 /// Guests seated at the first table of the full map, the goods' tile touched once for each, and the bill settled
-/// there (結帳).
+/// there (結帳) and paid.
 void sellAtATable(TestFirm&, Clerk& clerk, const Sale& sale) {
     clerk.open("tablemap").click("Tablebtn1");
     for (int touched = 0; touched < sale.quantity.toInt(); ++touched)
         clerk.click("gbtn1");
     clerk.fill("inpeople", "2").click("savebtn");
+    payAtTheTablesCheckout(clerk);
     closeEverything(clerk);
 }
 
@@ -185,6 +192,7 @@ void sellAtALiteTable(TestFirm&, Clerk& clerk, const Sale& sale) {
     for (int touched = 0; touched < sale.quantity.toInt(); ++touched)
         clerk.click("gbtn1");
     clerk.click("savebtn");
+    payAtTheTablesCheckout(clerk);
     closeEverything(clerk);
 }
 
@@ -230,8 +238,8 @@ const std::vector<SaleRoad>& saleRoads() {
         {"銷貨單 帶報價單", sellByAQuotation},
         {"前檯收銀", sellAtTheTill, true},
         {"觸控銷貨", sellByTheTiles},
-        {"餐廳桌位圖", sellAtATable},
-        {"簡易桌位圖", sellAtALiteTable},
+        {"餐廳桌位圖", sellAtATable, true},
+        {"簡易桌位圖", sellAtALiteTable, true},
         {"寄售銷貨", sellOffTheCounter},
         {"寄售盤點 轉銷貨", billACountersShortage},
         {"銷貨整批匯入", sellByTheBatchImport},

@@ -134,8 +134,9 @@ const std::vector<KnownFault> knownFaults{
      {"銷貨資料匯入"},
      {"pctmcard", "pcreditc"},
      {}},
-    {"Found by this test: the till's slip is left out of 帳款月份貨品總計表, with 資料群組 on and off.",
-     {"前檯收銀"},
+    {"Found by this test: the slip of the till, and of a table paid at its checkout, is left out of 帳款月份貨品總計表, "
+     "with 資料群組 on and off.",
+     {"前檯收銀", "餐廳桌位圖", "簡易桌位圖"},
      {"poutpgtot2"},
      {}},
 };
@@ -437,11 +438,13 @@ const std::vector<std::tuple<QString, QStringList, const char*>> differsByRoad{
     {"前檯收銀 退貨", {"ctmno", "salesno", "remark", "cashpay"}, "the same, paid back out of the drawer"},
     {"觸控銷貨", {"ctmno", "salesno"}, "the touch screen sells to the walk-in customer as the clerk logged in"},
     {"餐廳桌位圖",
-     {"ctmno", "imaxno", "bmaxno", "deskno"},
-     "a table's slip is the walk-in customer's, of a line for each touch, at its table"},
+     {"ctmno", "imaxno", "bmaxno", "deskno", "moneypay", "clsmark", "unpay", "cashpay", "retcash", "remark"},
+     "a table's slip is the walk-in customer's, of a line for each touch, at its table, paid at its checkout in cash "
+     "with change"},
     {"簡易桌位圖",
-     {"ctmno", "salesno", "imaxno", "bmaxno", "deskno"},
-     "a seat's slip is the walk-in customer's as the clerk logged in, of a line for each touch, at its seat"},
+     {"ctmno", "salesno", "imaxno", "bmaxno", "deskno", "moneypay", "clsmark", "unpay", "cashpay", "retcash", "remark"},
+     "a seat's slip is the walk-in customer's as the clerk logged in, of a line for each touch, at its seat, paid at "
+     "its checkout in cash with change"},
     {"寄售銷貨", {"stno", "stmark", "upno"}, "the goods leave the customer's counter, whose sale the slip names"},
     {"寄售盤點 轉銷貨",
      {"stno", "stmark", "ctmgkno"},

@@ -109,9 +109,10 @@ class ClerksRoad(FirmStory):
     def buy(self):
         # A first try is thrown away by F4 and Alt+Y, and the order typed again at once.
         self.choose("採購", down=3)
-        self.keys("{Alt+A}{Enter}V00001{Enter}G00001{Enter}{Enter}99{F4}")
+        # Enter passes the requisition's box, left blank.
+        self.keys("{Alt+A}{Enter}V00001{Enter}{Enter}G00001{Enter}{Enter}99{F4}")
         self.answer("Y")
-        self.keys("{Alt+A}{Enter}V00001{Enter}G00001{Enter}{Enter}60{Enter}12{Enter}")
+        self.keys("{Alt+A}{Enter}V00001{Enter}{Enter}G00001{Enter}{Enter}60{Enter}12{Enter}")
         self.save_and_stop()
         self.keys("{Esc}")
         self.assert_stored("SELECT pono, supno, tamount FROM po", ("P00001", "V00001", 756))

@@ -19,11 +19,6 @@ constexpr ColumnDef columns[] = {mark};
 constexpr TableDef table{"pub", "pub_books", columns};
 } // namespace pub_books
 
-void makeWhereMissing(OdbcConnection& server, const TableDef& table) {
-    if (!server.hasTable(table.name))
-        server.createTable(table);
-}
-
 Sql said(std::string_view text) {
     return Sql{std::string(text)};
 }
@@ -42,9 +37,15 @@ QString markOf(OdbcConnection& server) {
 
 } // namespace
 
+const std::vector<TableDef>& presenceTables() {
+    static const std::vector<TableDef> tables{pub_present::table, pub_books::table};
+    return tables;
+}
+
 void enterBooks(OdbcConnection& server, std::function<void(const QString&)> replaced) {
-    makeWhereMissing(server, pub_present::table);
-    makeWhereMissing(server, pub_books::table);
+    // Books on a server that no program of this structure has brought up to date yet have neither table.
+    if (!server.hasTable(pub_present::table.name) || !server.hasTable(pub_books::table.name))
+        return;
     // A second login of the same connection is the same workstation again.
     if (server.leaving)
         server.leaving();
@@ -81,7 +82,8 @@ void refuseWhileOthersPresent(OdbcConnection& server) {
 }
 
 void markBooksAnew(OdbcConnection& server) {
-    makeWhereMissing(server, pub_books::table);
+    if (!server.hasTable(pub_books::table.name))
+        server.createTable(pub_books::table);
     const QString mark = QUuid::createUuid().toString(QUuid::WithoutBraces);
     server.run(said("DELETE FROM pub_books"));
     server.run(said("INSERT INTO pub_books (mark) VALUES (").bind(mark) << ")");

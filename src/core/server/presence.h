@@ -11,6 +11,10 @@
 
 namespace qnvex {
 
+/// Where the workstations say that they are there, and the mark of the books: tables of the server that are not among
+/// the books, so that a backup neither keeps nor puts back either. The structure update makes them.
+const std::vector<TableDef>& presenceTables();
+
 /// How often an open workstation says that it is there.
 inline constexpr std::chrono::seconds presenceBeat{20};
 

@@ -79,7 +79,9 @@ QString structureDigest() {
         QCryptographicHash hash(QCryptographicHash::Sha1);
         // Books made before their texts had the file's order on the server get it by an update.
         hash.addData("texts in Big5;");
-        for (const TableDef& table : serverTables()) {
+        std::vector<TableDef> tables = serverTables();
+        std::ranges::copy(presenceTables(), std::back_inserter(tables));
+        for (const TableDef& table : tables) {
             hash.addData(table.name.view());
             for (const ColumnDef& column : table.columns)
                 hash.addData(QString(" %1 %2 %3 %4 %5;")
@@ -154,6 +156,11 @@ ServerStructure updateServerStructure(Store& server, Prompter& prompter, bool al
             lacking();
             server.createTable(table);
             ++added.tables;
+        }
+    for (const TableDef& table : presenceTables())
+        if (!present.contains(table.name.toString())) {
+            lacking();
+            server.createTable(table);
         }
     for (const TableDef& table : serverTables())
         if (const auto found = present.find(table.name.toString()); found != present.end())
