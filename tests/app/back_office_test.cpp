@@ -1,17 +1,29 @@
 #include "app/forms.h"
 #include "schema/tables/bgoods.h"
+#include "schema/tables/bitem.h"
+#include "schema/tables/bom.h"
 #include "schema/tables/checkin.h"
 #include "schema/tables/checkout.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/goods.h"
+#include "schema/tables/ibitem.h"
 #include "schema/tables/inp.h"
 #include "schema/tables/inpback.h"
+#include "schema/tables/ipitem.h"
+#include "schema/tables/obitem.h"
+#include "schema/tables/opitem.h"
+#include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/pitem.h"
+#include "schema/tables/po.h"
+#include "schema/tables/salc.h"
+#include "schema/tables/sitem.h"
 #include "schema/tables/stock.h"
 #include "schema/tables/sup.h"
 #include "support/clerk.h"
 #include "support/transacted.h"
+
+#include <QTemporaryDir>
 
 #include <gmock/gmock.h>
 
@@ -34,6 +46,19 @@ struct BackOffice : testing::Test {
                     goods::table,
                     Row(goods::table).set(goods::goodno, code).set(goods::goodname, name).set(goods::unit, "支"));
             });
+        // A set of two screws and a washer, which customers order and the firm makes; the goods are bought of V00001.
+        transacted(store, [&] {
+            store.insert(
+                goods::table,
+                Row(goods::table).set(goods::goodno, "G00003").set(goods::goodname, "螺絲組").set(goods::unit, "組"));
+            store.update(goods::table, {{goods::supno, "V00001"}}, goods::goodno != "");
+            store.insert(bom::table, Row(bom::table).set(bom::prodno, "G00003"));
+            for (const auto& [part, quantity] : {std::pair{"G00001", 2}, {"G00002", 1}})
+                store.insert(bitem::table, Row(bitem::table)
+                                               .set(bitem::prodno, "G00003")
+                                               .set(bitem::goodno, part)
+                                               .set(bitem::bomqty, Decimal(quantity)));
+        });
         firm.prompter.answerWhenever("是否繼續", Answer::no);
     }
     /// The lots that hold something, as "G00001 A I00001".
@@ -167,9 +192,106 @@ TEST_F(BackOffice, BuysPaysReceivesAndLendsToTheFiguresWorkedOutByHand) {
     // Out: 10 - 4 = 6.
     EXPECT_THAT(previewed("pborday", {"tradeno", "goodno", "tradeqty", "retqty"}), ElementsAre("L00001 G00001 10 4"));
 
-    // By lot. Screws: I00001 60 - 30 sold = 30; I00002 40 - 10 lent + 4 back = 34. Washers: I00001 200 - 20 = 180.
+    // Two screws come back from the customer at 9, into no lot: 18 + 1 tax (0.9 rounded) = 19.
+    clerk.open("outpback").keys("{Alt+A}{Enter}C00001{Enter}A{Enter}G00001{Enter}2{Enter}9{Enter}");
+    EXPECT_EQ(clerk.text("tamount"), "19");
+    clerk.keys("{F3}{Esc}");
+    // By lot. Screws: I00001 60 - 30 sold = 30; I00002 40 - 10 lent + 4 back = 34; the 2 returned in the blank lot.
+    // Washers: I00001 200 - 20 = 180.
     EXPECT_EQ(byLot(),
-              (std::map<QString, Decimal>{{"G00001 A I00001", 30}, {"G00001 A I00002", 34}, {"G00002 A I00001", 180}}));
+              (std::map<QString, Decimal>{
+                  {"G00001 A ", 2}, {"G00001 A I00001", 30}, {"G00001 A I00002", 34}, {"G00002 A I00001", 180}}));
+
+    // 150 sets ordered: 300 screws and 150 washers required, against 2 + 30 + 34 = 66 and 180 in stock. The clerk
+    // buys the 300 - 66 = 234 screws short and no washers.
+    clerk.open("salc").keys("{Alt+A}{Enter}C00001{Enter}G00003{Enter}{Enter}150{Enter}{F3}{Esc}");
+    clerk.open("scbom").keys("{Alt+A}{F5}O00001{Enter}");
+    clerk.expect("採購數量請依需要自行調整").keys("{Alt+T}");
+    EXPECT_THAT(clerk.column("goodno"), ElementsAre("G00001", "G00002"));
+    EXPECT_THAT(clerk.column("tradeqty"), ElementsAre("300.00", "150.00"));
+    EXPECT_THAT(clerk.column("quantity"), ElementsAre("66.00", "180.00"));
+    // What is on order beyond what customers want: the order's 100 screws and 200 washers.
+    EXPECT_THAT(clerk.column("mpqty"), ElementsAre("100.00", "200.00"));
+    clerk.keys("{F6}{Enter}234{Enter}{F3}");
+    // Saved, the requirement is counted too: 100 - 300 = -200 and 200 - 150 = 50.
+    EXPECT_THAT(clerk.column("mpqty"), ElementsAre("-200.00", "50.00"));
+    clerk.expect("此需求單已轉採購單\n採購數量為0的貨品未轉採購單: G00002").keys("{Alt+G}");
+    EXPECT_THAT(clerk.column("pono"), ElementsAre("P00002", ""));
+    // The order of 234 screws brings the screws to -200 + 234 = 34.
+    EXPECT_THAT(clerk.column("mpqty"), ElementsAre("34.00", "50.00"));
+    clerk.keys("{Esc}");
+    QStringList ordered;
+    for (const Row& line : firm.store.fetch(from(pitem::table).where(pitem::pono == "P00002")))
+        ordered << line[pitem::goodno] + " " + line[pitem::tradeqty].toString();
+    EXPECT_THAT(ordered, ElementsAre("G00001 234"));
+
+    // Every set written by its export window and read into a second firm, masters first.
+    QTemporaryDir folder;
+    const QString day = firm.session.format(today);
+    const auto exported = [&](const QString& form, const QString& range, bool dated) {
+        clerk.ask(form);
+        if (dated)
+            clerk.fill(range, day).fill(range + "_to", day);
+        clerk.fill("exportpath", folder.path());
+        const QString file = clerk.text("exportname1");
+        clerk.expect("匯出成功").click("匯出").keys("{Esc}");
+        return file;
+    };
+    TestFirm second;
+    transacted(second.store, [&] {
+        second.store.insert(stock::table, Row(stock::table).set(stock::stno, "A").set(stock::stname, "總倉"));
+    });
+    Clerk reader(second, registerForms);
+    const std::tuple<const char*, const char*, const char*, bool> sets[] = {
+        {"ctmo", "ctmi", "ctmno", false},          {"supo", "supi", "supno", false},
+        {"goodo", "goodi", "goodno", false},       {"bomo", "bomi", "prodno", false},
+        {"salco", "salci", "datadate", true},      {"poo", "poi", "datadate", true},
+        {"inpo", "inpi", "tradedate", true},       {"inpbacko", "inpbacki", "tradedate", true},
+        {"outputo", "outputi", "tradedate", true}, {"outbo", "outbi", "tradedate", true},
+    };
+    for (const auto& [out, in, range, dated] : sets) {
+        SCOPED_TRACE(out);
+        const QString file = exported(out, range, dated);
+        reader.ask(in).fill("importpath", folder.filePath(file));
+        reader.expect("成功").click(QString(in) == "poi" ? "cmdpset" : "匯入資料").keys("{Esc}");
+    }
+    const auto rows = [](Store& store, const TableDef& table, const std::vector<ColumnDef>& columns) {
+        QStringList listed;
+        for (const Row& row : store.fetch(from(table))) {
+            QStringList values;
+            for (const ColumnDef& column : columns)
+                values << row.value(column.name).toText();
+            listed << values.join(' ');
+        }
+        listed.sort();
+        return listed;
+    };
+    const std::vector<std::pair<const TableDef*, std::vector<ColumnDef>>> compared{
+        {&ctm::table, {ctm::ctmno, ctm::ctmname}},
+        {&sup::table, {sup::supno, sup::supname}},
+        {&goods::table, {goods::goodno, goods::goodname, goods::unit, goods::supno}},
+        {&bitem::table, {bitem::prodno, bitem::goodno, bitem::bomqty}},
+        {&salc::table, {salc::salcno, salc::ctmno, salc::amount}},
+        {&sitem::table, {sitem::salcno, sitem::goodno, sitem::tradeqty}},
+        {&po::table, {po::pono, po::supno, po::prepono, po::amount, po::tax}},
+        {&pitem::table, {pitem::pono, pitem::goodno, pitem::tradeqty, pitem::saleprice}},
+        {&inp::table, {inp::tradeno, inp::supno, inp::amount, inp::tax, inp::tamount}},
+        {&ipitem::table, {ipitem::tradeno, ipitem::pono, ipitem::goodno, ipitem::tradeqty, ipitem::lotno}},
+        {&inpback::table, {inpback::tradeno, inpback::supno, inpback::tamount}},
+        {&ibitem::table, {ibitem::tradeno, ibitem::goodno, ibitem::tradeqty, ibitem::lotno}},
+        {&outp::table, {outp::tradeno, outp::ctmno, outp::tamount}},
+        {&opitem::table, {opitem::tradeno, opitem::goodno, opitem::tradeqty, opitem::lotno}},
+        {&outback::table, {outback::tradeno, outback::ctmno, outback::tamount}},
+        {&obitem::table, {obitem::tradeno, obitem::goodno, obitem::tradeqty}},
+    };
+    for (const auto& [table, columns] : compared) {
+        SCOPED_TRACE(table->name.toString().toStdString());
+        const QStringList written = rows(firm.store, *table, columns);
+        EXPECT_FALSE(written.isEmpty());
+        EXPECT_EQ(rows(second.store, *table, columns), written);
+    }
+    // The figures that the payables read come over with the slips: 735 and 210, the order of 900 and the return 42.
+    EXPECT_EQ(rows(second.store, inp::table, {inp::tradeno, inp::tamount}), QStringList({"I00001 735", "I00002 210"}));
 }
 
 } // namespace
