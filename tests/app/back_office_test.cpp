@@ -132,7 +132,7 @@ TEST_F(BackOffice, BuysPaysReceivesAndLendsToTheFiguresWorkedOutByHand) {
     EXPECT_EQ(clerk.text("supunpay"), "945");
     clerk.keys("300{Ctrl+PgDown}AB1234567{Enter}500{Enter}");
     EXPECT_EQ(clerk.text("checkpay"), "500");
-    clerk.keys("{Ctrl+PgDown}{Tab}{Space}");
+    clerk.keys("{Ctrl+PgDown}{Enter}{Space}");
     EXPECT_EQ(clerk.text("backpay"), "42");
     clerk.keys("{Alt+W}");
     EXPECT_EQ(clerk.text("totpay"), "842");
@@ -181,7 +181,7 @@ TEST_F(BackOffice, BuysPaysReceivesAndLendsToTheFiguresWorkedOutByHand) {
     EXPECT_THAT(received, ElementsAre("CK0001 C00001 284 2", "CK0002 C00001 1000 2"));
 
     // 10 screws lent from lot I00002, and 4 of them taken back by the lending's number: Enter on it brings its line.
-    clerk.open("borrow").keys("{Alt+A}{Enter}C00001{Enter}A{Enter}G00001{Enter}10{Enter}{Enter}{Enter}{Enter}{Enter}");
+    clerk.open("borrow").keys("{Alt+A}{Enter}C00001{Enter}A{Enter}G00001{Enter}10{Enter}{Enter}");
     ASSERT_EQ(clerk.cursor(), "lotno@0");
     clerk.keys("{F2}{Down}{Enter}");
     EXPECT_EQ(clerk.cell(0, "lotno"), "I00002");

@@ -25,10 +25,11 @@ Item LendingForm::lineColumns() {
         trade::unitCell(),
         field(britem::tradeqty, "借出數量").quantity().onLeave([this] { subtotal(); }),
         field(britem::saleprice, "單價").price().onLeave([this] { subtotal(); }),
-        field(britem::desc2, "說          明").width(10),
-        field(britem::closemark, "結案").width(4),
+        // The note and what the returns write are typed only where a clerk goes to them.
+        field(britem::desc2, "說          明").width(10).skipped(),
+        field(britem::closemark, "結案").width(4).skipped(),
         field(britem::retqty, "歸還數量").quantity().readOnly(),
-        field(britem::retdate, "實際歸還日"),
+        field(britem::retdate, "實際歸還日").skipped(),
         trade::lotCell(*this, lineLot()),
         field(britem::pkno, "序").width(4).readOnly(),
     };
