@@ -103,9 +103,10 @@ struct BackOffice : testing::Test {
 // cheques received and cashed, goods lent and part taken back by the lending's number. Every figure that the story
 // leaves is worked out by hand first.
 TEST_F(BackOffice, BuysPaysReceivesAndLendsToTheFiguresWorkedOutByHand) {
-    // A requisition of 100 screws at 5, and the order made from it by 代請購, with 200 washers at 2 typed beside.
+    // A requisition of 100 screws at 5, and the order made from it by Enter on its number, with 200 washers at 2
+    // typed beside.
     clerk.open("prepo").keys("{Alt+A}{Enter}V00001{Enter}G00001{Enter}{Enter}100{Enter}5{Enter}{F3}{Esc}");
-    clerk.open("po").keys("{Alt+A}{Enter}V00001{Enter}").fill("prepono", "A00001").keys("{Alt+N}");
+    clerk.open("po").keys("{Alt+A}{Enter}V00001{Enter}A00001{Enter}");
     clerk.keys("{Down}G00002{Enter}{Enter}200{Enter}2{Enter}");
     EXPECT_EQ(clerk.text("amount"), "900");
     clerk.keys("{F3}{Esc}");
