@@ -193,6 +193,13 @@ TEST_F(BackOffice, BuysPaysReceivesAndLendsToTheFiguresWorkedOutByHand) {
     // Out: 10 - 4 = 6.
     EXPECT_THAT(previewed("pborday", {"tradeno", "goodno", "tradeqty", "retqty"}), ElementsAre("L00001 G00001 10 4"));
 
+    // A stock receipt's line into a warehouse that is not on file is told which.
+    clerk.open("instock").keys("{Alt+A}{F6}").fill("goodno", "G00001").fill("tradeqty", "1");
+    clerk.expect("此資料不在檔內\n庫別:ZZ").fill("stno", "ZZ");
+    clerk.expect("是否放棄", Answer::yes).keys("{F4}");
+    EXPECT_EQ(clerk.form().mode(), Mode::browse);
+    clerk.keys("{Esc}");
+
     // Two screws come back from the customer at 9, into no lot: 18 + 1 tax (0.9 rounded) = 19.
     clerk.open("outpback").keys("{Alt+A}{Enter}C00001{Enter}A{Enter}G00001{Enter}2{Enter}9{Enter}");
     EXPECT_EQ(clerk.text("tamount"), "19");
