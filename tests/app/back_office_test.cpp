@@ -141,6 +141,10 @@ TEST_F(BackOffice, BuysPaysReceivesAndLendsToTheFiguresWorkedOutByHand) {
     clerk.keys("{F3}{Esc}");
     EXPECT_EQ(owed(), (std::map<QString, Decimal>{{"I00001", 0}, {"I00002", 103}}));
     EXPECT_EQ(firm.store.value(inpback::paymark, from(inpback::table)), 2);
+    // A second payment starts from what is owed.
+    clerk.open("cashout").keys("{Alt+A}").fill("supno", "V00001").keys("{Enter}");
+    EXPECT_EQ(clerk.text("supunpay"), "103");
+    clerk.expect("是否放棄", Answer::yes).keys("{F4}{Esc}");
 
     // The cheque is cashed on the day of the run, which is its day of transfer.
     const Date today = firm.session.today();
