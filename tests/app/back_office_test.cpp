@@ -100,8 +100,9 @@ struct BackOffice : testing::Test {
 
 // The back office of a new firm at factory settings, by keys: goods bought against a requisition and an order in two
 // deliveries and one returned, the supplier paid part in cash and part by a cheque that is then cashed, a customer's
-// cheques received and cashed, goods lent and part taken back by the lending's number. Every figure that the story
-// leaves is worked out by hand first.
+// cheques received and cashed, goods lent and part taken back by the lending's number, a customer order run into a
+// requirement and its purchase order, and every set of DBF files written and read into a second firm. Every figure
+// that the story leaves is worked out by hand first.
 TEST_F(BackOffice, BuysPaysReceivesAndLendsToTheFiguresWorkedOutByHand) {
     // A requisition of 100 screws at 5, and the order made from it by Enter on its number, with 200 washers at 2
     // typed beside.
