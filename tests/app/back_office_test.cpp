@@ -193,7 +193,9 @@ TEST_F(BackOffice, BuysPaysReceivesAndLendsToTheFiguresWorkedOutByHand) {
     EXPECT_EQ(clerk.cell(0, "lotno"), "I00002");
     clerk.keys("{F3}{Esc}");
     clerk.open("retbor").keys("{Alt+A}{Enter}{Enter}L00001{Enter}");
-    EXPECT_THAT(clerk.column("goodno"), testing::Contains("G00001"));
+    EXPECT_EQ(clerk.cell(0, "goodno"), "G00001");
+    EXPECT_EQ(clerk.cell(0, "lotno"), "I00002");
+    EXPECT_EQ(clerk.cell(0, "outstanding"), "10.00");
     clerk.keys("{Enter}{Enter}4{Enter}{F3}{Esc}");
     // Out: 10 - 4 = 6.
     EXPECT_THAT(previewed("pborday", {"tradeno", "goodno", "tradeqty", "retqty"}), ElementsAre("L00001 G00001 10 4"));
