@@ -161,8 +161,8 @@ TEST_F(FactoryFirm, StockTypedWithoutLotsAgreesByWarehouseByLotAndOnTheReports) 
 
     // Ten screws to the shop, five washers lent and taken back by the lending slip's number.
     type("tran", "{Enter}A{Enter}B{Enter}G00001{Enter}10{Enter}{Enter}");
-    // Enter walks a lent line past its lot, which stays blank: the goods have one lot in the warehouse; and past what
-    // the returns write.
+    // Enter walks a lent line from its price to the next line, past the cells that returns write and past its lot,
+    // which stays blank: the goods have one lot in the warehouse.
     clerk.open("borrow").keys("{Alt+A}{Enter}C00001{Enter}A{Enter}G00002{Enter}5{Enter}{Enter}");
     EXPECT_EQ(clerk.cursor(), "goodno@1");
     clerk.keys("{F3}{Esc}");

@@ -107,9 +107,9 @@ class ClerksRoad(FirmStory):
                            ("G00001", 50, 20), ("G00001", 10, 30))
 
     def buy(self):
-        # A first try is thrown away by F4 and Alt+Y, and the order typed again at once.
+        # A first try is thrown away by F4 and Alt+Y, and the order typed again at once. Enter passes the requisition's
+        # number, left blank, between the supplier and the lines.
         self.choose("採購", down=3)
-        # Enter passes the requisition's box, left blank.
         self.keys("{Alt+A}{Enter}V00001{Enter}{Enter}G00001{Enter}{Enter}99{F4}")
         self.answer("Y")
         self.keys("{Alt+A}{Enter}V00001{Enter}{Enter}G00001{Enter}{Enter}60{Enter}12{Enter}")

@@ -68,7 +68,7 @@ class OrderToCash(FirmStory):
         self.choose("採購", down=3)
         self.keys("{Alt+A}{Tab*6}{Enter}")  # 代訂單
         self.pick("未下完採購單之客戶訂單", "{Enter}")
-        # Enter passes the requisition's box, left blank.
+        # Enter passes the requisition's number, left blank, on its way from the supplier to the lines.
         self.keys("V00001{Enter}{Enter}{Enter}{Enter}{Enter}12{Enter}")
         self.save_and_stop()
         self.keys("{Esc}")

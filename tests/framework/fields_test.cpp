@@ -23,9 +23,9 @@ TEST_F(Fields, RefuseBadInputAndKeepItForCorrectionYetUndoGetsThrough) {
     const struct {
         const char *field, *typed, *message;
     } cases[] = {
-        {"tradedate", "113.02.30", "日期不正確"}, {"exrate", "1o", "請輸入數字"},
-        {"exrate", "1234567", "數字太大"},        {"signo", "單a", "超過欄位寬度"},
-        {"stno", "W9", "此資料不在檔內"},         {"tradeno", "N0", "此編號已存在檔內"},
+        {"tradedate", "113.02.30", "日期不正確"},  {"exrate", "1o", "請輸入數字"},
+        {"exrate", "1234567", "數字太大"},         {"signo", "單a", "超過欄位寬度"},
+        {"stno", "W9", "此資料不在檔內\n庫別:W9"}, {"tradeno", "N0", "此編號已存在檔內"},
     };
     clerk.open("slip");
     for (const auto& bad : cases) {
@@ -36,6 +36,13 @@ TEST_F(Fields, RefuseBadInputAndKeepItForCorrectionYetUndoGetsThrough) {
         clerk.expect("是否放棄", Answer::yes).keys("{F4}");
         EXPECT_EQ(clerk.form().mode(), Mode::browse);
     }
+}
+
+// A code that is not on file is named with its box or column, so that a clerk knows which of a line's codes to mend.
+TEST_F(Fields, NameTheBoxOrColumnOfACodeNotOnFile) {
+    clerk.open("slip").keys("{Alt+A}").click("xbrowse1");
+    clerk.expect("此資料不在檔內\n貨品:X9").keys("X9{Enter}");
+    EXPECT_EQ(clerk.cursor(), "goodno@0");
 }
 
 TEST_F(Fields, TakeADateWithDotsSlashesOrNone) {

@@ -89,12 +89,20 @@ Refusal carriedAway(Session& session, const Reference& reference, const Value& c
     return stopBox(QString(refusals::carriedToHistory).arg(code.toText().trimmed(), session.format(day)));
 }
 
+/// What is not on file, named by its box or column and the code typed, as "此資料不在檔內\n庫別:ZZ".
+Refusal notOnFile(const Field& field, const Value& code) {
+    const QString caption = QString(field.caption).remove(u' ').remove(u'\u3000');
+    if (caption.isEmpty())
+        return stopBox(refusals::notOnFile);
+    return stopBox(QString("%1\n%2:%3").arg(refusals::notOnFile, caption, code.toText().trimmed()));
+}
+
 void checkCode(const Field& field, Entry& at) {
     const Value& code = at.row.value(field.column.name);
     if (code.isBlank())
         return;
     if (field.onlyListed && !std::ranges::count(field.choices(at.session), code, &Option::value))
-        throw stopBox(refusals::notOnFile);
+        throw notOnFile(field, code);
     if (!field.reference)
         return;
     const ColumnDef& stored = field.reference->column;
@@ -105,7 +113,7 @@ void checkCode(const Field& field, Entry& at) {
     if (found && field.isMainKey)
         throw keyExists();
     if (!found && !field.isMainKey && !field.unknownTest(at))
-        throw stopBox(refusals::notOnFile);
+        throw notOnFile(field, code);
 }
 
 /// A picture in the working folder is kept by its path from there, which every workstation and print can follow. A

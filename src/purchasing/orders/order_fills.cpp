@@ -124,6 +124,17 @@ void PurchaseOrderForm::copyRequisition() {
     set(po::addresss, settings[setting::deliverToSupplierAddress]
                           ? getfldname(store, sup::addresss, sup::supno, get(po::supno))
                           : QString(settings[setting::companyAddress]).trimmed());
+    requisitionBrought_ = number;
+}
+
+/// Enter on 請購單號 brings in the requisition, as its button does, when the number is new to the order and no goods
+/// are typed yet.
+void PurchaseOrderForm::bringRequisitionOnEntry() {
+    const QString number = get(po::prepono).trimmed();
+    const bool typed = std::ranges::any_of(items, [](const Row& line) { return trade::hasGoods(line); });
+    if (!isEditing() || number.isEmpty() || number == requisitionBrought_ || typed)
+        return;
+    copyRequisition();
 }
 
 /// "代銷貨": what was sold in a period of the goods whose main supplier this is, one line per goods item.

@@ -55,7 +55,11 @@ Item PurchaseOrderForm::headerFields() {
          ofSupplier(sup::tel1, "電        話"), ofSupplier(sup::fax1, "傳        真")},
         {field(po::payment, "付款條件").width(28).phrases().skipped(),
          beside({field(po::salcno, "訂單單號").readOnly(), sources[0]}),
-         beside({key(po::prepono, "請購單號", {prepo::prepono, "seekprepo"}), sources[1]}), sources[2]},
+         beside({key(po::prepono, "請購單號", {prepo::prepono, "seekprepo"}).onLeave([this] {
+                     bringRequisitionOnEntry();
+                 }),
+                 sources[1]}),
+         sources[2]},
         {field(po::addresss, "交貨地址").width(28).phrases().skipped(),
          beside({combo(po::salesno, "採購人員", refer::salespeople).width(8).skipped()}),
          beside({trade::documentKindField(*this), keyHint("F8")}),
@@ -99,8 +103,14 @@ void PurchaseOrderForm::opened() {
     DocumentForm::opened();
 }
 
+void PurchaseOrderForm::onShown() {
+    DocumentForm::onShown();
+    requisitionBrought_ = get(po::prepono);
+}
+
 void PurchaseOrderForm::onNew() {
     DocumentForm::onNew();
+    requisitionBrought_.clear();
     if (!settings[setting::deliverToSupplierAddress])
         set(po::addresss, QString(settings[setting::companyAddress]).trimmed());
     if (!numbersByCustomerOrder(settings))

@@ -22,6 +22,7 @@ private:
     Item totalsBlock();
     void opened() override;
     void onNew() override;
+    void onShown() override;
     void adjust() override;
     void takeSupplierDefaults();
     void updateCustomerDates();
@@ -41,9 +42,13 @@ private:
     Item fillButtons();
     void copyCustomerOrder();
     void copyRequisition();
+    void bringRequisitionOnEntry();
     void copySales();
     /// The unrounded sum of the lines, as the fills that replace the lines leave it.
     void plainSubtotal();
+
+    /// The requisition whose lines the order holds, brought in or stored.
+    QString requisitionBrought_;
 };
 
 void registerPurchaseOrderForm(FormRegistry& forms);

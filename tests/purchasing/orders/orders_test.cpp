@@ -188,13 +188,19 @@ TEST_F(Purchasing, ARequisitionAndTheSupplierGoodsSoldBecomeTheLines) {
                             {prepo::caseno, "K1"}});
     firm.add(poitem::table,
              {{poitem::prepono, "R1"}, {poitem::goodno, "G2"}, {poitem::tradeqty, 3}, {poitem::saleprice, 30}});
-    // Enter goes on from the supplier to the requisition, whose lines the order may take.
-    clerk.open("po").keys("{Alt+A}").fill("supno", "S1");
-    EXPECT_EQ(clerk.cursor(), "prepono");
-    clerk.expect("請購單號不能為空白").click("代請購");
-    clerk.fill("prepono", "R1").click("代請購");
+    clerk.open("po").keys("{Alt+A}").expect("請購單號不能為空白").click("代請購");
+    // Enter passes the requisition's number after the supplier's, and a number typed there brings its lines.
+    clerk.keys("{Enter}{Enter}");
+    ASSERT_EQ(clerk.cursor(), "prepono");
+    clerk.keys("R1{Enter}");
     EXPECT_EQ(clerk.text("supno"), "S1");
     EXPECT_EQ(clerk.text("amount"), "90");
+    EXPECT_THAT(clerk.column("goodno"), ElementsAre("G2"));
+    EXPECT_EQ(clerk.cursor(), "goodno@0");
+    // Passed again, the number brings nothing twice; its button brings the requisition again.
+    clerk.run([&] { clerk.form().moveTo("prepono"); }).keys("{Enter}");
+    EXPECT_THAT(clerk.column("goodno"), ElementsAre("G2"));
+    clerk.click("代請購");
     EXPECT_THAT(clerk.column("goodno"), ElementsAre("G2"));
 
     transacted(store, [&] { store.update(goods::table, {{goods::supno, "S1"}}, goods::goodno == "G1"); });
