@@ -62,6 +62,7 @@
 #include "schema/tables/waker.h"
 #include "schema/tables/wkmsg.h"
 #include "stockdocs/costing/closing.h"
+#include "support/every_kind_list.h"
 #include "support/server_session.h"
 #include "support/test_firm.h"
 #include "support/test_server.h"
@@ -195,6 +196,15 @@ TEST(SampleFirm, HasEveryKindOfDocumentAndBooksThatAgree) {
     };
     for (const auto& [table, wanted] : documents)
         EXPECT_TRUE(store.any(from(*table).where(wanted))) << table->name.view();
+    // And a document of every kind that the engine saves, with a line where the kind has lines.
+    expectEveryKindIn(
+        [&](const trade::DocumentKind& kind) {
+            return store.any(from(*kind.table)) && (!kind.lines.table || store.any(from(*kind.lines.table)));
+        },
+        {// Not made yet: the sample's customers bring nothing back to exchange, and its workshop's needs are met by the
+         // material issues alone. Each is to be made here, and leaves this list when it is.
+         {"change", "the sample makes no exchanges yet"},
+         {"require", "the sample makes no requirements yet"}});
     EXPECT_FALSE(store.any(from(bgoods::table).where(bgoods::quantity < 0)));
     store.forEach(from(ctm::table), [](const Row& customer) { EXPECT_TRUE(isBusinessNumber(customer[ctm::idno])); });
     // Every slip before today has its invoice, and no two slips share one.

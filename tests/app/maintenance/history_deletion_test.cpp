@@ -30,6 +30,7 @@
 #include "schema/tables/outp.h"
 #include "schema/tables/pdsn.h"
 #include "schema/tables/pdsnio.h"
+#include "schema/tables/preout.h"
 #include "schema/tables/salc.h"
 #include "schema/tables/sitem.h"
 #include "support/clerk.h"
@@ -95,6 +96,9 @@ void carriedForward(Store& store) {
         put(store, hcashin::table, {{"cashino", number}, {"datadate", date}, {"ctmno", "C0"}, {"prepay", prepay}});
         put(store, hcashtra::table, {{"cashino", number}, {"tradeno", slip}});
     }
+    // E8 spent of the customer's advance, whose balance counts it still; E10 of one that is gone.
+    put(store, preout::table, {{"cashino", "P1"}, {"ctmno", "C0"}});
+    put(store, hcashin::table, {{"cashino", "E10"}, {"datadate", Date(2024, 1, 23)}, {"ctmno", "C9"}, {"prepay", 50}});
     for (int twice = 0; twice < 2; ++twice)
         put(store, htran::table, {{"tradeno", "T1"}, {"tradedate", Date(2024, 1, 5)}});
     put(store, htritem::table, {{"tradeno", "T1"}, {"goodno", "G0"}});
@@ -124,15 +128,14 @@ TEST(HistoryDeletion, KeepsWhatLiveDocumentsNameOrLiveFiguresCountAndDeletesTheR
     EXPECT_THAT(slips.kept, ElementsAre(Pair("S2", "退貨單 R1 退貨"), Pair("S3", "出貨之訂單 O1 仍在"),
                                         Pair("S5", "收款單 E1 沖帳"), Pair("S6", "折讓單 A1 折讓")));
     const HistoryDeletion receipts = previewDeletion(firm.store, kindOf("應收沖帳"), last);
-    EXPECT_EQ(receipts.deleted, QStringList{"E7"});
-    EXPECT_THAT(receipts.kept,
-                ElementsAre(Pair("E8", "已沖預收款,其餘額仍計入此單"), Pair("E9", "沖帳之銷貨單 S10 仍在")));
+    EXPECT_EQ(receipts.deleted, (QStringList{"E10", "E7"}));
+    EXPECT_THAT(receipts.kept, ElementsAre(Pair("E8", "沖帳之預收款 P1 仍在"), Pair("E9", "沖帳之銷貨單 S10 仍在")));
     const HistoryDeletion issues = previewDeletion(firm.store, kindOf("領料"), last);
     EXPECT_THAT(issues.kept, ElementsAre(Pair("M1", "入庫單 I1 轉入庫")));
     EXPECT_TRUE(issues.deleted.isEmpty());
 
     EXPECT_EQ(deleteHistory(firm.session, slips, "歷史結轉資料刪除系統"), 1);
-    EXPECT_EQ(deleteHistory(firm.session, receipts, "歷史結轉資料刪除系統"), 1);
+    EXPECT_EQ(deleteHistory(firm.session, receipts, "歷史結轉資料刪除系統"), 2);
     EXPECT_EQ(deleteHistory(firm.session, previewDeletion(firm.store, kindOf("調撥"), last), "歷史結轉資料刪除系統"),
               2);
     EXPECT_EQ(numbersIn(firm.store, houtp::table, houtp::tradeno), (QStringList{"S2", "S3", "S4", "S5", "S6"}));
@@ -223,7 +226,7 @@ TEST_F(HistoryDeletionForm, CountsFirstAsksForTodaysBackupAndDeletes) {
     EXPECT_EQ(firm.store.count(from(houtp::table)), 6);
 
     clerk.expect("確定執行", Answer::yes).expect("是否執行資料備份處理", Answer::yes).keys("{Alt+S}");
-    clerk.expect("備份完成").expect("刪除完畢,共 4 筆單據").keys("{F3}");
+    clerk.expect("備份完成").expect("刪除完畢,共 5 筆單據").keys("{F3}");
     EXPECT_EQ(numbersIn(firm.store, houtp::table, houtp::tradeno), (QStringList{"S2", "S3", "S4", "S5", "S6"}));
     EXPECT_FALSE(clerk.canUse("okbtn"));
     EXPECT_NE(clerk.text("lastbackup"), "尚無備份資料");

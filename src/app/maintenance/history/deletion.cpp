@@ -4,8 +4,6 @@
 #include "core/output/waiting.h"
 #include "core/session/refusal.h"
 #include "schema/catalogue.h"
-#include "schema/tables/hcashin.h"
-#include "schema/tables/hcashout.h"
 #include "trade/carry_forward/carry_forward.h"
 #include "trade/document/every_kind.h"
 #include "trade/document/holds.h"
@@ -97,14 +95,27 @@ void keepNamingLive(Store& store, const HistoryKind& kind, const Query& due, std
     }
 }
 
-/// What a carried-forward write-off spent of advances, the balance of advances still counts.
-void keepSpentAdvances(Store& store, const HistoryKind& kind, const Query& due, std::map<QString, QString>& kept) {
-    if (&kind.header != &hcashin::table && &kind.header != &hcashout::table)
-        return;
-    const auto spent = in(kind.header.name, hcashin::prepay);
-    const QString advance = &kind.header == &hcashin::table ? "預收款" : "預付款";
-    store.forEach(from(kind.header).select({kind.number}).where(oneOf(kind.number, due) && spent != Decimal()),
-                  [&](const Row& row) { keep(kept, row[kind.number], "已沖" + advance + ",其餘額仍計入此單"); });
+/// A twin among the holders that a live document, or one carried forward, finds from its own row: the write-offs that
+/// spent of an advance, whose balance counts what they spent.
+void keepHoldersOfLive(Store& store, const HistoryKind& kind, const Query& due, std::map<QString, QString>& kept) {
+    for (const trade::Hold* hold : trade::holdsBy(kind.live)) {
+        if (!hold->holdersOf || hold->held == &kind.live || !isDocument(*hold->held))
+            continue;
+        for (const TableDef* held : {hold->held, hold->carriedForward}) {
+            if (!held)
+                continue;
+            for (const Row& heldRow : store.fetch(from(*held))) {
+                const QString why =
+                    QString("%1之%2 %3 仍在")
+                        .arg(hold->how, hold->heldCaption, heldRow.value(hold->heldNumber.name).toText().trimmed());
+                // The twin answers to the live table's columns, which the hold's rows are written in.
+                store.forEach(from(kind.header, kind.live.name)
+                                  .select({hold->holderNumber})
+                                  .where(oneOf(hold->holderNumber, due) && hold->holdersOf(heldRow) && hold->only),
+                              [&](const Row& holder) { keep(kept, holder[hold->holderNumber], why); });
+            }
+        }
+    }
 }
 
 std::map<QString, QString> keptOf(Store& store, const HistoryKind& kind, const Date& last) {
@@ -112,7 +123,7 @@ std::map<QString, QString> keptOf(Store& store, const HistoryKind& kind, const D
     std::map<QString, QString> kept;
     keepHeldByLive(store, kind, due, kept);
     keepNamingLive(store, kind, due, kept);
-    keepSpentAdvances(store, kind, due, kept);
+    keepHoldersOfLive(store, kind, due, kept);
     return kept;
 }
 
