@@ -1,0 +1,171 @@
+// A new firm's first three months at factory settings, typed through the forms by keys: goods received and sold,
+// a return, slips paid, each month closed, the first month carried forward and then the second on top of it. Every
+// month's closing is checked against figures worked out by hand before the story ran.
+
+#include "app/forms.h"
+#include "core/settings/system.h"
+#include "schema/tables/bgoods.h"
+#include "schema/tables/ctm.h"
+#include "schema/tables/dgoods.h"
+#include "schema/tables/goods.h"
+#include "schema/tables/houtp.h"
+#include "schema/tables/mscost.h"
+#include "schema/tables/outp.h"
+#include "schema/tables/stock.h"
+#include "schema/tables/sup.h"
+#include "stockdocs/costing/month.h"
+#include "support/clerk.h"
+#include "support/transacted.h"
+
+#include <gmock/gmock.h>
+
+namespace qnvex::app {
+namespace {
+
+/// Figures by key: "G00001 A" for stock, "G00001" for a month's closing.
+using Figures = std::map<QString, Decimal>;
+
+struct FirstQuarter : testing::Test {
+    FirstQuarter() {
+        Store& store = firm.store;
+        transacted(store, [&] {
+            store.insert(stock::table, Row(stock::table).set(stock::stno, "A").set(stock::stname, "總倉"));
+            store.insert(sup::table, Row(sup::table).set(sup::supno, "V00001").set(sup::supname, "永豐五金"));
+            store.insert(ctm::table, Row(ctm::table).set(ctm::ctmno, "C00001").set(ctm::ctmname, "大安水電行"));
+            store.insert(goods::table, Row(goods::table)
+                                           .set(goods::goodno, "G00001")
+                                           .set(goods::goodname, "不鏽鋼螺絲")
+                                           .set(goods::unit, "支"));
+        });
+        firm.prompter.answerWhenever("是否繼續", Answer::no);
+    }
+
+    QString day(Date date) { return firm.session.format(date); }
+
+    /// A receipt into warehouse A of the day, one line of goods, quantity and price.
+    void receive(Date date, const QString& goods, int quantity, int price) {
+        clerk.open("input").keys("{Alt+A}").fill("tradedate", day(date)).fill("supno", "V00001").fill("stno", "A");
+        clerk.keys(QString("{F6}%1{Enter}%2{Enter}%3{Enter}{F3}{Esc}").arg(goods).arg(quantity).arg(price));
+    }
+
+    /// A sales slip from warehouse A of the day, its line from the lot.
+    void sell(Date date, const QString& goods, int quantity, int price, const QString& lot) {
+        clerk.open("output").keys("{Alt+A}").fill("tradedate", day(date)).fill("ctmno", "C00001").fill("stno", "A");
+        clerk.keys(QString("{F6}%1{Enter}%2{Enter}%3{Enter}").arg(goods).arg(quantity).arg(price));
+        clerk.clickCell(0, "lotno").keys(lot + "{Enter}{F3}{Esc}");
+    }
+
+    /// A receipt of cash that pays the customer's one open slip in full.
+    void settle(Date date, int cash) {
+        clerk.open("cashin").keys("{Alt+A}").fill("datadate", day(date)).fill("ctmno", "C00001").keys("{Alt+B}");
+        const QString paid = QString::number(cash);
+        clerk.fill("cashpay", paid).clickCell(0, "tpay").fill("tpay", paid).keys("{F3}{Esc}");
+    }
+
+    /// Closes the month of the first day on top of the previous one, as the month-end form is typed.
+    /// Closed again, its stored closing deleted first as the form asks.
+    void closeMonth(const QString& previous, Date first, bool again = false) {
+        clerk.open("monthp").fill("pmonthno", previous).fill("monthno", month(first));
+        clerk.fill("period", day(first)).fill("period_to", day(first.lastOfMonth()));
+        if (again)
+            clerk.expect("確定刪除本筆資料", Answer::yes).expect("處理結束").click("delbtn");
+        clerk.expect("處理結束").keys("{F3}{Esc}");
+    }
+
+    QString month(Date first) { return stockdocs::closingMonthCode(firm.session, first); }
+
+    /// A closed month's goods as "quantity @ unit cost".
+    std::map<QString, QString> closed(Date first) {
+        std::map<QString, QString> shown;
+        for (const Row& row : firm.store.fetch(from(mscost::table).where(mscost::monthno == month(first))))
+            shown[row[mscost::goodno]] = row[mscost::tradeqty].toString() + " @ " + row[mscost::saleprice].toString();
+        return shown;
+    }
+
+    /// Carries forward every document up to the day, which becomes the closing date, confirming what is listed.
+    void carryForward(Date until) {
+        firm.settings.set(setting::closingDate, until);
+        clerk.open("outptran").fill("cfdate", day(until)).keys("{Alt+V}");
+        firm.prompter.answerWhenever("確定執行", Answer::yes);
+        clerk.expect("結轉完畢").keys("{Alt+S}{Esc}");
+    }
+
+    Figures inWarehouses() {
+        Figures held;
+        for (const Row& row : firm.store.fetch(from(dgoods::table)))
+            held[row[dgoods::goodno] + " " + row[dgoods::stno]] += row[dgoods::quantity];
+        return held;
+    }
+
+    Figures byLot() {
+        Figures held;
+        for (const Row& row : firm.store.fetch(from(bgoods::table)))
+            if (!row[bgoods::quantity].isZero())
+                held[row[bgoods::goodno] + " " + row[bgoods::lotno]] += row[bgoods::quantity];
+        return held;
+    }
+
+    TestFirm firm;
+    Clerk clerk{firm, registerForms};
+};
+
+TEST_F(FirstQuarter, EveryMonthClosesAtTheFiguresWorkedByHandAcrossTwoCarryForwards) {
+    const int year = firm.session.today().year() - 1;
+    const Date october(year, 10, 1), november(year, 11, 1), december(year, 12, 1);
+
+    // October. 10 at 100 and 10 at 130 received, 8 sold at 200 and paid in cash, so that the sale is carried
+    // forward while the receipts, owed to the supplier, stay live.
+    //   average (10 x 100 + 10 x 130) / 20 = 2,300 / 20 = 115; closing 20 - 8 = 12 at 115.
+    receive(october.addDays(4), "G00001", 10, 100);
+    receive(october.addDays(11), "G00001", 10, 130);
+    sell(october.addDays(19), "G00001", 8, 200, "I00001");
+    settle(october.addDays(19), 1680);
+    closeMonth("", october);
+    const std::map<QString, QString> octoberClosed{{"G00001", "12 @ 115"}};
+    EXPECT_EQ(closed(october), octoberClosed);
+
+    carryForward(october.lastOfMonth());
+    EXPECT_TRUE(firm.store.any(from(houtp::table).where(houtp::tradeno == "S00001")));
+    EXPECT_EQ(inWarehouses(), (Figures{{"G00001 A", 12}}));
+    // Each receipt is a lot of its slip's number; the sale took 8 of the first: 10 - 8 = 2 and 10.
+    const Figures octoberLots{{"G00001 I00001", 2}, {"G00001 I00002", 10}};
+    EXPECT_EQ(byLot(), octoberLots);
+    // October closed again after its carry-forward reads its sale carried: the same figures.
+    closeMonth("", october, true);
+    EXPECT_EQ(closed(october), octoberClosed);
+
+    // November on top of October: 8 more at 150, 5 sold and paid (1,000 and 5% tax), 1 of them
+    // brought back.
+    //   opening 12 x 115 = 1,380; purchases 8 x 150 = 1,200; average (1,380 + 1,200) / 20 = 2,580 / 20 = 129.
+    //   closing 12 + 8 - 5 + 1 = 16 at 129.
+    receive(november.addDays(2), "G00001", 8, 150);
+    sell(november.addDays(9), "G00001", 5, 200, "I00002");
+    settle(november.addDays(9), 1050);
+    clerk.open("outpback").keys("{Alt+A}").fill("tradedate", day(november.addDays(14))).fill("ctmno", "C00001");
+    clerk.fill("stno", "A").keys("{F6}G00001{Enter}1{Enter}200{Enter}{F3}{Esc}");
+    closeMonth(month(october), november);
+    const std::map<QString, QString> novemberClosed{{"G00001", "16 @ 129"}};
+    EXPECT_EQ(closed(november), novemberClosed);
+    EXPECT_EQ(inWarehouses(), (Figures{{"G00001 A", 16}}));
+    // The sale took 5 of the second lot, 10 - 5 = 5; the return, typed without a slip, comes back into no lot.
+    const Figures novemberLots{{"G00001 ", 1}, {"G00001 I00001", 2}, {"G00001 I00002", 5}, {"G00001 I00003", 8}};
+    EXPECT_EQ(byLot(), novemberLots);
+
+    carryForward(november.lastOfMonth());
+    EXPECT_FALSE(firm.store.any(from(outp::table).where(outp::tradeno == "S00002")));
+    closeMonth(month(october), november, true);
+    EXPECT_EQ(closed(november), novemberClosed);
+    EXPECT_EQ(closed(october), octoberClosed);
+    EXPECT_EQ(byLot(), novemberLots);
+
+    // December: 6 sold, nothing bought. Closing 16 - 6 = 10 at November's 129.
+    sell(december.addDays(4), "G00001", 6, 200, "I00003");
+    closeMonth(month(november), december);
+    EXPECT_EQ(closed(december), (std::map<QString, QString>{{"G00001", "10 @ 129"}}));
+    EXPECT_EQ(inWarehouses(), (Figures{{"G00001 A", 10}}));
+    // 6 of the third lot: 8 - 6 = 2.
+    EXPECT_EQ(byLot(), (Figures{{"G00001 ", 1}, {"G00001 I00001", 2}, {"G00001 I00002", 5}, {"G00001 I00003", 2}}));
+}
+
+} // namespace
+} // namespace qnvex::app
