@@ -35,7 +35,9 @@ struct FirstQuarter : testing::Test {
             store.insert(goods::table, Row(goods::table)
                                            .set(goods::goodno, "G00001")
                                            .set(goods::goodname, "不鏽鋼螺絲")
-                                           .set(goods::unit, "支"));
+                                           .set(goods::unit, "支")
+                                           .set(goods::pointtype, 2)
+                                           .set(goods::pointqty, 2));
         });
         firm.prompter.answerWhenever("是否繼續", Answer::no);
     }
@@ -90,6 +92,8 @@ struct FirstQuarter : testing::Test {
         clerk.expect("結轉完畢").keys("{Alt+S}{Esc}");
     }
 
+    Decimal points() { return firm.store.value(ctm::pointqty, from(ctm::table).where(ctm::ctmno == "C00001")); }
+
     Figures inWarehouses() {
         Figures held;
         for (const Row& row : firm.store.fetch(from(dgoods::table)))
@@ -134,25 +138,33 @@ TEST_F(FirstQuarter, EveryMonthClosesAtTheFiguresWorkedByHandAcrossTwoCarryForwa
     closeMonth("", october, true);
     EXPECT_EQ(closed(october), octoberClosed);
 
-    // November on top of October: 8 more at 150, 5 sold and paid (1,000 and 5% tax), 1 of them
-    // brought back.
+    // Each unit sold earns 2 points: 8 x 2 = 16.
+    EXPECT_EQ(points(), 16);
+
+    // November on top of October: 8 more at 150, 5 sold and paid (1,000 and 5% tax), and 1 of October's carried
+    // slip brought back by its number.
     //   opening 12 x 115 = 1,380; purchases 8 x 150 = 1,200; average (1,380 + 1,200) / 20 = 2,580 / 20 = 129.
     //   closing 12 + 8 - 5 + 1 = 16 at 129.
+    // From November each unit earns 3.
+    transacted(firm.store, [&] { firm.store.update(goods::table, {{goods::pointqty, 3}}, goods::goodno == "G00001"); });
     receive(november.addDays(2), "G00001", 8, 150);
     sell(november.addDays(9), "G00001", 5, 200, "I00002");
     settle(november.addDays(9), 1050);
     clerk.open("outpback").keys("{Alt+A}").fill("tradedate", day(november.addDays(14))).fill("ctmno", "C00001");
-    clerk.fill("stno", "A").keys("{F6}G00001{Enter}1{Enter}200{Enter}{F3}{Esc}");
+    clerk.fill("stno", "A").fill("otradeno", "S00001").keys("{F6}G00001{Enter}1{Enter}200{Enter}{F3}{Esc}");
+    // Points: 16 + 5 x 3 = 31, less the 2 that October's slip earned for the unit returned: 29.
+    EXPECT_EQ(points(), 29);
     closeMonth(month(october), november);
     const std::map<QString, QString> novemberClosed{{"G00001", "16 @ 129"}};
     EXPECT_EQ(closed(november), novemberClosed);
     EXPECT_EQ(inWarehouses(), (Figures{{"G00001 A", 16}}));
-    // The sale took 5 of the second lot, 10 - 5 = 5; the return, typed without a slip, comes back into no lot.
-    const Figures novemberLots{{"G00001 ", 1}, {"G00001 I00001", 2}, {"G00001 I00002", 5}, {"G00001 I00003", 8}};
+    // The sale took 5 of the second lot, 10 - 5 = 5; the return goes back into its slip's lot, 2 + 1 = 3.
+    const Figures novemberLots{{"G00001 I00001", 3}, {"G00001 I00002", 5}, {"G00001 I00003", 8}};
     EXPECT_EQ(byLot(), novemberLots);
 
     carryForward(november.lastOfMonth());
     EXPECT_FALSE(firm.store.any(from(outp::table).where(outp::tradeno == "S00002")));
+    EXPECT_EQ(points(), 29);
     closeMonth(month(october), november, true);
     EXPECT_EQ(closed(november), novemberClosed);
     EXPECT_EQ(closed(october), octoberClosed);
@@ -164,7 +176,9 @@ TEST_F(FirstQuarter, EveryMonthClosesAtTheFiguresWorkedByHandAcrossTwoCarryForwa
     EXPECT_EQ(closed(december), (std::map<QString, QString>{{"G00001", "10 @ 129"}}));
     EXPECT_EQ(inWarehouses(), (Figures{{"G00001 A", 10}}));
     // 6 of the third lot: 8 - 6 = 2.
-    EXPECT_EQ(byLot(), (Figures{{"G00001 ", 1}, {"G00001 I00001", 2}, {"G00001 I00002", 5}, {"G00001 I00003", 2}}));
+    EXPECT_EQ(byLot(), (Figures{{"G00001 I00001", 3}, {"G00001 I00002", 5}, {"G00001 I00003", 2}}));
+    // 6 x 3 = 18 more points: 47.
+    EXPECT_EQ(points(), 47);
 }
 
 } // namespace
