@@ -5,12 +5,15 @@
 #include "app/forms.h"
 #include "core/settings/system.h"
 #include "schema/tables/bgoods.h"
+#include "schema/tables/company.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/dgoods.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/houtp.h"
 #include "schema/tables/mscost.h"
+#include "schema/tables/obrecp.h"
 #include "schema/tables/outp.h"
+#include "schema/tables/recpseq.h"
 #include "schema/tables/stock.h"
 #include "schema/tables/sup.h"
 #include "stockdocs/costing/month.h"
@@ -39,7 +42,49 @@ struct FirstQuarter : testing::Test {
                                            .set(goods::pointtype, 2)
                                            .set(goods::pointqty, 2));
         });
+        // The firm's company and its invoice books: October and November's, then December and January's.
+        transacted(store, [&] {
+            store.insert(company::table, Row(company::table)
+                                             .set(company::titleno, "T1")
+                                             .set(company::titlename, "小華商行")
+                                             .set(company::chkrpno, 1)
+                                             .set(company::recpform, 1));
+            for (const auto& [book, from, to, first] :
+                 {std::tuple{"B1", "10", "11", "40718201"}, {"B2", "12", "01", "40718301"}}) {
+                const int roc = firm.session.today().year() - 1912;
+                store.insert(recpseq::table,
+                             Row(recpseq::table)
+                                 .set(recpseq::tradeno, book)
+                                 .set(recpseq::titleno, "T1")
+                                 .set(recpseq::brecpmoth, QString::number(roc) + from)
+                                 .set(recpseq::erecpmoth, QString::number(QString(to) == "01" ? roc + 1 : roc) + to)
+                                 .set(recpseq::rphead3, "KT")
+                                 .set(recpseq::init3, first)
+                                 .set(recpseq::final3, QString::number(QString(first).toInt() + 49))
+                                 .set(recpseq::rphead2, "KD")
+                                 .set(recpseq::init2, first)
+                                 .set(recpseq::final2, QString::number(QString(first).toInt() + 49)));
+            }
+        });
         firm.prompter.answerWhenever("是否繼續", Answer::no);
+    }
+
+    /// Issues the invoices of every slip that has none from the book.
+    void issue(const QString& book) {
+        clerk.open("outptax").fill("tradeno", "").fill("tradeno_to", "").fill("recpseqno", book).click("prtbtn");
+        clerk.keys("{Esc}");
+    }
+
+    /// The invoice numbers of the slips, live or carried forward, as "S00001 KT40718201". The openings that a
+    /// carry-forward writes among the slips carry the points and are no sales.
+    QStringList invoices() {
+        QStringList numbers;
+        for (const Row& row : firm.store.fetch(from(outp::table).where(startsWith(outp::tradeno, "S"))))
+            numbers << row[outp::tradeno] + " " + row[outp::recpno];
+        for (const Row& row : firm.store.fetch(from(houtp::table).where(startsWith(houtp::tradeno, "S"))))
+            numbers << row[houtp::tradeno] + " " + row[houtp::recpno];
+        numbers.sort();
+        return numbers;
     }
 
     QString day(Date date) { return firm.session.format(date); }
@@ -124,6 +169,8 @@ TEST_F(FirstQuarter, EveryMonthClosesAtTheFiguresWorkedByHandAcrossTwoCarryForwa
     receive(october.addDays(11), "G00001", 10, 130);
     sell(october.addDays(19), "G00001", 8, 200, "I00001");
     settle(october.addDays(19), 1680);
+    issue("B1");
+    EXPECT_EQ(invoices(), QStringList{"S00001 KT40718201"});
     closeMonth("", october);
     const std::map<QString, QString> octoberClosed{{"G00001", "12 @ 115"}};
     EXPECT_EQ(closed(october), octoberClosed);
@@ -150,10 +197,26 @@ TEST_F(FirstQuarter, EveryMonthClosesAtTheFiguresWorkedByHandAcrossTwoCarryForwa
     receive(november.addDays(2), "G00001", 8, 150);
     sell(november.addDays(9), "G00001", 5, 200, "I00002");
     settle(november.addDays(9), 1050);
+    issue("B1");
     clerk.open("outpback").keys("{Alt+A}").fill("tradedate", day(november.addDays(14))).fill("ctmno", "C00001");
     clerk.fill("stno", "A").fill("otradeno", "S00001").keys("{F6}G00001{Enter}1{Enter}200{Enter}{F3}{Esc}");
     // Points: 16 + 5 x 3 = 31, less the 2 that October's slip earned for the unit returned: 29.
     EXPECT_EQ(points(), 29);
+    // Its allowance, brought in from the return: 1 x 200 and 5% tax, 210, off October's invoice.
+    clerk.open("obrecp").keys("{Alt+A}").fill("datadate", day(november.addDays(14))).fill("ctmno", "C00001");
+    clerk.keys("{Alt+R}{Enter}");
+    EXPECT_EQ(clerk.cell(0, "recpno"), "KT40718201");
+    clerk.keys("{F3}{Esc}");
+    EXPECT_EQ(firm.store.value(obrecp::tamount, from(obrecp::table)), 210);
+    // November's list of allowances shows it, once, against October's invoice.
+    clerk.open("pobrecp").fill("datadate", day(november)).fill("datadate_to", day(november.lastOfMonth()));
+    firm.outputs.clear();
+    clerk.keys("{Alt+V}");
+    ASSERT_EQ(firm.outputs.size(), 1u);
+    ASSERT_EQ(firm.outputs[0].report.rows.size(), 1u);
+    EXPECT_EQ(firm.outputs[0].report.rows[0].value("recpno").toText(), "KT40718201");
+    EXPECT_THAT(firm.outputs[0].texts(), testing::Contains("210"));
+    clerk.keys("{Esc}");
     closeMonth(month(october), november);
     const std::map<QString, QString> novemberClosed{{"G00001", "16 @ 129"}};
     EXPECT_EQ(closed(november), novemberClosed);
@@ -172,6 +235,8 @@ TEST_F(FirstQuarter, EveryMonthClosesAtTheFiguresWorkedByHandAcrossTwoCarryForwa
 
     // December: 6 sold, nothing bought. Closing 16 - 6 = 10 at November's 129.
     sell(december.addDays(4), "G00001", 6, 200, "I00003");
+    issue("B2");
+    EXPECT_EQ(invoices(), (QStringList{"S00001 KT40718201", "S00002 KT40718202", "S00003 KT40718301"}));
     closeMonth(month(november), december);
     EXPECT_EQ(closed(december), (std::map<QString, QString>{{"G00001", "10 @ 129"}}));
     EXPECT_EQ(inWarehouses(), (Figures{{"G00001 A", 10}}));
