@@ -1,10 +1,13 @@
-// A new firm's first three months at factory settings, typed through the forms by keys: goods received and sold,
-// a return, slips paid, each month closed, the first month carried forward and then the second on top of it. Every
-// month's closing is checked against figures worked out by hand before the story ran.
+// A new firm's first three months at factory settings, typed through the forms by keys: goods received into lots
+// and sold from them, slips paid and invoiced from the month's book, points earned at two rates, a carried slip's unit
+// brought back and allowed off its invoice, goods placed, sold and returned at a counter, each month closed, the first
+// month carried forward and then the second on top of it. Every figure is checked against what was worked out by
+// hand before the story ran.
 
 #include "app/forms.h"
 #include "core/settings/system.h"
 #include "schema/tables/bgoods.h"
+#include "schema/tables/cgoods.h"
 #include "schema/tables/company.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/dgoods.h"
@@ -35,6 +38,7 @@ struct FirstQuarter : testing::Test {
             store.insert(stock::table, Row(stock::table).set(stock::stno, "A").set(stock::stname, "總倉"));
             store.insert(sup::table, Row(sup::table).set(sup::supno, "V00001").set(sup::supname, "永豐五金"));
             store.insert(ctm::table, Row(ctm::table).set(ctm::ctmno, "C00001").set(ctm::ctmname, "大安水電行"));
+            store.insert(ctm::table, Row(ctm::table).set(ctm::ctmno, "C00002").set(ctm::ctmname, "遠東百貨"));
             store.insert(goods::table, Row(goods::table)
                                            .set(goods::goodno, "G00001")
                                            .set(goods::goodname, "不鏽鋼螺絲")
@@ -139,6 +143,15 @@ struct FirstQuarter : testing::Test {
 
     Decimal points() { return firm.store.value(ctm::pointqty, from(ctm::table).where(ctm::ctmno == "C00001")); }
 
+    /// What stands at the department store's counter, by goods and lot.
+    Figures atCounter() {
+        Figures held;
+        for (const Row& row : firm.store.fetch(from(cgoods::table).where(cgoods::ctmno == "C00002")))
+            if (!row[cgoods::tradeqty].isZero())
+                held[row[cgoods::goodno]] += row[cgoods::tradeqty];
+        return held;
+    }
+
     Figures inWarehouses() {
         Figures held;
         for (const Row& row : firm.store.fetch(from(dgoods::table)))
@@ -233,15 +246,31 @@ TEST_F(FirstQuarter, EveryMonthClosesAtTheFiguresWorkedByHandAcrossTwoCarryForwa
     EXPECT_EQ(closed(october), octoberClosed);
     EXPECT_EQ(byLot(), novemberLots);
 
-    // December: 6 sold, nothing bought. Closing 16 - 6 = 10 at November's 129.
+    // December: 6 sold from the warehouse and 2 at the counter, nothing bought. At factory settings the closing
+    // counts no counter document (寄售 is not ticked among what it includes), so the placement never leaves its
+    // quantity and the counter's sale is not one of its sales: 16 - 6 = 10 at November's 129.
     sell(december.addDays(4), "G00001", 6, 200, "I00003");
+    // 3 of the first lot placed at the department store's counter; 2 sold there, taken from that lot, and 1 brought
+    // back with no lot typed, into the lot it was placed from. Counter 3 - 2 - 1 = 0; warehouse 16 - 6 - 3 + 1 = 8.
+    clerk.open("cabinet").keys("{Alt+A}").fill("datadate", day(december.addDays(1))).fill("stno", "A");
+    clerk.fill("ctmno", "C00002").keys("{F6}").fill("goodno", "G00001").fill("tradeqty", "3");
+    clerk.clickCell(0, "lotno").keys("I00001{Enter}{F3}{Esc}");
+    EXPECT_EQ(atCounter(), (Figures{{"G00001", 3}}));
+    clerk.open("upoi").keys("{Alt+A}").fill("tradedate", day(december.addDays(9))).fill("ctmno", "C00002");
+    clerk.keys("{F6}").fill("goodno", "G00001").fill("tradeqty", "2").keys("{F3}{Esc}");
+    EXPECT_EQ(atCounter(), (Figures{{"G00001", 1}}));
+    clerk.open("upob").keys("{Alt+A}").fill("tradedate", day(december.addDays(14))).fill("stno", "A");
+    clerk.fill("ctmno", "C00002").keys("{F6}").fill("goodno", "G00001").fill("tradeqty", "1").keys("{F3}{Esc}");
+    EXPECT_EQ(atCounter(), Figures{});
+    // The counter's sale is a slip of its own, S00004, invoiced with December's.
     issue("B2");
-    EXPECT_EQ(invoices(), (QStringList{"S00001 KT40718201", "S00002 KT40718202", "S00003 KT40718301"}));
+    EXPECT_EQ(invoices(),
+              (QStringList{"S00001 KT40718201", "S00002 KT40718202", "S00003 KT40718301", "S00004 KT40718302"}));
     closeMonth(month(november), december);
     EXPECT_EQ(closed(december), (std::map<QString, QString>{{"G00001", "10 @ 129"}}));
-    EXPECT_EQ(inWarehouses(), (Figures{{"G00001 A", 10}}));
-    // 6 of the third lot: 8 - 6 = 2.
-    EXPECT_EQ(byLot(), (Figures{{"G00001 I00001", 3}, {"G00001 I00002", 5}, {"G00001 I00003", 2}}));
+    EXPECT_EQ(inWarehouses(), (Figures{{"G00001 A", 8}}));
+    // 6 of the third lot, 8 - 6 = 2; the first lot 3 - 3 + 1 = 1.
+    EXPECT_EQ(byLot(), (Figures{{"G00001 I00001", 1}, {"G00001 I00002", 5}, {"G00001 I00003", 2}}));
     // 6 x 3 = 18 more points: 47.
     EXPECT_EQ(points(), 47);
 }
