@@ -12,7 +12,9 @@
 #include "schema/tables/ctm.h"
 #include "schema/tables/dgoods.h"
 #include "schema/tables/goods.h"
+#include "schema/tables/hinp.h"
 #include "schema/tables/houtp.h"
+#include "schema/tables/incosti.h"
 #include "schema/tables/mscost.h"
 #include "schema/tables/obrecp.h"
 #include "schema/tables/outp.h"
@@ -93,9 +95,11 @@ struct FirstQuarter : testing::Test {
 
     QString day(Date date) { return firm.session.format(date); }
 
-    /// A receipt into warehouse A of the day, one line of goods, quantity and price.
-    void receive(Date date, const QString& goods, int quantity, int price) {
+    /// A receipt into warehouse A of the day, one line of goods, quantity and price, under its bill of lading.
+    void receive(Date date, const QString& goods, int quantity, int price, const QString& lading = {}) {
         clerk.open("input").keys("{Alt+A}").fill("tradedate", day(date)).fill("supno", "V00001").fill("stno", "A");
+        if (!lading.isEmpty())
+            clerk.fill("sgateno", lading);
         clerk.keys(QString("{F6}%1{Enter}%2{Enter}%3{Enter}{F3}{Esc}").arg(goods).arg(quantity).arg(price));
     }
 
@@ -111,6 +115,17 @@ struct FirstQuarter : testing::Test {
         clerk.open("cashin").keys("{Alt+A}").fill("datadate", day(date)).fill("ctmno", "C00001").keys("{Alt+B}");
         const QString paid = QString::number(cash);
         clerk.fill("cashpay", paid).clickCell(0, "tpay").fill("tpay", paid).keys("{F3}{Esc}");
+    }
+
+    /// A payment that settles the supplier's slips, each in full, by the amounts brought in.
+    void pay(Date date, const QStringList& amounts) {
+        clerk.open("cashout").keys("{Alt+A}").fill("datadate", day(date)).fill("supno", "V00001").keys("{Alt+B}");
+        int total = 0;
+        for (int line = 0; line < amounts.size(); ++line) {
+            clerk.clickCell(line, "tpay").fill("tpay", amounts[line]);
+            total += amounts[line].toInt();
+        }
+        clerk.fill("cashpay", QString::number(total)).keys("{F3}{Esc}");
     }
 
     /// Closes the month of the first day on top of the previous one, as the month-end form is typed.
@@ -175,26 +190,34 @@ TEST_F(FirstQuarter, EveryMonthClosesAtTheFiguresWorkedByHandAcrossTwoCarryForwa
     const int year = firm.session.today().year() - 1;
     const Date october(year, 10, 1), november(year, 11, 1), december(year, 12, 1);
 
-    // October. 10 at 100 and 10 at 130 received, 8 sold at 200 and paid in cash, so that the sale is carried
-    // forward while the receipts, owed to the supplier, stay live.
-    //   average (10 x 100 + 10 x 130) / 20 = 2,300 / 20 = 115; closing 20 - 8 = 12 at 115.
+    // October. 10 at 100 and 10 at 130 received, the second landed at 140; 8 sold at 200. Everything is paid, so
+    // that all of it is carried forward.
+    //   average (10 x 100 + 10 x 140) / 20 = 2,400 / 20 = 120; closing 20 - 8 = 12 at 120.
     receive(october.addDays(4), "G00001", 10, 100);
-    receive(october.addDays(11), "G00001", 10, 130);
+    receive(october.addDays(11), "G00001", 10, 130, "BL1");
+    // The second came with 100 of freight, spread by amount over its one line: 130 + 100 / 10 = 140 a unit.
+    clerk.open("incost").keys("{Alt+A}").fill("sgateno", "BL1").fill("costtype", "2").fill("freight", "100");
+    clerk.keys("{Alt+I}{Alt+S}{Esc}");
+    EXPECT_EQ(firm.store.value(incosti::unitcost, from(incosti::table)), 140);
     sell(october.addDays(19), "G00001", 8, 200, "I00001");
     settle(october.addDays(19), 1680);
+    // Both receipts paid, 1,000 and 1,300 with 5% tax, so that they are carried forward with the sale.
+    pay(october.addDays(19), {"1050", "1365"});
     issue("B1");
     EXPECT_EQ(invoices(), QStringList{"S00001 KT40718201"});
     closeMonth("", october);
-    const std::map<QString, QString> octoberClosed{{"G00001", "12 @ 115"}};
+    const std::map<QString, QString> octoberClosed{{"G00001", "12 @ 120"}};
     EXPECT_EQ(closed(october), octoberClosed);
 
     carryForward(october.lastOfMonth());
     EXPECT_TRUE(firm.store.any(from(houtp::table).where(houtp::tradeno == "S00001")));
+    EXPECT_TRUE(firm.store.any(from(hinp::table).where(hinp::tradeno == "I00002")));
     EXPECT_EQ(inWarehouses(), (Figures{{"G00001 A", 12}}));
     // Each receipt is a lot of its slip's number; the sale took 8 of the first: 10 - 8 = 2 and 10.
     const Figures octoberLots{{"G00001 I00001", 2}, {"G00001 I00002", 10}};
     EXPECT_EQ(byLot(), octoberLots);
-    // October closed again after its carry-forward reads its sale carried: the same figures.
+    // October closed again after its carry-forward reads its receipts, their landed cost and its sale carried: the
+    // same figures.
     closeMonth("", october, true);
     EXPECT_EQ(closed(october), octoberClosed);
 
@@ -203,8 +226,9 @@ TEST_F(FirstQuarter, EveryMonthClosesAtTheFiguresWorkedByHandAcrossTwoCarryForwa
 
     // November on top of October: 8 more at 150, 5 sold and paid (1,000 and 5% tax), and 1 of October's carried
     // slip brought back by its number.
-    //   opening 12 x 115 = 1,380; purchases 8 x 150 = 1,200; average (1,380 + 1,200) / 20 = 2,580 / 20 = 129.
-    //   closing 12 + 8 - 5 + 1 = 16 at 129.
+    // The receipt stays live, owed to the supplier.
+    //   opening 12 x 120 = 1,440; purchases 8 x 150 = 1,200; average (1,440 + 1,200) / 20 = 2,640 / 20 = 132.
+    //   closing 12 + 8 - 5 + 1 = 16 at 132.
     // From November each unit earns 3.
     transacted(firm.store, [&] { firm.store.update(goods::table, {{goods::pointqty, 3}}, goods::goodno == "G00001"); });
     receive(november.addDays(2), "G00001", 8, 150);
@@ -231,7 +255,7 @@ TEST_F(FirstQuarter, EveryMonthClosesAtTheFiguresWorkedByHandAcrossTwoCarryForwa
     EXPECT_THAT(firm.outputs[0].texts(), testing::Contains("210"));
     clerk.keys("{Esc}");
     closeMonth(month(october), november);
-    const std::map<QString, QString> novemberClosed{{"G00001", "16 @ 129"}};
+    const std::map<QString, QString> novemberClosed{{"G00001", "16 @ 132"}};
     EXPECT_EQ(closed(november), novemberClosed);
     EXPECT_EQ(inWarehouses(), (Figures{{"G00001 A", 16}}));
     // The sale took 5 of the second lot, 10 - 5 = 5; the return goes back into its slip's lot, 2 + 1 = 3.
@@ -248,7 +272,7 @@ TEST_F(FirstQuarter, EveryMonthClosesAtTheFiguresWorkedByHandAcrossTwoCarryForwa
 
     // December: 6 sold from the warehouse and 2 at the counter, nothing bought. At factory settings the closing
     // counts no counter document (寄售 is not ticked among what it includes), so the placement never leaves its
-    // quantity and the counter's sale is not one of its sales: 16 - 6 = 10 at November's 129.
+    // quantity and the counter's sale is not one of its sales: 16 - 6 = 10 at November's 132.
     sell(december.addDays(4), "G00001", 6, 200, "I00003");
     // 3 of the first lot placed at the department store's counter; 2 sold there, taken from that lot, and 1 brought
     // back with no lot typed, into the lot it was placed from. Counter 3 - 2 - 1 = 0; warehouse 16 - 6 - 3 + 1 = 8.
@@ -267,7 +291,7 @@ TEST_F(FirstQuarter, EveryMonthClosesAtTheFiguresWorkedByHandAcrossTwoCarryForwa
     EXPECT_EQ(invoices(),
               (QStringList{"S00001 KT40718201", "S00002 KT40718202", "S00003 KT40718301", "S00004 KT40718302"}));
     closeMonth(month(november), december);
-    EXPECT_EQ(closed(december), (std::map<QString, QString>{{"G00001", "10 @ 129"}}));
+    EXPECT_EQ(closed(december), (std::map<QString, QString>{{"G00001", "10 @ 132"}}));
     EXPECT_EQ(inWarehouses(), (Figures{{"G00001 A", 8}}));
     // 6 of the third lot, 8 - 6 = 2; the first lot 3 - 3 + 1 = 1.
     EXPECT_EQ(byLot(), (Figures{{"G00001 I00001", 1}, {"G00001 I00002", 5}, {"G00001 I00003", 2}}));
