@@ -1,8 +1,9 @@
 // A new firm's first three months at factory settings, typed through the forms by keys: goods received into lots
 // and sold from them, slips paid and invoiced from the month's book, points earned at two rates, a carried slip's unit
-// brought back and allowed off its invoice, goods placed, sold and returned at a counter, each month closed, the first
-// month carried forward and then the second on top of it. Every figure is checked against what was worked out by
-// hand before the story ran.
+// brought back and allowed off its invoice, goods placed, sold and returned at a counter, a serial-numbered unit sold,
+// returned by its serial and sold again, a receipt landed by its cost sheet, each month closed, the first month carried
+// forward and then the second on top of it. Every figure is checked against what was worked out by hand before the
+// story ran.
 
 #include "app/forms.h"
 #include "core/settings/system.h"
@@ -18,6 +19,7 @@
 #include "schema/tables/mscost.h"
 #include "schema/tables/obrecp.h"
 #include "schema/tables/outp.h"
+#include "schema/tables/pdsn.h"
 #include "schema/tables/recpseq.h"
 #include "schema/tables/stock.h"
 #include "schema/tables/sup.h"
@@ -47,6 +49,9 @@ struct FirstQuarter : testing::Test {
                                            .set(goods::unit, "支")
                                            .set(goods::pointtype, 2)
                                            .set(goods::pointqty, 2));
+            store.insert(
+                goods::table,
+                Row(goods::table).set(goods::goodno, "G00002").set(goods::goodname, "除濕機").set(goods::unit, "台"));
         });
         // The firm's company and its invoice books: October and November's, then December and January's.
         transacted(store, [&] {
@@ -167,6 +172,12 @@ struct FirstQuarter : testing::Test {
         return held;
     }
 
+    /// Which slip last moved the serial number, and to whom.
+    QString serialHeldBy(const QString& serial) {
+        const auto row = firm.store.first(from(pdsn::table).where(pdsn::sno == serial));
+        return row ? (*row)[pdsn::otradeno] + " " + (*row)[pdsn::ctmno] : QString();
+    }
+
     Figures inWarehouses() {
         Figures held;
         for (const Row& row : firm.store.fetch(from(dgoods::table)))
@@ -254,12 +265,29 @@ TEST_F(FirstQuarter, EveryMonthClosesAtTheFiguresWorkedByHandAcrossTwoCarryForwa
     EXPECT_EQ(firm.outputs[0].report.rows[0].value("recpno").toText(), "KT40718201");
     EXPECT_THAT(firm.outputs[0].texts(), testing::Contains("210"));
     clerk.keys("{Esc}");
+
+    // Two dehumidifiers received by serial number, SN-002 sold, brought back by its slip's number through the serial
+    // window, and (in December) sold again.
+    clerk.open("input").keys("{Alt+A}").fill("tradedate", day(november.addDays(15))).fill("supno", "V00001");
+    clerk.fill("stno", "A").keys("{F6}G00002{Enter}2{Enter}5000{Enter}{F3}");
+    clerk.keys("{Alt+3}SN-001{Enter}SN-002{Enter}{F3}{Esc}");
+    clerk.open("output").keys("{Alt+A}").fill("tradedate", day(november.addDays(19))).fill("ctmno", "C00001");
+    clerk.fill("stno", "A").keys("{F6}G00002{Enter}1{Enter}8000{Enter}{F3}");
+    clerk.keys("{Alt+3}SN-002{Enter}{F3}{Esc}");
+    EXPECT_EQ(serialHeldBy("SN-002"), "S00003 C00001");
+    issue("B1");
+    clerk.open("outpback").keys("{Alt+A}").fill("tradedate", day(november.addDays(24))).fill("ctmno", "C00001");
+    clerk.fill("stno", "A").fill("otradeno", "S00003").keys("{F6}G00002{Enter}1{Enter}{F3}");
+    clerk.keys("{Alt+3}SN-002{Enter}{F3}{Esc}");
+    EXPECT_EQ(serialHeldBy("SN-002"), "R00002 C00001");
+
+    // G00002: 2 bought at 5,000, 1 sold and 1 back: 2 at 5,000.
     closeMonth(month(october), november);
-    const std::map<QString, QString> novemberClosed{{"G00001", "16 @ 132"}};
+    const std::map<QString, QString> novemberClosed{{"G00001", "16 @ 132"}, {"G00002", "2 @ 5000"}};
     EXPECT_EQ(closed(november), novemberClosed);
-    EXPECT_EQ(inWarehouses(), (Figures{{"G00001 A", 16}}));
+    EXPECT_EQ(inWarehouses(), (Figures{{"G00001 A", 16}, {"G00002 A", 2}}));
     // The sale took 5 of the second lot, 10 - 5 = 5; the return goes back into its slip's lot, 2 + 1 = 3.
-    const Figures novemberLots{{"G00001 I00001", 3}, {"G00001 I00002", 5}, {"G00001 I00003", 8}};
+    const Figures novemberLots{{"G00001 I00001", 3}, {"G00001 I00002", 5}, {"G00001 I00003", 8}, {"G00002 I00004", 2}};
     EXPECT_EQ(byLot(), novemberLots);
 
     carryForward(november.lastOfMonth());
@@ -274,6 +302,10 @@ TEST_F(FirstQuarter, EveryMonthClosesAtTheFiguresWorkedByHandAcrossTwoCarryForwa
     // counts no counter document (寄售 is not ticked among what it includes), so the placement never leaves its
     // quantity and the counter's sale is not one of its sales: 16 - 6 = 10 at November's 132.
     sell(december.addDays(4), "G00001", 6, 200, "I00003");
+    clerk.open("output").keys("{Alt+A}").fill("tradedate", day(december.addDays(5))).fill("ctmno", "C00002");
+    clerk.fill("stno", "A").keys("{F6}G00002{Enter}1{Enter}8000{Enter}{F3}");
+    clerk.keys("{Alt+3}SN-002{Enter}{F3}{Esc}");
+    EXPECT_EQ(serialHeldBy("SN-002"), "S00005 C00002");
     // 3 of the first lot placed at the department store's counter; 2 sold there, taken from that lot, and 1 brought
     // back with no lot typed, into the lot it was placed from. Counter 3 - 2 - 1 = 0; warehouse 16 - 6 - 3 + 1 = 8.
     clerk.open("cabinet").keys("{Alt+A}").fill("datadate", day(december.addDays(1))).fill("stno", "A");
@@ -286,15 +318,16 @@ TEST_F(FirstQuarter, EveryMonthClosesAtTheFiguresWorkedByHandAcrossTwoCarryForwa
     clerk.open("upob").keys("{Alt+A}").fill("tradedate", day(december.addDays(14))).fill("stno", "A");
     clerk.fill("ctmno", "C00002").keys("{F6}").fill("goodno", "G00001").fill("tradeqty", "1").keys("{F3}{Esc}");
     EXPECT_EQ(atCounter(), Figures{});
-    // The counter's sale is a slip of its own, S00004, invoiced with December's.
+    // The counter's sale is a slip of its own, S00006, invoiced with December's.
     issue("B2");
-    EXPECT_EQ(invoices(),
-              (QStringList{"S00001 KT40718201", "S00002 KT40718202", "S00003 KT40718301", "S00004 KT40718302"}));
+    EXPECT_EQ(invoices(), (QStringList{"S00001 KT40718201", "S00002 KT40718202", "S00003 KT40718203",
+                                       "S00004 KT40718301", "S00005 KT40718302", "S00006 KT40718303"}));
     closeMonth(month(november), december);
-    EXPECT_EQ(closed(december), (std::map<QString, QString>{{"G00001", "10 @ 132"}}));
-    EXPECT_EQ(inWarehouses(), (Figures{{"G00001 A", 8}}));
+    EXPECT_EQ(closed(december), (std::map<QString, QString>{{"G00001", "10 @ 132"}, {"G00002", "1 @ 5000"}}));
+    EXPECT_EQ(inWarehouses(), (Figures{{"G00001 A", 8}, {"G00002 A", 1}}));
     // 6 of the third lot, 8 - 6 = 2; the first lot 3 - 3 + 1 = 1.
-    EXPECT_EQ(byLot(), (Figures{{"G00001 I00001", 1}, {"G00001 I00002", 5}, {"G00001 I00003", 2}}));
+    EXPECT_EQ(byLot(),
+              (Figures{{"G00001 I00001", 1}, {"G00001 I00002", 5}, {"G00001 I00003", 2}, {"G00002 I00004", 1}}));
     // 6 x 3 = 18 more points: 47.
     EXPECT_EQ(points(), 47);
 }
