@@ -236,8 +236,7 @@ TEST_F(FirstQuarter, EveryMonthClosesAtTheFiguresWorkedByHandAcrossTwoCarryForwa
     EXPECT_EQ(points(), 16);
 
     // November on top of October: 8 more at 150, 5 sold and paid (1,000 and 5% tax), and 1 of October's carried
-    // slip brought back by its number.
-    // The receipt stays live, owed to the supplier.
+    // slip brought back by its number. The receipt stays live, owed to the supplier.
     //   opening 12 x 120 = 1,440; purchases 8 x 150 = 1,200; average (1,440 + 1,200) / 20 = 2,640 / 20 = 132.
     //   closing 12 + 8 - 5 + 1 = 16 at 132.
     // From November each unit earns 3.
