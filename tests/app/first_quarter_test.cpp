@@ -25,6 +25,7 @@
 #include "schema/tables/sup.h"
 #include "stockdocs/costing/month.h"
 #include "support/clerk.h"
+#include "support/report_clerk.h"
 #include "support/transacted.h"
 
 #include <gmock/gmock.h>
@@ -276,7 +277,7 @@ TEST_F(FirstQuarter, EveryMonthClosesAtTheFiguresWorkedByHandAcrossTwoCarryForwa
     EXPECT_EQ(serialHeldBy("SN-002"), "S00003 C00001");
     issue("B1");
     clerk.open("outpback").keys("{Alt+A}").fill("tradedate", day(november.addDays(24))).fill("ctmno", "C00001");
-    clerk.fill("stno", "A").fill("otradeno", "S00003").keys("{F6}G00002{Enter}1{Enter}{F3}");
+    clerk.fill("stno", "A").fill("otradeno", "S00003").keys("{F6}G00002{Enter}1{Enter}8000{Enter}{F3}");
     clerk.keys("{Alt+3}SN-002{Enter}{F3}{Esc}");
     EXPECT_EQ(serialHeldBy("SN-002"), "R00002 C00001");
 
@@ -309,7 +310,7 @@ TEST_F(FirstQuarter, EveryMonthClosesAtTheFiguresWorkedByHandAcrossTwoCarryForwa
     // back with no lot typed, into the lot it was placed from. Counter 3 - 2 - 1 = 0; warehouse 16 - 6 - 3 + 1 = 8.
     clerk.open("cabinet").keys("{Alt+A}").fill("datadate", day(december.addDays(1))).fill("stno", "A");
     clerk.fill("ctmno", "C00002").keys("{F6}").fill("goodno", "G00001").fill("tradeqty", "3");
-    clerk.clickCell(0, "lotno").keys("I00001{Enter}{F3}{Esc}");
+    clerk.fill("saleprice", "250").clickCell(0, "lotno").keys("I00001{Enter}{F3}{Esc}");
     EXPECT_EQ(atCounter(), (Figures{{"G00001", 3}}));
     clerk.open("upoi").keys("{Alt+A}").fill("tradedate", day(december.addDays(9))).fill("ctmno", "C00002");
     clerk.keys("{F6}").fill("goodno", "G00001").fill("tradeqty", "2").keys("{F3}{Esc}");
@@ -329,6 +330,21 @@ TEST_F(FirstQuarter, EveryMonthClosesAtTheFiguresWorkedByHandAcrossTwoCarryForwa
               (Figures{{"G00001 I00001", 1}, {"G00001 I00002", 5}, {"G00001 I00003", 2}, {"G00002 I00004", 1}}));
     // 6 x 3 = 18 more points: 47.
     EXPECT_EQ(points(), 47);
+
+    // The quarter's invoices, live and carried, each at its amount and 5% tax: 8 x 200, 5 x 200, 8,000, 6 x 200,
+    // 8,000 and the counter's 2 x 250. The allowance lowers October's by 200 and 10; the return of the
+    // dehumidifier, which no allowance stands for, lowers its invoice by the whole 8,000 and 400.
+    const QString allowance = firm.store.value(obrecp::billno, from(obrecp::table));
+    clerk.open("poutrecp2").fill("tradedate", day(october)).fill("tradedate_to", day(december.lastOfMonth()));
+    firm.outputs.clear();
+    clerk.keys("{Alt+V}");
+    ASSERT_EQ(firm.outputs.size(), 1u);
+    EXPECT_THAT(listed(firm.outputs[0].report.rows, {"rowkind", "recpno", "docno", "amount", "tax"}),
+                testing::ElementsAre("1 KT40718201 S00001 1600 80", "1 KT40718202 S00002 1000 50",
+                                     "1 KT40718203 S00003 8000 400", "1 KT40718301 S00004 1200 60",
+                                     "1 KT40718302 S00005 8000 400", "1 KT40718303 S00006 500 25",
+                                     "2 KT40718201 " + allowance + " -200 -10", "3 KT40718203 R00002 -8000 -400"));
+    clerk.keys("{Esc}");
 }
 
 } // namespace
