@@ -150,6 +150,27 @@ TEST_F(Server, OrdersEachCharacterAsTheFileDoes) {
     EXPECT_EQ(distinct[0].at(0).toDecimal(), 63'490);
 }
 
+// The least and the greatest of texts are those of the file too, where the server's collation would put the letters by
+// the alphabet before their case.
+TEST_F(Server, GivesTheLeastAndGreatestTextAsTheFileDoes) {
+    Store file = withTables();
+    for (Store* each : {&file, &store})
+        fill(*each, slip::table,
+             {{"1", "a", "g"}, {"2", "B", "g"}, {"3", "退", "g"}, {"4", "Z", "h"}, {"5", "b", "h"}});
+    const Term name(slip::name);
+    const auto extremes = [&](Store& on) {
+        QStringList found;
+        on.forEach(from(slip::table)
+                       .select({slip::group, {slip::name, sql::min(name)}, {slip::rem, sql::max(name)}})
+                       .groupBy({slip::group})
+                       .orderBy({slip::group}),
+                   [&](const Row& row) { found << row[slip::name] + "-" + row[slip::rem]; });
+        return found.join(" ");
+    };
+    EXPECT_EQ(extremes(file), "B-退 Z-b");
+    EXPECT_EQ(extremes(store), extremes(file));
+}
+
 TEST_F(Server, UndoesOnlyTheInnerLevelThatFailed) {
     Transaction outer(store);
     fill(store, slip::table, {{"A"}});

@@ -47,6 +47,8 @@ constexpr Dialect postgres{
     .textOrder = "CREATE COLLATION IF NOT EXISTS qnvex_text (provider = icu, locale = 'zh-u-co-big5han')",
     .makeInTextOrder = makePostgresInBig5,
     .inTextOrder = "qnvex_order({0})",
+    .leastText = "qnvex_least({0})",
+    .greatestText = "qnvex_greatest({0})",
     .textOrderName = "qnvex_text",
     .textOrderOf =
         "SELECT '\"' || co.collname || '\"' FROM pg_attribute a JOIN pg_collation co ON co.oid = a.attcollation"

@@ -31,6 +31,8 @@ struct Dialect {
     /// Makes the function of `inTextOrder`, unless it is there. Null where there is none.
     const std::string& (*makeInTextOrder)();
     std::string_view inTextOrder;   // {0}: a text, as it orders in Big5; empty where the server's own order stands
+    std::string_view leastText;     // {0}: the least of texts in that order; empty where min() gives it
+    std::string_view greatestText;  // {0}: the greatest
     std::string_view textOrderName; // in the words of `text` and `memo`
     std::string_view textOrderOf;   // the name of a column's order, from the table's name and the column's
     std::string_view text;          // {0}: the width, {1}: the order
