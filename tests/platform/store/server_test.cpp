@@ -251,6 +251,25 @@ TEST_F(Server, SendsNothingForAReadingOrALevelThatSendsNothing) {
     EXPECT_THAT([&] { store.count(from(slip::table)); }, failsAs(Reason::locked));
 }
 
+// A save asks whether a table is there, which stays so once it is: nothing is dropped.
+TEST_F(Server, AsksTheCatalogOfATableThatIsThereOnce) {
+    Store other = connect();
+    const std::string self = runOnServer(store, "SELECT pg_backend_pid()")[0].at(0).toText().toStdString();
+    const auto asksTheCatalog = [&](const Name& table) {
+        runOnServer(store, "SELECT 1 AS marked");
+        const bool found = store.hasTable(table);
+        const QString sent =
+            runOnServer(other, "SELECT query FROM pg_stat_activity WHERE pid = " + self)[0].at(0).toText();
+        return std::pair{found, sent.contains("pg_tables")};
+    };
+    EXPECT_EQ(asksTheCatalog(slip::table.name), std::pair(true, true));
+    EXPECT_EQ(asksTheCatalog(slip::table.name), std::pair(true, false));
+    // One that is not there may be made by another workstation meanwhile.
+    EXPECT_EQ(asksTheCatalog("hslip"), std::pair(false, true));
+    runOnServer(other, "CREATE TABLE hslip (a integer)");
+    EXPECT_EQ(asksTheCatalog("hslip"), std::pair(true, true));
+}
+
 TEST_F(Server, ReportsARefusedCommitAndStoresNothing) {
     runOnServer(store, "ALTER TABLE slip ADD UNIQUE (name) DEFERRABLE INITIALLY DEFERRED");
     Transaction transaction(store);

@@ -127,6 +127,7 @@ private:
     std::unordered_set<std::string> sentOnce_;
     std::unordered_map<std::string, std::unique_ptr<QSqlQuery>> kept_;
     std::unique_ptr<QSqlQuery> last_;
+    std::set<QString> tablesFound_;
 };
 
 } // namespace qnvex
