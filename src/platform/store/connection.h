@@ -18,7 +18,6 @@ namespace qnvex {
 ///     text GLOB ?                              * is any characters, ? any one, [c] the character c
 ///     /*big5*/(text)                           the text as it orders by its Big5 codes, to order by and compare
 ///                                              with a bound; characters that Big5 lacks after all others
-///     /*big5*/min(text), /*big5*/max(text)     the least and the greatest of texts in that order
 ///     COLLATE big5, COLLATE binary, LIMIT ?, and databaseMark() before a table's name
 class Connection {
 public:

@@ -251,12 +251,13 @@ TEST_F(Server, SendsNothingForAReadingOrALevelThatSendsNothing) {
     EXPECT_THAT([&] { store.count(from(slip::table)); }, failsAs(Reason::locked));
 }
 
-// A save asks whether a table is there, which stays so once it is: nothing is dropped.
+// A save asks whether a table is there, which stays so once it is, unless the server was told otherwise in its own
+// words.
 TEST_F(Server, AsksTheCatalogOfATableThatIsThereOnce) {
     Store other = connect();
     const std::string self = runOnServer(store, "SELECT pg_backend_pid()")[0].at(0).toText().toStdString();
     const auto asksTheCatalog = [&](const Name& table) {
-        runOnServer(store, "SELECT 1 AS marked");
+        store.count(from(slip::table));
         const bool found = store.hasTable(table);
         const QString sent =
             runOnServer(other, "SELECT query FROM pg_stat_activity WHERE pid = " + self)[0].at(0).toText();
@@ -268,6 +269,31 @@ TEST_F(Server, AsksTheCatalogOfATableThatIsThereOnce) {
     EXPECT_EQ(asksTheCatalog("hslip"), std::pair(false, true));
     runOnServer(other, "CREATE TABLE hslip (a integer)");
     EXPECT_EQ(asksTheCatalog("hslip"), std::pair(true, true));
+    runOnServer(store, "DROP TABLE hslip");
+    EXPECT_EQ(asksTheCatalog("hslip"), std::pair(false, true));
+}
+
+// Each statement goes alone, with no savepoint of the driver's around it; a level undoes what failed within it, and a
+// statement that fails outside any level ends the transaction, whose commit then says so.
+TEST_F(Server, SendsEachStatementAloneAndAFailureOutsideALevelEndsTheTransaction) {
+    Store other = connect();
+    const std::string self = runOnServer(store, "SELECT pg_backend_pid()")[0].at(0).toText().toStdString();
+    Transaction transaction(store);
+    for (const char* name : {"A", "B", "C"})
+        fill(store, slip::table, {{name}});
+    const QString sent = runOnServer(other, "SELECT query FROM pg_stat_activity WHERE pid = " + self)[0].at(0).toText();
+    EXPECT_THAT(sent.toStdString(), testing::StartsWith("EXECUTE"));
+    EXPECT_THAT(sent.toStdString(), testing::Not(testing::HasSubstr("SAVEPOINT")));
+    {
+        const Transaction level(store);
+        EXPECT_THAT([&] { fill(store, slip::table, {{"A"}}); }, failsAs(Reason::duplicate));
+    }
+    fill(store, slip::table, {{"D"}});
+    EXPECT_THAT([&] { fill(store, slip::table, {{"A"}}); }, failsAs(Reason::duplicate));
+    EXPECT_THROW(transaction.commit(), StoreError);
+    EXPECT_EQ(stored(), "");
+    fill(store, slip::table, {{"E"}});
+    EXPECT_EQ(stored(), "E");
 }
 
 TEST_F(Server, ReportsARefusedCommitAndStoresNothing) {

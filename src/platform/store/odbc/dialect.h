@@ -49,6 +49,9 @@ struct Dialect {
     std::string_view release;   // empty where there is no such thing
     std::string_view rollBackTo;
     std::string_view stillInTransaction; // gives a row unless an error has undone all of it
+    // Part of the words of a refusal from a transaction in which a statement failed, which takes nothing until it is
+    // undone to a savepoint or wholly; empty where a failed statement undoes only itself.
+    std::string_view refusesUntilUndone;
 
     /// A workstation's hold on the books for as long as its session on the server lasts, shared with the others or
     /// alone. Taking one answers 1 where it was got, at once, and 0 otherwise.

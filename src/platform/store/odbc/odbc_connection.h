@@ -78,7 +78,8 @@ public:
     Sql fitted(const ColumnDef& column, const Term& term) const override;
 
 private:
-    enum class State { idle, inTransaction, doomed };
+    // A transaction in which a statement failed within a level takes nothing until that level is undone.
+    enum class State { idle, inTransaction, untilUndone, doomed };
 
     QSqlDatabase database() const;
     void open();

@@ -131,7 +131,8 @@ bool OdbcConnection::ordersTextsInBig5() const {
     return !dialect_.inTextOrder.empty();
 }
 
-/// A table found is not asked for again: nothing drops one. One not found may be made meanwhile.
+/// A table found is not asked for again until a statement in the server's own words or a rollback may have taken it
+/// away. One not found may be made meanwhile.
 bool OdbcConnection::hasTable(const Name& name) {
     const QString table = name.toString();
     if (tablesFound_.contains(table))
