@@ -1,7 +1,7 @@
-// Every registered report form of the large firm to its first page, at the criteria that it opens with and over a
-// year, each opened afresh in the program's window and timed from its Alt+V, or its run button, to the first page
-// painted in the previewer. A new report joins by being registered; QNVEX_SWEEP=<pattern> keeps to the forms that
-// match, as in the tests' sweep.
+// Every registered report form of the large firm to its first page, on the file and on the server, at the criteria
+// that it opens with and over a year, each opened afresh in the program's window and timed from its Alt+V, or its run
+// button, to the first page painted in the previewer. A new report joins by being registered; QNVEX_SWEEP=<pattern>
+// keeps to the forms that match, as in the tests' sweep.
 
 #include "first_pages.h"
 
@@ -192,12 +192,12 @@ FirstPage firstPage(Firm& firm, ReportDesk& desk) {
     }
 }
 
-void report(const QString& name, const char* when, const FirstPage& page, bool& passed) {
+void report(const QString& name, const char* when, const char* where, const FirstPage& page, bool& passed) {
     if (!page.seconds) {
-        std::printf("no first page: %s %s (%s): %s\n", qPrintable(name), when, qPrintable(page.criteria),
+        std::printf("no first page%s: %s %s (%s): %s\n", where, qPrintable(name), when, qPrintable(page.criteria),
                     qPrintable(page.said.isEmpty() ? "nothing was shown" : page.said.join(" / ")));
     } else if (*page.seconds > mostSeconds) {
-        std::printf("over %g s: %s %.2f s %s (%s)\n", mostSeconds, qPrintable(name), *page.seconds, when,
+        std::printf("over %g s%s: %s %.2f s %s (%s)\n", mostSeconds, where, qPrintable(name), *page.seconds, when,
                     qPrintable(page.criteria));
         passed = false;
     }
@@ -206,8 +206,9 @@ void report(const QString& name, const char* when, const FirstPage& page, bool& 
 
 } // namespace
 
-bool everyReportToItsFirstPage() {
-    Firm& firm = Firm::large();
+namespace {
+
+bool everyReportToItsFirstPage(Firm& firm, const char* where) {
     QStringList reports;
     {
         Desk desk(firm, "pdayo");
@@ -221,7 +222,8 @@ bool everyReportToItsFirstPage() {
         try {
             desk = std::make_unique<ReportDesk>(firm, name);
         } catch (const Error& failure) {
-            std::printf("no first page: %s does not open: %s\n", qPrintable(name), qPrintable(failure.message()));
+            std::printf("no first page%s: %s does not open: %s\n", where, qPrintable(name),
+                        qPrintable(failure.message()));
             continue;
         }
         const QPointer<Form> form = &desk->form();
@@ -229,7 +231,7 @@ bool everyReportToItsFirstPage() {
             if (!form || form->isFinished() || (std::string_view(when) == "over a year" && !setAYear(*form)))
                 break;
             const FirstPage page = firstPage(firm, *desk);
-            report(name, when, page, passed);
+            report(name, when, where, page, passed);
             if (page.seconds) {
                 ++pages;
                 slowest = std::max(slowest, std::pair(*page.seconds, name));
@@ -237,9 +239,25 @@ bool everyReportToItsFirstPage() {
         }
     }
     std::printf(
-        "every report to its first page: %d pages of %lld report forms, the slowest %s in %.2f s (limit %g s)\n", pages,
-        qlonglong(reports.size()), qPrintable(slowest.second), slowest.first, mostSeconds);
+        "every report to its first page%s: %d pages of %lld report forms, the slowest %s in %.2f s (limit %g s)\n",
+        where, pages, qlonglong(reports.size()), qPrintable(slowest.second), slowest.first, mostSeconds);
     return passed;
+}
+
+} // namespace
+
+bool everyReportToItsFirstPage() {
+    return everyReportToItsFirstPage(Firm::large(), "");
+}
+
+bool everyReportToItsFirstPageOnTheServer() {
+    Firm* firm = Firm::onServer();
+    if (!firm) {
+        std::printf("every report to its first page on the server: skipped, there is no server: run it with "
+                    "scripts/bench\n");
+        return true;
+    }
+    return everyReportToItsFirstPage(*firm, " on the server");
 }
 
 } // namespace qnvex::bench

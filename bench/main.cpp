@@ -18,23 +18,38 @@
 
 #include <cstdio>
 #include <map>
+#include <string>
+#include <vector>
 
 namespace qnvex::bench {
 namespace {
 
 constexpr double secondsPerRepetition = 0.1;
 
-void addTiming(const std::string& name, double limit, const Measure::Timing& timing, int repetitions) {
+/// The rows that failed, each with its figure, named again at the end of the run.
+std::vector<std::string> failed;
+
+void fail(const std::string& row, const char* format, double figure, double limit) {
+    char said[96];
+    std::snprintf(said, sizeof said, format, figure, limit);
+    failed.push_back(row + ": " + said);
+}
+
+void addTiming(const std::string& name, double limit, const Measure::Timing& timing, int repetitions,
+               Measure::Repetition repetition) {
     const auto run = [=](benchmark::State& state) {
         startAfresh();
         timing(state);
         state.counters["limit"] = limit;
     };
-    benchmark::RegisterBenchmark(name.c_str(), run)
-        ->Repetitions(repetitions)
-        ->MinTime(secondsPerRepetition)
-        ->UseRealTime()
-        ->Unit(benchmark::kMillisecond);
+    benchmark::internal::Benchmark* added = benchmark::RegisterBenchmark(name.c_str(), run)
+                                                ->Repetitions(repetitions)
+                                                ->UseRealTime()
+                                                ->Unit(benchmark::kMillisecond);
+    if (repetition == Measure::Repetition::oneRun)
+        added->Iterations(1);
+    else
+        added->MinTime(secondsPerRepetition);
 }
 
 class Ratios : public benchmark::BenchmarkReporter {
@@ -66,12 +81,16 @@ public:
             if (skipped_.contains(name))
                 continue;
             const double ratio = medians.ours / medians.baseline;
-            std::printf("%s: %.3f ms against %.3f ms, ratio %.2f", name.c_str(), medians.ours, medians.baseline, ratio);
+            std::printf("%s: %.3f ms against %.3f ms, ratio %.3f", name.c_str(), medians.ours, medians.baseline, ratio);
             // A measure without a limit is a figure to read, of work that grows with the firm.
             if (medians.limit > 0)
                 std::printf(" (limit %g)", medians.limit);
+            if (medians.limit > 0 && ratio > medians.limit) {
+                std::printf(", over its limit");
+                fail(name, "ratio %.4f, limit %g", ratio, medians.limit);
+                passed = false;
+            }
             std::printf("\n");
-            passed &= medians.limit <= 0 || ratio <= medians.limit;
         }
         return passed;
     }
@@ -126,7 +145,9 @@ std::pair<bool, bool> printPeakMemory(const QString& part) {
         if (!alone.waitForFinished(-1) || alone.exitCode() != EXIT_SUCCESS)
             throw Error(QString("%1: %2").arg(name, QString::fromLocal8Bit(alone.readAllStandardError()).trimmed()));
         const double peak = alone.readAllStandardOutput().trimmed().toDouble();
-        std::printf("%s: %.0f MB (limit %d)\n", name, peak, limit);
+        std::printf("%s: %.0f MB (limit %d)%s\n", name, peak, limit, peak < limit ? "" : ", over its limit");
+        if (peak >= limit)
+            fail(name, "%.1f MB, limit %g MB", peak, limit);
         fits &= peak < limit;
         asked = true;
     }
@@ -141,6 +162,7 @@ struct Sweep {
 
 const Sweep sweeps[] = {
     {"every report to its first page", everyReportToItsFirstPage},
+    {"every report to its first page on the server", everyReportToItsFirstPageOnTheServer},
     {"carry forward the large firm's first year and the months after it", carryingForwardTheFirstYear},
 };
 
@@ -159,6 +181,8 @@ std::pair<bool, bool> printSweeps(const QString& part) {
         alone.start(QCoreApplication::applicationFilePath(), {sweepOption, QString::number(index)});
         if (!alone.waitForFinished(-1) || alone.exitStatus() != QProcess::NormalExit)
             throw Error(QString("%1: %2").arg(sweeps[index].name, alone.errorString()));
+        if (alone.exitCode() != EXIT_SUCCESS)
+            failed.push_back(std::string(sweeps[index].name) + ": failed, as it says above");
         passed &= alone.exitCode() == EXIT_SUCCESS;
         asked = true;
     }
@@ -175,14 +199,17 @@ bool printMeasures(QString part) {
     // A figure: the server's rows are of a firm moved there once a run, all its books in one transaction.
     if (const std::optional<double> moving = Firm::secondsMovingToServer())
         std::printf("move the large firm's books to the server: %.1f s\n", *moving);
+    for (const std::string& row : failed)
+        std::printf("FAILED %s\n", row.c_str());
     return passed && fits && swept && (found || wantsMemory || wantsSweep);
 }
 
 } // namespace
 
-Measure::Measure(const std::string& name, double limit, const Timing& ours, const Timing& baseline, int repetitions) {
-    addTiming(name + "/ours", limit, ours, repetitions);
-    addTiming(name + "/baseline", limit, baseline, repetitions);
+Measure::Measure(const std::string& name, double limit, const Timing& ours, const Timing& baseline, int repetitions,
+                 Repetition repetition) {
+    addTiming(name + "/ours", limit, ours, repetitions, repetition);
+    addTiming(name + "/baseline", limit, baseline, repetitions, repetition);
 }
 
 } // namespace qnvex::bench

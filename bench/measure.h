@@ -13,7 +13,12 @@ namespace qnvex::bench {
 struct Measure {
     using Timing = std::function<void(benchmark::State& state)>;
 
-    Measure(const std::string& name, double limit, const Timing& ours, const Timing& baseline, int repetitions = 15);
+    /// How long a repetition goes on: a tenth of a second of the work, whose mean is its time; or one run, so that the
+    /// medians are of single runs, and a run that met a busy moment of the machine moves neither.
+    enum class Repetition { forATenthOfASecond, oneRun };
+
+    Measure(const std::string& name, double limit, const Timing& ours, const Timing& baseline, int repetitions = 15,
+            Repetition repetition = Repetition::forATenthOfASecond);
 };
 
 } // namespace qnvex::bench

@@ -124,15 +124,28 @@ Measure bySize(const std::string& name, const std::function<void(benchmark::Stat
             [=](auto& state) { timing(state, Firm::small()); }};
 }
 
+/// Of work that waits for the disk or meets a busy machine now and then, a few times a second: the medians of many
+/// single runs, which a run held up for a moment does not move, where one such run in a tenth of a second moves that
+/// repetition's mean.
+Measure bySizeInSingleRuns(const std::string& name, const std::function<void(benchmark::State&, Firm&)>& timing) {
+    constexpr int runs = 45;
+    return {name + ", large firm against small",
+            1.5,
+            [=](auto& state) { timing(state, Firm::large()); },
+            [=](auto& state) { timing(state, Firm::small()); },
+            runs,
+            Measure::Repetition::oneRun};
+}
+
 const Measure measures[] = {
     bySize("open the sales form", opening),
     bySize("move to the previous slip", goingBack),
     bySize("open the goods picker", picking),
     bySize("open the sales slip browse window", [](auto& state, Firm& firm) { browsing(state, firm, false); }),
-    bySize("open the sales slip browse window on a slip in the middle",
-           [](auto& state, Firm& firm) { browsing(state, firm, true); }),
+    bySizeInSingleRuns("open the sales slip browse window on a slip in the middle",
+                       [](auto& state, Firm& firm) { browsing(state, firm, true); }),
     bySize("enter a line at the last price", scanningAtLastPrice),
-    bySize("save with the stock check on", saving),
+    bySizeInSingleRuns("save with the stock check on", saving),
     {"enter line 1,000 against line 10", 2, [](auto& state) { entering(state, 1000); },
      [](auto& state) { entering(state, 10); }},
 };

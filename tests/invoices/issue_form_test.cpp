@@ -234,6 +234,21 @@ TEST_F(IssueForm, TheBatchIssueNumbersBySlipDateAndPrintsNothing) {
     clerk.expect("銷貨單日期不在發票設定序號B1的始迄月份(11403~11404)內").click("runbtn");
 }
 
+// The clerk reads the question while another workstation numbers the same slips.
+TEST_F(IssueForm, TheBatchIssueThatAnotherWorkstationWasFirstWithSaysSo) {
+    ScriptedPrompter otherPrompter;
+    Session other{QDir(folder.path()), settings, store, otherPrompter};
+    prompter.meanwhile("是否依銷貨日期開立發票號碼", [&] {
+        issueInvoices(other, {.mode = IssueMode::numberOnly, .book = "B1", .lastSlip = "~", .runId = "R2"}, {});
+    });
+    clerk.open("orecpall").fill("recpseqno", "B1");
+    clerk.expect("共 3 張銷貨單尚無發票號碼,是否依銷貨日期開立發票號碼?", Answer::yes)
+        .expect("共 3 張銷貨單已由其他工作站開立發票號碼,沒有尚待開立的銷貨單")
+        .click("runbtn");
+    EXPECT_EQ(numberOf(slips[0]), "KT40718265");
+    EXPECT_EQ(store.count(from(id_recp::table)), 3);
+}
+
 TEST_F(IssueForm, TheBatchIssueNumbersTheSlipsTickedInTheBatch) {
     clerk.open("orecpall").fill("recpseqno", "B1").click("pickbtn");
     EXPECT_EQ(clerk.formName(), "outptaxt");

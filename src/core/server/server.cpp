@@ -77,8 +77,9 @@ TableDef withMarks(const TableDef& table, std::vector<ColumnDef>& columns) {
 QString structureDigest() {
     static const QString digest = [] {
         QCryptographicHash hash(QCryptographicHash::Sha1);
-        // Books made before their texts had the file's order on the server get it by an update.
-        hash.addData("texts in Big5;");
+        // Books made before their texts, and the least and greatest of them, had the file's order on the server get it
+        // by an update.
+        hash.addData("texts in Big5, their least and greatest too;");
         std::vector<TableDef> tables = serverTables();
         std::ranges::copy(presenceTables(), std::back_inserter(tables));
         for (const TableDef& table : tables) {

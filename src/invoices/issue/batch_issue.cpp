@@ -52,7 +52,7 @@ private:
     void run() {
         const Criteria criteria = criteriaOf(*this);
         requireBook(store, criteria[bookNo]);
-        const IssueRequest request{
+        IssueRequest request{
             .mode = IssueMode::numberOnly,
             .book = criteria[bookNo],
             .firstSlip = criteria[outp::tradeno],
@@ -78,6 +78,7 @@ private:
         if (waiting > 0 &&
             !prompter.confirm(QString("共 %1 張銷貨單尚無發票號碼,是否依銷貨日期開立發票號碼?").arg(waiting)))
             return;
+        request.announced = waiting;
         const IssueOutcome outcome = issueInvoices(session, request, {});
         if (outcome.issued.empty())
             return; // the run has said why

@@ -116,6 +116,12 @@ private:
 
     /// A run that gave and printed nothing, and said nothing, says why.
     void tellWhyNothingCameOut() {
+        // Another workstation was first with every slip that this run would have numbered, before it took them or
+        // while it did.
+        const qsizetype taken = slips_.isEmpty() ? request.announced : takenElsewhere_;
+        if (outcome_.issued.empty() && taken > 0)
+            return session.prompter.inform(
+                QString("共 %1 張銷貨單已由其他工作站開立發票號碼,沒有尚待開立的銷貨單").arg(taken));
         if (slips_.isEmpty())
             return session.prompter.inform(refusals::noData);
         if (inPeriod_ > 0)
@@ -296,8 +302,10 @@ private:
         // it prints that invoice: a run prints what it numbered, and what had its number when the run took it.
         if (!numbered && request.mode == IssueMode::printOnly)
             return std::nullopt;
-        if (numbered && !numberedWhenTaken_.contains(number))
+        if (numbered && !numberedWhenTaken_.contains(number)) {
+            ++takenElsewhere_;
             return std::nullopt;
+        }
         if (!numbered && isBeforeLastIssue(*book, number, date, taxmark))
             return std::nullopt;
         if (const auto end = prepare(*book, number))
@@ -413,8 +421,10 @@ private:
                                    .inUse = &*inUse_,
                                    .heldBook = &*book_},
                                   held);
-        if (drawn.kept)
+        if (drawn.kept) {
+            ++takenElsewhere_;
             return {}; // another workstation was first, and this run has given it nothing
+        }
         if (drawn.ok()) {
             for (const QString& number : drawn.numbers) {
                 log(slip, number, "OK", "發票本" + request.book.trimmed());
@@ -480,6 +490,8 @@ private:
     std::optional<NumbersInUse> inUse_;
     /// The open batch's slips as they were at its start, by their numbers.
     std::map<QString, Row> now_;
+    /// The slips that another workstation numbered after this run took them.
+    qsizetype takenElsewhere_ = 0;
     /// The slips that had an invoice number when the run took them.
     std::set<QString> numberedWhenTaken_;
 };

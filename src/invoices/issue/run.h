@@ -51,6 +51,9 @@ struct IssueRequest {
     /// The rows per form of formats 2 and 11; 0 means 8.
     int lineCount = 0;
     trade::invoices::InvoicePrinter receiptPrinter;
+    /// The slips that the clerk was told the run would number; where it finds none of them left, another workstation
+    /// was first.
+    qsizetype announced = 0;
     /// Names the run in the activity log, under the caption of its form.
     QString runId;
     QString caption = issueCaption;

@@ -289,12 +289,15 @@ Term sum(const Term& number) {
     return Term(call("dec_sum", {number.sql()}), Type::precise, true, number.reads());
 }
 
+// Of texts, in the order of their Big5 codes, as they order by.
 Term min(const Term& term) {
-    return Term::computed(call("min", {term.sortable()}), term.type(), true, term.reads());
+    return Term::computed(call(term.type() == Term::Type::text ? "/*big5*/min" : "min", {term.sortable()}), term.type(),
+                          true, term.reads());
 }
 
 Term max(const Term& term) {
-    return Term::computed(call("max", {term.sortable()}), term.type(), true, term.reads());
+    return Term::computed(call(term.type() == Term::Type::text ? "/*big5*/max" : "max", {term.sortable()}), term.type(),
+                          true, term.reads());
 }
 
 Term count() {

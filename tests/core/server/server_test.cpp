@@ -120,6 +120,7 @@ TEST_F(OnServer, BooksMadeBeforeTextsHadTheOrderOfTheFileGetItByTheUpdate) {
         Store older(std::make_unique<OdbcConnection>(login));
         createServerTable(older, ctm::table);
         runOnServer(older, "DROP FUNCTION IF EXISTS qnvex_order(text) CASCADE");
+        runOnServer(older, "DROP AGGREGATE IF EXISTS qnvex_least(text), qnvex_greatest(text)");
     }
     pointAt(firm.session, login);
     Store& server = firm.session.onServer().store;
@@ -133,6 +134,9 @@ TEST_F(OnServer, BooksMadeBeforeTextsHadTheOrderOfTheFileGetItByTheUpdate) {
     };
     EXPECT_EQ(codes({}), "B1 b1 １號 ㄅ1");
     EXPECT_EQ(codes(between(ctm::ctmno, "b", "１號")), "b1 １號");
+    const Row extremes = server.firstOrBlank(
+        from(ctm::table).select({{ctm::ctmno, sql::min(ctm::ctmno)}, {ctm::ctmname, sql::max(ctm::ctmno)}}));
+    EXPECT_EQ(extremes[ctm::ctmno] + " " + extremes[ctm::ctmname], "B1 ㄅ1");
     const QString indexes = "SELECT count(*) FROM pg_indexes WHERE tablename = 'ctm' AND indexdef LIKE '%qnvex_order%'";
     EXPECT_GT(runOnServer(server, indexes.toStdString())[0].at(0).toDecimal(), 0);
 }

@@ -346,9 +346,11 @@ TEST_P(Queries, ComputedUpdatesAreFittedOrRefusedWhole) {
         4);
     EXPECT_EQ(store.count(from(slip::table).where(slip::amount == 6.6667_d && slip::group == "退貨")), 1);
 
-    Transaction transaction(store);
-    const auto overflow = [&] { store.update(slip::table, {{slip::amount, slip::amount * 200'000'000}}, {}); };
-    EXPECT_THAT(overflow, testing::ThrowsMessage<StoreError>(testing::HasSubstr("slip.amount")));
+    {
+        const Transaction transaction(store);
+        const auto overflow = [&] { store.update(slip::table, {{slip::amount, slip::amount * 200'000'000}}, {}); };
+        EXPECT_THAT(overflow, testing::ThrowsMessage<StoreError>(testing::HasSubstr("slip.amount")));
+    }
     EXPECT_EQ(listed(store.fetch(from(slip::table)), slip::amount), "0.1 6.6667 1 -1.3333");
 }
 

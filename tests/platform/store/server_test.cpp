@@ -150,6 +150,27 @@ TEST_F(Server, OrdersEachCharacterAsTheFileDoes) {
     EXPECT_EQ(distinct[0].at(0).toDecimal(), 63'490);
 }
 
+// The least and the greatest of texts are those of the file too, where the server's collation would put the letters by
+// the alphabet before their case.
+TEST_F(Server, GivesTheLeastAndGreatestTextAsTheFileDoes) {
+    Store file = withTables();
+    for (Store* each : {&file, &store})
+        fill(*each, slip::table,
+             {{"1", "a", "g"}, {"2", "B", "g"}, {"3", "退", "g"}, {"4", "Z", "h"}, {"5", "b", "h"}});
+    const Term name(slip::name);
+    const auto extremes = [&](Store& on) {
+        QStringList found;
+        on.forEach(from(slip::table)
+                       .select({slip::group, {slip::name, sql::min(name)}, {slip::rem, sql::max(name)}})
+                       .groupBy({slip::group})
+                       .orderBy({slip::group}),
+                   [&](const Row& row) { found << row[slip::name] + "-" + row[slip::rem]; });
+        return found.join(" ");
+    };
+    EXPECT_EQ(extremes(file), "B-退 Z-b");
+    EXPECT_EQ(extremes(store), extremes(file));
+}
+
 TEST_F(Server, UndoesOnlyTheInnerLevelThatFailed) {
     Transaction outer(store);
     fill(store, slip::table, {{"A"}});
@@ -228,6 +249,51 @@ TEST_F(Server, SendsNothingForAReadingOrALevelThatSendsNothing) {
     EXPECT_NO_THROW(Transaction(store, Transaction::Mode::read).commit());
     const Transaction reading(store, Transaction::Mode::read);
     EXPECT_THAT([&] { store.count(from(slip::table)); }, failsAs(Reason::locked));
+}
+
+// A save asks whether a table is there, which stays so once it is, unless the server was told otherwise in its own
+// words.
+TEST_F(Server, AsksTheCatalogOfATableThatIsThereOnce) {
+    Store other = connect();
+    const std::string self = runOnServer(store, "SELECT pg_backend_pid()")[0].at(0).toText().toStdString();
+    const auto asksTheCatalog = [&](const Name& table) {
+        store.count(from(slip::table));
+        const bool found = store.hasTable(table);
+        const QString sent =
+            runOnServer(other, "SELECT query FROM pg_stat_activity WHERE pid = " + self)[0].at(0).toText();
+        return std::pair{found, sent.contains("pg_tables")};
+    };
+    EXPECT_EQ(asksTheCatalog(slip::table.name), std::pair(true, true));
+    EXPECT_EQ(asksTheCatalog(slip::table.name), std::pair(true, false));
+    // One that is not there may be made by another workstation meanwhile.
+    EXPECT_EQ(asksTheCatalog("hslip"), std::pair(false, true));
+    runOnServer(other, "CREATE TABLE hslip (a integer)");
+    EXPECT_EQ(asksTheCatalog("hslip"), std::pair(true, true));
+    runOnServer(store, "DROP TABLE hslip");
+    EXPECT_EQ(asksTheCatalog("hslip"), std::pair(false, true));
+}
+
+// Each statement goes alone, with no savepoint of the driver's around it; a level undoes what failed within it, and a
+// statement that fails outside any level ends the transaction, whose commit then says so.
+TEST_F(Server, SendsEachStatementAloneAndAFailureOutsideALevelEndsTheTransaction) {
+    Store other = connect();
+    const std::string self = runOnServer(store, "SELECT pg_backend_pid()")[0].at(0).toText().toStdString();
+    Transaction transaction(store);
+    for (const char* name : {"A", "B", "C"})
+        fill(store, slip::table, {{name}});
+    const QString sent = runOnServer(other, "SELECT query FROM pg_stat_activity WHERE pid = " + self)[0].at(0).toText();
+    EXPECT_THAT(sent.toStdString(), testing::StartsWith("EXECUTE"));
+    EXPECT_THAT(sent.toStdString(), testing::Not(testing::HasSubstr("SAVEPOINT")));
+    {
+        const Transaction level(store);
+        EXPECT_THAT([&] { fill(store, slip::table, {{"A"}}); }, failsAs(Reason::duplicate));
+    }
+    fill(store, slip::table, {{"D"}});
+    EXPECT_THAT([&] { fill(store, slip::table, {{"A"}}); }, failsAs(Reason::duplicate));
+    EXPECT_THROW(transaction.commit(), StoreError);
+    EXPECT_EQ(stored(), "");
+    fill(store, slip::table, {{"E"}});
+    EXPECT_EQ(stored(), "E");
 }
 
 TEST_F(Server, ReportsARefusedCommitAndStoresNothing) {

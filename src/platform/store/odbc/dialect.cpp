@@ -33,8 +33,9 @@ constexpr const char* postgresNoSuchDatabase[] = {"database \""};
 constexpr Dialect postgres{
     .beforePort = ";PORT=",
     // The driver quotes the values itself, so that a term with a parameter is the same term in SELECT and GROUP BY.
-    // A failed statement undoes only itself, and line breaks stay as they are.
-    .options = ";UseServerSidePrepare=0;Protocol=7.4-2;LFConversion=0",
+    // Each statement goes alone, not within a savepoint of the driver's, so that a failed one leaves its transaction
+    // taking nothing until a level is undone; line breaks stay as they are.
+    .options = ";UseServerSidePrepare=0;Protocol=7.4-0;LFConversion=0",
     .opening = "SET lock_timeout = '15s'",
     .functions = postgresFunctions,
     .fraction = "CAST(? AS numeric)",
@@ -47,6 +48,8 @@ constexpr Dialect postgres{
     .textOrder = "CREATE COLLATION IF NOT EXISTS qnvex_text (provider = icu, locale = 'zh-u-co-big5han')",
     .makeInTextOrder = makePostgresInBig5,
     .inTextOrder = "qnvex_order({0})",
+    .leastText = "qnvex_least({0})",
+    .greatestText = "qnvex_greatest({0})",
     .textOrderName = "qnvex_text",
     .textOrderOf =
         "SELECT '\"' || co.collname || '\"' FROM pg_attribute a JOIN pg_collation co ON co.oid = a.attcollation"
@@ -65,6 +68,7 @@ constexpr Dialect postgres{
     .release = "RELEASE SAVEPOINT {0}",
     .rollBackTo = "ROLLBACK TO SAVEPOINT {0}",
     .stillInTransaction = "SELECT 1",
+    .refusesUntilUndone = "current transaction is aborted",
     .takePresent = "SELECT CASE WHEN pg_try_advisory_lock_shared(hashtext('qnvex in')) THEN 1 ELSE 0 END",
     .leavePresent = "SELECT pg_advisory_unlock_shared(hashtext('qnvex in'))",
     .takeAlone = "SELECT CASE WHEN pg_try_advisory_lock(hashtext('qnvex in')) THEN 1 ELSE 0 END",

@@ -31,6 +31,8 @@ struct Dialect {
     /// Makes the function of `inTextOrder`, unless it is there. Null where there is none.
     const std::string& (*makeInTextOrder)();
     std::string_view inTextOrder;   // {0}: a text, as it orders in Big5; empty where the server's own order stands
+    std::string_view leastText;     // {0}: the least of texts in that order; empty where min() gives it
+    std::string_view greatestText;  // {0}: the greatest
     std::string_view textOrderName; // in the words of `text` and `memo`
     std::string_view textOrderOf;   // the name of a column's order, from the table's name and the column's
     std::string_view text;          // {0}: the width, {1}: the order
@@ -47,6 +49,9 @@ struct Dialect {
     std::string_view release;   // empty where there is no such thing
     std::string_view rollBackTo;
     std::string_view stillInTransaction; // gives a row unless an error has undone all of it
+    // Part of the words of a refusal from a transaction in which a statement failed, which takes nothing until it is
+    // undone to a savepoint or wholly; empty where a failed statement undoes only itself.
+    std::string_view refusesUntilUndone;
 
     /// A workstation's hold on the books for as long as its session on the server lasts, shared with the others or
     /// alone. Taking one answers 1 where it was got, at once, and 0 otherwise.

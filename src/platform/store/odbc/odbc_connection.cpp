@@ -363,12 +363,21 @@ std::string OdbcConnection::preparedAs(const Sql& write) {
         return {};
     sentOnce_.erase(write.text);
     const std::string name = "qn" + std::to_string(prepared_.size() + 1);
+    // Within a transaction in a level of its own, which its refusal undoes and nothing else.
+    beginDeferred();
+    const int alone = state_ == State::inTransaction ? begun_ : 0; // its depth, or none
     try {
         // A refusal here is expected, and only the one that ends the write is told.
         tells_ = false;
         const auto telling = qScopeGuard([this] { tells_ = true; });
+        if (alone > 0)
+            beginNow(alone, Transaction::Mode::read);
         send(filled(dialect_.prepare, {{name}, {numbered(write.text)}}));
+        if (alone > 0)
+            commit(alone);
     } catch (const StoreError& failure) {
+        if (alone > 0 && state_ != State::doomed && begun_ > alone)
+            rollBackNow(alone);
         // One whose parameters the server cannot type on their own goes as it is.
         if (failure.reason == Reason::unreachable || state_ == State::doomed)
             throw told(failure);
@@ -381,15 +390,21 @@ std::string OdbcConnection::preparedAs(const Sql& write) {
 
 /// Finds out what the failure has left of the connection and of the transaction.
 void OdbcConnection::fail(const QSqlError& error) {
-    const auto answers = [this](std::string_view question) {
+    bool refusing = false; // the transaction refuses what follows, but the server is there
+    const auto answers = [&](std::string_view question) {
         QSqlQuery probe(database());
         probe.setForwardOnly(true);
-        return probe.exec(QString::fromUtf8(question)) && probe.next();
+        if (probe.exec(QString::fromUtf8(question)) && probe.next())
+            return true;
+        refusing = !dialect_.refusesUntilUndone.empty() &&
+                   probe.lastError().text().contains(QString::fromUtf8(dialect_.refusesUntilUndone));
+        return false;
     };
-    if (state_ == State::inTransaction && !answers(dialect_.stillInTransaction))
-        state_ = State::doomed;
+    // A failure within a level is undone with the level; one outside any has undone the transaction.
+    if ((state_ == State::inTransaction || state_ == State::untilUndone) && !answers(dialect_.stillInTransaction))
+        state_ = refusing && begun_ > 1 ? State::untilUndone : State::doomed;
     const QString detail = error.databaseText();
-    if (!answers("SELECT 1")) {
+    if (!refusing && !answers("SELECT 1")) {
         database().close();
         throw told(unreachable(noChannel, noChannelInEnglish, detail));
     }
@@ -401,6 +416,8 @@ void OdbcConnection::fail(const QSqlError& error) {
 }
 
 WorkTable OdbcConnection::run(const Sql& sql) {
+    // A statement in the server's own words may make or drop a table.
+    tablesFound_.clear();
     QSqlQuery& result = send(sql);
     const std::vector<ColumnDef> columns = columnsOf(result);
     WorkTable table(columns);
@@ -557,7 +574,7 @@ void OdbcConnection::commit(int depth) {
     if (depth > 0 && !dialect_.release.empty())
         send(level(dialect_.release, depth));
     // Never a second attempt: the server has rolled back, and would report success for committing nothing.
-    if (state_ == State::doomed || (depth == 0 && !database().commit()))
+    if (state_ == State::doomed || state_ == State::untilUndone || (depth == 0 && !database().commit()))
         throw told(unreachable("存檔通道連結不成功(Set Commit. Error),請重存",
                                "Save connection is not successful(Set Commit. Error),please re-save",
                                database().lastError().databaseText()));
@@ -576,12 +593,16 @@ void OdbcConnection::rollBackNow(int depth) noexcept {
     if (depth > 0) {
         try {
             send(level(dialect_.rollBackTo, depth));
+            if (state_ == State::untilUndone)
+                state_ = State::inTransaction;
         } catch (const StoreError&) {
             state_ = State::doomed;
         }
         return;
     }
-    // Qt goes back to automatic commits only after the rollback has worked. Closing rolls back too.
+    // A table made in the transaction goes with it. Qt goes back to automatic commits only after the rollback has
+    // worked. Closing rolls back too.
+    tablesFound_.clear();
     if (QSqlDatabase server = database(); server.isOpen() && !server.rollback())
         server.close();
     state_ = State::idle;

@@ -97,7 +97,8 @@ public:
     Sql fitted(const ColumnDef& column, const Term& term) const override;
 
 private:
-    enum class State { idle, inTransaction, doomed };
+    // A transaction in which a statement failed within a level takes nothing until that level is undone.
+    enum class State { idle, inTransaction, untilUndone, doomed };
 
     QSqlDatabase database() const;
     void open();
@@ -148,6 +149,7 @@ private:
     std::unordered_map<std::string, std::unique_ptr<QSqlQuery>> kept_;
     std::unique_ptr<QSqlQuery> last_;
     std::unique_ptr<QTimer> keepingAlive_;
+    std::set<QString> tablesFound_;
 };
 
 } // namespace qnvex

@@ -131,9 +131,16 @@ bool OdbcConnection::ordersTextsInBig5() const {
     return !dialect_.inTextOrder.empty();
 }
 
+/// A table found is not asked for again until a statement in the server's own words or a rollback may have taken it
+/// away. One not found may be made meanwhile.
 bool OdbcConnection::hasTable(const Name& name) {
+    const QString table = name.toString();
+    if (tablesFound_.contains(table))
+        return true;
     bool found = false;
     query({std::string(dialect_.findTable), {name.toString()}}, [&](auto) { found = true; });
+    if (found)
+        tablesFound_.insert(table);
     return found;
 }
 

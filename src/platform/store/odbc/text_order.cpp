@@ -34,7 +34,8 @@ QString escaped(char32_t character) {
 std::string make() {
     // A text without those characters is the server's conversion, unless a character has no code there either. A text
     // with them goes one character at a time: one of them that Big5 has by its place in `coded` and its two bytes in
-    // `codes`, any other by the server's conversion, and what Big5 lacks after every code.
+    // `codes`, any other by the server's conversion, and what Big5 lacks after every code. The least and the greatest
+    // of texts go by that order too, which the column's collation does not follow.
     QString range;
     QString coded;
     QByteArray codes;
@@ -85,6 +86,14 @@ BEGIN
     RETURN ordered;
 END
 $order$;
+END IF;
+IF to_regprocedure('qnvex_least(text)') IS NULL THEN
+    CREATE OR REPLACE FUNCTION qnvex_lesser(a text, b text) RETURNS text LANGUAGE sql IMMUTABLE STRICT
+        AS $lesser$ SELECT CASE WHEN qnvex_order(b) < qnvex_order(a) THEN b ELSE a END $lesser$;
+    CREATE OR REPLACE FUNCTION qnvex_greater(a text, b text) RETURNS text LANGUAGE sql IMMUTABLE STRICT
+        AS $greater$ SELECT CASE WHEN qnvex_order(b) > qnvex_order(a) THEN b ELSE a END $greater$;
+    CREATE AGGREGATE qnvex_least(text) (SFUNC = qnvex_lesser, STYPE = text);
+    CREATE AGGREGATE qnvex_greatest(text) (SFUNC = qnvex_greater, STYPE = text);
 END IF; END $make$)sql")
         .arg(range, QString::fromLatin1(coded.toUtf8().toHex()), QString::fromLatin1(codes.toHex()))
         .toStdString();

@@ -44,6 +44,10 @@ public:
                 // The server chooses its indexes for itself.
             } else if (skip("/*any*/")) {
                 sql << callOr("any");
+            } else if (skip("/*big5*/min(")) {
+                sql << extreme(dialect_.leastText, "min({0})");
+            } else if (skip("/*big5*/max(")) {
+                sql << extreme(dialect_.greatestText, "max({0})");
             } else if (skip("/*big5*/(")) {
                 const Sql text = sequence();
                 skip(")");
@@ -63,6 +67,13 @@ private:
         const bool found = rest_.starts_with(text);
         rest_.remove_prefix(found ? text.size() : 0);
         return found;
+    }
+
+    /// The least or the greatest of the texts in the brackets that follow, as the dialect gives it or else by `plain`.
+    Sql extreme(std::string_view pattern, std::string_view plain) {
+        const Sql texts = sequence();
+        skip(")");
+        return filled(pattern.empty() ? plain : pattern, {texts});
     }
 
     /// A word, a quoted name or text, or one other character.
