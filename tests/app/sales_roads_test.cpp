@@ -91,32 +91,27 @@ const std::vector<KnownFault> knownFaults{
      "salesperson, and the rest of its header).",
      {"銷貨單 包裝", "銷貨單 定價"},
      {},
-     {"paymdate", "pcashdate", "kindrem", "taxamount"}},
-    {"Every road that writes a sales slip or a return stamps it as the slip form does (data group, accounts month, "
-     "salesperson, and the rest of its header).",
-     {"銷貨單 帶訂單", "銷貨單 帶報價單"},
-     {},
-     {"paymdate", "pcashdate"}},
+     {"kindrem", "taxamount"}},
     {"Every road that writes a sales slip or a return stamps it as the slip form does (data group, accounts month, "
      "salesperson, and the rest of its header).",
      {"前檯收銀"},
      {},
-     {"paymdate", "pcashdate", "kindrem", "taxamount", "totqty", "mamt", "sdamt", "oamount", "otamount", "otax"}},
+     {"kindrem", "taxamount", "totqty", "mamt", "sdamt", "oamount", "otamount", "otax"}},
     {"Every road that writes a sales slip or a return stamps it as the slip form does (data group, accounts month, "
      "salesperson, and the rest of its header).",
      {"觸控銷貨", "餐廳桌位圖", "簡易桌位圖"},
      {},
-     {"paymdate", "pcashdate", "curtype", "exrate"}},
+     {"curtype", "exrate"}},
     {"Every road that writes a sales slip or a return stamps it as the slip form does (data group, accounts month, "
      "salesperson, and the rest of its header).",
      {"寄售銷貨", "寄售盤點 轉銷貨"},
      {},
-     {"paymdate", "pcashdate", "kindrem", "taxamount", "totqty", "mamt", "sdamt"}},
+     {"kindrem", "taxamount", "totqty", "mamt", "sdamt"}},
     {"Every road that writes a sales slip or a return stamps it as the slip form does (data group, accounts month, "
      "salesperson, and the rest of its header).",
      {"銷貨整批匯入"},
      {},
-     {"pcashdate", "pamt", "sdamt"}},
+     {"pamt", "sdamt"}},
     {"Every road that writes a sales slip or a return stamps it as the slip form does (data group, accounts month, "
      "salesperson, and the rest of its header).",
      {"銷貨退回單 包裝", "銷貨退回單 定價"},
