@@ -44,9 +44,10 @@ const std::map<QString, std::pair<const char*, const char*>> requiredCriteria{
     {"ppaym", {"ptype", "3"}},
 };
 
-/// The reports that show only what customers still owe, which a slip paid as it is stored does not reach.
-const QStringList owedOnly{"pcreditc", "pctmcard", "pctmchr", "pctmde",    "pctmde3",  "pctmde5",
-                           "pctmded",  "pctmdekd", "poutday", "preceivei", "psalede2", "ptctmde"};
+/// The reports that show only what customers still owe, which a slip paid as it is stored does not reach. Of the
+/// goods of an accounts month, those of the slips still open.
+const QStringList owedOnly{"pcreditc", "pctmcard", "pctmchr",    "pctmde",    "pctmde3",  "pctmde5", "pctmded",
+                           "pctmdekd", "poutday",  "poutpgtot2", "preceivei", "psalede2", "ptctmde"};
 
 /// The reports of those pads that show no figure of a sale, and why.
 const std::map<QString, const char*> showNoSale{
@@ -69,10 +70,6 @@ const std::map<QString, const char*> showNoSale{
     {"psuptot", "purchases"},
     {"pigtot", "purchases"},
 };
-
-/// The reports that show the profit of a sale.
-const QStringList profitOfSlips{"pcgpro",  "pckpro",   "pctmksales", "pctmtotc", "pdsalesgood", "poprofit",
-                                "pprofit", "psaledob", "psaltot1",   "psaltotc", "ptotsend",    "pydprof"};
 
 /// A fault of the product that a road is known to have, in the words of the issue that tracks it: the reports that
 /// leave out what the road stored, with 資料群組 on and off, and the columns of its header that it stores otherwise
@@ -117,21 +114,10 @@ const std::vector<KnownFault> knownFaults{
      {"銷貨退回單 包裝", "銷貨退回單 定價"},
      {},
      {"taxamount"}},
-    {"Found by this test: the tables' slips (餐廳桌位圖, 簡易桌位圖) and the slip that bills a counter count's shortage "
-     "(寄售盤點 › 轉銷貨) store their lines at a cost of 0, so that every profit report shows the whole of their price "
-     "as profit (615 where 215 was made).",
-     {"餐廳桌位圖", "簡易桌位圖", "寄售盤點 轉銷貨"},
-     {},
-     {},
-     profitOfSlips},
     {"Found by this test: a slip brought in from a set of DBF files leaves the customer's credit in use as it was, so "
      "客戶基本資料卡列印 and 客戶信用額度報表 show nothing of it.",
      {"銷貨資料匯入"},
      {"pctmcard", "pcreditc"},
-     {}},
-    {"Found by this test: the till's slip is left out of 帳款月份貨品總計表, with 資料群組 on and off.",
-     {"前檯收銀"},
-     {"poutpgtot2"},
      {}},
 };
 
