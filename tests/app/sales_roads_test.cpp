@@ -86,11 +86,6 @@ struct KnownFault {
 const std::vector<KnownFault> knownFaults{
     {"Every road that writes a sales slip or a return stamps it as the slip form does (data group, accounts month, "
      "salesperson, and the rest of its header).",
-     {"銷貨單 包裝", "銷貨單 定價"},
-     {},
-     {"kindrem", "taxamount"}},
-    {"Every road that writes a sales slip or a return stamps it as the slip form does (data group, accounts month, "
-     "salesperson, and the rest of its header).",
      {"前檯收銀"},
      {},
      {"kindrem", "taxamount", "totqty", "mamt", "sdamt", "oamount", "otamount", "otax"}},
@@ -109,11 +104,6 @@ const std::vector<KnownFault> knownFaults{
      {"銷貨整批匯入"},
      {},
      {"pamt", "sdamt"}},
-    {"Every road that writes a sales slip or a return stamps it as the slip form does (data group, accounts month, "
-     "salesperson, and the rest of its header).",
-     {"銷貨退回單 包裝", "銷貨退回單 定價"},
-     {},
-     {"taxamount"}},
 };
 
 /// Whether a fault is known of the road in that report or column, with 資料群組 on and off.
@@ -416,6 +406,14 @@ void sweepRoads(bool onServer) {
 /// the same sale, and why. "*" is every road.
 const std::vector<std::tuple<QString, QStringList, const char*>> differsByRoad{
     {"*", {"tradetime"}, "the time of the save"},
+    {"銷貨單 包裝",
+     {"kindrem", "taxamount"},
+     "the simpler layouts' save totals the amount, the tax and the total alone, without the categories' subtotals "
+     "and the taxable amount"},
+    {"銷貨單 定價",
+     {"kindrem", "taxamount"},
+     "the simpler layouts' save totals the amount, the tax and the total alone, without the categories' subtotals "
+     "and the taxable amount"},
     {"前檯收銀",
      {"ctmno", "salesno", "moneypay", "clsmark", "unpay", "remark", "cashpay", "retcash", "tkname"},
      "the till sells to its walk-in customer as the clerk logged in, is paid in cash with change, and says so"},
@@ -432,6 +430,8 @@ const std::vector<std::tuple<QString, QStringList, const char*>> differsByRoad{
      {"stno", "stmark", "ctmgkno"},
      "the goods leave the customer's counter, whose count the slip names"},
     {"銷貨退回單 代銷貨", {"otradeno"}, "the return names the slip that it was brought in from"},
+    {"銷貨退回單 包裝", {"taxamount"}, "the package layout of the return form leaves the taxable amount as it was"},
+    {"銷貨退回單 定價", {"taxamount"}, "the list-price layout of the return form leaves the taxable amount as it was"},
 };
 
 bool differsOn(const QString& road, const QString& column) {
