@@ -114,8 +114,7 @@ private:
     void takeCost(Row& line) {
         if (!trade::hasGoods(line))
             return;
-        const trade::CostBasis basis = trade::costBasisOr(settings, trade::CostBasis::average);
-        line.set(upoitem::cost, trade::unitCost(session, basis, line, trade::rateOf(header())).value_or(0));
+        line.set(upoitem::cost, trade::ownCost(session, line, trade::rateOf(header())));
     }
 
     /// The price at which the goods were last placed at this customer's counter, or else their list price.

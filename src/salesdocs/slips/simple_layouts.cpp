@@ -286,8 +286,7 @@ void SlipForm::warnBelowStandardCost(const Row& line) {
 void SlipForm::completeBroughtLine(Row& line) {
     completeLine(line);
     // The bulk fill knows only the goods' own two costs.
-    const trade::CostBasis basis = trade::costBasisOr(settings, trade::CostBasis::average);
-    line.set(opitem::cost, trade::unitCost(session, basis, line, trade::rateOf(header())).value_or(0));
+    line.set(opitem::cost, trade::ownCost(session, line, trade::rateOf(header())));
     if (line[opitem::saleprice2] == 0)
         line.set(opitem::saleprice2, trade::storedGoods(store, line[opitem::goodno])[goods::listprice]);
     const trade::PriceRule rule = trade::salesPriceRule(settings);

@@ -13,7 +13,7 @@
 #include "schema/tables/ctmgood.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/sales.h"
-#include "trade/settlement/terms.h"
+#include "trade/document/stamp.h"
 
 namespace qnvex::salesdocs {
 namespace {
@@ -132,12 +132,10 @@ void SlipForm::takeCustomerDefaults() {
 }
 
 void SlipForm::takeTerms(const Row& customer) {
-    const bool monthly = customer[ctm::paytype] != 1;
     set(outp::payment, masterdata::customerTerms(customer));
-    const Date delivered = get(outp::tradedate).isEmpty() ? session.today() : get(outp::tradedate);
-    const auto due = [&](int days) { return trade::getprepay(customer[ctm::debtday], delivered, days, monthly); };
-    set(outp::paymdate, due(int(customer[ctm::paymday].toInt())));
-    set(outp::pcashdate, session.format(due(customer[ctm::payday])));
+    const trade::DueDates due = trade::dueDatesOf(session, customer, get(outp::tradedate));
+    set(outp::paymdate, due.payment);
+    set(outp::pcashdate, due.cashing);
 }
 
 void SlipForm::takeAddressAndMonth(const Row& customer) {

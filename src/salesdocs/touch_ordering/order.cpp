@@ -146,7 +146,8 @@ Ordered orderGoods(Session& session, Order& order, const Tile& goods, const QStr
     if (chosen.size.isEmpty() && chosen.flavours.isEmpty() && chosen.setItems.isEmpty() && needsAChoice(marks) &&
         !chosen.confirmed)
         return {};
-    if (menuRow)
+    // A menu row's cost, where one was typed, is what the goods cost on the menu; the menu form leaves it 0.
+    if (menuRow && !marks[qkmmg::cost].isZero())
         cost = marks[qkmmg::cost];
     const int noDiscount = settings[setting::orderingNoDiscountMarks] ? int(marks[qkmmg::notdis]) : 0;
 

@@ -44,6 +44,10 @@ std::optional<Decimal> unitCost(const Session& session, CostBasis basis, const R
     return cost ? std::optional((*cost / rate).rounded(session.decimals().price)) : std::nullopt;
 }
 
+Decimal ownCost(const Session& session, const Row& line, const Decimal& rate) {
+    return unitCost(session, costBasisOr(session.settings, CostBasis::average), line, rate).value_or(0);
+}
+
 void fillCost(const Session& session, const Row& header, Row& line) {
     if (session.settings[setting::keepNonZeroLineCost] && !line[common::cost].isZero())
         return;

@@ -18,6 +18,10 @@ CostBasis costBasisOr(const Settings& settings, CostBasis otherwise);
 /// of the latest purchase for the line's customer order. Nothing when there is none, and for lot costs.
 std::optional<Decimal> unitCost(const Session& session, CostBasis basis, const Row& line, const Decimal& rate = 1);
 
+/// What one unit of the line's goods costs by the goods' own two costs, for the forms and roads that know only
+/// those: the standard cost under the standard cost rule, else the average. 0 for goods of no cost.
+Decimal ownCost(const Session& session, const Row& line, const Decimal& rate = 1);
+
 /// Costs a sales line by the settings, with the standard cost in place of a missing purchase price.
 void fillCost(const Session& session, const Row& header, Row& line);
 

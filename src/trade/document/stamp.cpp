@@ -8,6 +8,7 @@
 #include "schema/tables/outp.h"
 #include "schema/tables/sales.h"
 #include "trade/document/columns.h"
+#include "trade/settlement/terms.h"
 
 #include <QTime>
 
@@ -31,7 +32,25 @@ void stampSale(Session& session, Document& sale, bool monthByClosingDay) {
                    getdebtm(session, monthByClosingDay ? int(customer[ctm::debtday]) : 0, header[outp::tradedate]));
 }
 
+void stampDueDates(Session& session, Row& header, const Row& customer) {
+    if (customer[ctm::ctmno].isEmpty())
+        return;
+    const DueDates due = dueDatesOf(session, customer, header[outp::tradedate]);
+    if (header[outp::paymdate].isEmpty())
+        header.set(outp::paymdate, due.payment);
+    if (header[outp::pcashdate].trimmed().isEmpty())
+        header.set(outp::pcashdate, due.cashing);
+}
+
 } // namespace
+
+DueDates dueDatesOf(Session& session, const Row& customer, Date delivered) {
+    const bool monthly = customer[ctm::paytype] != 1;
+    if (delivered.isEmpty())
+        delivered = session.today();
+    const auto due = [&](int days) { return getprepay(customer[ctm::debtday], delivered, days, monthly); };
+    return {due(int(customer[ctm::paymday].toInt())), session.format(due(customer[ctm::payday]))};
+}
 
 void stampKeyer(Session& session, Row& header) {
     if (header[common::erpuser].isEmpty())
@@ -44,6 +63,9 @@ void stampKeyer(Session& session, Row& header) {
 
 void stampSlip(Session& session, Document& slip) {
     stampSale(session, slip, true);
+    if (slip.isNew())
+        stampDueDates(session, slip.header,
+                      session.store.firstOrBlank(from(ctm::table).where(ctm::ctmno == slip.header[outp::ctmno])));
 }
 
 void stampReturn(Session& session, Document& back) {

@@ -62,6 +62,17 @@ TEST_F(TouchOrders, PlainGoodsTakeTheMasterPriceTheMenuCostAndTheNextKeys) {
     EXPECT_EQ(windows.asked, 0);
 }
 
+// A menu row whose cost was never typed, as the menu form makes it, leaves the goods' own cost by the cost rule, so
+// that a table's profit is the sale's price less what the goods cost.
+TEST_F(TouchOrders, AMenuRowOfNoCostLeavesTheGoodsCost) {
+    order(goodsOf(1, {}));
+    firm.settings.set(setting::unitCostRule, 0);
+    order(goodsOf(2, {}));
+    ASSERT_EQ(taken.lines.size(), 2);
+    EXPECT_EQ(taken.lines[0][opitem::cost], 40);
+    EXPECT_EQ(taken.lines[1][opitem::cost], 30);
+}
+
 TEST_F(TouchOrders, AStoppedGoodsIsRefusedAndAWindowLeftWithoutAChoiceAddsNothing) {
     EXPECT_THROW(order(goodsOf(1, {{qkmmg::stopmark, 1}})), Refusal);
     const Tile flavoured = goodsOf(2, {{qkmmg::tstqty, 2}});

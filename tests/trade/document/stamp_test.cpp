@@ -12,6 +12,7 @@
 #include "schema/tables/outp.h"
 #include "schema/tables/sales.h"
 #include "schema/tables/upoi.h"
+#include "trade/settlement/terms.h"
 #include "trade/trading_firm.h"
 
 namespace qnvex::trade {
@@ -24,7 +25,9 @@ struct Stamps : TradingFirm {
                          {ctm::salesno, "P1"},
                          {ctm::deptno, "D1"},
                          {ctm::addresss, "台北市中山路1號"},
-                         {ctm::debtday, 25}});
+                         {ctm::debtday, 25},
+                         {ctm::paymday, 10},
+                         {ctm::payday, 30}});
         add(sales::table, {{sales::salesno, "P1"}, {sales::dtgno, "南區"}});
         add(sales::table, {{sales::salesno, "P2"}});
         enter(receiving, 50);
@@ -119,6 +122,30 @@ TEST_F(Stamps, WhatTheRoadGaveStaysAndTheGroupFollowsTheSalespersonBy938) {
         EXPECT_EQ(stamped(road.made(*this, {})).section(u' ', 1, 1), "南區");
         // A salesperson of no group leaves the clerk's.
         EXPECT_EQ(stamped(road.made(*this, {{outp::salesno, "P2"}})).section(u' ', 1, 1), "北區");
+    }
+}
+
+// A slip falls due by its customer's terms on every road, as the slip form reckons it from the slip's date; what the
+// road gave stays. A return has no due dates.
+TEST_F(Stamps, EverySlipFallsDueByItsCustomersTerms) {
+    const Date due = getprepay(25, sold, 10, true), cashed = getprepay(25, sold, 30, true);
+    ASSERT_NE(due, cashed);
+    const auto slipOf = [&](const Row& made) {
+        return store.firstOrBlank(from(outp::table).where(outp::tradeno == made[outp::tradeno]));
+    };
+    for (const Road& road : roads()) {
+        if (QString(road.name).contains("return"))
+            continue;
+        SCOPED_TRACE(road.name);
+        const Row slip = slipOf(road.made(*this, {}));
+        EXPECT_EQ(slip[outp::paymdate], due);
+        EXPECT_EQ(slip[outp::pcashdate], session.format(cashed));
+        if (!road.namesKeyer)
+            continue;
+        const Row kept =
+            slipOf(road.made(*this, {{outp::paymdate, Date(2025, 5, 5)}, {outp::pcashdate, "2025/06/06"}}));
+        EXPECT_EQ(kept[outp::paymdate], Date(2025, 5, 5));
+        EXPECT_EQ(kept[outp::pcashdate], "2025/06/06");
     }
 }
 

@@ -9,9 +9,11 @@
 #include "schema/tables/cgoods.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/ctmgchk.h"
+#include "schema/tables/goods.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/recpseq.h"
+#include "support/transacted.h"
 #include "trade/consignment/distribution.h"
 #include "trade/invoices/invoices.h"
 #include "trade/recheck/recheck.h"
@@ -70,9 +72,12 @@ TEST_F(BilledCounts, BillWhatWasMissingOnASlipThatFollowsTheCountAndGoesWithIt) 
     EXPECT_EQ(counterAndWarehouse(), "7 40");
     EXPECT_EQ(slipOf(number), "none");
 
+    transacted(store, [&] { store.update(goods::table, {{goods::scost, 37}}, goods::goodno == "G"); });
     const QString slip = billCount(session, number);
     // At the price that the goods stood at the counter, with the customer's tax; the warehouse is not lowered again.
     EXPECT_EQ(slipOf(number), number + " 1 3 100 300 15");
+    // What is missing cost what its goods cost by the cost rule, so that its profit is the price less that.
+    EXPECT_EQ(load(store, kinds::salesSlip(), slip)->lines[0][opitem::cost], 37);
     EXPECT_EQ(counterAndWarehouse(), "7 40");
     EXPECT_EQ(refusalOf([&] { billCount(session, number); }), "已轉過銷貨單,不可以再轉");
     // The slips' own forms send the clerk to the count.

@@ -6,6 +6,7 @@
 #include "app/refusals.h"
 #include "core/session/refusal.h"
 #include "platform/files/paths.h"
+#include "schema/tables/outp.h"
 
 #include <map>
 
@@ -74,6 +75,9 @@ public:
             const Row brought = Row(table).copyFrom(row);
             trade::Document document{brought};
             kind_->stamp(session_, document);
+            // A slip's due dates are the customer's terms when it was made; a set carries them as they were.
+            if (&table == &outp::table)
+                document.header.copyFrom(brought, {outp::paymdate, outp::pcashdate});
             std::map<QString, Value>& given = given_[number];
             given.clear();
             for (const ColumnDef& column : table.columns)

@@ -16,6 +16,7 @@
 #include "schema/tables/upoi.h"
 #include "schema/tables/upoitem.h"
 #include "trade/amounts/consignment.h"
+#include "trade/amounts/cost.h"
 #include "trade/amounts/totals.h"
 #include "trade/document/kinds/common.h"
 #include "trade/document/save.h"
@@ -112,6 +113,8 @@ Document countSlipOf(Session& session, const Document& count, const QString& sto
                                  .set(opitem::saleprice2, line[cgkitem::price])
                                  .set(opitem::discrate, 100)
                                  .set(opitem::saleprice, line[cgkitem::price]));
+        // What the shortage cost is what its goods cost, as the counter's sale costs its lines.
+        slip.lines.back().set(opitem::cost, ownCost(session, slip.lines.back(), rateOf(slip.header)));
     }
     return slip;
 }
