@@ -14,14 +14,15 @@
 #include "schema/tables/pdsn.h"
 #include "schema/tables/pdsnio.h"
 #include "schema/tables/sup.h"
-#include "stockdocs/serial_numbers/serials.h"
 #include "support/files.h"
 #include "support/random_documents.h"
 #include "trade/carry_forward/carry_forward.h"
 #include "trade/document/save.h"
+#include "trade/serials/serials.h"
 #include "trading_firm.h"
 
 namespace qnvex::stockdocs {
+namespace serials = trade::serials;
 namespace {
 
 using testing::Contains;
@@ -242,9 +243,8 @@ TEST_F(SerialNumbers, AUnitSoldOnASlipCarriedForwardComesBackAndIsSoldAgain) {
     ASSERT_TRUE(store.any(from(houtp::table).where(houtp::tradeno == sale)));
 
     const QString back = slip(kinds::salesReturn(), march(20), "G1", 1, {{"ctmno", "C1"}, {"otradeno", sale}});
-    const serials::Slip itsReturn{serials::returned, back, "C1", march(20)};
-    EXPECT_THAT(listed(serials::takeable(firm.session, itsReturn, "G1"), {"sno"}), ElementsAre("A-1"));
-    serials::recordSlip(firm.session, itsReturn, unitsWith(itsReturn, {"A-1"}));
+    // The return of the whole line takes the unit's serial number back as it is saved.
+    EXPECT_THAT(stored(pdsn::table, {"sno", "otradeno", "outype"}), ElementsAre("A-1 " + back + " 銷退"));
     const QString again = slip(kinds::salesSlip(), march(21), "G1", 1, {{"ctmno", "C2"}});
     serials::recordSlip(firm.session, saleOf(again, "C2", march(21)),
                         unitsWith(saleOf(again, "C2", march(21)), {"A-1"}));

@@ -222,7 +222,7 @@ public:
         }
         if (recordSerials_) {
             EXPECT_GT(serialsRecorded_, steps / 50) << "too few serial numbers recorded to tell";
-            EXPECT_GT(firm_.store.count(from(pdsnio::table).where(pdsnio::iotype == stockdocs::serials::returned)), 0)
+            EXPECT_GT(firm_.store.count(from(pdsnio::table).where(pdsnio::iotype == trade::serials::returned)), 0)
                 << "too few serial numbers taken back to tell";
         }
         relations_.expectWhole(firm_.session);
@@ -690,7 +690,7 @@ private:
         const std::optional<Document> slip = load(firm_.store, kind, number);
         if (!slip)
             return true;
-        const bool receives = side->kind == stockdocs::serials::received;
+        const bool receives = side->kind == trade::serials::received;
         const auto type = [this, receives](const QString& goods, const QString& shown, QStringList& takeable) {
             const int choice = below(20);
             if (below(60) == 0 && serialsTyped_ > 0)

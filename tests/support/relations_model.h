@@ -70,12 +70,12 @@
 #include "schema/tables/upoi.h"
 #include "schema/tables/zb_dsitem.h"
 #include "schema/tables/zb_dsorder.h"
-#include "stockdocs/serial_numbers/serials.h"
 #include "support/transacted.h"
 #include "trade/document/serial_slips.h"
 #include "trade/movements/movements.h"
 #include "trade/posting/policies.h"
 #include "trade/posting/posting.h"
+#include "trade/serials/serials.h"
 #include "trade/settlement/ledger.h"
 
 #include <gtest/gtest.h>
@@ -183,7 +183,7 @@ public:
     /// after that. Every slip and goods that a record or a movement names is on file, live or carried forward, and no
     /// slip is named by more serial numbers of a goods than it moved units of it.
     static void expectSerialNumbersAsTheyMoved(Store& store) {
-        namespace serials = stockdocs::serials;
+        namespace serials = trade::serials;
         using Slip = std::pair<QString, QString>; // kind and number
         std::set<Slip> onFile;
         std::map<QString, QString> returnedSlip; // by sales return
@@ -257,7 +257,7 @@ public:
 
     /// Why a serial number's movements, in order, could not have happened, or nothing.
     static QString serialFault(const std::vector<Row>& movements, const std::map<QString, QString>& returnedSlip) {
-        namespace serials = stockdocs::serials;
+        namespace serials = trade::serials;
         enum class At { nowhere, inStock, sold, wentBack } at = At::nowhere;
         QString soldOn;
         for (const Row& movement : movements) {

@@ -6,14 +6,14 @@
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/pdsn.h"
-#include "stockdocs/serial_numbers/serials.h"
+#include "trade/serials/serials.h"
 
 #include <deque>
 
 namespace qnvex::sample {
 namespace {
 
-namespace serials = stockdocs::serials;
+namespace serials = trade::serials;
 
 /// The goods on most of the last sales lines.
 QStringList goodsToNumber(Store& store, int count) {

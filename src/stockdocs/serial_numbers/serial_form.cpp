@@ -13,9 +13,10 @@
 #include "schema/views.h"
 #include "stockdocs/refusals.h"
 #include "stockdocs/serial_numbers/serial_numbers.h"
-#include "stockdocs/serial_numbers/serials.h"
+#include "trade/serials/serials.h"
 
 namespace qnvex::stockdocs {
+namespace serials = trade::serials;
 namespace {
 
 using namespace pdsn;

@@ -6,9 +6,10 @@
 #include "masterdata/references.h"
 #include "schema/tables/pdsn.h"
 #include "stockdocs/serial_numbers/serial_numbers.h"
-#include "stockdocs/serial_numbers/serials.h"
+#include "trade/serials/serials.h"
 
 namespace qnvex::stockdocs {
+namespace serials = trade::serials;
 namespace {
 
 using namespace pdsn;

@@ -18,6 +18,8 @@ struct Document {
     std::vector<Row> cheques = {};
     /// The version that the draft started from. It tells what was typed from what others have changed since.
     std::shared_ptr<const Document> opened = {};
+    /// Serial numbers that the clerk chose for units that the lines leave open, as a part of a sale brought back.
+    QStringList chosenSerials = {};
 
     /// An edited document keeps the id of its stored header.
     bool isNew() const { return header.id() == 0; }

@@ -115,6 +115,9 @@ struct DocumentKind {
     std::function<void(Session&, Document& draft, int decimals)> totals = {};
     /// Outside the transaction: may ask, and refuses by throwing Refusal.
     std::function<void(Session&, const Document& draft, const Document* stored)> checks = {};
+    /// Outside the transaction, after `checks`: what the clerk must choose that the lines leave open, kept in the
+    /// draft.
+    std::function<void(Session&, Document& draft, const Document* stored)> choices = {};
     /// Inside it, with the number, the line numbers and the foreign columns in place: must not ask, but may refuse.
     std::function<void(Session&, Document& draft, const Document* stored)> complete = {};
     /// Inside it, once `complete` has run: what the kind refuses of the document as it would store it, as an invoice
@@ -124,6 +127,9 @@ struct DocumentKind {
     /// Inside it, once the stored version is undone and before the new one is posted: what depends on the stock as the
     /// document finds it, as a count's lines are spread over the lots that they move. Must not ask, but may refuse.
     std::function<void(Session&, Document& draft)> beforePosting = {};
+    /// Inside it, once the document is written: what other records take of it, as the serial numbers that a return
+    /// brings back. Must not ask, but may refuse.
+    std::function<void(Session&, const Document& written)> afterWriting = {};
     /// Credit, budgets: undoes the stored version, then applies the new one, each before its lines are posted.
     std::function<void(Session&, Document&, Direction)> effects = {};
     /// Cost, lent lines: for each row of `lines`, which sees the counters as the rows before it left them.

@@ -324,6 +324,8 @@ Document save(Session& session, const DocumentKind& kind, const Document& draft)
         refuseOverdrawn(session.store, kind, document, pointerTo(storedNow));
         if (kind.checks)
             kind.checks(session, document, pointerTo(storedNow));
+        if (kind.choices)
+            kind.choices(session, document, pointerTo(storedNow));
         action.number = document.header[kind.number];
 
         // Drawn in the save's own transaction, so that a save commits once.
@@ -350,6 +352,8 @@ Document save(Session& session, const DocumentKind& kind, const Document& draft)
             if (stored)
                 dropEmptied(session, kind, *stored);
             write(session.store, kind, document, pointerTo(stored));
+            if (kind.afterWriting)
+                kind.afterWriting(session, document);
         };
         action.commit(writes, kind.logNote ? kind.logNote(session.settings) : QString(), [&] {
             if (drawn)

@@ -35,7 +35,6 @@
 #include "schema/tables/upoi.h"
 #include "schema/tables/upoitem.h"
 #include "stockdocs/landed_costs/landed_costs.h"
-#include "stockdocs/serial_numbers/serials.h"
 #include "support/clerk.h"
 #include "support/meeting.h"
 #include "support/relations_model.h"
@@ -45,6 +44,7 @@
 #include "trade/invoices/allowance.h"
 #include "trade/invoices/invoices.h"
 #include "trade/recheck/recheck.h"
+#include "trade/serials/serials.h"
 #include "trade/settlement/advance.h"
 #include "trade/settlement/write_off.h"
 
@@ -747,8 +747,8 @@ TEST(Workstations, EightPlaceSellAndTakeBackAtTheSameCounters) {
 
 /// Records serial numbers on the slip as its 序號 button does: each unit keeps the one shown, is cleared, or takes one
 /// of those that the slip may take, or where the slip receives, a new one of its own.
-void recordSerials(Session& session, const stockdocs::serials::Slip& slip, const QString& fresh, std::mt19937& dice) {
-    namespace serials = stockdocs::serials;
+void recordSerials(Session& session, const trade::serials::Slip& slip, const QString& fresh, std::mt19937& dice) {
+    namespace serials = trade::serials;
     WorkTable units = serials::unitsOf(session, slip);
     QStringList takeable;
     for (const Row& serial : serials::takeable(session, slip, "G2"))
@@ -772,7 +772,7 @@ void recordSerials(Session& session, const stockdocs::serials::Slip& slip, const
 /// and takes one back, so that each kind of movement stands at the end whatever the dice gave before.
 void recordSerialsAtRandom(int seed, int steps, const Meeting& closing, Session& session,
                            const Workstation::Tell& tell) {
-    namespace serials = stockdocs::serials;
+    namespace serials = trade::serials;
     const Date day(2025, 3, 10);
     std::mt19937 dice(seed);
     const std::vector<std::tuple<QString, trade::DocumentKind, ColumnDef>> slips{
@@ -869,7 +869,7 @@ TEST(Workstations, EightRecordSerialNumbersOnTheSameSlips) {
         },
         told, &closing));
     EXPECT_FALSE(told.filter(QRegularExpression("^refused .*序號")).isEmpty()) << "no serial number was raced to tell";
-    for (const QString& kind : {stockdocs::serials::sold, stockdocs::serials::returned}) {
+    for (const QString& kind : {trade::serials::sold, trade::serials::returned}) {
         EXPECT_GT(firm.store.count(from(pdsnio::table).where(pdsnio::iotype == kind)), 0) << kind.toStdString();
     }
     trade::RelationsModel().expectWhole(firm.session);

@@ -17,6 +17,7 @@
 #include "schema/tables/opitem.h"
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
+#include "schema/tables/pdsn.h"
 #include "schema/tables/stock.h"
 #include "support/carried_by_hand.h"
 #include "support/random_documents.h"
@@ -24,6 +25,7 @@
 #include "support/transacted.h"
 #include "trade/document/save.h"
 #include "trade/forms.h"
+#include "trade/serials/serials.h"
 
 #include <gmock/gmock.h>
 
@@ -113,6 +115,69 @@ TEST_F(SalesReturns, ACopiedSlipLessOneReturnedPutsGoodsBackAtEveryLevelAndAnEdi
     EXPECT_THAT(stockOfG1("W1"), ElementsAre(10, 10, 10));
     EXPECT_THAT(stockOfG1("W2"), ElementsAre(10, 0, 0));
     EXPECT_FALSE(store.any(from(outback::table)));
+}
+
+/// S2 sold two units of G1 by serial number, A-1 and A-2; S3 sells one more, not yet by number.
+struct SerialReturns : SalesReturns {
+    SerialReturns() {
+        for (const char* slip : {"S2", "S3"}) {
+            firm.add(outp::table, {{outp::tradeno, slip}, {outp::ctmno, "C1"}, {outp::stno, "W1"}});
+            firm.add(opitem::table, {{opitem::tradeno, slip},
+                                     {opitem::goodno, "G1"},
+                                     {opitem::tradeqty, slip == QString("S2") ? 2 : 1},
+                                     {opitem::saleprice, 100},
+                                     {opitem::lotno, "L1"},
+                                     {opitem::pkno, 1},
+                                     {opitem::line_no, 1}});
+        }
+        for (const char* serial : {"A-1", "A-2"})
+            firm.add(pdsn::table, {{pdsn::sno, serial},
+                                   {pdsn::goodno, "G1"},
+                                   {pdsn::otradeno, "S2"},
+                                   {pdsn::outype, "銷貨"},
+                                   {pdsn::ctmno, "C1"}});
+    }
+    QStringList serialsWhere() { return stored(pdsn::table, {"sno", "otradeno", "outype"}); }
+    /// Records the serial number on S3, as its 序號 window does.
+    void sellAgain(const QString& serial) {
+        const trade::serials::Slip sale{trade::serials::sold, "S3", "C1", Date::today()};
+        WorkTable units = trade::serials::unitsOf(firm.session, sale);
+        units[0].set(pdsn::sno, serial);
+        trade::serials::recordSlip(firm.session, sale, units);
+    }
+};
+
+struct SerialReturnsByLayout : SerialReturns, testing::WithParamInterface<const char*> {};
+
+// Brought in from the sale by each layout's button and saved without opening the 序號 window: the whole line takes
+// back both serial numbers, which are then sold again.
+TEST_P(SerialReturnsByLayout, AWholeLineBroughtBackTakesBackItsSaleSerialNumbers) {
+    clerk.open(GetParam()).keys("{Alt+A}").fill("otradeno", "S2").click("copyslip");
+    clerk.expect("存檔完成,是否繼續", Answer::no).keys("{F3}");
+    EXPECT_THAT(serialsWhere(), ElementsAre("A-1 R00001 銷退", "A-2 R00001 銷退"));
+    EXPECT_THAT(stockOfG1(), ElementsAre(12, 12, 12));
+    sellAgain("A-1");
+    EXPECT_THAT(serialsWhere(), ElementsAre("A-1 S3 銷貨", "A-2 R00001 銷退"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, SerialReturnsByLayout, testing::Values("outpback", "outpback3"));
+
+// One of two brought back: the clerk is asked which, one serial number at a time, and the return takes the one
+// chosen; a cancelled question stores nothing.
+TEST_F(SerialReturns, APartBroughtBackAsksWhichAndACancelStoresNothing) {
+    const QString question = "貨品代號:G1 退回1個,銷貨單 S2 售出序號 A-1、A-2\n序號 %1 是否退回?";
+    clerk.open("outpback").keys("{Alt+A}").fill("otradeno", "S2").click("copyslip");
+    clerk.keys("{F6}{Enter}{Enter}1{Enter}");
+    clerk.expect(QString(question).arg("A-1"), Answer::cancel).expect("未選取退回的序號,本筆未存檔").keys("{F3}");
+    EXPECT_FALSE(store.any(from(outback::table)));
+    EXPECT_THAT(serialsWhere(), ElementsAre("A-1 S2 銷貨", "A-2 S2 銷貨"));
+
+    clerk.expect(QString(question).arg("A-1"), Answer::no).expect(QString(question).arg("A-2"), Answer::yes);
+    clerk.expect("存檔完成,是否繼續", Answer::no).keys("{F3}");
+    EXPECT_THAT(serialsWhere(), ElementsAre("A-1 S2 銷貨", "A-2 R00001 銷退"));
+    EXPECT_THAT(stockOfG1(), ElementsAre(11, 11, 11));
+    EXPECT_THROW(sellAgain("A-1"), Refusal);
+    sellAgain("A-2");
 }
 
 // S1 went to history with its lines as the carry-forward moves them: a return of it is typed and brought in as of a

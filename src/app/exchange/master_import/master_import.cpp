@@ -11,8 +11,8 @@
 #include "schema/tables/goods.h"
 #include "schema/tables/pdsn.h"
 #include "schema/tables/sup.h"
-#include "stockdocs/serial_numbers/serials.h"
 #include "trade/lines/line_file.h"
+#include "trade/serials/serials.h"
 
 #include <unordered_map>
 
@@ -25,8 +25,8 @@ const MasterTable masters[] = {
     {"ctmin", "客戶基本資料匯入", ctm::table, ctm::ctmno, "ctmn", "客戶基本資料無此欄位，請重新輸入"},
     {"pdsnin", "產品序號匯入處理", pdsn::table, pdsn::sno, "pdsnn", "產品序號資料無此欄位，請重新輸入",
      [](Session& session, const Row& written, const Row* stored) {
-         stockdocs::serials::refuseWhileLinked(session);
-         stockdocs::serials::refuseConflicts(session.store, written, stored);
+         trade::serials::refuseWhileLinked(session);
+         trade::serials::refuseConflicts(session.store, written, stored);
      },
      true},
 };

@@ -21,6 +21,7 @@
 #include "trade/invoices/invoices.h"
 #include "trade/posting/policies.h"
 #include "trade/posting/stock_checks.h"
+#include "trade/serials/serials.h"
 
 namespace qnvex::trade::kinds {
 namespace {
@@ -209,6 +210,9 @@ DocumentKind salesReturn() {
                       .prepare = markUnsettled,
                       .totals = totalsWithLevy};
     kind.beforePosting = intoSlipLots(kind);
+    // What its sale sold by serial number comes back by serial number.
+    kind.choices = [](Session& session, Document& draft, const Document*) { serials::chooseReturned(session, draft); };
+    kind.afterWriting = serials::bringBack;
     return kind;
 }
 

@@ -3,15 +3,16 @@
 // Product serial numbers: one record each, naming the receiving slip that the unit came in on and the sales slip, sales
 // return or purchase return that it last went out, came back or went back on, and a movement (`pdsnio`) for each slip
 // that it was recorded on, in their order. A serial number is received once and sold once: a sale takes a unit in
-// stock, and while the sale that it went out on stands, no other slip sells it, until the clerk records the return that
-// brought it back. Only a serial number's latest movement is taken back, so every slip that it names stays as it was.
-// Every write goes through `recordSlip` or `refuseConflicts`, inside its transaction, so that two workstations cannot
-// sell one unit twice.
+// stock, and while the sale that it went out on stands, no other slip sells it, until the return that brought it back
+// is recorded, as the return's save does. Only a serial number's latest movement is taken back, so every slip that it
+// names stays as it was. Every write goes through `recordSlip`, `bringBack` or `refuseConflicts`, inside its
+// transaction, so that two workstations cannot sell one unit twice.
 
 #include "core/session/session.h"
 #include "platform/store/work_table.h"
+#include "trade/document/document.h"
 
-namespace qnvex::stockdocs::serials {
+namespace qnvex::trade::serials {
 
 /// The slip kinds that a serial number names, as its `intype` and `outype` hold them.
 inline const QString received = "進貨";
@@ -63,7 +64,18 @@ void takeSale(Session& session, Row& record, const QString& customer, const Date
 /// The last day under warranty of a unit sold on the day, for so many months.
 Date warrantyEnd(const Date& start, int months);
 
+/// Outside the save's transaction of a sales return that names its sale: where it brings back fewer units of goods
+/// than the sale's serial numbers still out, asks which of those came back, one by one, into the draft's
+/// `chosenSerials`. Refuses where the clerk cancels or chooses too few, so that nothing is stored.
+void chooseReturned(Session& session, Document& draft);
+
+/// Inside the save's transaction, once the sales return is written: each goods brought back of which its sale's serial
+/// numbers are still out takes them back, all where they are no more than its units that no serial number names yet,
+/// and otherwise those chosen. Refuses where the choice no longer fits, so that no unit comes back with its serial
+/// number still sold.
+void bringBack(Session& session, const Document& written);
+
 /// Marks the records printed on the day: `pmark` 1 and `prndate`.
 void markPrinted(Session& session, const QStringList& numbers, const Date& day);
 
-} // namespace qnvex::stockdocs::serials
+} // namespace qnvex::trade::serials

@@ -1,4 +1,4 @@
-#include "stockdocs/serial_numbers/serials.h"
+#include "trade/serials/serials.h"
 
 #include "core/lookup/lookup.h"
 #include "core/session/refusal.h"
@@ -8,6 +8,7 @@
 #include "schema/tables/ctm.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/inp.h"
+#include "schema/tables/obitem.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
@@ -17,7 +18,7 @@
 
 #include <set>
 
-namespace qnvex::stockdocs::serials {
+namespace qnvex::trade::serials {
 namespace {
 
 using Side = trade::SerialSlip;
@@ -372,7 +373,117 @@ QString goodsOfLine(const std::vector<Unit>& units, RowId line) {
     return found == units.end() ? QString() : found->row[pdsn::goodno];
 }
 
+/// Of one goods that a sales return brings back: its sale's serial numbers still out on that sale, and how many of the
+/// return's units no serial number names yet.
+struct Owed {
+    QString goods;
+    QStringList out;
+    int units = 0;
+};
+
+/// What a sales return owes its sale's serial numbers, goods by goods, as the draft's lines and the serial numbers
+/// that name it on file stand. None where it names no sale.
+std::vector<Owed> owedBack(Store& store, const Document& draft) {
+    const QString sale = draft.header[outback::otradeno].trimmed();
+    if (sale.isEmpty())
+        return {};
+    const Side& side = sideOf(returned);
+    std::vector<std::pair<QString, Decimal>> units;
+    for (const Row& line : draft.lines) {
+        if (!side.posting.moves(line) || line[obitem::tradeqty] <= 0)
+            continue;
+        const auto found = std::ranges::find(units, line[obitem::goodno], &std::pair<QString, Decimal>::first);
+        if (found == units.end())
+            units.emplace_back(line[obitem::goodno], line[obitem::tradeqty]);
+        else
+            found->second += line[obitem::tradeqty];
+    }
+    std::map<QString, int> named;
+    if (const QString number = draft.header[outback::tradeno]; !number.trimmed().isEmpty())
+        for (const Row& record : namingSlip(store, side, number))
+            ++named[record[pdsn::goodno]];
+    std::vector<Owed> owed;
+    for (const auto& [goods, quantity] : units) {
+        Owed of{.goods = goods};
+        for (const Row& record :
+             store.fetch(from(pdsn::table)
+                             .where(pdsn::goodno == goods && pdsn::otradeno == sale && pdsn::outype == sold)
+                             .orderBy({pdsn::sno})))
+            of.out << record[pdsn::sno];
+        // Whole units only: a serial number names one.
+        of.units = int(quantity.toInt()) - named[goods];
+        if (!of.out.isEmpty() && of.units > 0)
+            owed.push_back(std::move(of));
+    }
+    return owed;
+}
+
 } // namespace
+
+void chooseReturned(Session& session, Document& draft) {
+    draft.chosenSerials.clear();
+    // A linked repair system keeps the serial numbers: it records the return there.
+    if (session.settings[setting::repairLinked])
+        return;
+    for (const Owed& owed : owedBack(session.store, draft)) {
+        if (owed.out.size() <= owed.units)
+            continue;
+        int chosen = 0;
+        for (const QString& serial : owed.out) {
+            if (chosen == owed.units)
+                break;
+            const Answer answer = session.prompter.show(
+                {BoxKind::yesNoCancel,
+                 QString("貨品代號:%1 退回%2個,銷貨單 %3 售出序號 %4\n序號 %5 是否退回?")
+                     .arg(owed.goods, QString::number(owed.units), draft.header[outback::otradeno].trimmed(),
+                          owed.out.join("、"), serial)});
+            if (answer == Answer::yes) {
+                draft.chosenSerials << serial;
+                ++chosen;
+            } else if (answer != Answer::no) {
+                draft.chosenSerials.clear();
+                throw Refusal("未選取退回的序號,本筆未存檔", BoxKind::stop);
+            }
+        }
+        if (chosen < owed.units) {
+            draft.chosenSerials.clear();
+            throw Refusal(QString("貨品代號:%1 退回%2個,須選取%2個退回的序號,本筆未存檔")
+                              .arg(owed.goods, QString::number(owed.units)),
+                          BoxKind::stop);
+        }
+    }
+}
+
+void bringBack(Session& session, const Document& written) {
+    if (session.settings[setting::repairLinked])
+        return;
+    Store& store = session.store;
+    const Side& side = sideOf(returned);
+    const Slip slip{.kind = returned,
+                    .number = written.header[outback::tradeno],
+                    .partner = written.header[outback::ctmno],
+                    .date = written.header[outback::tradedate]};
+    for (const Owed& owed : owedBack(store, written)) {
+        QStringList taken;
+        if (owed.out.size() <= owed.units) {
+            taken = owed.out;
+        } else {
+            for (const QString& serial : written.chosenSerials)
+                if (owed.out.contains(serial) && taken.size() < owed.units)
+                    taken << serial;
+            if (taken.size() < owed.units)
+                throw Refusal(QString("貨品代號:%1 退回%2個,須選取%2個退回的序號,本筆未存檔")
+                                  .arg(owed.goods, QString::number(owed.units)),
+                              BoxKind::stop);
+        }
+        for (const QString& serial : taken) {
+            const Row stored = store.first(from(pdsn::table).where(pdsn::sno == serial)).value();
+            const Row record = recordOf(session, slip, side, stored, stored);
+            refuseConflicts(store, record, &stored);
+            write(store, side, slip.number, record, &stored);
+        }
+    }
+}
 
 void refuseWhileLinked(Session& session) {
     if (session.settings[setting::repairLinked])
@@ -515,4 +626,4 @@ void markPrinted(Session& session, const QStringList& numbers, const Date& day) 
     transaction.commit();
 }
 
-} // namespace qnvex::stockdocs::serials
+} // namespace qnvex::trade::serials
