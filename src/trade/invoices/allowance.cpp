@@ -61,6 +61,13 @@ QString certifierOf(Store& store, const QString& returned, const QString& except
                        from(obritem::table).where(obritem::otradeno == returned && obritem::billno != except));
 }
 
+/// A return is certified by one allowance only. Asked wherever what the return has left is measured, since another
+/// workstation may certify it between two readings.
+void refuseCertifiedElsewhere(Store& store, const QString& returned, const QString& except) {
+    if (const QString other = certifierOf(store, returned, except); !other.isEmpty())
+        throw Refusal(QString("退貨單 %1 已由折讓單 %2 折讓,不可重複折讓").arg(returned, other), BoxKind::stop);
+}
+
 /// The lines of a return, live or carried forward, that took goods back.
 std::vector<Row> returnedLines(Store& store, const QString& returned) {
     const PostingPolicy goods = policies::salesReturn();
@@ -101,6 +108,7 @@ void refuseBeyondReturns(Session& session, const Document& allowance, const Docu
     const QString own = stored ? stored->header[obrecp::billno] : allowance.header[obrecp::billno];
     const CertifiedOf before = stored ? certifiedBy(stored->lines) : CertifiedOf();
     for (const auto& [returned, certifying] : certifiedBy(allowance.lines)) {
+        refuseCertifiedElsewhere(store, returned, own);
         std::map<QString, Certified> left;
         for (const Row& line : returnedLines(store, returned)) {
             Certified& goods = left[line[obitem::goodno]];
@@ -184,8 +192,7 @@ void checkInvoices(Session& session, const Document& allowance, const Document* 
         if (line[obritem::amount] < 0)
             throw Refusal(QString("發票 %1 的折讓金額不可小於零").arg(number), BoxKind::stop);
         if (const QString returned = line[obritem::otradeno].trimmed(); !returned.isEmpty()) {
-            if (const QString other = certifierOf(store, returned, own); !other.isEmpty())
-                throw Refusal(QString("退貨單 %1 已由折讓單 %2 折讓,不可重複折讓").arg(returned, other), BoxKind::stop);
+            refuseCertifiedElsewhere(store, returned, own);
             certifying.emplace(returned, line[obritem::goodno]);
         }
         allowing[number] += line[obritem::amount];
