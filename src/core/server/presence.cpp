@@ -23,8 +23,12 @@ Sql said(std::string_view text) {
     return Sql{std::string(text)};
 }
 
-void notePresent(OdbcConnection& server, const QString& station) {
+void forgetPresent(OdbcConnection& server, const QString& station) {
     server.run(said("DELETE FROM pub_present WHERE station = ").bind(station));
+}
+
+void notePresent(OdbcConnection& server, const QString& station) {
+    forgetPresent(server, station);
     Sql noted = said("INSERT INTO pub_present (station, seen) VALUES (");
     noted.bind(station) << ", " << server.clock() << ")";
     server.run(noted);
@@ -61,7 +65,7 @@ void enterBooks(OdbcConnection& server, std::function<void(const QString&)> repl
         }
         notePresent(server, server.station);
     };
-    server.leaving = [&server] { server.run(said("DELETE FROM pub_present WHERE station = ").bind(server.station)); };
+    server.leaving = [&server] { forgetPresent(server, server.station); };
     server.keepAlive(presenceBeat, [&server] { notePresent(server, server.station); });
 }
 

@@ -130,11 +130,8 @@ void PurchaseOrderForm::copyRequisition() {
 /// Enter on 請購單號 brings in the requisition, as its button does, when the number is new to the order and no goods
 /// are typed yet.
 void PurchaseOrderForm::bringRequisitionOnEntry() {
-    const QString number = get(po::prepono).trimmed();
-    const bool typed = std::ranges::any_of(items, [](const Row& line) { return trade::hasGoods(line); });
-    if (!isEditing() || number.isEmpty() || number == requisitionBrought_ || typed)
-        return;
-    copyRequisition();
+    if (trade::bringsOnEntry(*this, get(po::prepono).trimmed(), requisitionBrought_))
+        copyRequisition();
 }
 
 /// "代銷貨": what was sold in a period of the goods whose main supplier this is, one line per goods item.

@@ -26,16 +26,13 @@ bool isReturned(const Row& line) {
 
 WorkTable outstandingLines(Store& store, const QString& lending) {
     WorkTable lines(Row(retitem::table).shape());
-    store.forEach(
-        from(britem::table)
-            .where(britem::tradeno == lending && britem::tradeqty > britem::retqty && britem::closemark != "Y")
-            .orderBy({britem::goodno}),
-        [&](const Row& lent) {
-            lines.append()
-                .copyFrom(lent, {retitem::goodno, retitem::tradeqty, retitem::retqty, retitem::saleprice,
-                                 retitem::lotno, retitem::desc2})
-                .set(retitem::bpkno, lent[britem::pkno]);
-        });
+    store.forEach(from(britem::table).where(trade::outstandingOf(lending)).orderBy({britem::goodno}),
+                  [&](const Row& lent) {
+                      lines.append()
+                          .copyFrom(lent, {retitem::goodno, retitem::tradeqty, retitem::retqty, retitem::saleprice,
+                                           retitem::lotno, retitem::desc2})
+                          .set(retitem::bpkno, lent[britem::pkno]);
+                  });
     return lines;
 }
 
@@ -92,11 +89,8 @@ void LendingReturnForm::bringOutstanding() {
 /// Enter on 借貨單號 brings in the lending slip's outstanding lines, as the button does, when the number is new to
 /// the return and no goods are typed yet.
 void LendingReturnForm::bringOnEntry() {
-    const QString lending = get(retbor::otradeno);
-    const bool typed = std::ranges::any_of(items, [](const Row& line) { return trade::hasGoods(line); });
-    if (!isEditing() || lending.isEmpty() || lending == broughtFrom_ || typed)
-        return;
-    bringOutstanding();
+    if (trade::bringsOnEntry(*this, get(retbor::otradeno), broughtFrom_))
+        bringOutstanding();
 }
 
 void LendingReturnForm::matchLentLine(Row& line) {

@@ -1,7 +1,6 @@
 #include "stockdocs/transfers/rules.h"
 
 #include "core/lookup/lookup.h"
-#include "schema/tables/bgoods.h"
 #include "schema/tables/tran.h"
 #include "schema/tables/tritem.h"
 #include "trade/prices/price_options.h"
@@ -14,14 +13,6 @@ Decimal percentOf(const Decimal& price, const Decimal& listed) {
 }
 
 } // namespace
-
-std::optional<Decimal> lotStock(Store& store, const QString& goods, const QString& lot, const QString& warehouse) {
-    const auto row =
-        store.first(from(bgoods::table)
-                        .select({bgoods::quantity})
-                        .where(bgoods::lotno == lot && bgoods::goodno == goods && bgoods::stno == warehouse));
-    return row ? std::optional((*row)[bgoods::quantity]) : std::nullopt;
-}
 
 trade::Price transferPrice(Session& session, const Row& slip, const Row& line) {
     using enum trade::PriceRule;

@@ -6,9 +6,6 @@
 
 namespace qnvex::stockdocs {
 
-/// The stock of a lot of the goods in a warehouse; nothing where the lot has no row there.
-std::optional<Decimal> lotStock(Store& store, const QString& goods, const QString& lot, const QString& warehouse);
-
 /// The prices of a transfer line by setting 1:271, for the slip's customer and discount. `line` holds what was typed:
 /// most rules fill only a price that is 0.
 trade::Price transferPrice(Session& session, const Row& slip, const Row& line);

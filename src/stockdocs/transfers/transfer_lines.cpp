@@ -4,7 +4,6 @@
 #include "masterdata/references.h"
 #include "schema/tables/cgitem.h"
 #include "schema/tables/ctm.h"
-#include "schema/tables/dgoods.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/tran.h"
 #include "schema/tables/tritem.h"
@@ -106,7 +105,7 @@ void TransferForm::warnOfShortStock(const Row& line) {
     const Decimal wanted = line[tritem::tradeqty];
     if (code.isEmpty() || wanted <= 0)
         return;
-    const auto held = lotStock(store, code, line[tritem::lotno], get(tran::stno));
+    const auto held = trade::stockHeld(store, get(tran::stno), code, line[tritem::lotno]);
     if (held && wanted > *held) {
         prompter.inform("此" + code + "目前批號庫存數為" + held->rounded(1).toFixed(1) + ",不足無法調撥");
         return;
@@ -115,10 +114,7 @@ void TransferForm::warnOfShortStock(const Row& line) {
     for (const Row& other : items)
         if (other[tritem::goodno] == code)
             taken += other[tritem::tradeqty];
-    const auto inWarehouse = store.first(from(dgoods::table)
-                                             .select({dgoods::quantity})
-                                             .where(dgoods::goodno == code && dgoods::stno == get(tran::stno)));
-    const std::optional<Decimal> stock = inWarehouse ? std::optional((*inWarehouse)[dgoods::quantity]) : std::nullopt;
+    const std::optional<Decimal> stock = trade::stockHeld(store, get(tran::stno), code);
     if (taken > stock.value_or(Decimal()))
         prompter.inform(trade::shortageText(code, stock));
 }

@@ -111,8 +111,16 @@ void takeOneProject(DocumentForm& form, WorkTable& rows) {
 }
 
 void confirmReplacing(DocumentForm& form, const QString& question) {
-    if (std::ranges::any_of(form.items, hasGoods) && !form.prompter.confirm(question))
+    if (hasGoodsTyped(form) && !form.prompter.confirm(question))
         throw Refusal();
+}
+
+bool hasGoodsTyped(const DocumentForm& form) {
+    return std::ranges::any_of(form.items, hasGoods);
+}
+
+bool bringsOnEntry(const DocumentForm& form, const QString& number, const QString& brought) {
+    return form.isEditing() && !number.isEmpty() && number != brought && !hasGoodsTyped(form);
 }
 
 Command batchFillButton(DocumentForm& form, const char* picker, Fill fill) {

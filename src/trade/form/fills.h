@@ -44,6 +44,11 @@ void dropOtherCurrencies(DocumentForm& form, WorkTable& rows, const QString& mes
 void takeOneProject(DocumentForm& form, WorkTable& rows);
 /// Refuses silently unless no line has goods, or the person agrees to lose them.
 void confirmReplacing(DocumentForm& form, const QString& question);
+/// Whether any line of the form has goods.
+bool hasGoodsTyped(const DocumentForm& form);
+/// Whether Enter on the box of a source document's number brings its lines in: while the form is edited, for a number
+/// that is not the one last brought in or stored, and before any goods are typed.
+bool bringsOnEntry(const DocumentForm& form, const QString& number, const QString& brought);
 
 /// Buttons beside the grid, on Alt+W, Alt+G and Alt+F, and the sort on Alt+O. Each hands `complete` lines that have
 /// goods, units and, where given, a quantity.

@@ -20,6 +20,10 @@ LentLine lentOrNothing(Store& store, const QString& lending, int pkno) {
     return lentLine(store, lending, pkno).value_or(LentLine{});
 }
 
+Condition outstandingOf(const QString& lending) {
+    return britem::tradeno == lending && britem::tradeqty > britem::retqty && britem::closemark != "Y";
+}
+
 std::optional<Row> lentLineFor(Store& store, const QString& lending, const Row& line, std::span<const Row> others) {
     if (lending.isEmpty() || line[retitem::goodno].isEmpty())
         return std::nullopt;
@@ -28,8 +32,7 @@ std::optional<Row> lentLineFor(Store& store, const QString& lending, const Row& 
             return &other != &line && other[retitem::bpkno] == lent[britem::pkno] && !other[retitem::returqty].isZero();
         });
     };
-    Condition same = britem::tradeno == lending && britem::goodno == line[retitem::goodno] && britem::pkno != 0 &&
-                     britem::tradeqty > britem::retqty && britem::closemark != "Y";
+    Condition same = outstandingOf(lending) && britem::goodno == line[retitem::goodno] && britem::pkno != 0;
     if (!line[retitem::lotno].isEmpty())
         same = std::move(same) && britem::lotno == line[retitem::lotno];
     for (const Row& lent : store.fetch(from(britem::table).where(same).orderBy({britem::pkno})))

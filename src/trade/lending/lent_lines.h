@@ -19,6 +19,9 @@ std::optional<LentLine> lentLine(Store& store, const QString& lending, int pkno)
 /// The lent and outstanding quantities of each line that names one, 0 for the others, keyed as `lentLine`.
 LentLine lentOrNothing(Store& store, const QString& lending, int pkno);
 
+/// The lines of a lending slip that have something out and are not closed.
+Condition outstandingOf(const QString& lending);
+
 /// The lending line that a return's line of goods returns where it names none: the first line of the lending slip,
 /// by id, of its goods and of its lot where it has one, that has something out and that no other line of the return
 /// takes back from. None where the slip lends no such goods. The lending line comes as stored, with every column.

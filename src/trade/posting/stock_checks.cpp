@@ -22,13 +22,6 @@ struct Place {
     bool operator==(const Place& other) const = default;
 };
 
-std::optional<Decimal> stockAt(Store& store, const Place& place, bool byLot) {
-    const Query rows = byLot ? from(bgoods::table).select({bgoods::quantity}).where(bgoods::lotno == place.lot)
-                             : from(dgoods::table).select({dgoods::quantity});
-    const auto row = store.first(rows.where(common::stno == place.warehouse && common::goodno == place.goods));
-    return row ? std::optional((*row)[dgoods::quantity]) : std::nullopt;
-}
-
 struct ShortageMessages {
     const char* shortBy;
     const char* missing;
@@ -42,6 +35,14 @@ constexpr ShortageMessages shortageMessages[] = {
 };
 
 } // namespace
+
+std::optional<Decimal> stockHeld(Store& store, const QString& warehouse, const QString& goods,
+                                 const std::optional<QString>& lot) {
+    const Query rows = lot ? from(bgoods::table).select({bgoods::quantity}).where(bgoods::lotno == *lot)
+                           : from(dgoods::table).select({dgoods::quantity});
+    const auto row = store.first(rows.where(common::stno == warehouse && common::goodno == goods));
+    return row ? std::optional((*row)[dgoods::quantity]) : std::nullopt;
+}
 
 QString shortageText(const QString& goods, const std::optional<Decimal>& stock) {
     const ShortageMessages& messages = shortageMessages[static_cast<int>(StockLevel::warehouse)];
@@ -83,7 +84,8 @@ void checkShortage(Session& session, const DocumentKind& kind, const Document& d
             takings.emplace_back(place, taken(line));
     }
     for (const auto& [place, quantity] : takings) {
-        auto stock = stockAt(session.store, place, byLot);
+        auto stock =
+            stockHeld(session.store, place.warehouse, place.goods, byLot ? std::optional(place.lot) : std::nullopt);
         if (const auto back = givenBack.find(place); back != givenBack.end())
             stock = stock.value_or(0) + back->second;
         if (!stock)

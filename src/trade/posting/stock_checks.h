@@ -19,6 +19,10 @@ enum class Measured {
 void checkShortage(Session& session, const DocumentKind& kind, const Document& draft, const Document* stored,
                    StockLevel level, Measured measured = Measured::eachLine);
 
+/// What a warehouse holds of the goods, or of one lot of them; nothing where it has no row for them.
+std::optional<Decimal> stockHeld(Store& store, const QString& warehouse, const QString& goods,
+                                 const std::optional<QString>& lot = std::nullopt);
+
 /// What a sales slip says of goods that a warehouse holds too few of, or none; `stock` is what it holds, where it has a
 /// row.
 QString shortageText(const QString& goods, const std::optional<Decimal>& stock);
