@@ -3,8 +3,8 @@
 
 #include "accounts/cheque_reports/cheque_criteria.h"
 #include "accounts/cheque_reports/cheque_reports.h"
-#include "accounts/receivable_reports/period_criteria.h"
 #include "accounts/refusals.h"
+#include "accounts/shared/period_criteria.h"
 #include "framework/forms.h"
 #include "masterdata/partners/boxes.h"
 #include "masterdata/references.h"

@@ -1,8 +1,8 @@
 // The receiving slips of a range of accounts months and suppliers by whether they have been paid.
 
 #include "accounts/collection_reports/reports.h"
-#include "accounts/receivable_reports/period_criteria.h"
 #include "accounts/refusals.h"
+#include "accounts/shared/period_criteria.h"
 #include "core/settings/system.h"
 #include "framework/forms.h"
 #include "masterdata/references.h"

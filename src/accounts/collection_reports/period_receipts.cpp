@@ -2,7 +2,7 @@
 
 #include "accounts/collection_reports/reports.h"
 #include "accounts/collection_reports/write_off_rows.h"
-#include "accounts/receivable_reports/period_criteria.h"
+#include "accounts/shared/period_criteria.h"
 #include "framework/forms.h"
 #include "masterdata/shared/by_project.h"
 #include "schema/tables/cashin.h"

@@ -3,8 +3,8 @@
 
 #include "accounts/collection_reports/reports.h"
 #include "accounts/collection_reports/write_off_rows.h"
-#include "accounts/receivable_reports/period_criteria.h"
 #include "accounts/refusals.h"
+#include "accounts/shared/period_criteria.h"
 #include "framework/forms.h"
 #include "masterdata/references.h"
 #include "schema/tables/cashin.h"

@@ -2,8 +2,8 @@
 // in their own currency and in the home one.
 
 #include "accounts/collection_reports/collection_reports.h"
-#include "accounts/receivable_reports/period_criteria.h"
 #include "accounts/receivable_reports/period_reports.h"
+#include "accounts/shared/period_criteria.h"
 #include "core/settings/system.h"
 #include "framework/forms.h"
 #include "schema/tables/account.h"

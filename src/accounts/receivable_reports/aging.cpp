@@ -7,7 +7,7 @@
 #include "accounts/receivable_reports/home_amounts.h"
 #include "accounts/refusals.h"
 
-#include "accounts/receivable_reports/period_criteria.h"
+#include "accounts/shared/period_criteria.h"
 #include "framework/forms.h"
 #include "masterdata/references.h"
 #include "masterdata/shared/choosers.h"

@@ -2,8 +2,8 @@
 // the address chosen. The list is shown first, to correct, add to or shorten.
 
 #include "accounts/receivable_reports/envelopes.h"
-#include "accounts/receivable_reports/period_criteria.h"
 #include "accounts/refusals.h"
+#include "accounts/shared/period_criteria.h"
 
 #include "framework/forms.h"
 #include "framework/grid/grid.h"

@@ -1,9 +1,9 @@
 // The sales slips of a period by whether they have been received: one list, a list per salesperson, or each
 // customer's totals in the home currency.
 
-#include "accounts/receivable_reports/period_criteria.h"
 #include "accounts/receivable_reports/period_reports.h"
 #include "accounts/refusals.h"
+#include "accounts/shared/period_criteria.h"
 #include "framework/forms.h"
 #include "masterdata/partners/boxes.h"
 #include "masterdata/references.h"

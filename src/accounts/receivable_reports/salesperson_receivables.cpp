@@ -2,10 +2,10 @@
 // period's sales, open returns and what was received of them, and the balance, reckoned as the receivables summary
 // reckons each customer.
 
-#include "accounts/receivable_reports/period_criteria.h"
 #include "accounts/receivable_reports/period_reports.h"
 #include "accounts/receivable_reports/summary.h"
 #include "accounts/refusals.h"
+#include "accounts/shared/period_criteria.h"
 #include "framework/forms.h"
 #include "masterdata/references.h"
 #include "schema/tables/outp.h"

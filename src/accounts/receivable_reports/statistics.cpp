@@ -1,9 +1,9 @@
 // The statistics of receivables: the sales slips and returns of a range of accounts months, settled or not, printed
 // in one of three layouts or looked at in a browse window.
 
-#include "accounts/receivable_reports/period_criteria.h"
 #include "accounts/receivable_reports/period_reports.h"
 #include "accounts/refusals.h"
+#include "accounts/shared/period_criteria.h"
 #include "core/settings/operation.h"
 #include "core/settings/printing.h"
 #include "framework/forms.h"

@@ -3,9 +3,9 @@
 
 #include "accounts/receivable_reports/summary.h"
 #include "accounts/receivable_reports/home_amounts.h"
-#include "accounts/receivable_reports/period_criteria.h"
 #include "accounts/refusals.h"
-#include "accounts/statements/shortcut_menus.h"
+#include "accounts/shared/period_criteria.h"
+#include "accounts/statement_forms/shortcut_menus.h"
 
 #include "core/calendar/accounts_month.h"
 #include "core/settings/operation.h"

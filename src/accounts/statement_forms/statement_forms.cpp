@@ -4,7 +4,7 @@
 #include "accounts/statement_forms/by_documents.h"
 #include "accounts/statement_forms/by_lines.h"
 #include "accounts/statement_forms/continuous.h"
-#include "accounts/statements/shortcut_menus.h"
+#include "accounts/statement_forms/shortcut_menus.h"
 #include "core/calendar/accounts_month.h"
 #include "framework/forms.h"
 #include "framework/kinds/report_form.h"

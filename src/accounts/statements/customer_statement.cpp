@@ -3,7 +3,7 @@
 
 #include "accounts/refusals.h"
 #include "accounts/statement_forms/customers.h"
-#include "accounts/statements/shortcut_menus.h"
+#include "accounts/statement_forms/shortcut_menus.h"
 #include "accounts/statements/statement_lines.h"
 #include "accounts/statements/statements.h"
 #include "core/calendar/accounts_month.h"

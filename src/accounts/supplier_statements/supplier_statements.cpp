@@ -1,10 +1,10 @@
 #include "accounts/supplier_statements/supplier_statements.h"
 
-#include "accounts/receivable_reports/period_criteria.h"
 #include "accounts/receivable_reports/summary.h"
 #include "accounts/refusals.h"
+#include "accounts/shared/period_criteria.h"
 #include "accounts/statement_forms/customers.h"
-#include "accounts/statements/shortcut_menus.h"
+#include "accounts/statement_forms/shortcut_menus.h"
 #include "core/settings/operation.h"
 #include "core/settings/printing.h"
 #include "core/settings/report_formats.h"

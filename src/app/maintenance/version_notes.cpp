@@ -1,5 +1,5 @@
 #include "app/forms.h"
-#include "app/start/start.h"
+#include "core/session/program.h"
 #include "core/settings/variables.h"
 #include "framework/forms.h"
 

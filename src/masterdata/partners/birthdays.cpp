@@ -5,12 +5,12 @@
 #include "masterdata/shared/birthdays.h"
 #include "framework/forms.h"
 #include "masterdata/partners/boxes.h"
-#include "masterdata/partners/contacts.h"
 #include "masterdata/partners/partners.h"
-#include "masterdata/partners/search.h"
 #include "masterdata/references.h"
 #include "masterdata/refusals.h"
 #include "masterdata/shared/choosers.h"
+#include "masterdata/shared/customer_contacts.h"
+#include "masterdata/shared/search.h"
 #include "schema/tables/ctm.h"
 
 namespace qnvex::masterdata {

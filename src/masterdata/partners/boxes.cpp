@@ -2,9 +2,9 @@
 
 #include "core/session/refusal.h"
 #include "masterdata/partners/records.h"
-#include "masterdata/partners/search.h"
 #include "masterdata/references.h"
 #include "masterdata/refusals.h"
+#include "masterdata/shared/search.h"
 #include "schema/catalogue.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/ctmkind.h"

@@ -2,10 +2,10 @@
 
 #include "framework/forms.h"
 #include "masterdata/partners/boxes.h"
-#include "masterdata/partners/contacts.h"
 #include "masterdata/partners/partners.h"
 #include "masterdata/references.h"
 #include "masterdata/refusals.h"
+#include "masterdata/shared/customer_contacts.h"
 #include "schema/tables/ctm.h"
 
 namespace qnvex::masterdata {

@@ -4,8 +4,8 @@
 
 #include "framework/form/registry.h"
 #include "framework/kinds/multi_picker.h"
-#include "masterdata/partners/search.h"
 #include "masterdata/references.h"
+#include "masterdata/shared/search.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/sup.h"

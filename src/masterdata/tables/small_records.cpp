@@ -2,8 +2,8 @@
 
 #include "framework/forms.h"
 #include "masterdata/partners/boxes.h"
-#include "masterdata/partners/search.h"
 #include "masterdata/references.h"
+#include "masterdata/shared/search.h"
 #include "masterdata/shared/small_forms.h"
 #include "masterdata/tables/tables.h"
 #include "schema/tables/case.h"

@@ -1,7 +1,7 @@
 #include "mobile/pickers/pickers.h"
 
 #include "framework/kinds/multi_picker.h"
-#include "masterdata/partners/search.h"
+#include "masterdata/shared/search.h"
 #include "mobile/forms.h"
 #include "mobile/window/companion_window.h"
 #include "platform/values/text.h"

@@ -1,6 +1,6 @@
 #include "mobile/queries/daily_sales.h"
 
-#include "masterdata/partners/search.h"
+#include "masterdata/shared/search.h"
 #include "mobile/forms.h"
 #include "mobile/pickers/pickers.h"
 #include "mobile/queries/query_screen.h"

@@ -1,7 +1,7 @@
 #include "mobile/queries/daily_takings.h"
 
 #include "core/output/gathering.h"
-#include "masterdata/partners/search.h"
+#include "masterdata/shared/search.h"
 #include "mobile/forms.h"
 #include "mobile/pickers/pickers.h"
 #include "mobile/queries/daily_sales.h"

@@ -12,7 +12,7 @@
 #include "stockdocs/costing/costing.h"
 #include "stockdocs/costing/costs.h"
 #include "stockdocs/refusals.h"
-#include "stockdocs/reports/criteria.h"
+#include "stockdocs/shared/criteria.h"
 
 namespace qnvex::stockdocs {
 namespace {

@@ -8,7 +8,7 @@
 #include "stockdocs/costing/closing.h"
 #include "stockdocs/costing/costing.h"
 #include "stockdocs/goods_rows.h"
-#include "stockdocs/reports/criteria.h"
+#include "stockdocs/shared/criteria.h"
 
 namespace qnvex::stockdocs {
 namespace {

@@ -15,7 +15,7 @@
 #include "schema/tables/tkind.h"
 #include "stockdocs/lending_reports/lending_reports.h"
 #include "stockdocs/lending_reports/lending_summary.h"
-#include "stockdocs/reports/criteria.h"
+#include "stockdocs/shared/criteria.h"
 
 namespace qnvex::stockdocs {
 namespace {

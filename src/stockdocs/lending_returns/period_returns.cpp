@@ -8,7 +8,7 @@
 #include "schema/tables/retbor.h"
 #include "schema/tables/retitem.h"
 #include "stockdocs/lending_returns/return_form.h"
-#include "stockdocs/reports/criteria.h"
+#include "stockdocs/shared/criteria.h"
 #include "trade/lending/lent_lines.h"
 
 namespace qnvex::stockdocs {

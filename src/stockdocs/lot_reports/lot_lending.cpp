@@ -8,7 +8,7 @@
 #include "schema/tables/retbor.h"
 #include "schema/tables/retitem.h"
 #include "stockdocs/lot_reports/lot_reports.h"
-#include "stockdocs/reports/criteria.h"
+#include "stockdocs/shared/criteria.h"
 #include "trade/lending/lent_lines.h"
 
 namespace qnvex::stockdocs {

@@ -14,7 +14,7 @@
 #include "schema/tables/mscost.h"
 #include "stockdocs/costing/month.h"
 #include "stockdocs/lot_reports/lot_reports.h"
-#include "stockdocs/reports/criteria.h"
+#include "stockdocs/shared/criteria.h"
 #include "trade/amounts/cost.h"
 #include "trade/recheck/lots.h"
 

@@ -14,8 +14,8 @@
 #include "schema/tables/goods.h"
 #include "stockdocs/lot_reports/lot_reports.h"
 #include "stockdocs/refusals.h"
-#include "stockdocs/reports/criteria.h"
 #include "stockdocs/reports/stock_rows.h"
+#include "stockdocs/shared/criteria.h"
 #include "trade/amounts/cost.h"
 
 #include <QSet>

@@ -10,7 +10,7 @@
 #include "schema/tables/stock.h"
 #include "stockdocs/goods_rows.h"
 #include "stockdocs/period_reports/period_reports.h"
-#include "stockdocs/reports/criteria.h"
+#include "stockdocs/shared/criteria.h"
 
 namespace qnvex::stockdocs {
 namespace {

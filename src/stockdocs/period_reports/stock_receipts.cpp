@@ -9,7 +9,7 @@
 #include "schema/tables/instock.h"
 #include "stockdocs/period_reports/lines.h"
 #include "stockdocs/period_reports/period_reports.h"
-#include "stockdocs/reports/criteria.h"
+#include "stockdocs/shared/criteria.h"
 
 namespace qnvex::stockdocs {
 

@@ -8,8 +8,8 @@
 #include "schema/tables/sup.h"
 #include "stockdocs/goods_rows.h"
 #include "stockdocs/refusals.h"
-#include "stockdocs/reports/criteria.h"
 #include "stockdocs/reports/reports.h"
+#include "stockdocs/shared/criteria.h"
 #include "trade/amounts/cost.h"
 
 namespace qnvex::stockdocs {

@@ -14,9 +14,9 @@
 #include "stockdocs/costing/closing.h"
 #include "stockdocs/goods_rows.h"
 #include "stockdocs/refusals.h"
-#include "stockdocs/reports/criteria.h"
 #include "stockdocs/reports/reports.h"
 #include "stockdocs/reports/stock_rows.h"
+#include "stockdocs/shared/criteria.h"
 
 namespace qnvex::stockdocs {
 namespace {

@@ -7,9 +7,9 @@
 #include "schema/tables/dgoods.h"
 #include "schema/tables/goods.h"
 #include "stockdocs/refusals.h"
-#include "stockdocs/reports/criteria.h"
 #include "stockdocs/reports/reports.h"
 #include "stockdocs/reports/stock_rows.h"
+#include "stockdocs/shared/criteria.h"
 #include "trade/amounts/cost.h"
 
 namespace qnvex::stockdocs {

@@ -1,5 +1,5 @@
 #include "../statements/statement_firm.h"
-#include "accounts/statements/shortcut_menus.h"
+#include "accounts/statement_forms/shortcut_menus.h"
 #include "accounts/statements/statement_lines.h"
 #include "core/settings/report_formats.h"
 #include "schema/tables/bitem.h"

@@ -1,5 +1,5 @@
 #include "accounts/forms.h"
-#include "accounts/statements/shortcut_menus.h"
+#include "accounts/statement_forms/shortcut_menus.h"
 #include "core/settings/operation.h"
 #include "core/settings/output.h"
 #include "core/settings/printing.h"

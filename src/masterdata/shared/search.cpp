@@ -1,4 +1,4 @@
-#include "masterdata/partners/search.h"
+#include "masterdata/shared/search.h"
 
 #include "masterdata/shared/custom_fields.h"
 #include "schema/tables/ctm.h"

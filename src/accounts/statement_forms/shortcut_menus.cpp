@@ -1,4 +1,4 @@
-#include "accounts/statements/shortcut_menus.h"
+#include "accounts/statement_forms/shortcut_menus.h"
 
 #include "core/settings/report_formats.h"
 

@@ -1,4 +1,4 @@
-#include "stockdocs/reports/criteria.h"
+#include "stockdocs/shared/criteria.h"
 
 #include "framework/controls/button.h"
 #include "framework/form/form.h"

@@ -1,4 +1,4 @@
-#include "masterdata/partners/contacts.h"
+#include "masterdata/shared/customer_contacts.h"
 
 #include "schema/tables/ctm.h"
 

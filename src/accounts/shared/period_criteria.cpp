@@ -1,4 +1,4 @@
-#include "accounts/receivable_reports/period_criteria.h"
+#include "accounts/shared/period_criteria.h"
 
 #include "core/session/session.h"
 #include "masterdata/references.h"
