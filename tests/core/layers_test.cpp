@@ -90,7 +90,6 @@ std::set<std::set<QString>> circlesOf(const Includes& includes) {
 const std::set<std::set<QString>> circlesStanding{
     {"core/calendar", "core/lookup", "core/mail", "core/output", "core/scripts", "core/server", "core/session",
      "core/settings"},
-    {"framework/controls", "framework/form", "framework/grid", "framework/popups"},
     {"salesdocs/cashier", "salesdocs/slips", "salesdocs/touch_ordering", "salesdocs/touch_tables"},
     {"trade/amounts", "trade/document", "trade/invoices", "trade/posting", "trade/serials", "trade/settlement"},
 };

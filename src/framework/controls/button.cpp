@@ -1,6 +1,7 @@
 #include "framework/controls/button.h"
 
 #include "framework/form/registry.h"
+#include "framework/form/site_script.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -117,6 +118,11 @@ Command subWindowButton(const QString& caption, const QString& formName) {
         .needsForm(formName);
 }
 
+Command scriptButton(const QString& name, const QString& caption) {
+    return button(caption, [program = name.trimmed() + "_click"](Entry& at) { runFormProgram(at.form, program); })
+        .named(name.trimmed());
+}
+
 PreviewRows previewRows(PreviewedChange change) {
     const auto mayApply = [previewed = std::move(change.previewed), needs = change.needs](Entry& at) {
         return previewed(at) && at.form.rights.allows(needs);
@@ -192,15 +198,7 @@ Button::Button(Form& form, Command command)
 }
 
 Button* Button::withHotKey(const Form& form, QChar key) {
-    if (key.isNull())
-        return nullptr;
-    // The form's own buttons go before the toolbar's, whose desk tools are always available.
-    for (const bool onToolbar : {false, true})
-        for (const auto& control : form.controls())
-            if (auto* button = dynamic_cast<Button*>(control.get()); button && button->command_.key == key)
-                if ((button->command_.look == Command::Look::tool) == onToolbar && button->isAvailable())
-                    return button;
-    return nullptr;
+    return dynamic_cast<Button*>(form.pressedBy(key));
 }
 
 bool Button::isShown() const {

@@ -64,6 +64,9 @@ Command closeButton(Handler action);
 Command leaveButton(Handler action);
 /// Opens a sub-window that edits the form's record.
 Command subWindowButton(const QString& caption, const QString& formName);
+/// A button whose work is the site's program prg/<name>_click.js, which sees the library and the form as the form's
+/// script does. A program that is missing or fails is reported, and the button does nothing more.
+Command scriptButton(const QString& name, const QString& caption);
 
 /// A tool that lists on screen what it would change before it changes anything.
 struct PreviewedChange {
@@ -88,15 +91,17 @@ PreviewRows previewRows(PreviewedChange change);
 /// A row of large buttons, in two groups at its two ends.
 Item toolbar(std::vector<Command> left, std::vector<Command> right = {});
 
-class Button : public Control {
+class Button : public Control, public Pressable {
 public:
     Button(Form& form, Command command);
 
-    /// The first one that can be pressed now.
+    /// The first one that the letter presses now.
     static Button* withHotKey(const Form& form, QChar key);
-    bool isAvailable() const;
-    void press();
-    void pressRight();
+    QChar hotKey() const override { return command_.key; }
+    bool isTool() const override { return command_.look == Command::Look::tool; }
+    bool isAvailable() const override;
+    void press() override;
+    void pressRight() override;
 
     QWidget* widget() const override;
     bool canEnter() const override { return isAvailable(); }

@@ -2,6 +2,8 @@
 
 #include "framework/controls/text_entry.h"
 #include "framework/form/form.h"
+#include "framework/popups/path_popups.h"
+#include "platform/script/script.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -123,6 +125,20 @@ QString FieldBox::text() const {
 
 int boxWidth(const QWidget& widget, int characters) {
     return widget.fontMetrics().horizontalAdvance(u'0') * characters + 16;
+}
+
+void FieldBox::offerTo(Script& script, const QString& path) {
+    // A box's double click, and its list of phrases, may be switched by the site.
+    const auto offerSwitch = [&](const char* property, std::function<void(bool)> set) {
+        script.bindProperty(
+            path + property, [] { return Value(); }, [set](const Value& on) { set(on.toBool()); });
+    };
+    Field& field = field_;
+    offerSwitch(".penablephrase",
+                [&field](bool on) { field.phraseGroup = on ? std::optional(QString()) : std::nullopt; });
+    offerSwitch(".penablephoto", [&field](bool on) { field.doubleClick = on ? photoPopUp(field.column) : Handler(); });
+    offerSwitch(".penableexcel",
+                [&field](bool on) { field.doubleClick = on ? spreadsheetPopUp(field.column) : Handler(); });
 }
 
 } // namespace qnvex

@@ -25,6 +25,7 @@ public:
     bool mousePressed(QWidget& target, const QMouseEvent& event) override;
     QString caption() const override { return field_.caption; }
     void setCaption(const QString& caption) override;
+    void offerTo(Script& script, const QString& path) override;
     QString text() const override;
     const ColumnDef* column() const override { return field_.computation ? nullptr : &field_.column; }
 

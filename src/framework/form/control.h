@@ -11,6 +11,7 @@ class QWidget;
 namespace qnvex {
 
 class Form;
+class Script;
 
 /// Tab visits everything that can be entered; Enter passes what a clerk seldom needs, such as buttons.
 enum class Stride { tab, enter };
@@ -55,12 +56,31 @@ public:
     virtual const ColumnDef* column() const { return nullptr; }
     /// Controls within this one: the columns of a grid.
     virtual std::vector<Control*> parts() { return {}; }
+    /// The part that shows the column on each of its lines, for a control of lines such as a grid.
+    virtual Control* cellShowing(const QString& /*column*/) { return nullptr; }
+    /// Makes current the cell of the column on that line, where the control has such a line.
+    virtual void goToLine(int /*line*/, const QString& /*column*/) {}
+    /// Offers to a site's script, at `path`, what this control lets a script change beyond its caption and state.
+    virtual void offerTo(Script& /*script*/, const QString& /*path*/) {}
 
     Form& form;
     const QString name;
     /// A site script's word, which goes before the declaration's.
     std::optional<bool> forcedShown;
     std::optional<bool> forcedEnabled;
+};
+
+/// A control that a letter pressed with Alt presses, as a button. The form finds it by its letter and presses it
+/// without knowing what it is.
+class Pressable {
+public:
+    virtual ~Pressable() = default;
+    virtual QChar hotKey() const = 0;
+    /// A tool of the toolbar, which leaves its letter to the form's own buttons.
+    virtual bool isTool() const = 0;
+    virtual bool isAvailable() const = 0;
+    virtual void press() = 0;
+    virtual void pressRight() = 0;
 };
 
 /// Either Enter key.

@@ -3,10 +3,8 @@
 #include "core/look/hot_keys.h"
 #include "core/look/style.h"
 #include "core/settings/system.h"
-#include "framework/controls/button.h"
 #include "framework/form/registry.h"
 #include "framework/form/site_script.h"
-#include "framework/grid/grid.h"
 #include "framework/refusals.h"
 
 #include <QCloseEvent>
@@ -123,15 +121,13 @@ bool Form::attempt(const Handler& action, Entry entry) {
 }
 
 /// The box of the header that shows the column, or the grid whose lines show it.
-std::pair<Control*, GridColumn*> Form::showing(const RefusedBox& box) const {
+std::pair<Control*, Control*> Form::showing(const RefusedBox& box) const {
     for (const auto& control : controls_) {
         if (const ColumnDef* column = control->column(); !box.line && column && column->name.toString() == box.column)
             return {control.get(), nullptr};
         if (box.line)
-            for (Control* part : control->parts())
-                if (auto* cell = dynamic_cast<GridColumn*>(part);
-                    cell && cell->field.column.name.toString() == box.column)
-                    return {control.get(), cell};
+            if (Control* cell = control->cellShowing(box.column))
+                return {control.get(), cell};
     }
     return {};
 }
@@ -146,12 +142,11 @@ QString Form::namedOnScreen(const RefusedBox& box, const QString& message) const
 
 void Form::placeCursor(const RefusedBox& box) {
     const auto [control, cell] = showing(box);
-    auto* grid = dynamic_cast<Grid*>(control);
-    if (grid && box.line && *box.line < grid->size())
-        grid->goTo(*box.line, box.column);
-    else if (control && !grid && control == current_)
+    if (cell)
+        control->goToLine(*box.line, box.column);
+    else if (control && control == current_)
         enter(*control); // entered afresh, it is selected whole: what is typed next replaces what was refused
-    else if (control && !grid)
+    else if (control)
         moveTo(*control);
 }
 
@@ -227,7 +222,7 @@ void Form::start() {
         return;
     // A report's panel comes before its criteria, but typing starts in those.
     const auto firstField = std::ranges::find_if(controls_, [](const auto& control) {
-        return control->isStop(Stride::enter) && !dynamic_cast<Button*>(control.get());
+        return control->isStop(Stride::enter) && !dynamic_cast<const Pressable*>(control.get());
     });
     firstField == controls_.end() ? step() : enter(**firstField);
 }

@@ -9,8 +9,6 @@
 
 namespace qnvex {
 
-class GridColumn;
-
 /// What every window of the program is: rights, an edit mode, controls found by name, and the cursor among them.
 class Form : public QWidget {
 public:
@@ -66,6 +64,8 @@ public:
     const std::vector<std::unique_ptr<Control>>& controls() const { return controls_; }
     /// By its own name or that of its column; null when there is none.
     Control* control(const QString& wanted) const;
+    /// The first control that the letter presses now: the form's own buttons before the toolbar's tools.
+    Pressable* pressedBy(QChar key) const;
     Control* current() const { return current_; }
 
     /// Leaves the current control and enters `target`; false when either refuses. Called from a rule for leaving, it
@@ -162,7 +162,7 @@ private:
     Control* controlAt(const QWidget* widget) const;
     QString complaintAbout(const ColumnOverflow& overflow) const;
     /// A refusal that names a box calls it by the screen's caption, and takes the cursor there.
-    std::pair<Control*, GridColumn*> showing(const RefusedBox& box) const;
+    std::pair<Control*, Control*> showing(const RefusedBox& box) const;
     QString namedOnScreen(const RefusedBox& box, const QString& message) const;
     void placeCursor(const RefusedBox& box);
     bool keyPressed(const QKeyEvent& event);

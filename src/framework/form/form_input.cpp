@@ -1,7 +1,6 @@
 // The cursor of a form, and the keys and clicks that move it.
 
 #include "core/look/edit_menu.h"
-#include "framework/controls/button.h"
 #include "framework/form/form.h"
 
 #include <QApplication>
@@ -143,9 +142,9 @@ bool Form::eventFilter(QObject* target, QEvent* event) {
     switch (event->type()) {
     case QEvent::ShortcutOverride: { // our hot keys go before the main menu's
         const auto& pressed = *static_cast<QKeyEvent*>(event);
-        if (Button::withHotKey(*this, hotKeyOf(pressed)) ||
-            std::ranges::any_of(commandKeys_,
-                                [&](const CommandKey& command) { return command.key == pressed.keyCombination(); }))
+        if (pressedBy(hotKeyOf(pressed)) || std::ranges::any_of(commandKeys_, [&](const CommandKey& command) {
+                return command.key == pressed.keyCombination();
+            }))
             event->accept();
         return false;
     }
@@ -173,7 +172,7 @@ bool Form::keyPressed(const QKeyEvent& event) {
     const bool shift = event.modifiers().testFlag(Qt::ShiftModifier);
     // Also when no button answers: the box would take the letter in place of its selected text.
     if (const QChar hotKey = hotKeyOf(event); !hotKey.isNull()) {
-        if (Button* button = Button::withHotKey(*this, hotKey))
+        if (Pressable* button = pressedBy(hotKey))
             shift ? button->pressRight() : button->press();
         return true;
     }
@@ -216,8 +215,20 @@ bool Form::commandKeyPressed(const QKeyEvent& event) {
 }
 
 void Form::pressButton(const QString& wanted) {
-    if (auto* button = dynamic_cast<Button*>(control(wanted)))
+    if (auto* button = dynamic_cast<Pressable*>(control(wanted)))
         button->press();
+}
+
+Pressable* Form::pressedBy(QChar key) const {
+    if (key.isNull())
+        return nullptr;
+    // The form's own buttons go before the toolbar's, whose desk tools are always available.
+    for (const bool onToolbar : {false, true})
+        for (const auto& control : controls_)
+            if (auto* button = dynamic_cast<Pressable*>(control.get()); button && button->hotKey() == key)
+                if (button->isTool() == onToolbar && button->isAvailable())
+                    return button;
+    return nullptr;
 }
 
 void Form::showEditMenu(const QPoint& where) {

@@ -4,9 +4,7 @@
 #include "core/scripts/offer.h"
 #include "core/session/site_files.h"
 #include "core/settings/variables.h"
-#include "framework/controls/field_box.h"
 #include "framework/form/form.h"
-#include "framework/popups/path_popups.h"
 #include "framework/refusals.h"
 
 #include <QTimer>
@@ -24,18 +22,6 @@ QString focusSwitch(int key) {
     return "pfocus_f" + QString::number(key - Qt::Key_F1 + 1);
 }
 
-void bindPopUps(Script& script, const QString& path, Field& field) {
-    const auto bindSwitch = [&](const char* property, std::function<void(bool)> set) {
-        script.bindProperty(
-            path + property, [] { return Value(); }, [set](const Value& on) { set(on.toBool()); });
-    };
-    bindSwitch(".penablephrase",
-               [&field](bool on) { field.phraseGroup = on ? std::optional(QString()) : std::nullopt; });
-    bindSwitch(".penablephoto", [&field](bool on) { field.doubleClick = on ? photoPopUp(field.column) : Handler(); });
-    bindSwitch(".penableexcel",
-               [&field](bool on) { field.doubleClick = on ? spreadsheetPopUp(field.column) : Handler(); });
-}
-
 void bindControl(Script& script, const QString& path, Control& control) {
     const auto bindFlag = [&](const char* property, std::optional<bool>& flag) {
         script.bindProperty(
@@ -47,8 +33,7 @@ void bindControl(Script& script, const QString& path, Control& control) {
     script.bindProperty(
         path + ".caption", [&control] { return control.caption(); },
         [&control](const Value& value) { control.setCaption(value.toText()); });
-    if (auto* box = dynamic_cast<FieldBox*>(&control))
-        bindPopUps(script, path, box->field());
+    control.offerTo(script, path);
     for (Control* part : control.parts())
         bindControl(script, path + "." + part->name, *part);
 }
@@ -115,7 +100,9 @@ QString literal(const Value& value) {
     return value.is<Decimal>() ? value.toText() : '"' + value.toText().replace(u'\n', u' ') + '"';
 }
 
-void runClickProgram(Form& form, const QString& program) {
+} // namespace
+
+void runFormProgram(Form& form, const QString& program) {
     Script script;
     bindLibrary(script, form.session);
     bindForm(script, form);
@@ -126,13 +113,6 @@ void runClickProgram(Form& form, const QString& program) {
     } catch (const Error&) {
         form.prompter.stop(QString(refusals::scriptMissing).arg(program));
     }
-}
-
-} // namespace
-
-Command scriptButton(const QString& name, const QString& caption) {
-    return button(caption, [program = name.trimmed() + "_click"](Entry& at) { runClickProgram(at.form, program); })
-        .named(name.trimmed());
 }
 
 void runSiteScript(Form& form) {

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "framework/controls/button.h"
-
 #include <QPoint>
 #include <QString>
 
@@ -18,9 +16,9 @@ class Form;
 /// `ooKey.xbrowse1.rem.visible = false`. prg/stdscreen.js describes the switches that every form has.
 void runSiteScript(Form& form);
 
-/// A button whose work is the site's program prg/<name>_click.js, which sees the library and the form as the form's
-/// script does. A program that is missing or fails is reported, and the button does nothing more.
-Command scriptButton(const QString& name, const QString& caption);
+/// Runs the site's program prg/<program>.js, which sees the library and the form as the form's script does. A program
+/// that is missing or fails is reported.
+void runFormProgram(Form& form, const QString& program);
 
 /// A script that changes nothing, and lists what can be changed on this form.
 QString starterScript(Form& form);

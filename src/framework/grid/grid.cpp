@@ -88,6 +88,17 @@ std::vector<Control*> Grid::parts() {
     return all;
 }
 
+Control* Grid::cellShowing(const QString& column) {
+    const auto found =
+        std::ranges::find_if(columns_, [&](const auto& cell) { return cell->field.column.name.toString() == column; });
+    return found == columns_.end() ? nullptr : found->get();
+}
+
+void Grid::goToLine(int line, const QString& column) {
+    if (line < size())
+        goTo(line, column);
+}
+
 Row& Grid::line() {
     return here().row;
 }

@@ -127,6 +127,8 @@ public:
     QString caption() const override { return {}; }
     void setCaption(const QString&) override {}
     std::vector<Control*> parts() override;
+    Control* cellShowing(const QString& column) override;
+    void goToLine(int line, const QString& column) override;
 
 private:
     friend class GridView;
