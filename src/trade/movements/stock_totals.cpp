@@ -20,7 +20,6 @@
 namespace qnvex::trade {
 namespace {
 
-using stock_keys::Codes;
 using stock_keys::Keys;
 using stock_keys::onThreads;
 using stock_keys::PairTotals;
