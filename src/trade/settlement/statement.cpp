@@ -10,7 +10,7 @@
 #include "schema/tables/preout.h"
 #include "trade/amounts/totals.h"
 #include "trade/settlement/settlement.h"
-#include "trade/settlement/statement_reckoning.h"
+#include "trade/settlement/statement_reader.h"
 
 namespace qnvex::trade {
 
@@ -26,83 +26,10 @@ const StatementSide& supplierStatements() {
 
 namespace statements {
 
-Decimal Reckoning::unpaidOn(const Reckoned& slip) const {
-    if (rules_.homeFigures)
-        return inHome(slip.homeTotal - (slip.paid + slip.discount) * slip.rate);
-    return (slip.unpaid() * slip.rate).rounded(slip.decimals);
-}
-
-Decimal Reckoning::totalOf(const Reckoned& document) const {
-    if (!rules_.homeFigures)
-        return (document.total * document.rate).rounded(document.decimals);
-    if (rules_.homeReturnsToAmountDecimals)
-        return document.homeTotal.rounded(document.decimals);
-    return inHome(document.homeTotal);
-}
-
-void Reckoning::totals(StatementFigures& figures, const std::vector<MonthDocument>& documents, const TableDef& lines,
-                       bool isReturn) const {
-    if (totalsAsRead()) {
-        for (const MonthDocument& document : documents)
-            totalAsRead(figures, document, isReturn);
-        return;
-    }
-    const auto first = firstLines(lines, documents);
-    for (const MonthDocument& document : documents) {
-        const auto line = first.find(document.document->number);
-        if (line == first.end())
-            continue;
-        const bool counts = rules_.groups == GroupsBy::lines ? admitted(line->second) : admitted(*document.document);
-        if (counts)
-            total(figures, document, rateOf(line->second), isReturn);
-    }
-}
-
-void Reckoning::total(StatementFigures& figures, const MonthDocument& month, const Decimal& rate, bool isReturn) const {
-    const Reckoned& document = *month.document;
-    Decimal amount = document.amount;
-    Decimal tax = document.tax;
-    if (TaxType(document.taxmark) == TaxType::included && rules_.taxIncluded != TaxIncluded::asStored) {
-        amount = rules_.taxIncluded == TaxIncluded::rounded ? netOfIncluded(document.total, 0)
-                                                            : (document.total / withTax).truncated();
-        tax = document.total - amount;
-    }
-    const auto atRate = [&](const Decimal& figure) { return (figure * rate).rounded(document.decimals); };
-    if (rules_.homeFigures) {
-        amount = inHome(document.homeAmount);
-        tax = inHome(document.homeTax);
-    } else {
-        amount = atRate(amount);
-        tax = atRate(tax);
-    }
-    if (isReturn) {
-        amount = -amount;
-        tax = -tax;
-    }
-    const auto settled = [&](const Decimal& paid) {
-        if (rules_.homeFigures && rules_.settledInHome)
-            return inHome(paid * rate);
-        return atRate(paid);
-    };
-    const Decimal received = settled(document.paid), discounted = settled(document.discount);
-    const Decimal paid = settled(document.paid + document.discount);
-    figures.amount += amount;
-    figures.tax += tax;
-    figures.settled += paid;
-    figures.received += received;
-    figures.discounted += discounted;
-    if (month.listed)
-        return;
-    LeftOut& leftOut = figures.leftOut;
-    ++leftOut.count;
-    leftOut.amount += amount;
-    leftOut.tax += tax;
-    leftOut.settled += paid;
-}
-
 Statement reckonedStatement(Session& session, const StatementSide& side, const StatementRules& rules,
                             const StatementOf& of, const StatementBatch::Held* batch) {
-    const Reckoning reckon(session, side, rules, of, batch);
+    const StatementReader read(session, side, rules, of, batch);
+    const Reckoning reckon(session, rules);
     const Ledger& ledger = side.ledger;
     // The slips are read twice, the listed ones the second time: both times as they stand at once.
     Transaction reading(session.store, Transaction::Mode::read);
@@ -112,7 +39,7 @@ Statement reckonedStatement(Session& session, const StatementSide& side, const S
     // Where the totals come from the documents, a slip is in them as it is read; else they are added up after.
     std::vector<std::pair<Reckoned, bool>> monthSlipsLater;
     std::vector<Value> listedSlips; // by row id
-    reckon.forEachSlip([&](const Reckoned& slip) {
+    read.forEachSlip([&](const Reckoned& slip) {
         const bool open = !slip.unpaid().isZero();
         if (slip.earlier) {
             if (open && reckon.admitted(slip))
@@ -133,7 +60,7 @@ Statement reckonedStatement(Session& session, const StatementSide& side, const S
         if (reckon.lists(slip))
             listedSlips.push_back(slip.id);
     });
-    const WorkTable returns = reckon.documents(ledger.returns);
+    const WorkTable returns = read.documents(ledger.returns);
     std::vector<MonthDocument> monthSlips, monthReturnsTotalled;
     for (const auto& [slip, shown] : monthSlipsLater)
         monthSlips.push_back({&slip, shown});
@@ -141,7 +68,7 @@ Statement reckonedStatement(Session& session, const StatementSide& side, const S
     std::vector<Reckoned> reckonedReturns;
     reckonedReturns.reserve(size_t(returns.size()));
     for (const Row& row : returns) {
-        const Reckoned& returned = reckonedReturns.emplace_back(reckon.reckoned(row));
+        const Reckoned& returned = reckonedReturns.emplace_back(read.reckoned(row));
         const int paymark = row[outback::paymark];
         if (returned.earlier) {
             if (paymark == 1 && reckon.admitted(returned))
@@ -161,13 +88,17 @@ Statement reckonedStatement(Session& session, const StatementSide& side, const S
         }
     }
     statement.returns = WorkTable(returns.shape(), std::move(openReturns));
-    statement.slips = reckon.listed(ledger.slips, listedSlips);
+    statement.slips = read.listed(ledger.slips, listedSlips);
     figures.broughtForward += figures.earlierReturns;
-    reckon.totals(figures, monthSlips, side.slipLines, false);
-    reckon.totals(figures, monthReturnsTotalled, side.returnLines, true);
+    // Else each at the rate of its first line.
+    const auto firstLines = [&](const TableDef& lines, const std::vector<MonthDocument>& documents) {
+        return reckon.totalsAsRead() ? std::map<QString, Row>() : read.firstLines(lines, documents);
+    };
+    reckon.totals(figures, monthSlips, firstLines(side.slipLines, monthSlips), false);
+    reckon.totals(figures, monthReturnsTotalled, firstLines(side.returnLines, monthReturnsTotalled), true);
 
     // The partner's documents of the months, whatever their kind and department.
-    if (!reckon.readsAllOfMonths()) {
+    if (!read.readsAllOfMonths()) {
         const auto count = [&](const TableDef& table) {
             const auto own = [&](auto column) { return in(table.name, column); };
             return int(session.store.count(from(table).where(

@@ -4,7 +4,7 @@
 #include "platform/store/cells.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/outp.h"
-#include "trade/settlement/statement_reckoning.h"
+#include "trade/settlement/statement_reader.h"
 
 #include <algorithm>
 #include <tuple>
@@ -106,7 +106,7 @@ StatementBatch::StatementBatch(Session& session, const StatementSide& side, cons
                                const QStringList& partners, const std::optional<std::set<QString>>& linesRead)
     : session_(session), side_(side), rules_(rules), of_(std::move(of)), held_(std::make_unique<Held>()) {
     held_->linesRead = linesRead;
-    const Reckoning reckon(session, side, rules, of_);
+    const StatementReader read(session, side, rules, of_);
     const Ledger& ledger = side.ledger;
     std::vector<Value> chosen(partners.begin(), partners.end());
     std::vector<Value> numbers[2]; // of the months' slips and returns, whose lines are read
@@ -116,9 +116,9 @@ StatementBatch::StatementBatch(Session& session, const StatementSide& side, cons
     for (const QString& partner : partners)
         slipsOf.emplace(partner.toUtf8(), &held_->slips[partner]);
     const auto readSlips = [&](const std::vector<Value>* some) {
-        const Query slips = reckon.slipsOfPartners(some);
+        const Query slips = read.slipsOfPartners(some);
         const int partnerPlace = int(slips.shape()->size()) - 1;
-        auto reckonSlip = reckon.slipReckoner(partnerPlace + 1);
+        auto reckonSlip = read.slipReckoner(partnerPlace + 1);
         session.store.forEachCells(slips, [&](const Cells& cells) {
             if (const auto held = slipsOf.find(cells.text(partnerPlace).toByteArray()); held != slipsOf.end())
                 reckonSlip(cells, held->second->emplace_back());
@@ -131,22 +131,22 @@ StatementBatch::StatementBatch(Session& session, const StatementSide& side, cons
     for (const std::vector<Value>& some : inLists(chosen)) {
         if (!many)
             readSlips(&some);
-        Query returns = reckon.listingOf(ledger.returns);
+        Query returns = read.listingOf(ledger.returns);
         if (returns.shape()->find(ledger.partner.name) < 0)
             returns = returns.alsoSelect({Selected(in(ledger.returns.name, ledger.partner))});
-        const WorkTable returned = session.store.fetch(returns.where(reckon.ofPartners(ledger.returns, &some)));
+        const WorkTable returned = session.store.fetch(returns.where(read.ofPartners(ledger.returns, &some)));
         held_->returnsShape = returned.shape();
         for (const Row& row : returned) {
             held_->returns[row.value(ledger.partner.name).toText()].push_back(row);
-            if (!reckon.reckoned(row).earlier)
+            if (!read.reckoned(row).earlier)
                 numbers[1].push_back(row[outp::tradeno]);
         }
     }
     // The months' slips, few beside the partners' whole history, by the months alone.
-    Query months = reckon.listingOf(ledger.slips);
+    Query months = read.listingOf(ledger.slips);
     if (months.shape()->find(ledger.partner.name) < 0)
         months = months.alsoSelect({Selected(in(ledger.slips.name, ledger.partner))});
-    const WorkTable month = session.store.fetch(months.where(reckon.ofMonths(ledger.slips)));
+    const WorkTable month = session.store.fetch(months.where(read.ofMonths(ledger.slips)));
     held_->monthSlipsShape = month.shape();
     const std::unordered_set<QString> wanted(partners.begin(), partners.end());
     for (const Row& row : month) {
@@ -157,9 +157,9 @@ StatementBatch::StatementBatch(Session& session, const StatementSide& side, cons
         numbers[0].push_back(row[outp::tradeno]);
     }
     if (!held_->returnsShape)
-        held_->returnsShape = reckon.listingOf(ledger.returns).shape();
+        held_->returnsShape = read.listingOf(ledger.returns).shape();
     if (!held_->monthSlipsShape)
-        held_->monthSlipsShape = reckon.listingOf(ledger.slips).shape();
+        held_->monthSlipsShape = read.listingOf(ledger.slips).shape();
     for (const auto& [table, held, wanted] : {std::tuple(&side.slipLines, &held_->slipLines, &numbers[0]),
                                               {&side.returnLines, &held_->returnLines, &numbers[1]}}) {
         Query lines = from(*table);

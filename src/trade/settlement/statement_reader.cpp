@@ -1,13 +1,10 @@
-// How a statement reads its partner's documents: the slips as the engine holds them, or as a batch has read them, what
-// it reckons with of each, and the documents it lists with what its caller reads of them.
-
+#include "trade/settlement/statement_reader.h"
 #include "core/settings/operation.h"
 #include "platform/store/cells.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
 #include "trade/settlement/settlement.h"
-#include "trade/settlement/statement_reckoning.h"
 
 #include <algorithm>
 
@@ -21,17 +18,15 @@ Decimal rateOrOne(const Decimal& exrate) {
 
 } // namespace
 
-Reckoning::Reckoning(Session& session, const StatementSide& side, const StatementRules& rules, const StatementOf& of,
-                     const StatementBatch::Held* batch)
+StatementReader::StatementReader(Session& session, const StatementSide& side, const StatementRules& rules,
+                                 const StatementOf& of, const StatementBatch::Held* batch)
     : session_(session), side_(side), rules_(rules), of_(of), batch_(batch),
-      // Only the home figures are rounded to the home decimals.
-      homeDecimals_(rules.homeFigures ? int(session.settings[setting::homeCurrencyDecimals]) : 0),
       decimalsOf_(documentAmountDecimals(side.ledger.decimals)), firstMonth_(of.firstMonth.toUtf8()),
       partnerValues_(partnerValues()), slipValues_(partnerValues_) {
     slipValues_.push_back(firstValue());
 }
 
-void Reckoning::forEachSlip(const std::function<void(const Reckoned&)>& visit) const {
+void StatementReader::forEachSlip(const std::function<void(const Reckoned&)>& visit) const {
     if (batch_) {
         if (const auto held = batch_->slips.find(of_.partner); held != batch_->slips.end())
             std::ranges::for_each(held->second, visit);
@@ -46,7 +41,7 @@ void Reckoning::forEachSlip(const std::function<void(const Reckoned&)>& visit) c
                                 });
 }
 
-Query Reckoning::slipsOfPartners(const std::vector<Value>* partners) const {
+Query StatementReader::slipsOfPartners(const std::vector<Value>* partners) const {
     const SlipsReading& reading = slipsReading();
     const TableDef& table = side_.ledger.slips;
     const auto own = [&](auto column) { return in(table.name, column); };
@@ -56,7 +51,7 @@ Query Reckoning::slipsOfPartners(const std::vector<Value>* partners) const {
                                              ofMonthsOrOwed(table, of_.dates.has_value(), firstValue()));
 }
 
-Condition Reckoning::ofPartners(const TableDef& table, const std::vector<Value>* partners) const {
+Condition StatementReader::ofPartners(const TableDef& table, const std::vector<Value>* partners) const {
     const auto own = [&](auto column) { return in(table.name, column); };
     const auto reached = [&](const ColumnDef& column) { return partners ? Term(column) : unindexed(column); };
     Condition where =
@@ -70,7 +65,7 @@ Condition Reckoning::ofPartners(const TableDef& table, const std::vector<Value>*
     return where;
 }
 
-Condition Reckoning::ofMonths(const TableDef& table) const {
+Condition StatementReader::ofMonths(const TableDef& table) const {
     const auto own = [&](auto column) { return in(table.name, column); };
     Condition where = of_.dates ? between(own(outp::tradedate), of_.dates->first, of_.dates->second)
                                 : own(outp::monthsec) >= of_.firstMonth && own(outp::monthsec) <= of_.lastMonth;
@@ -81,8 +76,8 @@ Condition Reckoning::ofMonths(const TableDef& table) const {
     return where;
 }
 
-void Reckoning::SlipReckoner::operator()(const Cells& cells, Reckoned& document) {
-    const Reckoning& of = reckoning_;
+void StatementReader::SlipReckoner::operator()(const Cells& cells, Reckoned& document) {
+    const StatementReader& of = reader_;
     const auto [month, date, currency, rate, taxmark, amount, tax, total, paid, discount, group, number, homeAmount,
                 homeTax, homeTotal, readId] = reading_.places;
     // Months are compared as their texts are.
@@ -122,15 +117,15 @@ void Reckoning::SlipReckoner::operator()(const Cells& cells, Reckoned& document)
     document.decimals = lastDecimals_;
 }
 
-Value Reckoning::SlipReckoner::valueAt(const Cells& cells, int place) const {
+Value StatementReader::SlipReckoner::valueAt(const Cells& cells, int place) const {
     return cells.valueAs(reading_.columns[size_t(place)], place);
 }
 
-Decimal Reckoning::SlipReckoner::numberAt(const Cells& cells, int place) const {
+Decimal StatementReader::SlipReckoner::numberAt(const Cells& cells, int place) const {
     return place < 0 ? Decimal() : cells.numberAs(reading_.columns[size_t(place)], place);
 }
 
-Reckoned Reckoning::reckoned(const Row& row) const {
+Reckoned StatementReader::reckoned(const Row& row) const {
     Reckoned document;
     document.id = row.id();
     document.earlier = of_.dates ? row[outp::tradedate] < of_.dates->first : row[outp::monthsec] < of_.firstMonth;
@@ -154,7 +149,7 @@ Reckoned Reckoning::reckoned(const Row& row) const {
     return document;
 }
 
-WorkTable Reckoning::documents(const TableDef& table) const {
+WorkTable StatementReader::documents(const TableDef& table) const {
     if (batch_ && &table == &side_.ledger.returns) {
         const auto held = batch_->returns.find(of_.partner);
         return held == batch_->returns.end() ? WorkTable(batch_->returnsShape)
@@ -166,7 +161,7 @@ WorkTable Reckoning::documents(const TableDef& table) const {
     return session_.store.fetch(*slipsReading().returns, partnerValues_);
 }
 
-WorkTable Reckoning::listed(const TableDef& table, const std::vector<Value>& ids) const {
+WorkTable StatementReader::listed(const TableDef& table, const std::vector<Value>& ids) const {
     if (batch_ && &table == &side_.ledger.slips) {
         std::vector<const Row*> found;
         for (const Value& id : ids)
@@ -203,13 +198,13 @@ WorkTable Reckoning::listed(const TableDef& table, const std::vector<Value>& ids
     return session_.store.fetchEach(*kept, each);
 }
 
-const SlipsReading& Reckoning::slipsReading() const {
+const SlipsReading& StatementReader::slipsReading() const {
     if (!slipsReading_)
         slipsReading_ = &keptSlipsReading();
     return *slipsReading_;
 }
 
-const SlipsReading& Reckoning::keptSlipsReading() const {
+const SlipsReading& StatementReader::keptSlipsReading() const {
     const TableDef& table = side_.ledger.slips;
     const TableDef& returns = side_.ledger.returns;
     const SlipsReadingKey key{&table,
@@ -231,17 +226,17 @@ const SlipsReading& Reckoning::keptSlipsReading() const {
     });
 }
 
-ConditionsForm Reckoning::form() const {
+ConditionsForm StatementReader::form() const {
     return {.byDates = of_.dates.has_value(),
             .byKind = !of_.kind.trimmed().isEmpty(),
             .byDepartment = !of_.department.trimmed().isEmpty()};
 }
 
-Value Reckoning::firstValue() const {
+Value StatementReader::firstValue() const {
     return of_.dates ? Value(of_.dates->first) : Value(of_.firstMonth);
 }
 
-std::vector<Value> Reckoning::partnerValues() const {
+std::vector<Value> StatementReader::partnerValues() const {
     std::vector<Value> values{of_.partner, of_.dates ? Value(of_.dates->second) : Value(of_.lastMonth)};
     if (form().byKind)
         values.emplace_back(of_.kind);
@@ -250,12 +245,12 @@ std::vector<Value> Reckoning::partnerValues() const {
     return values;
 }
 
-const ShapePtr& Reckoning::currencyShape() {
+const ShapePtr& StatementReader::currencyShape() {
     static const ShapePtr shape = Shape::of(std::vector<ColumnDef>{outp::curtype});
     return shape;
 }
 
-std::vector<ColumnDef> Reckoning::reckonedColumns() const {
+std::vector<ColumnDef> StatementReader::reckonedColumns() const {
     std::vector<ColumnDef> columns{of_.dates ? ColumnDef(outp::tradedate) : ColumnDef(outp::monthsec),
                                    outp::curtype,
                                    outp::exrate,
@@ -275,7 +270,7 @@ std::vector<ColumnDef> Reckoning::reckonedColumns() const {
     return columns;
 }
 
-Query Reckoning::listing(const TableDef& table) const {
+Query StatementReader::listing(const TableDef& table) const {
     if (!of_.reads)
         return inListOrder(table);
     const std::vector<Name>& listed = listedNames();
@@ -283,7 +278,7 @@ Query Reckoning::listing(const TableDef& table) const {
                      [&] { return inListOrder(table).select(namedColumns(table, listed, *of_.reads)); });
 }
 
-const std::vector<Name>& Reckoning::listedNames() const {
+const std::vector<Name>& StatementReader::listedNames() const {
     if (listedNames_.empty()) {
         for (const ColumnDef& column : reckonedColumns())
             listedNames_.push_back(column.name);
@@ -294,7 +289,8 @@ const std::vector<Name>& Reckoning::listedNames() const {
     return listedNames_;
 }
 
-std::map<QString, Row> Reckoning::firstLines(const TableDef& lines, const std::vector<MonthDocument>& documents) const {
+std::map<QString, Row> StatementReader::firstLines(const TableDef& lines,
+                                                   const std::vector<MonthDocument>& documents) const {
     std::map<QString, Row> first;
     if (documents.empty())
         return first;
