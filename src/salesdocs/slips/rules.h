@@ -39,24 +39,7 @@ void priceFileLine(const Session& session, const trade::PriceQuestion& question,
 /// When the customer will have used the line's goods up, unless the line has such a date. One unit lasts `days`.
 void dateReplenishment(const Row& header, Row& line, const Decimal& days);
 
-/// Adds lines up into the header's amount, and the figures that it is made of.
-class Subtotals {
-public:
-    Subtotals(const Session& session, int decimals);
-
-    void add(const Row& goodsLine);
-    void deduct(const Row& deductionLine);
-    void writeTo(Row& header) const;
-
-private:
-    const int decimals_, quantityDecimals_;
-    const QString allowanceGoods_, freightGoods_;
-    Decimal sales_, standard_, quantity_, allowance_, freight_, other_;
-};
-
-/// A tax that is not typed follows the currency's decimals, whatever the amounts follow.
-int taxDecimals(const Session& session, const Row& header, int amountDecimals);
-/// Every figure of the header, and those that the lines keep.
+/// Every figure of the header, and those that the lines keep, with the commission where the site asks for it.
 void totalSlip(Session& session, trade::Document& slip, int decimals, bool withCommission);
 
 /// Order lines that the user may see, cut down to what is still to be shipped, with their order's project.
