@@ -86,11 +86,6 @@ struct KnownFault {
 const std::vector<KnownFault> knownFaults{
     {"Every road that writes a sales slip or a return stamps it as the slip form does (data group, accounts month, "
      "salesperson, and the rest of its header).",
-     {"觸控銷貨", "餐廳桌位圖", "簡易桌位圖"},
-     {},
-     {"curtype", "exrate"}},
-    {"Every road that writes a sales slip or a return stamps it as the slip form does (data group, accounts month, "
-     "salesperson, and the rest of its header).",
      {"銷貨整批匯入"},
      {},
      {"pamt", "sdamt"}},

@@ -133,6 +133,8 @@ TEST_F(CounterSales, BillTheSaleOnASlipOfTheSlipFormsFigures) {
     // 4 at 100 against their standard 120: 400 sold, 480 by the standard, 80 off; the category's "茶具" is four bytes
     // of its twenty-five; taxed on 400.
     EXPECT_EQ(slipFigures(slip), "4 400 480 80 400 400 20 420 茶具" + QString(21, u' ') + "400");
+    EXPECT_EQ(slip[outp::curtype], "NTD");
+    EXPECT_EQ(slip[outp::exrate], 1);
 }
 
 TEST_F(CounterSales, AreHeldByTheInvoiceAndTheWriteOffsOfTheirSlip) {
