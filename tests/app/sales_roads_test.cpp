@@ -83,13 +83,7 @@ struct KnownFault {
     QStringList profits = {};
 };
 
-const std::vector<KnownFault> knownFaults{
-    {"Every road that writes a sales slip or a return stamps it as the slip form does (data group, accounts month, "
-     "salesperson, and the rest of its header).",
-     {"銷貨整批匯入"},
-     {},
-     {"pamt", "sdamt"}},
-};
+const std::vector<KnownFault> knownFaults{};
 
 /// Whether a fault is known of the road in that report or column, with 資料群組 on and off.
 bool isKnown(const QString& road, const QString& what, QStringList KnownFault::*among) {

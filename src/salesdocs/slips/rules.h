@@ -32,7 +32,8 @@ Decimal currentPrice(const Row& line, int priceDecimals);
 void followGoodsBreaks(const Session& session, const trade::PriceQuestion& question, Row& line, const Row& item,
                        const trade::PriceOptions& options, int priceDecimals);
 /// A line that a file brings without a price of its own, as the slips' text imports and the batch import take them:
-/// priced by the sales price rule, then by the goods' quantity breaks. A line with a price keeps it.
+/// priced by the sales price rule, then by the goods' quantity breaks. A line with a price keeps it. A line without a
+/// standard price takes the goods', as the slip form's do.
 void priceFileLine(const Session& session, const trade::PriceQuestion& question, Row& line,
                    const trade::PriceOptions& options, int priceDecimals);
 
