@@ -83,28 +83,7 @@ struct KnownFault {
     QStringList profits = {};
 };
 
-const std::vector<KnownFault> knownFaults{
-    {"Every road that writes a sales slip or a return stamps it as the slip form does (data group, accounts month, "
-     "salesperson, and the rest of its header).",
-     {"前檯收銀"},
-     {},
-     {"kindrem", "taxamount", "totqty", "mamt", "sdamt", "oamount", "otamount", "otax"}},
-    {"Every road that writes a sales slip or a return stamps it as the slip form does (data group, accounts month, "
-     "salesperson, and the rest of its header).",
-     {"觸控銷貨", "餐廳桌位圖", "簡易桌位圖"},
-     {},
-     {"curtype", "exrate"}},
-    {"Every road that writes a sales slip or a return stamps it as the slip form does (data group, accounts month, "
-     "salesperson, and the rest of its header).",
-     {"寄售銷貨", "寄售盤點 轉銷貨"},
-     {},
-     {"kindrem", "taxamount", "totqty", "mamt", "sdamt"}},
-    {"Every road that writes a sales slip or a return stamps it as the slip form does (data group, accounts month, "
-     "salesperson, and the rest of its header).",
-     {"銷貨整批匯入"},
-     {},
-     {"pamt", "sdamt"}},
-};
+const std::vector<KnownFault> knownFaults{};
 
 /// Whether a fault is known of the road in that report or column, with 資料群組 on and off.
 bool isKnown(const QString& road, const QString& what, QStringList KnownFault::*among) {

@@ -127,6 +127,11 @@ TEST_F(SalesBatches, EachGoodOrderBecomesOneSlipOnceAndARefusedOrderIsNamed) {
     ASSERT_EQ(firstLines.size(), 2u);
     EXPECT_EQ(firstLines[0][opitem::saleprice], 100);
     EXPECT_EQ(firstLines[1][opitem::saleprice], 15);
+    // A line at the file's own price stands at its goods' list price all the same, so that the slip's standard total
+    // and its discount say what the prices took off: 5 × 100 + 2 × 20, less 530.
+    EXPECT_EQ(firstLines[1][opitem::saleprice2], 20);
+    EXPECT_THAT((std::vector{slipped[outp::mamt], slipped[outp::sdamt], slipped[outp::pamt]}),
+                ElementsAre(530, 540, 10));
     // The batch has no lot cell: goods that no blank lot holds leave from the first lot that holds them all.
     EXPECT_EQ(firstLines[0][opitem::lotno], "L1");
     EXPECT_EQ(slipLines(second)[0][opitem::lotno], "L2");

@@ -6,6 +6,7 @@
 #include "schema/tables/cashtra.h"
 #include "schema/tables/dgoods.h"
 #include "schema/tables/goods.h"
+#include "schema/tables/outp.h"
 #include "schema/tables/stock.h"
 #include "support/test_firm.h"
 #include "trade/document/kinds.h"
@@ -70,6 +71,15 @@ protected:
     template <class T>
     T stored(const Column<T>& column, const Condition& where = {}) {
         return store.value(column, from(tableOf(column)).where(where));
+    }
+
+    /// A sales slip's figures as "totqty mamt sdamt pamt taxamount oamount otax otamount kindrem".
+    static QString slipFigures(const Row& slip) {
+        QStringList figures;
+        for (const ColumnDef& column : {outp::totqty, outp::mamt, outp::sdamt, outp::pamt, outp::taxamount,
+                                        outp::oamount, outp::otax, outp::otamount})
+            figures << slip.value(column.name).toDecimal().toString();
+        return figures.join(' ') + " " + slip[outp::kindrem];
     }
 
     /// G's stock as "total warehouse lot".

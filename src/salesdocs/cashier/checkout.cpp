@@ -254,8 +254,8 @@ trade::DocumentKind cashierKind(InvoiceDraw drawInvoice) {
     trade::DocumentKind kind = trade::kinds::cashierSlip();
     kind.logging = trade::Logging::withNumbering;
     kind.prepare = [](Session& session, Document& sale) { stamp(session, sale); };
-    kind.totals = [](Session& session, Document& sale, int decimals) {
-        trade::plainTotals(session, sale, decimals);
+    kind.totals = [totals = kind.totals](Session& session, Document& sale, int decimals) {
+        totals(session, sale, decimals);
         noteChange(session, sale, decimals);
     };
     kind.complete = [drawInvoice](Session& session, Document& sale, const Document*) {

@@ -21,13 +21,16 @@ void followGoodsBreaks(const Session& session, const trade::PriceQuestion& quest
 
 void priceFileLine(const Session& session, const trade::PriceQuestion& question, Row& line,
                    const trade::PriceOptions& options, int priceDecimals) {
-    if (line[opitem::saleprice] != 0)
-        return;
-    const trade::Price found = trade::priceOf(session, question, trade::salesPriceRule(session.settings), options);
-    found.writeTo(line);
-    line.set(opitem::saleprice, found.price.value_or(0).rounded(priceDecimals));
-    followGoodsBreaks(session, question, line, trade::storedGoods(session.store, line[opitem::goodno]), options,
-                      priceDecimals);
+    if (line[opitem::saleprice] == 0) {
+        const trade::Price found = trade::priceOf(session, question, trade::salesPriceRule(session.settings), options);
+        found.writeTo(line);
+        line.set(opitem::saleprice, found.price.value_or(0).rounded(priceDecimals));
+        followGoodsBreaks(session, question, line, trade::storedGoods(session.store, line[opitem::goodno]), options,
+                          priceDecimals);
+    }
+    // As the slip form's goods take it, so that what the slip says of its discount is what its prices took off.
+    if (line[opitem::saleprice2] == 0)
+        line.set(opitem::saleprice2, trade::standardPriceOf(session, question, options));
 }
 
 } // namespace qnvex::salesdocs

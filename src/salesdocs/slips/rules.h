@@ -32,31 +32,15 @@ Decimal currentPrice(const Row& line, int priceDecimals);
 void followGoodsBreaks(const Session& session, const trade::PriceQuestion& question, Row& line, const Row& item,
                        const trade::PriceOptions& options, int priceDecimals);
 /// A line that a file brings without a price of its own, as the slips' text imports and the batch import take them:
-/// priced by the sales price rule, then by the goods' quantity breaks. A line with a price keeps it.
+/// priced by the sales price rule, then by the goods' quantity breaks. A line with a price keeps it. A line without a
+/// standard price takes the goods', as the slip form's do.
 void priceFileLine(const Session& session, const trade::PriceQuestion& question, Row& line,
                    const trade::PriceOptions& options, int priceDecimals);
 
 /// When the customer will have used the line's goods up, unless the line has such a date. One unit lasts `days`.
 void dateReplenishment(const Row& header, Row& line, const Decimal& days);
 
-/// Adds lines up into the header's amount, and the figures that it is made of.
-class Subtotals {
-public:
-    Subtotals(const Session& session, int decimals);
-
-    void add(const Row& goodsLine);
-    void deduct(const Row& deductionLine);
-    void writeTo(Row& header) const;
-
-private:
-    const int decimals_, quantityDecimals_;
-    const QString allowanceGoods_, freightGoods_;
-    Decimal sales_, standard_, quantity_, allowance_, freight_, other_;
-};
-
-/// A tax that is not typed follows the currency's decimals, whatever the amounts follow.
-int taxDecimals(const Session& session, const Row& header, int amountDecimals);
-/// Every figure of the header, and those that the lines keep.
+/// Every figure of the header, and those that the lines keep, with the commission where the site asks for it.
 void totalSlip(Session& session, trade::Document& slip, int decimals, bool withCommission);
 
 /// Order lines that the user may see, cut down to what is still to be shipped, with their order's project.

@@ -233,7 +233,7 @@ trade::Document SlipForm::draft() {
 }
 
 void SlipForm::subtotal() {
-    Subtotals subtotals(session, amountDecimals());
+    trade::Subtotals subtotals(session, amountDecimals());
     for (const Row& line : items | std::views::filter(trade::hasGoods))
         subtotals.add(line);
     for (const Row& line : deductions_)
@@ -243,7 +243,7 @@ void SlipForm::subtotal() {
 }
 
 void SlipForm::retax() {
-    const int places = taxDecimals(session, header(), amountDecimals());
+    const int places = trade::taxDecimals(session, header(), amountDecimals());
     Decimal base = get(outp::amount);
     if (settings[setting::taxByGoods]) {
         auto lines = draft().lines;

@@ -89,4 +89,28 @@ void totalsWithHomeCurrency(Session& session, Document& draft, int decimals);
 /// Writes `staxamo` and `taxamount`. With setting 5:394 only the taxable goods bear the tax.
 void totalsWithLevy(Session& session, Document& draft, int decimals);
 
+/// Adds a sales slip's lines up into its header's amount, and the figures that it is made of: what the goods sold
+/// for and stand at by their standard prices, the deductions by kind, and the quantity.
+class Subtotals {
+public:
+    Subtotals(const Session& session, int decimals);
+
+    void add(const Row& goodsLine);
+    void deduct(const Row& deductionLine);
+    /// `mamt`, `sdamt`, `pamt`, `disamt`, `sendamt`, `othamt`, `totqty` and `amount`.
+    void writeTo(Row& header) const;
+
+private:
+    const int decimals_, quantityDecimals_;
+    const QString allowanceGoods_, freightGoods_;
+    Decimal sales_, standard_, quantity_, allowance_, freight_, other_;
+};
+
+/// A tax that is not typed follows the currency's decimals, whatever the amounts follow.
+int taxDecimals(const Session& session, const Row& header, int amountDecimals);
+/// Every figure of a sales slip's header, and those that its lines keep, as the slip form saves them: the subtotals,
+/// the home currency's totals, the categories' subtotals, the special tax, the taxable and zero-rated amounts, the
+/// tax and the total. Every road that stores a slip of the full layout totals it so.
+void slipTotals(Session& session, Document& slip, int decimals);
+
 } // namespace qnvex::trade

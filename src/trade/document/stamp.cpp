@@ -26,6 +26,12 @@ void stampSale(Session& session, Document& sale, bool monthByClosingDay) {
     }
     if (sale.isNew() && header[outp::tradetime].isEmpty())
         header.set(outp::tradetime, QTime::currentTime().toString("hh:mm"));
+    // A new document of no currency is in the home currency, at a rate of 1, as its form starts one.
+    if (sale.isNew() && header[outp::curtype].trimmed().isEmpty()) {
+        header.set(outp::curtype, session.settings[setting::homeCurrency]);
+        if (header[outp::exrate].isZero())
+            header.set(outp::exrate, 1);
+    }
     stampKeyer(session, header);
     if (header[outp::monthsec].trimmed().isEmpty())
         header.set(outp::monthsec,

@@ -18,9 +18,9 @@ DueDates dueDatesOf(Session& session, const Row& customer, Date delivered);
 void stampKeyer(Session& session, Row& header);
 
 /// A sales slip's header as the slip form fills it, wherever the slip was made: its keyer and data group, and its
-/// accounts month by the customer's closing day, wherever they are blank; a new slip also takes the time and the
-/// customer's salesperson, department and address, and its due dates by the customer's terms, where
-/// they are blank.
+/// accounts month by the customer's closing day, wherever they are blank; a new slip also takes the time, the home
+/// currency at a rate of 1, the customer's salesperson, department and address, and its due dates by the customer's
+/// terms, where they are blank.
 void stampSlip(Session& session, Document& slip);
 /// A sales return's, as the return form fills it: the same, with the accounts month by the customer's closing day only
 /// where setting 2:161 asks for it.

@@ -124,6 +124,14 @@ TEST_F(TillStories, RingsUpASaleAndOpensTheNext) {
     EXPECT_EQ(stored[outp::clsmark], "Y");
     EXPECT_EQ(stored[outp::tkname], "前台收銀");
     EXPECT_EQ(stored[outp::remark], "前台收銀找零:35");
+    // Its header's figures, as the slip form gives them: the goods stand at 100 + 3 × 50 by their standard prices and
+    // the gift at nothing; they sold for 175 less the customer's tenth, 18, on the discount line; 1 + 3 + 1 on the
+    // goods lines and 1 on the discount line, of one category (none), taxed on 157, in the home currency.
+    EXPECT_THAT(
+        (std::vector{stored[outp::mamt], stored[outp::sdamt], stored[outp::pamt], stored[outp::totqty],
+                     stored[outp::taxamount], stored[outp::oamount], stored[outp::otax], stored[outp::otamount]}),
+        ElementsAre(157, 250, 93, 6, 157, 157, 8, 165));
+    EXPECT_EQ(stored[outp::kindrem], QString(25, u' ') + "157");
     // Seen by the clerk's group, as a slip typed at the slip form.
     EXPECT_EQ(stored[outp::dtgno], "北區");
     EXPECT_EQ(store.count(from(opitem::table).where(opitem::dtgno == "北區")), 4);

@@ -76,6 +76,10 @@ TEST_F(BilledCounts, BillWhatWasMissingOnASlipThatFollowsTheCountAndGoesWithIt) 
     const QString slip = billCount(session, number);
     // At the price that the goods stood at the counter, with the customer's tax; the warehouse is not lowered again.
     EXPECT_EQ(slipOf(number), number + " 1 3 100 300 15");
+    // Its header's figures as the slip form's: 3 at the counter's price, which is their standard price too, of no
+    // category, taxed on 300, in the home currency.
+    EXPECT_EQ(slipFigures(load(store, kinds::salesSlip(), slip)->header),
+              "3 300 300 0 300 300 15 315 " + QString(25, u' ') + "300");
     // What is missing cost what its goods cost by the cost rule, so that its profit is the price less that.
     EXPECT_EQ(load(store, kinds::salesSlip(), slip)->lines[0][opitem::cost], 37);
     EXPECT_EQ(counterAndWarehouse(), "7 40");

@@ -7,11 +7,13 @@
 #include "schema/tables/cashtra.h"
 #include "schema/tables/cgoods.h"
 #include "schema/tables/ctm.h"
+#include "schema/tables/goods.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/recpseq.h"
 #include "schema/tables/upoi.h"
 #include "schema/tables/upoitem.h"
+#include "support/transacted.h"
 #include "trade/invoices/invoices.h"
 #include "trade/recheck/recheck.h"
 #include "trade/settlement/write_off.h"
@@ -118,6 +120,21 @@ TEST_F(CounterSales, TakeTheGoodsOffTheCounterAndMakeASlipThatChangesAndGoesWith
     EXPECT_EQ(stored(ctm::usecredit), 0);
     EXPECT_FALSE(store.any(from(outp::table)));
     EXPECT_FALSE(store.any(from(opitem::table)));
+}
+
+// The slip's header figures are those that the slip form gives the same lines.
+TEST_F(CounterSales, BillTheSaleOnASlipOfTheSlipFormsFigures) {
+    transacted(store, [&] { store.update(goods::table, {{goods::kindno, "茶具"}}, goods::goodno == "G"); });
+    const Document sale =
+        save(session, counterSale,
+             draft(counterSale, 4,
+                   {{upoi::ctmno, "C1"}, {upoi::taxmark, 1}, {upoitem::saleprice, 100}, {upoitem::saleprice2, 120}}));
+    const Row slip = load(store, kinds::salesSlip(), sale.header[upoi::tradeno])->header;
+    // 4 at 100 against their standard 120: 400 sold, 480 by the standard, 80 off; the category's "茶具" is four bytes
+    // of its twenty-five; taxed on 400.
+    EXPECT_EQ(slipFigures(slip), "4 400 480 80 400 400 20 420 茶具" + QString(21, u' ') + "400");
+    EXPECT_EQ(slip[outp::curtype], "NTD");
+    EXPECT_EQ(slip[outp::exrate], 1);
 }
 
 TEST_F(CounterSales, AreHeldByTheInvoiceAndTheWriteOffsOfTheirSlip) {

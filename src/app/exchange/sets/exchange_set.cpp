@@ -78,6 +78,8 @@ public:
             // A slip's due dates are the customer's terms when it was made; a set carries them as they were.
             if (&table == &outp::table)
                 document.header.copyFrom(brought, {outp::paymdate, outp::pcashdate});
+            // So is its currency: one left blank is the home currency of the firm that made it, not this firm's.
+            document.header.copyFrom(brought, {outp::curtype, outp::exrate});
             std::map<QString, Value>& given = given_[number];
             given.clear();
             for (const ColumnDef& column : table.columns)

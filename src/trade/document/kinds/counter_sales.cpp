@@ -39,6 +39,12 @@ DocumentKind counterSaleSlip() {
     return kind;
 }
 
+/// A source of no currency leaves the slip in the one that its save gave it, the home currency.
+void takeCurrency(Row& slip, const QString& currency, const Decimal& rate) {
+    if (!currency.trimmed().isEmpty())
+        slip.set(outp::curtype, currency).set(outp::exrate, rate);
+}
+
 /// The counter sale's slip as the sale now stands: its stored slip, where it has one, with the sale's header and lines.
 Document slipOf(Session& session, const Document& sale, const Document* stored) {
     const DocumentKind kind = counterSaleSlip();
@@ -52,8 +58,6 @@ Document slipOf(Session& session, const Document& sale, const Document* stored) 
         .set(outp::salesno, header[upoi::salesno])
         .set(outp::taxmark, header[upoi::taxmark])
         .set(outp::tax, header[upoi::tax])
-        .set(outp::curtype, header[upoi::curtype])
-        .set(outp::exrate, header[upoi::exrate])
         .set(outp::monthsec, header[upoi::monthsec])
         .set(outp::addresss, header[upoi::addresss])
         .set(outp::paymdate, header[upoi::paymdate])
@@ -64,6 +68,7 @@ Document slipOf(Session& session, const Document& sale, const Document* stored) 
         .set(outp::remark, header[upoi::remark])
         .set(outp::stmark, 1)
         .set(outp::upno, header[upoi::upno]);
+    takeCurrency(slip.header, header[upoi::curtype], header[upoi::exrate]);
     slip.lines.clear();
     for (const Row& line : sale.lines)
         slip.lines.push_back(Row(opitem::table)
@@ -94,11 +99,10 @@ Document countSlipOf(Session& session, const Document& count, const QString& sto
         .set(outp::taxmark, header[ctmgchk::taxmark] == 0 ? buyer[ctm::taxmark] : header[ctmgchk::taxmark])
         .set(outp::monthsec, header[ctmgchk::monthsec].isEmpty() ? getdebtm(session, buyer[ctm::debtday], day)
                                                                  : header[ctmgchk::monthsec])
-        .set(outp::curtype, header[ctmgchk::curtype])
-        .set(outp::exrate, header[ctmgchk::exrate])
         .set(outp::remark, header[ctmgchk::remark])
         .set(outp::stmark, 1)
         .set(outp::ctmgkno, header[ctmgchk::ctmgkno]);
+    takeCurrency(slip.header, header[ctmgchk::curtype], header[ctmgchk::exrate]);
     slip.lines.clear();
     for (const Row& line : count.lines) {
         const Decimal missing =

@@ -158,7 +158,7 @@ DocumentKind salesSlip() {
                       .logging = Logging::withNumbering,
                       .points = PointsMove::sale,
                       .stamp = stampSlip,
-                      .totals = totalsWithHomeCurrency,
+                      .totals = slipTotals,
                       .complete = completeSale(AmountDecimals::ofCurrency),
                       .refuses = refuseTakenInvoiceNumber};
     setShortageChecks(kind, {StockLevel::warehouse, StockLevel::lot, StockLevel::accessoryLot});
@@ -180,6 +180,12 @@ DocumentKind simpleSalesSlip() {
 DocumentKind cashierSlip() {
     DocumentKind kind = simpleSalesSlip();
     kind.caption = "前台收銀管理系統";
+    // Its header's figures are the slip's; its tax is what its screen shows while the lines are rung up: 5% of the
+    // amount, to the amount's decimals, where the tax is added.
+    kind.totals = [](Session& session, Document& sale, int decimals) {
+        slipTotals(session, sale, decimals);
+        setTotals(session.settings, sale.header, sale.header[outp::amount], decimals);
+    };
     kind.lines.posting->leftOut |= Posted::orderLine;
     kind.logging = Logging::standard;
     kind.checks = {};
