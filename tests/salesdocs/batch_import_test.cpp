@@ -80,7 +80,7 @@ struct SalesBatches : testing::Test {
             firm.store.fetch(from(opitem::table).where(opitem::tradeno == number).orderBy({opitem::pkno}));
         return {rows.begin(), rows.end()};
     }
-    static std::vector<std::string> told(const std::vector<batches::Made>& made) {
+    static std::vector<std::string> told(const std::vector<batches::OrderOutcome>& made) {
         std::vector<std::string> texts;
         for (const auto& order : made)
             texts.push_back((order.order + ":" + (order.slip.isEmpty() ? order.refusal : "made")).toStdString());

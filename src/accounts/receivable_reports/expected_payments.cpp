@@ -21,7 +21,8 @@ constexpr auto total = numberColumn("total", 16, 4);
 constexpr auto settled = numberColumn("settled", 16, 4);
 constexpr auto open = numberColumn("unpaid", 16, 4);
 
-struct Side {
+/// The report of a side of the money: whose payments are expected, and how they are shown.
+struct ExpectedReport {
     const trade::Ledger& ledger;
     const char* caption;
     const char* partnerCaption;
@@ -37,7 +38,7 @@ Date byTerms(const Row& partner, Date slipDate) {
     return trade::getprepay(partner[ctm::debtday], slipDate, partner[ctm::payday], partner[ctm::paytype] == monthly);
 }
 
-Report expectedPayments(Session& session, const Criteria& criteria, const Side& side) {
+Report expectedPayments(Session& session, const Criteria& criteria, const ExpectedReport& side) {
     const trade::Ledger& ledger = side.ledger;
     const Date first = criteria[dueDate], last = criteria.end(dueDate);
     const Column<QString> partner = ledger.of(ledger.slips, ledger.partner);
@@ -95,7 +96,7 @@ Report expectedPayments(Session& session, const Criteria& criteria, const Side& 
     return {.rows = std::move(rows), .variables = {{"cPartner", QString(side.partnerCaption)}}};
 }
 
-ReportKind expectedReport(const Side& side) {
+ReportKind expectedReport(const ExpectedReport& side) {
     return {
         .caption = side.caption,
         .criteria = rows({

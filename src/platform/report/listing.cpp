@@ -221,7 +221,7 @@ void Lines::makeNext() {
     // The entry may grow as its end is found, and the entries after it be added.
     while (!planned_ && waitsForEnd(entries_[entry_]))
         planRow();
-    Made made{std::nullopt, current_};
+    MadeLine made{std::nullopt, current_};
     made.line = make(entries_[entry_], step);
     made_.push_back(std::move(made));
     ++current_.step;

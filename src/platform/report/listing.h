@@ -88,7 +88,8 @@ private:
         std::vector<Value> key;
         size_t header; // its entry
     };
-    struct Made {
+    /// A line that a step made, and the mark before it.
+    struct MadeLine {
         std::optional<Line> line;
         Mark before;
     };
@@ -143,7 +144,7 @@ private:
     Mark current_;     // before the next step to be made
     size_t entry_ = 0; // of that step
     size_t kept_ = 0;  // the step of made_.front()
-    std::deque<Made> made_;
+    std::deque<MadeLine> made_;
 };
 
 } // namespace qnvex::report

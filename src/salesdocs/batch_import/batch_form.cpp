@@ -118,12 +118,12 @@ private:
             throw Refusal("本批次無未轉銷貨單的訂單");
         if (!prompter.confirm(QString("本批次共 %1 筆訂單未轉銷貨單,是否轉入?").arg(orders)))
             return;
-        const std::vector<Made> made = batches::makeSlips(session, batch);
+        const std::vector<OrderOutcome> made = batches::makeSlips(session, batch);
         reload();
         refresh();
         QStringList told;
         int slips = 0;
-        for (const Made& order : made)
+        for (const OrderOutcome& order : made)
             if (order.slip.isEmpty())
                 told << QString("訂單 %1 未轉入:%2").arg(order.order, order.refusal);
             else

@@ -430,9 +430,9 @@ int ordersToMake(Store& store, const QString& batch) {
     return int(openOrders(store, batch).size());
 }
 
-std::vector<Made> makeSlips(Session& session, const QString& batch) {
+std::vector<OrderOutcome> makeSlips(Session& session, const QString& batch) {
     const Row header = session.store.firstOrBlank(from(outpt::table).where(outpt::tradeno == batch));
-    std::vector<Made> made;
+    std::vector<OrderOutcome> made;
     const auto orders = openOrders(session.store, batch);
     for (const std::vector<Row>& order : orders) {
         const QString name =

@@ -32,7 +32,7 @@ QStringList problemsOf(Session& session, const Row& line);
 QString orderOf(const Row& line);
 
 /// What became of one order of a batch.
-struct Made {
+struct OrderOutcome {
     QString order;
     QString slip;    // blank when refused
     QString refusal; // why
@@ -44,7 +44,7 @@ int ordersToMake(Store& store, const QString& batch);
 /// Makes a sales slip of each order of the batch whose lines have none yet, each in the save's own transaction, which
 /// also marks the lines with the slip and refuses an order that another workstation made meanwhile. An order with a
 /// problem, or that the save refuses, is named with why, and the others still go. The batch's totals follow.
-std::vector<Made> makeSlips(Session& session, const QString& batch);
+std::vector<OrderOutcome> makeSlips(Session& session, const QString& batch);
 
 /// The batch's quantity, that of its lines made into slips, and that of its lines with a problem.
 void retotal(Session& session, const QString& batch);

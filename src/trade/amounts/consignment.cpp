@@ -101,7 +101,8 @@ Condition ofSide(bool returned) {
     return returned ? gcacc1::tranmark == true : gcacc1::tranmark != true;
 }
 
-struct Side {
+/// The lines of the sales slips or of the returns, as a counter's settlement reads them.
+struct SoldLines {
     const TableDef& lines;
     Column<QString> number, customer, goods, group;
     Column<Date> date;
@@ -110,10 +111,12 @@ struct Side {
     bool returned;
 };
 
-const Side sales{opitem::table, opitem::tradeno,  opitem::ctmno,     opitem::goodno, opitem::dtgno, opitem::tradedate,
-                 opitem::pkno,  opitem::tradeqty, opitem::saleprice, opitem::exrate, false};
-const Side returns{obitem::table, obitem::tradeno,  obitem::ctmno,     obitem::goodno, obitem::dtgno, obitem::tradedate,
-                   obitem::pkno,  obitem::tradeqty, obitem::saleprice, obitem::exrate, true};
+const SoldLines sales{opitem::table,     opitem::tradeno,   opitem::ctmno, opitem::goodno,
+                      opitem::dtgno,     opitem::tradedate, opitem::pkno,  opitem::tradeqty,
+                      opitem::saleprice, opitem::exrate,    false};
+const SoldLines returns{obitem::table,     obitem::tradeno,   obitem::ctmno, obitem::goodno,
+                        obitem::dtgno,     obitem::tradedate, obitem::pkno,  obitem::tradeqty,
+                        obitem::saleprice, obitem::exrate,    true};
 
 Condition inPeriod(const Column<Date>& date, Date begins, Date ends) {
     Condition period = begins.isEmpty() ? Condition() : date >= begins;
@@ -138,7 +141,7 @@ std::vector<Row> unsettledLines(Session& session, Date begins, Date ends, const 
     const int decimals = session.decimals().amount;
     const ConsignmentRates rates = ConsignmentRates::read(session.store, supplierRange(gcrate::supno, first, last));
     std::vector<Row> taken;
-    for (const Side* side : {&sales, &returns}) {
+    for (const SoldLines* side : {&sales, &returns}) {
         Condition wanted = inPeriod(side->date, begins, ends) &&
                            oneOf(side->goods, consignedGoods(supplierRange(gcrate::supno, first, last))) &&
                            !exists(from(gcacc1::table)
@@ -291,7 +294,7 @@ void refuseSettledOrChanged(Session& session, const QString& voucher, const std:
     const QString saleName = kinds::salesSlip().documentName, returnName = kinds::salesReturn().documentName;
     for (const Row& taken : lines) {
         const bool returned = taken[gcacc1::tranmark];
-        const Side& side = returned ? returns : sales;
+        const SoldLines& side = returned ? returns : sales;
         const QString& caption = returned ? returnName : saleName;
         const QString number = taken[gcacc1::tradeno];
         const auto changed = [&] { return changedMeanwhile(caption, number); };

@@ -37,8 +37,8 @@ Query rowsWithin(const TableDef& table, const Column<QString>& code, const CodeR
     return from(table).where(in(table.name, code) != "" && within(in(table.name, code), range));
 }
 
-/// Selling or buying. The tables of both have the same columns.
-struct Side {
+/// The slips and returns of selling or of buying with their settlements. The tables of both have the same columns.
+struct SettledTables {
     const TableDef& slips;
     const TableDef& slipSettlements;
     const TableDef& returns;
@@ -51,7 +51,7 @@ struct Side {
     const char* returnsChecked;
 };
 
-void recheckSlips(Session& session, const Side& side, const CodeRange& range) {
+void recheckSlips(Session& session, const SettledTables& side, const CodeRange& range) {
     const auto number = in(side.slips.name, outp::tradeno);
     const auto paid = in(side.slipSettlements.name, cashtra::tpay),
                waived = in(side.slipSettlements.name, cashtra::tdis);
@@ -66,7 +66,7 @@ void recheckSlips(Session& session, const Side& side, const CodeRange& range) {
     session.prompter.progress(side.slipsChecked);
 }
 
-void recheckReturns(Session& session, const Side& side, const CodeRange& range) {
+void recheckReturns(Session& session, const SettledTables& side, const CodeRange& range) {
     const auto number = in(side.returns.name, outback::tradeno);
     const Name& lines = side.returnSettlements.name;
     const Condition offset =
@@ -77,7 +77,7 @@ void recheckReturns(Session& session, const Side& side, const CodeRange& range) 
     session.prompter.progress(side.returnsChecked);
 }
 
-void recheckSettlements(Session& session, const Side& side, const CodeRange& slips, const CodeRange& returns) {
+void recheckSettlements(Session& session, const SettledTables& side, const CodeRange& slips, const CodeRange& returns) {
     rebuild(session, refusals::stepNotSaved,
             {[&] { recheckSlips(session, side, slips); }, [&] { recheckReturns(session, side, returns); }});
 }

@@ -18,7 +18,7 @@ using Balances = std::map<std::pair<QString, QString>, Decimal>;
 const QString homeCurrency = "本幣";
 
 /// Where a balance is kept: the column of the first row of its partner, and of its currency where it has one.
-struct Kept {
+struct BalanceColumn {
     const TableDef& table;
     Column<QString> partner;
     std::optional<Column<QString>> currency;
@@ -91,7 +91,7 @@ WorkTable differences(const Balances& stored, const Balances& counted) {
 
 /// Writes each difference in one transaction, which finds them anew, and logs each.
 int rewrite(Session& session, const QString& program, const std::function<WorkTable()>& findDifferences,
-            const std::function<const Kept&(const QString& what)>& keptFor) {
+            const std::function<const BalanceColumn&(const QString& what)>& keptFor) {
     int changed = 0;
     std::vector<Activity> log;
     rebuild(session, refusals::notSaved, {[&] {
@@ -113,8 +113,8 @@ int rewrite(Session& session, const QString& program, const std::function<WorkTa
     return changed;
 }
 
-const Kept& pointsKept() {
-    static const Kept kept{ctm::table, ctm::ctmno, {}, ctm::pointqty};
+const BalanceColumn& pointsKept() {
+    static const BalanceColumn kept{ctm::table, ctm::ctmno, {}, ctm::pointqty};
     return kept;
 }
 
@@ -127,7 +127,7 @@ Balances countedPoints(Session& session, const CodeRange& range) {
 }
 
 /// Of advances: in home currency on the partner, and by currency in the balances.
-Kept advancesKept(const Ledger& ledger, bool byCurrency) {
+BalanceColumn advancesKept(const Ledger& ledger, bool byCurrency) {
     if (byCurrency)
         return {ledger.balances, ledger.of(ledger.balances, ledger.partner),
                 ledger.of(ledger.balances, cprepay::curtype), *ledger.balances.column(cprepay::prepay.name)};
@@ -173,7 +173,7 @@ WorkTable pointDifferences(Session& session, const CodeRange& customers) {
 int recheckPoints(Session& session, const CodeRange& customers) {
     return rewrite(
         session, "客戶點數檢核計算", [&] { return pointDifferences(session, customers); },
-        [](const QString&) -> const Kept& { return pointsKept(); });
+        [](const QString&) -> const BalanceColumn& { return pointsKept(); });
 }
 
 WorkTable advanceDifferences(Session& session, const Ledger& ledger, const CodeRange& partners) {
@@ -187,11 +187,11 @@ WorkTable advanceDifferences(Session& session, const Ledger& ledger, const CodeR
 }
 
 int recheckAdvances(Session& session, const Ledger& ledger, const CodeRange& partners) {
-    const Kept home = advancesKept(ledger, false), byCurrency = advancesKept(ledger, true);
+    const BalanceColumn home = advancesKept(ledger, false), byCurrency = advancesKept(ledger, true);
     return rewrite(
         session, &ledger == &receivables() ? "客戶預收檢核" : "廠商預付檢核",
         [&] { return advanceDifferences(session, ledger, partners); },
-        [&](const QString& what) -> const Kept& { return what == homeCurrency ? home : byCurrency; });
+        [&](const QString& what) -> const BalanceColumn& { return what == homeCurrency ? home : byCurrency; });
 }
 
 } // namespace qnvex::trade

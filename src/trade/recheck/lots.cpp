@@ -12,7 +12,7 @@ namespace {
 
 /// The stock of lots or of warehouses, each numbered by its key's bytes: a warehouse's goods item, or the lot of one.
 /// Only the first row of a key counts, as in the posting.
-struct Held {
+struct StockByKey {
     CodeIndex keys;
     std::vector<Decimal> quantities;
 
@@ -42,7 +42,7 @@ WorkTable lotDisagreements(Session& session, const MovementFilter& filter) {
     always.until.reset();
     const Condition ofGoods =
         filter.admitting(bgoods::goodno) && within(bgoods::stno, filter.fromWarehouse, filter.toWarehouse);
-    Held lots, warehouses;
+    StockByKey lots, warehouses;
     // What the lots of a pair hold together, by the pair's number among the warehouses.
     std::vector<Decimal> heldByPair;
     QByteArray key;

@@ -14,7 +14,7 @@ Query inListOrder(const TableDef& table) {
 
 const Query& keptQuery(const TableDef& table, const std::vector<Name>& names, const std::set<QString>& reads,
                        const std::function<Query()>& make) {
-    struct Kept {
+    struct KeptQuery {
         const TableDef* table;
         Name tableName;
         size_t width;
@@ -22,8 +22,8 @@ const Query& keptQuery(const TableDef& table, const std::vector<Name>& names, co
         std::set<QString> reads;
         Query query;
     };
-    thread_local std::vector<Kept> kept;
-    for (const Kept& query : kept)
+    thread_local std::vector<KeptQuery> kept;
+    for (const KeptQuery& query : kept)
         if (query.table == &table && query.tableName == table.name && query.width == table.columns.size() &&
             query.names == names && query.reads == reads)
             return query.query;

@@ -176,19 +176,21 @@ void refuseTwice(const std::vector<Staged>& staged) {
         throw Refusal("匯入檔案內有重複的資料,資料未轉入\n" + twice.join("\n"), BoxKind::stop);
 }
 
-struct Held {
+/// A record of the file's key as it was stored and as the import writes it.
+struct StoredAndWritten {
     Row stored; // id 0 for a record that the import adds
     Row written;
 };
 
 /// The stored records of the file's keys, by key: of several with one key, the first in the key's order.
-std::unordered_map<QString, Held> storedRecords(Store& store, const MasterTable& master, const QStringList& keys) {
-    std::unordered_map<QString, Held> stored;
+std::unordered_map<QString, StoredAndWritten> storedRecords(Store& store, const MasterTable& master,
+                                                            const QStringList& keys) {
+    std::unordered_map<QString, StoredAndWritten> stored;
     constexpr qsizetype chunk = 500;
     for (qsizetype start = 0; start < keys.size(); start += chunk)
         store.forEach(from(master.table).where(oneOf(master.key, keys.mid(start, chunk))).orderByTag(master.keyTag),
                       [&](const Row& row) {
-                          stored.try_emplace(row.value(master.key.name).toText(), Held{row, row});
+                          stored.try_emplace(row.value(master.key.name).toText(), StoredAndWritten{row, row});
                       });
     return stored;
 }
@@ -267,13 +269,13 @@ Imported importMasterFile(Session& session, const MasterTable& master, const Mas
     Imported imported;
     try {
         Transaction transaction(session.store);
-        std::unordered_map<QString, Held> held = storedRecords(session.store, master, keys);
+        std::unordered_map<QString, StoredAndWritten> held = storedRecords(session.store, master, keys);
         QStringList added;
         for (const Staged& record : staged) {
             const QString key = record[0].toText();
             auto found = held.find(key);
             if (found == held.end()) {
-                found = held.emplace(key, Held{Row(), Row(master.table)}).first;
+                found = held.emplace(key, StoredAndWritten{Row(), Row(master.table)}).first;
                 added += key;
             } else if (file.known == KnownKeys::kept) {
                 continue;
@@ -287,7 +289,7 @@ Imported importMasterFile(Session& session, const MasterTable& master, const Mas
         // Each record is checked against the store as the records before it left it, and written at once.
         if (master.refuse) {
             for (const Staged& record : staged) {
-                Held& one = held[record[0].toText()];
+                StoredAndWritten& one = held[record[0].toText()];
                 const bool isNew = one.stored.id() == 0;
                 if (!isNew && one.written.values() == one.stored.values())
                     continue;

@@ -266,13 +266,13 @@ Formula Scope::bindLookUp(const Expression& lookUp) {
     };
     // What one look-up keeps between lines: its keys' values, and where the column stands in the rows found, which
     // share a shape until a look-up bound later asks for more columns.
-    struct Kept {
+    struct LookUpState {
         std::vector<Value> keys;
         ShapePtr shape;
         int place = -1;
     };
     return [this, table, keys, &wanted, &columns, &found, identityOf, keyIndex, lookUpStretch,
-            kept = Kept()](const Place& place) mutable {
+            kept = LookUpState()](const Place& place) mutable {
         const auto placeIn = [&](const Row& row) {
             if (row.shape() != kept.shape) {
                 kept.shape = row.shape();
