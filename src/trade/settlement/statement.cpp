@@ -27,7 +27,7 @@ const StatementSide& supplierStatements() {
 namespace statements {
 
 Statement reckonedStatement(Session& session, const StatementSide& side, const StatementRules& rules,
-                            const StatementOf& of, const StatementBatch::Held* batch) {
+                            const StatementOf& of, const StatementBatch::ReadDocuments* batch) {
     const StatementReader read(session, side, rules, of, batch);
     const Reckoning reckon(session, rules);
     const Ledger& ledger = side.ledger;

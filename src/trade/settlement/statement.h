@@ -159,14 +159,14 @@ public:
     /// Its lines, as statementLines() gives them.
     WorkTable linesOf(const QString& partner, const Statement& statement, const std::vector<ColumnDef>& header) const;
 
-    struct Held;
+    struct ReadDocuments;
 
 private:
     Session& session_;
     const StatementSide& side_;
     const StatementRules rules_;
     const StatementOf of_;
-    std::unique_ptr<Held> held_;
+    std::unique_ptr<ReadDocuments> read_;
 };
 
 /// The lines of the statement's documents: the slips' lines and then the returns', each with the `header` columns of

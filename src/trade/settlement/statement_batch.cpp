@@ -104,8 +104,8 @@ WorkTable statementLines(Session& session, const StatementSide& side, const Stat
 
 StatementBatch::StatementBatch(Session& session, const StatementSide& side, const StatementRules& rules, StatementOf of,
                                const QStringList& partners, const std::optional<std::set<QString>>& linesRead)
-    : session_(session), side_(side), rules_(rules), of_(std::move(of)), held_(std::make_unique<Held>()) {
-    held_->linesRead = linesRead;
+    : session_(session), side_(side), rules_(rules), of_(std::move(of)), read_(std::make_unique<ReadDocuments>()) {
+    read_->linesRead = linesRead;
     const StatementReader read(session, side, rules, of_);
     const Ledger& ledger = side.ledger;
     std::vector<Value> chosen(partners.begin(), partners.end());
@@ -114,7 +114,7 @@ StatementBatch::StatementBatch(Session& session, const StatementSide& side, cons
     // Each chosen partner's slips by the bytes of its code.
     std::unordered_map<QByteArray, std::vector<Reckoned>*> slipsOf;
     for (const QString& partner : partners)
-        slipsOf.emplace(partner.toUtf8(), &held_->slips[partner]);
+        slipsOf.emplace(partner.toUtf8(), &read_->slips[partner]);
     const auto readSlips = [&](const std::vector<Value>* some) {
         const Query slips = read.slipsOfPartners(some);
         const int partnerPlace = int(slips.shape()->size()) - 1;
@@ -135,9 +135,9 @@ StatementBatch::StatementBatch(Session& session, const StatementSide& side, cons
         if (returns.shape()->find(ledger.partner.name) < 0)
             returns = returns.alsoSelect({Selected(in(ledger.returns.name, ledger.partner))});
         const WorkTable returned = session.store.fetch(returns.where(read.ofPartners(ledger.returns, &some)));
-        held_->returnsShape = returned.shape();
+        read_->returnsShape = returned.shape();
         for (const Row& row : returned) {
-            held_->returns[row.value(ledger.partner.name).toText()].push_back(row);
+            read_->returns[row.value(ledger.partner.name).toText()].push_back(row);
             if (!read.reckoned(row).earlier)
                 numbers[1].push_back(row[outp::tradeno]);
         }
@@ -147,21 +147,21 @@ StatementBatch::StatementBatch(Session& session, const StatementSide& side, cons
     if (months.shape()->find(ledger.partner.name) < 0)
         months = months.alsoSelect({Selected(in(ledger.slips.name, ledger.partner))});
     const WorkTable month = session.store.fetch(months.where(read.ofMonths(ledger.slips)));
-    held_->monthSlipsShape = month.shape();
+    read_->monthSlipsShape = month.shape();
     const std::unordered_set<QString> wanted(partners.begin(), partners.end());
     for (const Row& row : month) {
         if (!wanted.contains(row.value(ledger.partner.name).toText()))
             continue;
-        held_->listOrder.emplace(row.id(), qsizetype(held_->listOrder.size()));
-        held_->monthSlips.emplace(row.id(), row);
+        read_->listOrder.emplace(row.id(), qsizetype(read_->listOrder.size()));
+        read_->monthSlips.emplace(row.id(), row);
         numbers[0].push_back(row[outp::tradeno]);
     }
-    if (!held_->returnsShape)
-        held_->returnsShape = read.listingOf(ledger.returns).shape();
-    if (!held_->monthSlipsShape)
-        held_->monthSlipsShape = read.listingOf(ledger.slips).shape();
-    for (const auto& [table, held, wanted] : {std::tuple(&side.slipLines, &held_->slipLines, &numbers[0]),
-                                              {&side.returnLines, &held_->returnLines, &numbers[1]}}) {
+    if (!read_->returnsShape)
+        read_->returnsShape = read.listingOf(ledger.returns).shape();
+    if (!read_->monthSlipsShape)
+        read_->monthSlipsShape = read.listingOf(ledger.slips).shape();
+    for (const auto& [table, held, wanted] : {std::tuple(&side.slipLines, &read_->slipLines, &numbers[0]),
+                                              {&side.returnLines, &read_->returnLines, &numbers[1]}}) {
         Query lines = from(*table);
         if (linesRead)
             lines = lines.select(namedColumns(*table, lineNames(side), *linesRead));
@@ -178,18 +178,18 @@ StatementBatch::~StatementBatch() = default;
 Statement StatementBatch::statementOf(const QString& partner) const {
     StatementOf of = of_;
     of.partner = partner;
-    return reckonedStatement(session_, side_, rules_, of, held_.get());
+    return reckonedStatement(session_, side_, rules_, of, read_.get());
 }
 
 WorkTable StatementBatch::linesOf(const QString& partner, const Statement& statement,
                                   const std::vector<ColumnDef>& header) const {
-    if (!held_->linesShape || !std::ranges::equal(held_->linesHeader, header, {}, &ColumnDef::name, &ColumnDef::name)) {
-        held_->linesShape = linesShape(side_, header, held_->linesRead);
-        held_->linesHeader = header;
+    if (!read_->linesShape || !std::ranges::equal(read_->linesHeader, header, {}, &ColumnDef::name, &ColumnDef::name)) {
+        read_->linesShape = linesShape(side_, header, read_->linesRead);
+        read_->linesHeader = header;
     }
-    return linesOfDocuments(session_, side_, rules_, statement, held_->linesShape, header,
+    return linesOfDocuments(session_, side_, rules_, statement, read_->linesShape, header,
                             [&](const TableDef& table, const QString& number) {
-                                const auto& held = &table == &side_.slipLines ? held_->slipLines : held_->returnLines;
+                                const auto& held = &table == &side_.slipLines ? read_->slipLines : read_->returnLines;
                                 std::vector<Row> lines;
                                 if (const auto found = held.find(number); found != held.end())
                                     for (const Row& line : found->second)

@@ -19,7 +19,7 @@ Decimal rateOrOne(const Decimal& exrate) {
 } // namespace
 
 StatementReader::StatementReader(Session& session, const StatementSide& side, const StatementRules& rules,
-                                 const StatementOf& of, const StatementBatch::Held* batch)
+                                 const StatementOf& of, const StatementBatch::ReadDocuments* batch)
     : session_(session), side_(side), rules_(rules), of_(of), batch_(batch),
       decimalsOf_(documentAmountDecimals(side.ledger.decimals)), firstMonth_(of.firstMonth.toUtf8()),
       partnerValues_(partnerValues()), slipValues_(partnerValues_) {

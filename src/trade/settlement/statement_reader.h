@@ -15,7 +15,7 @@
 namespace qnvex::trade {
 
 /// What a batch has read of its partners' documents, for each partner's statement to take its own.
-struct StatementBatch::Held {
+struct StatementBatch::ReadDocuments {
     std::unordered_map<QString, std::vector<statements::Reckoned>> slips;
     std::unordered_map<QString, std::vector<Row>> returns;
     ShapePtr returnsShape;
@@ -38,7 +38,7 @@ namespace statements {
 class StatementReader {
 public:
     StatementReader(Session& session, const StatementSide& side, const StatementRules& rules, const StatementOf& of,
-                    const StatementBatch::Held* batch = nullptr);
+                    const StatementBatch::ReadDocuments* batch = nullptr);
 
     /// Each of the partner's slips of the months, and those before that may be owed on, of the kind and department
     /// asked for, with what the statement reckons with of it. Most of a year's slips are paid and only add up: they
@@ -127,7 +127,7 @@ private:
     const StatementSide& side_;
     const StatementRules& rules_;
     const StatementOf& of_;
-    const StatementBatch::Held* batch_;
+    const StatementBatch::ReadDocuments* batch_;
     std::function<int(Session&, const Row&)> decimalsOf_;
     QByteArray firstMonth_;
     mutable std::vector<Name> listedNames_;
@@ -139,7 +139,7 @@ private:
 
 /// The statement, from what the batch has read where there is one.
 Statement reckonedStatement(Session& session, const StatementSide& side, const StatementRules& rules,
-                            const StatementOf& of, const StatementBatch::Held* batch);
+                            const StatementOf& of, const StatementBatch::ReadDocuments* batch);
 
 } // namespace statements
 
