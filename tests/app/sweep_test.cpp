@@ -547,7 +547,8 @@ bool readsCost(const report::Expression& expression, const std::set<QString>& co
 }
 
 /// The columns of a layout from which the cost follows: headed with a cost, a profit or a margin, or made of a cost,
-/// of a value that the layout shows as a cost by itself, or of a field that is made of one.
+/// of a value that the layout shows as a cost by itself, or of a field or a figure of the report's code that is made
+/// of one.
 std::vector<report::Cell> costColumnsOf(const Session& session, const QString& name) {
     static const QRegularExpression ofCost("成本|毛利|利潤");
     const report::Layout layout = report::readLayout(name, layoutText(session, name),
@@ -557,9 +558,10 @@ std::vector<report::Cell> costColumnsOf(const Session& session, const QString& n
         if (column.mask.showsCost && column.value.form == report::Expression::Form::name)
             costly.insert(column.value.name);
     for (bool grown = true; std::exchange(grown, false);)
-        for (const report::Cell& field : layout.fields)
-            if (readsCost(field.value, costly))
-                grown |= costly.insert(field.key.toLower()).second;
+        for (const report::Cells* cells : {&layout.fields, &layout.madeOf})
+            for (const report::Cell& field : *cells)
+                if (readsCost(field.value, costly))
+                    grown |= costly.insert(field.key.toLower()).second;
     std::vector<report::Cell> found;
     for (const report::Cell& column : layout.columns)
         if ((column.caption.form == report::Expression::Form::constant &&
@@ -600,6 +602,67 @@ TEST_F(Sweep, EveryReportHidesCostFromAUserWhoMayNotSeeIt) {
             EXPECT_THAT(costHeadingsOf(firm.session, firm.outputs), testing::IsEmpty()) << qPrintable(clerk.formName());
         },
         {"zrtool"});
+}
+
+/// Every stored cost three times as high and 7 more, in every table of the books that keeps one: a figure with
+/// decimals named so, and not a code of how costs are reckoned.
+void raiseEveryCost(Store& store) {
+    Transaction transaction(store);
+    for (const Database& database : databases())
+        for (const TableDef* table : database.tables) {
+            std::vector<ColumnDef> costs;
+            for (const ColumnDef& column : table->columns)
+                if (column.kind == Kind::number && column.decimals > 0 &&
+                    column.name.toString().toLower().contains("cost"))
+                    costs.push_back(column);
+            if (costs.empty())
+                continue;
+            for (const Row& row : store.fetch(from(*table))) {
+                Row raised = row;
+                for (const ColumnDef& cost : costs)
+                    raised.setValue(cost.name.toString(), row.value(cost.name).toDecimal() * Decimal(3) + Decimal(7));
+                store.update(*table, row, raised);
+            }
+        }
+    transaction.commit();
+}
+
+// A figure that changes with the costs is made of them, whatever a layout calls its column and whether the page or the
+// report's code works it out: a user whose rights hide cost sees none of them, neither as it is nor worked out from
+// costs withheld, but only the figures that a user who sees cost finds the same whatever the costs are.
+TEST_F(Sweep, EveryReportShowsAUserWhoMayNotSeeCostOnlyWhatNoCostMakes) {
+    fillSweepFirm(firm);
+    firm.settings.set(setting::userRights, true);
+    firm.session.user.hasEveryRight = true;
+    const auto isReport = [this] { return dynamic_cast<ReportForm*>(&clerk.form()) != nullptr; };
+    std::map<QString, QStringList> costless;
+    forEveryForm(
+        [&] {
+            if (isReport())
+                costless[clerk.formName()] = figuresAsRun();
+        },
+        {"zrtool"});
+    raiseEveryCost(firm.session.books().store);
+    forEveryForm(
+        [&] {
+            const QString name = clerk.formName();
+            // The figures that it shows at both.
+            if (isReport() && costless.contains(name))
+                costless[name] = beyond(costless[name], beyond(costless[name], figuresAsRun()));
+        },
+        {"zrtool"});
+    firm.session.user.seesCosts = false;
+    int compared = 0;
+    forEveryForm(
+        [&] {
+            const QString name = clerk.formName();
+            if (isReport() && costless.contains(name)) {
+                EXPECT_THAT(beyond(figuresAsRun(), costless[name]), testing::IsEmpty()) << qPrintable(name);
+                compared += !costless[name].isEmpty();
+            }
+        },
+        {"zrtool"});
+    EXPECT_GT(compared, 200) << "most reports show figures that no cost makes";
 }
 
 // Also in the layouts that a report chooses only at other criteria than its defaults.

@@ -218,7 +218,9 @@ TEST_F(WriterTest, WhatIsMadeOfACostIsHiddenWithIt) {
         {"a field made of such a field", "  平均: each\n"},
         {"a total made of it", "  總值: qty | total sum(qty * price)\n"},
         {"a text made of it", "subtitle: \"共 {total(worth)} 元\"\n"},
+        {"what the report's code made of it", "made_of:\n  nWorth: price\ntotals:\n  總值: nWorth\n"},
     };
+    job.environment.variables["nworth"] = 12;
     for (const auto& [what, shown] : cases) {
         const Page page = print(costed + shown).pages.at(0);
         EXPECT_THAT(texts(page, Band::columnHeadings), ElementsAre("品名", "數量")) << qPrintable(what);

@@ -110,6 +110,7 @@ private:
             {"labels", [&](const Entry& entry) { l.label = sizeOf(textOf(entry), 5); }},
             {"label_gap", [&](const Entry& entry) { l.labelGap = sizeOf(textOf(entry), 0); }},
             {"fields", captioned(l.fields)},
+            {"made_of", captioned(l.madeOf)},
             {"where", expressions(l.where)},
             {"sort", expressions(l.sort)},
             {"per", expressions(l.per)},
@@ -227,7 +228,9 @@ bool readsAny(const Expression& expression, const std::set<QString>& names) {
 
 /// A figure worked out from a cost gives the cost away by one division, as stock worth does, quantity times cost: it
 /// is withheld with the cost. What a cell is made of is what it reads, a field that shows cost or a value of the row
-/// that a cell of the layout shows as a cost by itself, and so on through the fields that read those.
+/// that a cell of the layout shows as a cost by itself, and so on through the fields that read those, and through
+/// the figures that the report's code works out of such a value (`made_of`), as a slip's amounts are made of its
+/// price, which a stock receipt shows as its cost.
 void withholdWhatCostMakes(Layout& layout) {
     std::vector<Cells*> printed{&layout.fields,     &layout.subtitle, &layout.header,      &layout.pageFooter,
                                 &layout.columns,    &layout.total,    &layout.totals,      &layout.footer,
@@ -242,7 +245,10 @@ void withholdWhatCostMakes(Layout& layout) {
     for (const Cell& field : layout.fields)
         if (field.mask.showsCost)
             ofCost.insert(field.key.toLower());
-    for (bool grown = true; std::exchange(grown, false);)
+    for (bool grown = true; std::exchange(grown, false);) {
+        for (const Cell& made : layout.madeOf)
+            if (readsAny(made.value, ofCost))
+                grown |= ofCost.insert(made.key.toLower()).second;
         for (Cells* cells : printed)
             for (Cell& cell : *cells)
                 if (!cell.mask.showsCost &&
@@ -251,6 +257,7 @@ void withholdWhatCostMakes(Layout& layout) {
                     if (cells == &layout.fields)
                         grown |= ofCost.insert(cell.key.toLower()).second;
                 }
+    }
 }
 
 } // namespace

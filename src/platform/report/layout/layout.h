@@ -39,6 +39,8 @@ struct Layout {
     QSizeF labelGap{0, 0};
 
     Cells fields, where, sort, per;
+    /// The figures of the rows and the variables that the report's code works out, each with what it is made of.
+    Cells madeOf;
     Cells company, contact, title, subtitle, stamp, header, pageFooter;
     Cells columns, details, lines, total;
     std::vector<GroupLayout> groups;
