@@ -524,12 +524,14 @@ void settleAtRandom(int seed, int steps, const Meeting& opening, const Meeting& 
             // or more allowed than the invoice has left.
             const QString message = refusal.message();
             // A return of more than is still out, and an allowance of a return whose slip has no invoice standing
-            // or that another allowance certifies, or of more than its invoice has left.
+            // or that another allowance certifies, or of more than its invoice or its return has left: another
+            // workstation may allow the same return between its bringing-in and the save.
             if (!message.contains("已被其他使用者") && !message.contains("本單為") && !message.endsWith("的明細") &&
                 !message.startsWith("預收款餘額為") && !message.endsWith("無法刪除") &&
                 !message.contains("不在檔內,無法") && !message.contains("不可") &&
                 !message.startsWith("客戶代號與明細銷貨資料不合") && !message.contains("超過可退數量") &&
-                !message.contains("無須折讓") && !message.contains("無法折讓") && !message.contains("超過可折讓金額"))
+                !message.contains("無須折讓") && !message.contains("無法折讓") && !message.contains("超過可折讓金額") &&
+                !message.contains("超過可折讓數量"))
                 throw;
         }
     }
