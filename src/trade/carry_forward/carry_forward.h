@@ -27,7 +27,7 @@ struct CarriedKind {
     Column<Date> date = {};
     std::vector<const TableDef*> lines = {};
 };
-/// The nine kinds, in the order of the criteria and of the history query bars.
+/// The kinds, in the order of the criteria and of the history query bars, the counters' last.
 const std::vector<CarriedKind>& carriedKinds();
 
 struct CarryForwardCriteria {

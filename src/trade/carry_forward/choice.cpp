@@ -88,12 +88,8 @@ QString blockedOf(const DocumentKind& kind, const Row& header, const std::map<QS
         if (kind.table == &ledger->returns && header.value(outback::tamount.name).toDecimal() != 0 &&
             header.value(outback::paymark.name).toDecimal() != 2)
             return "未沖帳";
-    if (kind.table == &outp::table) {
-        if (header[outp::stmark] == 1 && (!header[outp::upno].isEmpty() || !header[outp::ctmgkno].isEmpty()))
-            return "寄售單據產生之銷貨單,隨其原單據";
-        if (header[outp::totcomm] != 0)
-            return "有佣金分攤,歷史資料表無佣金欄位";
-    }
+    if (kind.table == &outp::table && header[outp::totcomm] != 0)
+        return "有佣金分攤,歷史資料表無佣金欄位";
     return {};
 }
 
@@ -161,7 +157,36 @@ Condition partnerWithin(const DocumentKind& kind, const CarryForwardCriteria& cr
 
 } // namespace
 
+namespace {
+
+/// A document not examined, which a link has reached: why it stays.
+QString unexaminedWhy(const TableDef& header) {
+    return carriedKindOf(header) ? "不在結轉條件內" : "無歷史資料表";
+}
+
+/// A document that makes a sales slip of its own goes with the slip, and the slip with it, either way round.
+void linkMadeSlips(Graph& graph, const std::map<Key, Row>& examined) {
+    const auto reach = [&](const Key& from, const TableDef& header, const QString& number) {
+        const Key to{header.name.toString(), number};
+        if (number.isEmpty() || to == from)
+            return;
+        if (!graph.nodes.contains(to))
+            graph.nodes[to] = {.caption = captionOf(header), .number = number, .blocked = unexaminedWhy(header)};
+        graph.join(from, to);
+    };
+    for (const auto& [key, header] : examined)
+        for (const MadeSlip& made : madeSlips()) {
+            if (key.first == made.maker->name.toString())
+                reach(key, outp::table, header.value(made.slip.name).toText());
+            else if (key.first == outp::table.name.toString())
+                reach(key, *made.maker, header.value(made.names.name).toText());
+        }
+}
+
+} // namespace
+
 void link(Store& store, Graph& graph, const std::map<Key, Row>& examined) {
+    linkMadeSlips(graph, examined);
     std::map<const TableDef*, std::vector<Key>> byTable;
     for (const auto& [key, header] : examined)
         byTable[findTable(key.first)].push_back(key);
