@@ -13,7 +13,10 @@
 #include "schema/tables/upoitem.h"
 #include "schema/tables/zb_dsitem.h"
 #include "schema/tables/zb_dsorder.h"
+#include "support/server_session.h"
+#include "support/test_database.h"
 #include "support/test_firm.h"
+#include "support/test_server.h"
 #include "trade/carry_forward/carried_month.h"
 #include "trade/consignment/distribution.h"
 #include "trade/movements/counter_stock.h"
@@ -34,20 +37,26 @@ QString refusalOf(const std::function<void()>& action) {
     return "not refused";
 }
 
-class CarryingForwardCounters : public testing::Test, public TestFirm {
+/// On the file, and on the server route where a test server is at hand.
+class CarryingForwardCounters : public testing::TestWithParam<bool>, public TestFirm {
 protected:
     /// Ten of G into lot L1 and five into L2, paid. On the day: 5 of L1 and 3 of L2 placed at C1's counter, 4 sold
     /// there and settled, 2 taken back with no lot typed. Five days on: 2 more of L1 placed, a count that finds one
     /// missing billed and settled. Later still, one of L2 placed at C2's counter.
-    CarryingForwardCounters() {
-        r1 = month.slip(kinds::receiving(), {{inp::supno, "S1"}}, {{"G", "L1", 10, 50}, {"G", "L2", 5, 50}});
-        month.writeOff(payables(), "S1", {{r1, month.total(inp::table, r1)}}, {}, month.total(inp::table, r1));
+    void SetUp() override {
+        if (GetParam()) {
+            NEEDS_TEST_SERVER();
+            books = &keepBooksIn(session, newTestDatabase());
+        }
+        month.emplace(*books);
+        r1 = month->slip(kinds::receiving(), {{inp::supno, "S1"}}, {{"G", "L1", 10, 50}, {"G", "L2", 5, 50}});
+        month->writeOff(payables(), "S1", {{r1, month->total(inp::table, r1)}}, {}, month->total(inp::table, r1));
         pl1 = place("C1", "L1", 5, day);
         pl2 = place("C1", "L2", 3, day);
         Document selling{
             Row(upoi::table).set(upoi::tradedate, day).set(upoi::ctmno, "C1").set(upoi::stno, "A"),
             {Row(upoitem::table).set(upoitem::goodno, "G").set(upoitem::tradeqty, 4).set(upoitem::saleprice, 100)}};
-        const Document sold = save(session, kinds::counterSale(), selling);
+        const Document sold = save(*books, kinds::counterSale(), selling);
         cs1 = sold.header[upoi::upno];
         saleSlip = sold.header[upoi::tradeno];
         e1 = settle(saleSlip);
@@ -58,11 +67,11 @@ protected:
                               .set(ctmgchk::stno, "A")
                               .set(ctmgchk::datadate, day.addDays(6)),
                           {Row(cgkitem::table).set(cgkitem::goodno, "G").set(cgkitem::qtyb, 3)}};
-        k1 = save(session, kinds::counterCount(), counting).header[ctmgchk::ctmgkno];
-        countSlip = billCount(session, k1);
+        k1 = save(*books, kinds::counterCount(), counting).header[ctmgchk::ctmgkno];
+        countSlip = billCount(*books, k1);
         e2 = settle(countSlip);
         pl4 = place("C2", "L2", 1, day.addDays(15));
-        month.retotal();
+        month->retotal();
     }
 
     QString place(const char* customer, const char* lot, int quantity, Date on) {
@@ -73,7 +82,7 @@ protected:
                  .set(cabitem::lotno, lot)
                  .set(cabitem::tradeqty, quantity)
                  .set(cabitem::saleprice, 80)}};
-        return save(session, kinds::placement(), placing).header[cabinet::cabino];
+        return save(*books, kinds::placement(), placing).header[cabinet::cabino];
     }
 
     Document takeBack(int quantity, const QString& lot, Date on, const QString& placement = {}) {
@@ -87,31 +96,31 @@ protected:
                            .set(upitem::lotno, lot)
                            .set(upitem::tradeqty, quantity)
                            .set(upitem::saleprice, 80)}};
-        return save(session, kinds::counterReturn(), back);
+        return save(*books, kinds::counterReturn(), back);
     }
 
     QString settle(const QString& slip) {
-        const Decimal owed = month.total(outp::table, slip);
-        return month.writeOff(receivables(), "C1", {{slip, owed}}, {}, owed);
+        const Decimal owed = month->total(outp::table, slip);
+        return month->writeOff(receivables(), "C1", {{slip, owed}}, {}, owed);
     }
 
     CarryForwardCriteria until(Date last) const {
-        CarryForwardCriteria criteria = month.everything();
+        CarryForwardCriteria criteria = month->everything();
         criteria.until = last;
         return criteria;
     }
 
     /// What would move, once the month is closed, as the carry-forward asks.
     WorkTable preview(const CarryForwardCriteria& criteria) {
-        settings.set(setting::closingDate, day.addDays(20));
-        return previewCarryForward(session, criteria);
+        books->settings.set(setting::closingDate, day.addDays(20));
+        return previewCarryForward(*books, criteria);
     }
 
-    CarriedForward carry(Date last) { return carryForward(session, until(last), preview(until(last)), "outptran"); }
+    CarriedForward carry(Date last) { return carryForward(*books, until(last), preview(until(last)), "outptran"); }
 
     /// Every counter figure, and the firm's stock and balances, as text to compare.
     std::vector<QString> figures() {
-        std::vector<QString> all = month.figures();
+        std::vector<QString> all = month->figures();
         const auto add = [&](const QString& what, const WorkTable& rows) {
             for (const Row& row : rows) {
                 QStringList line{what};
@@ -120,15 +129,15 @@ protected:
                 all.push_back(line.join(' '));
             }
         };
-        add("stock", counterStock(session, {}));
-        add("stock on the day", counterStock(session, {.until = day}));
-        add("ledger", counterLedger(session, {}));
-        add("ledger of the second week", counterLedger(session, {.from = day.addDays(3), .until = day.addDays(12)}));
+        add("stock", counterStock(*books, {}));
+        add("stock on the day", counterStock(*books, {.until = day}));
+        add("ledger", counterLedger(*books, {}));
+        add("ledger of the second week", counterLedger(*books, {.from = day.addDays(3), .until = day.addDays(12)}));
         for (const Date on : {day, day.addDays(5), day.addDays(20)})
-            all.push_back("as of " + session.format(on) + " " + counterStockAsOf(session, "C1", "G", on).toString());
-        Transaction reading(store, Transaction::Mode::read);
+            all.push_back("as of " + books->format(on) + " " + counterStockAsOf(*books, "C1", "G", on).toString());
+        Transaction reading(books->store, Transaction::Mode::read);
         for (const char* customer : {"C1", "C2"})
-            for (const CounterLot& lot : counterLots(store, customer, "G"))
+            for (const CounterLot& lot : counterLots(books->store, customer, "G"))
                 all.push_back(QString("lot %1 %2 %3 sent %4 out %5")
                                   .arg(customer, lot.warehouse, lot.lotno, lot.sent.toString(), lot.out.toString()));
         reading.commit();
@@ -136,15 +145,16 @@ protected:
     }
 
     bool carried(const TableDef& live, const Column<QString>& number, const QString& code) {
-        return month.carried(*historyTwin(live), number, code);
+        return month->carried(*historyTwin(live), number, code);
     }
 
-    Month month{session};
-    const Date day = month.day;
+    Session* books = &session;
+    std::optional<Month> month;
+    const Date day{2025, 3, 10};
     QString r1, pl1, pl2, cs1, saleSlip, e1, b1, pl3, k1, countSlip, e2, pl4;
 };
 
-TEST_F(CarryingForwardCounters, EveryCounterFigureStaysAcrossACarryForwardAndASecondOneOnTop) {
+TEST_P(CarryingForwardCounters, EveryCounterFigureStaysAcrossACarryForwardAndASecondOneOnTop) {
     const std::vector<QString> before = figures();
     ASSERT_THAT(before, testing::Contains("lot C1 A L1 sent 7 out 2"));
     ASSERT_THAT(before, testing::Contains("lot C1 A L2 sent 3 out 2"));
@@ -176,20 +186,22 @@ TEST_F(CarryingForwardCounters, EveryCounterFigureStaysAcrossACarryForwardAndASe
         for (const auto& [number, code] : each.moved) {
             const TableDef& table = tableOf(*number);
             EXPECT_TRUE(carried(table, *number, code)) << code.toStdString() << " carried forward";
-            EXPECT_FALSE(store.any(from(table).where(*number == code))) << code.toStdString() << " no longer live";
+            EXPECT_FALSE(books->store.any(from(table).where(*number == code)))
+                << code.toStdString() << " no longer live";
         }
         for (const auto& [number, code] : each.live)
-            EXPECT_TRUE(store.any(from(tableOf(*number)).where(*number == code))) << code.toStdString() << " live";
+            EXPECT_TRUE(books->store.any(from(tableOf(*number)).where(*number == code)))
+                << code.toStdString() << " live";
         EXPECT_THAT(figures(), ElementsAreArray(before)) << "as the documents left them";
-        month.retotal();
+        month->retotal();
         EXPECT_THAT(figures(), ElementsAreArray(before)) << "as the re-totals find them";
     }
     // The carried lines are carried once: the counter's lines in history are those that the firm wrote.
-    EXPECT_EQ(store.count(from(*historyTwin(cabitem::table))), 3);
-    EXPECT_EQ(store.count(from(*historyTwin(upoitem::table))), 1);
+    EXPECT_EQ(books->store.count(from(*historyTwin(cabitem::table))), 3);
+    EXPECT_EQ(books->store.count(from(*historyTwin(upoitem::table))), 1);
 }
 
-TEST_F(CarryingForwardCounters, AReturnAfterwardsTakesBackWhatTheLotsStillHaveOutAndNamesACarriedPlacement) {
+TEST_P(CarryingForwardCounters, AReturnAfterwardsTakesBackWhatTheLotsStillHaveOutAndNamesACarriedPlacement) {
     carry(day);
     carry(day.addDays(10));
     // L2 sent 3, of which none was sold, the sale taking L1's first, and one came back: two are still out.
@@ -204,12 +216,12 @@ TEST_F(CarryingForwardCounters, AReturnAfterwardsTakesBackWhatTheLotsStillHaveOu
     EXPECT_EQ(refusalOf([&] { takeBack(1, "", day.addDays(25)); }), "客戶C1寄售庫存不足,貨品代號:G 櫃上僅剩0,不可存檔");
 }
 
-TEST_F(CarryingForwardCounters, ACarriedCounterDocumentIsNoLongerChangedAndWhatStaysSaysWhy) {
+TEST_P(CarryingForwardCounters, ACarriedCounterDocumentIsNoLongerChangedAndWhatStaysSaysWhy) {
     // A counter sale whose slip is still owed stays with the slip, and the slip with it.
     Document selling{
         Row(upoi::table).set(upoi::tradedate, day).set(upoi::ctmno, "C1").set(upoi::stno, "A"),
         {Row(upoitem::table).set(upoitem::goodno, "G").set(upoitem::tradeqty, 1).set(upoitem::saleprice, 100)}};
-    const Document owed = save(session, kinds::counterSale(), selling);
+    const Document owed = save(*books, kinds::counterSale(), selling);
     const QString owedSlip = owed.header[upoi::tradeno];
     const auto said = Month::listed(preview(until(day)));
     EXPECT_EQ(said.at(owedSlip), "未沖帳");
@@ -227,7 +239,7 @@ TEST_F(CarryingForwardCounters, ACarriedCounterDocumentIsNoLongerChangedAndWhatS
     prompter.answerWhenever("確定刪除本筆資料", Answer::yes);
     for (const auto& [kind, number] : std::vector<std::pair<DocumentKind, QString>>{
              {kinds::placement(), pl1}, {kinds::counterSale(), cs1}, {kinds::counterReturn(), b1}}) {
-        EXPECT_THROW(erase(session, kind, number), Error) << number.toStdString();
+        EXPECT_THROW(erase(*books, kind, number), Error) << number.toStdString();
         EXPECT_TRUE(carried(*kind.table, kind.number, number)) << number.toStdString();
     }
     // A typed number that history holds is taken.
@@ -237,10 +249,10 @@ TEST_F(CarryingForwardCounters, ACarriedCounterDocumentIsNoLongerChangedAndWhatS
                        .set(cabinet::ctmno, "C1")
                        .set(cabinet::stno, "A"),
                    {Row(cabitem::table).set(cabitem::goodno, "G").set(cabitem::tradeqty, 1)}};
-    EXPECT_THROW(save(session, kinds::placement(), again), Error);
+    EXPECT_THROW(save(*books, kinds::placement(), again), Error);
 }
 
-TEST_F(CarryingForwardCounters, APlacementThatADistributionMadeStaysWithTheDistribution) {
+TEST_P(CarryingForwardCounters, APlacementThatADistributionMadeStaysWithTheDistribution) {
     // C1 sends one of G to C2 by a distribution: its 轉單 makes a counter return from C1 and a placement at C2.
     Document distributing{Row(zb_dsorder::table).set(zb_dsorder::datadate, day).set(zb_dsorder::ocstno, "A"),
                           {Row(zb_dsitem::table)
@@ -248,14 +260,19 @@ TEST_F(CarryingForwardCounters, APlacementThatADistributionMadeStaysWithTheDistr
                                .set(zb_dsitem::octmno, "C1")
                                .set(zb_dsitem::ictmno, "C2")
                                .set(zb_dsitem::dtqty, 1)}};
-    const QString order = save(session, kinds::counterDistribution(), distributing).header[zb_dsorder::tradeno];
-    distribute(session, order);
+    const QString order = save(*books, kinds::counterDistribution(), distributing).header[zb_dsorder::tradeno];
+    distribute(*books, order);
     const auto said = Month::listed(preview(until(day)));
-    const QString made = store.value(cabinet::cabino, from(cabinet::table).where(cabinet::dsno == order));
+    const QString made = books->store.value(cabinet::cabino, from(cabinet::table).where(cabinet::dsno == order));
     ASSERT_FALSE(made.isEmpty());
     EXPECT_EQ(said.at(made), "與寄售配貨單 " + order + " 相關,其無歷史資料表");
     EXPECT_EQ(said.at(pl1), "moves");
 }
+
+INSTANTIATE_TEST_SUITE_P(Where, CarryingForwardCounters, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& where) {
+                             return where.param ? "OnTheServerRoute" : "OnFile";
+                         });
 
 } // namespace
 } // namespace qnvex::trade
