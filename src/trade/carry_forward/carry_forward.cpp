@@ -102,11 +102,19 @@ std::vector<QStringList> inParts(const QStringList& numbers) {
 const std::vector<CarriedKind>& carriedKinds() {
     static const std::vector<CarriedKind> kinds = [] {
         std::vector<CarriedKind> all{
-            {&outp::table, "銷貨"},        {&outback::table, "銷退"},    {&inp::table, "進貨"},
-            {&inpback::table, "進退"},     {&smop::table, "領料"},       {&instock::table, "入庫"},
-            {&tran::table, "調撥"},        {&cashin::table, "應收沖帳"}, {&cashout::table, "應付沖帳"},
-            {&cabinet::table, "寄售上櫃"}, {&upob::table, "寄櫃退貨"},   {&upoi::table, "寄售銷貨"},
-            {&ctmgchk::table, "寄售盤點"},
+            {&outp::table, "銷貨"},
+            {&outback::table, "銷退"},
+            {&inp::table, "進貨"},
+            {&inpback::table, "進退"},
+            {&smop::table, "領料"},
+            {&instock::table, "入庫"},
+            {&tran::table, "調撥"},
+            {&cashin::table, "應收沖帳"},
+            {&cashout::table, "應付沖帳"},
+            {.header = &cabinet::table, .choice = "寄售上櫃", .countsFromHistory = true},
+            {.header = &upob::table, .choice = "寄櫃退貨", .countsFromHistory = true},
+            {.header = &upoi::table, .choice = "寄售銷貨", .countsFromHistory = true},
+            {.header = &ctmgchk::table, .choice = "寄售盤點", .countsFromHistory = true},
         };
         for (CarriedKind& kind : all) {
             const DocumentKind& document = *kindOf(*kind.header);
