@@ -116,6 +116,11 @@ Condition holdersOf(const Hold& hold, const Row& held) {
     return (hold.holdersOf ? hold.holdersOf(held) : hold.names == held[hold.heldNumber]) && hold.only;
 }
 
+/// A document not examined, which a link has reached: why it stays.
+QString unexaminedWhy(const TableDef& header) {
+    return carriedKindOf(header) ? "不在結轉條件內" : "無歷史資料表";
+}
+
 /// The document that a holding row belongs to, and a node for it where there is none yet.
 Key holderOf(Graph& graph, const Hold& hold, const Row& row) {
     if (const DocumentKind* kind = kindOf(*hold.holder)) {
@@ -123,9 +128,8 @@ Key holderOf(Graph& graph, const Hold& hold, const Row& row) {
             row.has(kind->number.name) ? row.value(kind->number.name).toText() : row[hold.holderNumber];
         const Key key{kind->table->name.toString(), number};
         if (!graph.nodes.contains(key))
-            graph.nodes[key] = {.caption = captionOf(*kind->table),
-                                .number = number,
-                                .blocked = carriedKindOf(*kind->table) ? "不在結轉條件內" : "無歷史資料表"};
+            graph.nodes[key] = {
+                .caption = captionOf(*kind->table), .number = number, .blocked = unexaminedWhy(*kind->table)};
         return key;
     }
     const Key key{hold.holder->name.toString(), row[hold.holderNumber]};
@@ -153,15 +157,6 @@ Condition partnerWithin(const DocumentKind& kind, const CarryForwardCriteria& cr
     if (!kind.partner)
         return {};
     return within(kind.partner->column, criteria.fromPartner, criteria.toPartner);
-}
-
-} // namespace
-
-namespace {
-
-/// A document not examined, which a link has reached: why it stays.
-QString unexaminedWhy(const TableDef& header) {
-    return carriedKindOf(header) ? "不在結轉條件內" : "無歷史資料表";
 }
 
 /// A document that makes a sales slip of its own goes with the slip, and the slip with it, either way round.
@@ -253,10 +248,8 @@ void link(Store& store, Graph& graph, const std::map<Key, Row>& examined) {
                                 order->second = orderDone(store, *held->table, number);
                             if (order->second)
                                 continue;
-                            graph.nodes[heldKey] = {.caption = hold->heldCaption,
-                                                    .number = number,
-                                                    .blocked = carriedKindOf(*held->table) ? "不在結轉條件內"
-                                                                                           : "無歷史資料表"};
+                            graph.nodes[heldKey] = {
+                                .caption = hold->heldCaption, .number = number, .blocked = unexaminedWhy(*held->table)};
                         }
                         graph.join(key, heldKey);
                     }
