@@ -28,6 +28,15 @@ namespace {
 
 using testing::ElementsAreArray;
 
+QString messageOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const Error& error) {
+        return error.message();
+    }
+    return "not refused";
+}
+
 QString refusalOf(const std::function<void()>& action) {
     try {
         action();
@@ -239,17 +248,15 @@ TEST_P(CarryingForwardCounters, ACarriedCounterDocumentIsNoLongerChangedAndWhatS
     prompter.answerWhenever("確定刪除本筆資料", Answer::yes);
     for (const auto& [kind, number] : std::vector<std::pair<DocumentKind, QString>>{
              {kinds::placement(), pl1}, {kinds::counterSale(), cs1}, {kinds::counterReturn(), b1}}) {
-        EXPECT_THROW(erase(*books, kind, number), Error) << number.toStdString();
+        // As any document carried forward: it is no longer on file to delete.
+        EXPECT_EQ(messageOf([&] { erase(*books, kind, number); }), "單據 " + number + " 已被其他使用者刪除");
         EXPECT_TRUE(carried(*kind.table, kind.number, number)) << number.toStdString();
     }
-    // A typed number that history holds is taken.
-    Document again{Row(cabinet::table)
-                       .set(cabinet::cabino, pl1)
-                       .set(cabinet::datadate, day.addDays(25))
-                       .set(cabinet::ctmno, "C1")
-                       .set(cabinet::stno, "A"),
-                   {Row(cabitem::table).set(cabitem::goodno, "G").set(cabitem::tradeqty, 1)}};
-    EXPECT_THROW(save(*books, kinds::placement(), again), Error);
+    // The numbers carried forward stay taken: the day's next placement is numbered after them.
+    books->settings.set(setting::closingDate, Date());
+    const QString next = place("C1", "L1", 1, day);
+    EXPECT_GT(next, pl2);
+    EXPECT_FALSE(carried(cabinet::table, cabinet::cabino, next));
 }
 
 TEST_P(CarryingForwardCounters, APlacementThatADistributionMadeStaysWithTheDistribution) {
