@@ -2,6 +2,7 @@
 // receipts that settle those: what stands at each counter, by goods and by lot, the counter ledger, and what a return
 // may still take back, come to the same after a carry-forward and after a second one on top.
 
+#include "core/settings/cost.h"
 #include "schema/catalogue.h"
 #include "schema/tables/cabinet.h"
 #include "schema/tables/cabitem.h"
@@ -58,6 +59,8 @@ protected:
             books = &keepBooksIn(session, newTestDatabase());
         }
         month.emplace(*books);
+        // So that the month's reports count the counters too.
+        books->settings.set(setting::closingCountsConsignment, true);
         r1 = month->slip(kinds::receiving(), {{inp::supno, "S1"}}, {{"G", "L1", 10, 50}, {"G", "L2", 5, 50}});
         month->writeOff(payables(), "S1", {{r1, month->total(inp::table, r1)}}, {}, month->total(inp::table, r1));
         pl1 = place("C1", "L1", 5, day);
@@ -142,6 +145,8 @@ protected:
         add("stock on the day", counterStock(*books, {.until = day}));
         add("ledger", counterLedger(*books, {}));
         add("ledger of the second week", counterLedger(*books, {.from = day.addDays(3), .until = day.addDays(12)}));
+        add("month's ledger",
+            counterLedger(*books, {.from = day.addDays(-9), .profile = MovementProfile::monthlyReport}));
         for (const Date on : {day, day.addDays(5), day.addDays(20)})
             all.push_back("as of " + books->format(on) + " " + counterStockAsOf(*books, "C1", "G", on).toString());
         Transaction reading(books->store, Transaction::Mode::read);
@@ -167,6 +172,7 @@ TEST_P(CarryingForwardCounters, EveryCounterFigureStaysAcrossACarryForwardAndASe
     const std::vector<QString> before = figures();
     ASSERT_THAT(before, testing::Contains("lot C1 A L1 sent 7 out 2"));
     ASSERT_THAT(before, testing::Contains("lot C1 A L2 sent 3 out 2"));
+    ASSERT_THAT(before, testing::Contains("month's ledger C1 G 0 10 2 4 -1 3"));
     struct Case {
         const char* what;
         Date until;
