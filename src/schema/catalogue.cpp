@@ -30,6 +30,14 @@ const TableDef* historyTwin(const TableDef& live) {
     return findTable(QString("h") + live.name.toString());
 }
 
+const TableDef& liveOrTwin(const TableDef& live, bool carried) {
+    if (!carried)
+        return live;
+    if (const TableDef* twin = historyTwin(live))
+        return *twin;
+    throw std::logic_error("the table " + std::string(live.name.view()) + " has no history twin");
+}
+
 const TableDef& tableOf(const ColumnDef& column) {
     if (const TableDef* table = findTable(column.table))
         return *table;

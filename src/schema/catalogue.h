@@ -18,6 +18,8 @@ const TableDef* findTable(const Name& name);
 
 /// The history table that the live table's rows are carried forward to (`houtp` of `outp`); null where it has none.
 const TableDef* historyTwin(const TableDef& live);
+/// The live table, or where `carried` its history twin, which it must have.
+const TableDef& liveOrTwin(const TableDef& live, bool carried);
 
 /// The table that a schema column belongs to.
 const TableDef& tableOf(const ColumnDef& column);

@@ -8,6 +8,7 @@
 #include "app/forms.h"
 #include "core/settings/system.h"
 #include "schema/tables/bgoods.h"
+#include "schema/tables/cabinet.h"
 #include "schema/tables/cgoods.h"
 #include "schema/tables/company.h"
 #include "schema/tables/ctm.h"
@@ -23,6 +24,7 @@
 #include "schema/tables/recpseq.h"
 #include "schema/tables/stock.h"
 #include "schema/tables/sup.h"
+#include "schema/tables/upob.h"
 #include "stockdocs/costing/month.h"
 #include "support/clerk.h"
 #include "support/report_clerk.h"
@@ -164,13 +166,41 @@ struct FirstQuarter : testing::Test {
 
     Decimal points() { return firm.store.value(ctm::pointqty, from(ctm::table).where(ctm::ctmno == "C00001")); }
 
-    /// What stands at the department store's counter, by goods and lot.
+    /// What stands at the department store's counter, by goods.
     Figures atCounter() {
         Figures held;
         for (const Row& row : firm.store.fetch(from(cgoods::table).where(cgoods::ctmno == "C00002")))
             if (!row[cgoods::tradeqty].isZero())
                 held[row[cgoods::goodno]] += row[cgoods::tradeqty];
         return held;
+    }
+
+    /// What the counter-stock report gives for the department store's counter at the end of the day, worked out from
+    /// the documents, live and carried forward.
+    Figures atCounterOn(Date date) {
+        clerk.open("pctmqty").fill("enddate", day(date)).fill("ctmno", "C00002").fill("ctmno_to", "C00002");
+        firm.outputs.clear();
+        clerk.keys("{Alt+V}");
+        Figures held;
+        if (!firm.outputs.empty())
+            for (const Row& row : firm.outputs[0].report.rows)
+                held[row.value("goodno").toText()] += row.value("qtyclose").toDecimal();
+        clerk.keys("{Esc}");
+        return held;
+    }
+
+    /// Places goods of a lot from warehouse A at the department store's counter.
+    void place(Date date, const QString& goods, int quantity, const QString& lot) {
+        clerk.open("cabinet").keys("{Alt+A}").fill("datadate", day(date)).fill("stno", "A");
+        clerk.fill("ctmno", "C00002").keys("{F6}").fill("goodno", goods).fill("tradeqty", QString::number(quantity));
+        clerk.fill("saleprice", "250").clickCell(0, "lotno").keys(lot + "{Enter}{F3}{Esc}");
+    }
+
+    /// Takes goods back from the department store's counter into warehouse A, with no lot typed.
+    void takeBack(Date date, const QString& goods, int quantity) {
+        clerk.open("upob").keys("{Alt+A}").fill("tradedate", day(date)).fill("stno", "A");
+        clerk.fill("ctmno", "C00002").keys("{F6}").fill("goodno", goods).fill("tradeqty", QString::number(quantity));
+        clerk.keys("{F3}{Esc}");
     }
 
     /// Which slip last moved the serial number, and to whom.
@@ -217,6 +247,10 @@ TEST_F(FirstQuarter, EveryMonthClosesAtTheFiguresWorkedByHandAcrossTwoCarryForwa
     pay(october.addDays(19), {"1050", "1365"});
     issue("B1");
     EXPECT_EQ(invoices(), QStringList{"S00001 KT40718201"});
+    // 2 of the second lot placed at the department store's counter. At factory settings the closing counts no counter
+    // document (寄售 is not ticked among what it includes), so the placement never leaves its quantity.
+    place(october.addDays(20), "G00001", 2, "I00002");
+    EXPECT_EQ(atCounter(), (Figures{{"G00001", 2}}));
     closeMonth("", october);
     const std::map<QString, QString> octoberClosed{{"G00001", "12 @ 120"}};
     EXPECT_EQ(closed(october), octoberClosed);
@@ -224,9 +258,14 @@ TEST_F(FirstQuarter, EveryMonthClosesAtTheFiguresWorkedByHandAcrossTwoCarryForwa
     carryForward(october.lastOfMonth());
     EXPECT_TRUE(firm.store.any(from(houtp::table).where(houtp::tradeno == "S00001")));
     EXPECT_TRUE(firm.store.any(from(hinp::table).where(hinp::tradeno == "I00002")));
-    EXPECT_EQ(inWarehouses(), (Figures{{"G00001 A", 12}}));
-    // Each receipt is a lot of its slip's number; the sale took 8 of the first: 10 - 8 = 2 and 10.
-    const Figures octoberLots{{"G00001 I00001", 2}, {"G00001 I00002", 10}};
+    EXPECT_FALSE(firm.store.any(from(cabinet::table))) << "the placement is carried forward";
+    EXPECT_EQ(inWarehouses(), (Figures{{"G00001 A", 10}}));
+    // The counter holds what was placed there, as the report works it out from the placement carried forward.
+    EXPECT_EQ(atCounter(), (Figures{{"G00001", 2}}));
+    EXPECT_EQ(atCounterOn(october.lastOfMonth()), (Figures{{"G00001", 2}}));
+    // Each receipt is a lot of its slip's number; the sale took 8 of the first and the counter 2 of the second:
+    // 10 - 8 = 2 and 10 - 2 = 8.
+    const Figures octoberLots{{"G00001 I00001", 2}, {"G00001 I00002", 8}};
     EXPECT_EQ(byLot(), octoberLots);
     // October closed again after its carry-forward reads its receipts, their landed cost and its sale carried: the
     // same figures.
@@ -280,54 +319,61 @@ TEST_F(FirstQuarter, EveryMonthClosesAtTheFiguresWorkedByHandAcrossTwoCarryForwa
     clerk.fill("stno", "A").fill("otradeno", "S00003").keys("{F6}G00002{Enter}1{Enter}8000{Enter}{F3}");
     clerk.keys("{Alt+3}SN-002{Enter}{F3}{Esc}");
     EXPECT_EQ(serialHeldBy("SN-002"), "R00002 C00001");
+    // 1 of the 2 at the counter comes back with no lot typed, into the lot that October's placement sent it from.
+    takeBack(november.addDays(25), "G00001", 1);
+    EXPECT_EQ(atCounter(), (Figures{{"G00001", 1}}));
 
     // G00002: 2 bought at 5,000, 1 sold and 1 back: 2 at 5,000.
     closeMonth(month(october), november);
     const std::map<QString, QString> novemberClosed{{"G00001", "16 @ 132"}, {"G00002", "2 @ 5000"}};
     EXPECT_EQ(closed(november), novemberClosed);
-    EXPECT_EQ(inWarehouses(), (Figures{{"G00001 A", 16}, {"G00002 A", 2}}));
-    // The sale took 5 of the second lot, 10 - 5 = 5; the return goes back into its slip's lot, 2 + 1 = 3.
-    const Figures novemberLots{{"G00001 I00001", 3}, {"G00001 I00002", 5}, {"G00001 I00003", 8}, {"G00002 I00004", 2}};
+    // 12 + 8 - 5 + 1 and the counter's 1 back: 16 + 1 - 2 = 15.
+    EXPECT_EQ(inWarehouses(), (Figures{{"G00001 A", 15}, {"G00002 A", 2}}));
+    // The sale took 5 of the second lot and the counter gave 1 back, 8 - 5 + 1 = 4; the return goes back into its
+    // slip's lot, 2 + 1 = 3.
+    const Figures novemberLots{{"G00001 I00001", 3}, {"G00001 I00002", 4}, {"G00001 I00003", 8}, {"G00002 I00004", 2}};
     EXPECT_EQ(byLot(), novemberLots);
 
     carryForward(november.lastOfMonth());
     EXPECT_FALSE(firm.store.any(from(outp::table).where(outp::tradeno == "S00002")));
+    EXPECT_FALSE(firm.store.any(from(upob::table))) << "the counter return is carried forward";
+    EXPECT_EQ(atCounterOn(october.lastOfMonth()), (Figures{{"G00001", 2}}));
+    EXPECT_EQ(atCounterOn(november.lastOfMonth()), (Figures{{"G00001", 1}}));
     EXPECT_EQ(points(), 29);
     closeMonth(month(october), november, true);
     EXPECT_EQ(closed(november), novemberClosed);
     EXPECT_EQ(closed(october), octoberClosed);
     EXPECT_EQ(byLot(), novemberLots);
 
-    // December: 6 sold from the warehouse and 2 at the counter, nothing bought. At factory settings the closing
-    // counts no counter document (寄售 is not ticked among what it includes), so the placement never leaves its
-    // quantity and the counter's sale is not one of its sales: 16 - 6 = 10 at November's 132.
+    // December: 6 sold from the warehouse and 2 at the counter, nothing bought. The closing counts no counter
+    // document, so the placements never leave its quantity and the counter's sale is not one of its sales: 16 - 6 = 10
+    // at November's 132.
     sell(december.addDays(4), "G00001", 6, 200, "I00003");
     clerk.open("output").keys("{Alt+A}").fill("tradedate", day(december.addDays(5))).fill("ctmno", "C00002");
     clerk.fill("stno", "A").keys("{F6}G00002{Enter}1{Enter}8000{Enter}{F3}");
     clerk.keys("{Alt+3}SN-002{Enter}{F3}{Esc}");
     EXPECT_EQ(serialHeldBy("SN-002"), "S00005 C00002");
-    // 3 of the first lot placed at the department store's counter; 2 sold there, taken from that lot, and 1 brought
-    // back with no lot typed, into the lot it was placed from. Counter 3 - 2 - 1 = 0; warehouse 16 - 6 - 3 + 1 = 8.
-    clerk.open("cabinet").keys("{Alt+A}").fill("datadate", day(december.addDays(1))).fill("stno", "A");
-    clerk.fill("ctmno", "C00002").keys("{F6}").fill("goodno", "G00001").fill("tradeqty", "3");
-    clerk.fill("saleprice", "250").clickCell(0, "lotno").keys("I00001{Enter}{F3}{Esc}");
-    EXPECT_EQ(atCounter(), (Figures{{"G00001", 3}}));
+    // 3 of the first lot placed at the department store's counter beside October's 1 of the second; 2 sold there,
+    // first placed first sold: October's 1 and 1 of December's. 1 brought back with no lot typed goes into the lot
+    // that still has some out, the first. Counter 1 + 3 - 2 - 1 = 1; warehouse 15 - 6 - 3 + 1 = 7.
+    place(december.addDays(1), "G00001", 3, "I00001");
+    EXPECT_EQ(atCounter(), (Figures{{"G00001", 4}}));
     clerk.open("upoi").keys("{Alt+A}").fill("tradedate", day(december.addDays(9))).fill("ctmno", "C00002");
     clerk.keys("{F6}").fill("goodno", "G00001").fill("tradeqty", "2").keys("{F3}{Esc}");
+    EXPECT_EQ(atCounter(), (Figures{{"G00001", 2}}));
+    takeBack(december.addDays(14), "G00001", 1);
     EXPECT_EQ(atCounter(), (Figures{{"G00001", 1}}));
-    clerk.open("upob").keys("{Alt+A}").fill("tradedate", day(december.addDays(14))).fill("stno", "A");
-    clerk.fill("ctmno", "C00002").keys("{F6}").fill("goodno", "G00001").fill("tradeqty", "1").keys("{F3}{Esc}");
-    EXPECT_EQ(atCounter(), Figures{});
+    EXPECT_EQ(atCounterOn(december.lastOfMonth()), (Figures{{"G00001", 1}}));
     // The counter's sale is a slip of its own, S00006, invoiced with December's.
     issue("B2");
     EXPECT_EQ(invoices(), (QStringList{"S00001 KT40718201", "S00002 KT40718202", "S00003 KT40718203",
                                        "S00004 KT40718301", "S00005 KT40718302", "S00006 KT40718303"}));
     closeMonth(month(november), december);
     EXPECT_EQ(closed(december), (std::map<QString, QString>{{"G00001", "10 @ 132"}, {"G00002", "1 @ 5000"}}));
-    EXPECT_EQ(inWarehouses(), (Figures{{"G00001 A", 8}, {"G00002 A", 1}}));
+    EXPECT_EQ(inWarehouses(), (Figures{{"G00001 A", 7}, {"G00002 A", 1}}));
     // 6 of the third lot, 8 - 6 = 2; the first lot 3 - 3 + 1 = 1.
     EXPECT_EQ(byLot(),
-              (Figures{{"G00001 I00001", 1}, {"G00001 I00002", 5}, {"G00001 I00003", 2}, {"G00002 I00004", 1}}));
+              (Figures{{"G00001 I00001", 1}, {"G00001 I00002", 4}, {"G00001 I00003", 2}, {"G00002 I00004", 1}}));
     // 6 x 3 = 18 more points: 47.
     EXPECT_EQ(points(), 47);
 

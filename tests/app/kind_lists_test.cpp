@@ -4,6 +4,7 @@
 #include "app/exchange/sets/held_documents.h"
 #include "app/maintenance/data/uniqueness.h"
 #include "support/every_kind_list.h"
+#include "trade/carry_forward/carry_forward.h"
 
 namespace qnvex::app {
 namespace {
@@ -47,6 +48,36 @@ TEST(KindLists, TheUniquenessRepairMendsTheNumbersOfEveryKindItMaySaysWhyTheOthe
     const std::vector<const TableDef*> repaired = Passes{.headers = true}.tables();
     expectEveryKindIn([&](const trade::DocumentKind& kind) { return std::ranges::count(repaired, kind.table) > 0; },
                       leftOut);
+}
+
+TEST(KindLists, TheCarryForwardMovesEveryKindWithHistoryTablesAndSaysWhyTheOthersStayLive) {
+    const char* noHistory = "has no history tables, and stays live";
+    const char* open = "an order or request has no history tables, and stays live; what moved it may move without it";
+    const LeftOut leftOut{
+        {"sgoods", noHistory},
+        {"borrow", noHistory},
+        {"retbor", noHistory},
+        {"change", noHistory},
+        {"quot", noHistory},
+        {"salc", open},
+        {"po", open},
+        {"prepo", open},
+        {"require", open},
+        {"dorder", open},
+        {"zb_dsorder", "a distribution has no history tables; the returns and placements of its 轉單 stay with it"},
+        {"gcacc", "a commission settlement has no history tables; the slips and returns that it settled stay with it"},
+        {"prein", "an advance has no history tables; the write-offs that spend it stay with it"},
+        {"preout", "an advance has no history tables; the write-offs that spend it stay with it"},
+        {"obrecp", "an allowance has no history tables; the invoice and the return that it certifies stay with it"},
+        {"invoice", "export documents have no history tables"},
+        {"packing", "export documents have no history tables"},
+    };
+    expectEveryKindIn(
+        [](const trade::DocumentKind& kind) {
+            return std::ranges::any_of(trade::carriedKinds(),
+                                       [&](const trade::CarriedKind& carried) { return carried.header == kind.table; });
+        },
+        leftOut);
 }
 
 } // namespace

@@ -1,6 +1,10 @@
+#include "core/settings/cost.h"
 #include "core/settings/system.h"
+#include "schema/tables/cabinet.h"
+#include "schema/tables/hcabinet.h"
 #include "schema/tables/monthsec.h"
 #include "schema/tables/mscost.h"
+#include "schema/tables/upob.h"
 #include "stockdocs/costing/closing.h"
 #include "stockdocs/costing/costs.h"
 #include "stockdocs/costing/month.h"
@@ -49,6 +53,41 @@ TEST(CarriedForwardMonthEnd, TheNextMonthIsWorkedOutAsBefore) {
     ASSERT_EQ(done.documents, 6);
     EXPECT_EQ(monthOf(firm.session, trade::MovementProfile::monthClosing, next), closing);
     EXPECT_EQ(monthOf(firm.session, trade::MovementProfile::monthlyReport, next), report);
+}
+
+// Where the month counts the counters, a month whose placement and counter return are carried forward comes to the
+// same, closed again, as does the month after it.
+TEST(CarriedForwardMonthEnd, AMonthThatCountsItsCountersIsWorkedOutAsBeforeOnceTheyAreCarried) {
+    TestFirm firm;
+    firm.settings.set(setting::closingCountsConsignment, true);
+    trade::Month carried(firm.session);
+    carried.make();
+    const Date closing = firm.settings[setting::closingDate];
+    firm.settings.set(setting::closingDate, Date());
+    const QString placed = carried.slip(trade::kinds::placement(), {{cabinet::ctmno, "C1"}}, {{"H", "", 3, 30}});
+    carried.slip(trade::kinds::counterReturn(), {{upob::ctmno, "C1"}, {upob::cabino, placed}}, {{"H", "", 1, 30}});
+    firm.settings.set(setting::closingDate, closing);
+    const Date march(2025, 3, 1), april(2025, 4, 1);
+    const Month thisMonth{"", "1403", march, march.lastOfMonth()}, next{"1403", "1404", april, april.lastOfMonth()};
+    ASSERT_TRUE(closeMonth(firm.session, thisMonth));
+    const auto figures = [&] {
+        QStringList all;
+        for (const Month& month : {thisMonth, next})
+            for (const auto profile : {trade::MovementProfile::monthClosing, trade::MovementProfile::monthlyReport})
+                all << monthOf(firm.session, profile, month);
+        return all;
+    };
+    const QStringList before = figures();
+    // H: 4 bought at 30, 1 sold, and of the 3 placed 1 back: 1 left.
+    ASSERT_TRUE(before.contains("H 0@0 1@0 4@30 1@30")) << before.join(" / ").toStdString();
+
+    trade::carryForward(firm.session, carried.everything(),
+                        trade::previewCarryForward(firm.session, carried.everything()), "outptran");
+    ASSERT_TRUE(firm.store.any(from(hcabinet::table).where(hcabinet::cabino == placed)));
+    EXPECT_EQ(figures(), before);
+    deleteMonth(firm.session, thisMonth.code);
+    ASSERT_TRUE(closeMonth(firm.session, thisMonth));
+    EXPECT_EQ(figures(), before);
 }
 
 /// Three months of a small firm without tax, whose slips paid for move at a carry-forward and whose slips on credit

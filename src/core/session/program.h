@@ -9,7 +9,7 @@
 namespace qnvex {
 
 /// Of both programs, and of the data structures that they work with.
-inline constexpr auto programVersion = "05.07.0993";
+inline constexpr auto programVersion = "05.07.0994";
 
 /// What both programs' `main` does around their work in the working folder: a display to open windows on, the house
 /// style, message boxes, and a failure said in a box rather than lost.

@@ -2,10 +2,12 @@
 // consumer is named only by a counter sale (`upoi.consno`), so these read the counter sales' lines.
 
 #include "core/lookup/lookup.h"
+#include "core/output/gathering.h"
 #include "core/session/refusals.h"
 #include "framework/forms.h"
 #include "masterdata/references.h"
 #include "salesdocs/consignment/consignment.h"
+#include "schema/catalogue.h"
 #include "schema/tables/consumer.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/upoi.h"
@@ -27,16 +29,19 @@ WorkTable consumersLines(Session& session, const Criteria& criteria) {
     WorkTable lines({upoi::consno, consumer::consname, upoitem::tradedate, upoitem::upno, upoitem::goodno,
                      goods::goodname, goods::kindno, upoitem::tradeqty, upoitem::saleprice, amount});
     const int decimals = session.decimals().amount;
-    session.store.forEach(
-        from(upoitem::table)
-            .join(upoi::table, upoi::upno == upoitem::upno)
+    // Live and carried forward alike, so that a carry-forward leaves what a consumer bought as it was.
+    const auto sold = [&](bool carried) {
+        return from(liveOrTwin(upoitem::table, carried), upoitem::table.name)
+            .join(liveOrTwin(upoi::table, carried), upoi::upno == upoitem::upno, upoi::table.name)
             .leftJoin(consumer::table, consumer::consno == upoi::consno)
             .leftJoin(goods::table, goods::goodno == upoitem::goodno)
-            .select({upoi::consno, consumer::consname, upoitem::tradedate, upoitem::upno, upoitem::goodno,
-                     goods::goodname, goods::kindno, upoitem::tradeqty, upoitem::saleprice})
-            .where(wanted)
-            .orderBy({upoi::consno, upoitem::tradedate, upoitem::upno, upoitem::line_no}),
-        [&](const Row& line) { lines.append(line).set(amount, trade::lineAmount(line, decimals)); });
+            .select({upoi::consno, consumer::consname, upoitem::tradedate, upoitem::upno, upoitem::line_no,
+                     upoitem::goodno, goods::goodname, goods::kindno, upoitem::tradeqty, upoitem::saleprice})
+            .where(wanted);
+    };
+    for (const Row& line : gatherRows(session.store, true, sold(false), sold(true),
+                                      {upoi::consno, upoitem::tradedate, upoitem::upno, upoitem::line_no}))
+        lines.append(line).set(amount, trade::lineAmount(line, decimals));
     return lines;
 }
 

@@ -2,6 +2,7 @@
 // them there. What stands at the counter bounds what may come back, and what each lot sent what may come back into it.
 
 #include "core/lookup/lookup.h"
+#include "core/output/gathering.h"
 #include "core/settings/modules.h"
 #include "masterdata/references.h"
 #include "salesdocs/consignment/counter_documents.h"
@@ -72,7 +73,7 @@ private:
         const QString number = get(upob::cabino);
         if (number.isEmpty())
             return;
-        const auto placed = store.first(from(cabinet::table).where(cabinet::cabino == number));
+        const auto placed = firstLiveOrCarried(store, cabinet::table, cabinet::cabino == number);
         if (!placed)
             return;
         set(upob::ctmno, (*placed)[cabinet::ctmno]);
@@ -154,12 +155,14 @@ private:
     void takeGoods(Row& line) {
         if (!trade::hasGoods(line))
             return;
-        const auto placed = get(upob::cabino).isEmpty()
-                                ? std::nullopt
-                                : store.first(from(cabitem::table)
-                                                  .where(cabitem::cabino == get(upob::cabino) &&
-                                                         cabitem::goodno == line[upitem::goodno])
-                                                  .orderBy({cabitem::line_no}));
+        std::optional<Row> placed;
+        if (!get(upob::cabino).isEmpty()) {
+            const Condition ofGoods = cabitem::cabino == get(upob::cabino) && cabitem::goodno == line[upitem::goodno];
+            const WorkTable lines = liveAndCarried(
+                store, cabitem::table, [&](Query query) { return query.where(ofGoods); }, {cabitem::line_no});
+            if (!lines.empty())
+                placed = *lines.begin();
+        }
         if (line[upitem::lotno].isEmpty()) {
             if (placed)
                 line.set(upitem::lotno, (*placed)[cabitem::lotno]);

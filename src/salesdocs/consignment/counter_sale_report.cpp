@@ -1,10 +1,12 @@
 // 寄售銷貨明細報表: the lines that customers sold off their counters over a period, with the slips that bill them.
 
+#include "core/output/gathering.h"
 #include "core/session/refusals.h"
 #include "framework/forms.h"
 #include "masterdata/references.h"
 #include "masterdata/shared/choosers.h"
 #include "salesdocs/consignment/consignment.h"
+#include "schema/catalogue.h"
 #include "schema/tables/upoi.h"
 #include "schema/tables/upoitem.h"
 
@@ -14,9 +16,12 @@ namespace {
 Report counterSaleLines(Session& session, const Criteria& criteria) {
     const Condition wanted = criteria.chosen(upoitem::goodno) && criteria.chosen(upoitem::ctmno) &&
                              criteria.between(upoi::tradedate, upoitem::tradedate);
-    const Query query =
-        from(upoitem::table).where(wanted).orderBy({upoitem::tradedate, upoitem::upno, upoitem::line_no});
-    return {.rows = session.store.fetch(criteria.narrowed(query, {}))};
+    // Live and carried forward alike: a counter's sales read the same before and after a carry-forward.
+    const std::vector<ColumnDef> order{upoitem::tradedate, upoitem::upno, upoitem::line_no};
+    const auto lines = [&](bool carried) {
+        return criteria.narrowed(from(liveOrTwin(upoitem::table, carried), upoitem::table.name).where(wanted), order);
+    };
+    return {.rows = gatherRows(session.store, true, lines(false), lines(true), order)};
 }
 
 ReportKind counterSaleReport() {

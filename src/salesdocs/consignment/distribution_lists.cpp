@@ -7,6 +7,7 @@
 #include "masterdata/partners/boxes.h"
 #include "masterdata/shared/choosers.h"
 #include "salesdocs/consignment/distribution.h"
+#include "schema/catalogue.h"
 #include "schema/tables/cabinet.h"
 #include "schema/tables/cabitem.h"
 #include "schema/tables/goods.h"
@@ -32,15 +33,16 @@ Item criteriaOf(const ColumnDef& date, const QString& period, const ColumnDef& c
 Report sentLines(Session& session, const Criteria& criteria) {
     const Condition wanted = upitem::dsno != QString() && criteria.between(upitem::tradedate) &&
                              criteria.chosen(upitem::goodno) && criteria.chosen(upitem::ctmno);
-    const Query lines =
-        from(upitem::table)
+    const auto lines = [&](bool carried) {
+        return from(liveOrTwin(upitem::table, carried), upitem::table.name)
             .select({upitem::upno, upitem::tradedate, upitem::ctmno, upitem::line_no, upitem::goodno, upitem::tradeqty,
                      upitem::dsno, upob::stno, zb_dsitem::ictmno, goods::goodname, goods::unit})
-            .leftJoin(upob::table, upob::upno == upitem::upno)
+            .leftJoin(liveOrTwin(upob::table, carried), upob::upno == upitem::upno, upob::table.name)
             .leftJoin(zb_dsitem::table, zb_dsitem::tradeno == upitem::dsno && zb_dsitem::pkno == upitem::dpkno)
             .leftJoin(goods::table, goods::goodno == upitem::goodno)
             .where(wanted);
-    return {.rows = gatherRows(session.store, false, lines, lines,
+    };
+    return {.rows = gatherRows(session.store, true, lines(false), lines(true),
                                {upitem::ctmno, upitem::tradedate, upitem::upno, upitem::line_no})};
 }
 
@@ -58,15 +60,16 @@ Report receivedLines(Session& session, const Criteria& criteria) {
     const Condition wanted = cabinet::dsno != QString() && criteria.between(cabitem::datadate) &&
                              criteria.chosen(cabitem::goodno) && criteria.chosen(cabitem::ctmno) &&
                              session.user.groups.admitting(cabinet::dtgno);
-    const Query lines =
-        from(cabitem::table)
+    const auto lines = [&](bool carried) {
+        return from(liveOrTwin(cabitem::table, carried), cabitem::table.name)
             .select({cabitem::cabino, cabitem::datadate, cabitem::ctmno, cabitem::line_no, cabitem::goodno,
                      cabitem::tradeqty, cabinet::dsno, cabinet::stno, zb_dsitem::octmno, goods::goodname, goods::unit})
-            .join(cabinet::table, cabinet::cabino == cabitem::cabino)
+            .join(liveOrTwin(cabinet::table, carried), cabinet::cabino == cabitem::cabino, cabinet::table.name)
             .leftJoin(zb_dsitem::table, zb_dsitem::tradeno == cabinet::dsno && zb_dsitem::pkno == cabitem::dpkno)
             .leftJoin(goods::table, goods::goodno == cabitem::goodno)
             .where(wanted);
-    return {.rows = gatherRows(session.store, false, lines, lines,
+    };
+    return {.rows = gatherRows(session.store, true, lines(false), lines(true),
                                {cabitem::ctmno, cabitem::datadate, cabitem::cabino, cabitem::line_no})};
 }
 

@@ -1,4 +1,5 @@
-// The period's placements at customers' counters and the period's returns from them, line by line.
+// The period's placements at customers' counters and the period's returns from them, line by line, live and carried
+// forward alike: a counter's documents read the same before and after a carry-forward.
 
 #include "core/output/gathering.h"
 #include "framework/forms.h"
@@ -6,6 +7,7 @@
 #include "masterdata/partners/boxes.h"
 #include "masterdata/shared/choosers.h"
 #include "salesdocs/consignment/counter_documents.h"
+#include "schema/catalogue.h"
 #include "schema/tables/cabinet.h"
 #include "schema/tables/cabitem.h"
 #include "schema/tables/goods.h"
@@ -17,9 +19,9 @@ namespace {
 
 /// The lines that `wanted` admits, each with the columns `fromHeader` of its header and its goods' name and unit.
 Query periodLines(const TableDef& lines, const TableDef& header, const Condition& ofHeader, const Condition& ofGoods,
-                  const std::vector<Selected>& fromHeader, const Condition& wanted) {
-    return from(lines)
-        .leftJoin(header, ofHeader)
+                  const std::vector<Selected>& fromHeader, const Condition& wanted, bool carried) {
+    return from(liveOrTwin(lines, carried), lines.name)
+        .leftJoin(liveOrTwin(header, carried), ofHeader, header.name)
         .leftJoin(goods::table, ofGoods)
         .alsoSelect(fromHeader)
         .alsoSelect({goods::goodname, goods::unit})
@@ -29,9 +31,11 @@ Query periodLines(const TableDef& lines, const TableDef& header, const Condition
 Report placedLines(Session& session, const Criteria& criteria) {
     const Condition wanted = criteria.between(cabitem::datadate) && criteria.chosen(cabitem::goodno) &&
                              criteria.chosen(cabitem::ctmno) && session.user.groups.admitting(cabinet::dtgno);
-    const Query lines = periodLines(cabitem::table, cabinet::table, cabinet::cabino == cabitem::cabino,
-                                    goods::goodno == cabitem::goodno, {cabinet::stno}, wanted);
-    return {.rows = gatherRows(session.store, false, lines, lines,
+    const auto lines = [&](bool carried) {
+        return periodLines(cabitem::table, cabinet::table, cabinet::cabino == cabitem::cabino,
+                           goods::goodno == cabitem::goodno, {cabinet::stno}, wanted, carried);
+    };
+    return {.rows = gatherRows(session.store, true, lines(false), lines(true),
                                {cabitem::ctmno, cabitem::datadate, cabitem::cabino, cabitem::line_no})};
 }
 
@@ -55,14 +59,15 @@ Report returnedLines(Session& session, const Criteria& criteria) {
     const Condition wanted =
         criteria.between(upitem::tradedate) && criteria.chosen(upitem::goodno) && criteria.chosen(upitem::ctmno);
     // The warehouse is the return's: its lines keep a column of the name that nothing fills.
-    const Query lines =
-        from(upitem::table)
+    const auto lines = [&](bool carried) {
+        return from(liveOrTwin(upitem::table, carried), upitem::table.name)
             .select({upitem::upno, upitem::tradedate, upitem::ctmno, upitem::line_no, upitem::goodno, upitem::tradeqty,
                      upitem::saleprice, upitem::lotno, upob::stno, upob::cabino, goods::goodname, goods::unit})
-            .leftJoin(upob::table, upob::upno == upitem::upno)
+            .leftJoin(liveOrTwin(upob::table, carried), upob::upno == upitem::upno, upob::table.name)
             .leftJoin(goods::table, goods::goodno == upitem::goodno)
             .where(wanted);
-    return {.rows = gatherRows(session.store, false, lines, lines,
+    };
+    return {.rows = gatherRows(session.store, true, lines(false), lines(true),
                                {upitem::ctmno, upitem::tradedate, upitem::upno, upitem::line_no})};
 }
 

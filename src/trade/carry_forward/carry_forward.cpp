@@ -3,8 +3,10 @@
 #include "core/session/refusal.h"
 #include "core/settings/system.h"
 #include "schema/catalogue.h"
+#include "schema/tables/cabinet.h"
 #include "schema/tables/cashin.h"
 #include "schema/tables/cashout.h"
+#include "schema/tables/ctmgchk.h"
 #include "schema/tables/inp.h"
 #include "schema/tables/inpback.h"
 #include "schema/tables/instock.h"
@@ -12,6 +14,8 @@
 #include "schema/tables/outp.h"
 #include "schema/tables/smop.h"
 #include "schema/tables/tran.h"
+#include "schema/tables/upob.h"
+#include "schema/tables/upoi.h"
 #include "trade/carry_forward/carrying.h"
 #include "trade/document/every_kind.h"
 
@@ -98,9 +102,19 @@ std::vector<QStringList> inParts(const QStringList& numbers) {
 const std::vector<CarriedKind>& carriedKinds() {
     static const std::vector<CarriedKind> kinds = [] {
         std::vector<CarriedKind> all{
-            {&outp::table, "銷貨"},    {&outback::table, "銷退"},    {&inp::table, "進貨"},
-            {&inpback::table, "進退"}, {&smop::table, "領料"},       {&instock::table, "入庫"},
-            {&tran::table, "調撥"},    {&cashin::table, "應收沖帳"}, {&cashout::table, "應付沖帳"},
+            {&outp::table, "銷貨"},
+            {&outback::table, "銷退"},
+            {&inp::table, "進貨"},
+            {&inpback::table, "進退"},
+            {&smop::table, "領料"},
+            {&instock::table, "入庫"},
+            {&tran::table, "調撥"},
+            {&cashin::table, "應收沖帳"},
+            {&cashout::table, "應付沖帳"},
+            {.header = &cabinet::table, .choice = "寄售上櫃", .countsFromHistory = true},
+            {.header = &upob::table, .choice = "寄櫃退貨", .countsFromHistory = true},
+            {.header = &upoi::table, .choice = "寄售銷貨", .countsFromHistory = true},
+            {.header = &ctmgchk::table, .choice = "寄售盤點", .countsFromHistory = true},
         };
         for (CarriedKind& kind : all) {
             const DocumentKind& document = *kindOf(*kind.header);

@@ -26,8 +26,12 @@ struct CarriedKind {
     Column<QString> number = {};
     Column<Date> date = {};
     std::vector<const TableDef*> lines = {};
+    /// Whether what stands now is worked out from the kind's lines carried forward as from the live ones, no opening
+    /// standing for them: the counters', whose stock, lots and ledger read every placement, return, sale and count.
+    /// Their history is never deleted.
+    bool countsFromHistory = false;
 };
-/// The nine kinds, in the order of the criteria and of the history query bars.
+/// The kinds, in the order of the criteria and of the history query bars, the counters' last.
 const std::vector<CarriedKind>& carriedKinds();
 
 struct CarryForwardCriteria {

@@ -88,12 +88,8 @@ QString blockedOf(const DocumentKind& kind, const Row& header, const std::map<QS
         if (kind.table == &ledger->returns && header.value(outback::tamount.name).toDecimal() != 0 &&
             header.value(outback::paymark.name).toDecimal() != 2)
             return "未沖帳";
-    if (kind.table == &outp::table) {
-        if (header[outp::stmark] == 1 && (!header[outp::upno].isEmpty() || !header[outp::ctmgkno].isEmpty()))
-            return "寄售單據產生之銷貨單,隨其原單據";
-        if (header[outp::totcomm] != 0)
-            return "有佣金分攤,歷史資料表無佣金欄位";
-    }
+    if (kind.table == &outp::table && header[outp::totcomm] != 0)
+        return "有佣金分攤,歷史資料表無佣金欄位";
     return {};
 }
 
@@ -120,6 +116,11 @@ Condition holdersOf(const Hold& hold, const Row& held) {
     return (hold.holdersOf ? hold.holdersOf(held) : hold.names == held[hold.heldNumber]) && hold.only;
 }
 
+/// A document not examined, which a link has reached: why it stays.
+QString unexaminedWhy(const TableDef& header) {
+    return carriedKindOf(header) ? "不在結轉條件內" : "無歷史資料表";
+}
+
 /// The document that a holding row belongs to, and a node for it where there is none yet.
 Key holderOf(Graph& graph, const Hold& hold, const Row& row) {
     if (const DocumentKind* kind = kindOf(*hold.holder)) {
@@ -127,9 +128,8 @@ Key holderOf(Graph& graph, const Hold& hold, const Row& row) {
             row.has(kind->number.name) ? row.value(kind->number.name).toText() : row[hold.holderNumber];
         const Key key{kind->table->name.toString(), number};
         if (!graph.nodes.contains(key))
-            graph.nodes[key] = {.caption = captionOf(*kind->table),
-                                .number = number,
-                                .blocked = carriedKindOf(*kind->table) ? "不在結轉條件內" : "無歷史資料表"};
+            graph.nodes[key] = {
+                .caption = captionOf(*kind->table), .number = number, .blocked = unexaminedWhy(*kind->table)};
         return key;
     }
     const Key key{hold.holder->name.toString(), row[hold.holderNumber]};
@@ -159,9 +159,29 @@ Condition partnerWithin(const DocumentKind& kind, const CarryForwardCriteria& cr
     return within(kind.partner->column, criteria.fromPartner, criteria.toPartner);
 }
 
+/// A document that makes a sales slip of its own goes with the slip, and the slip with it, either way round.
+void linkMadeSlips(Graph& graph, const std::map<Key, Row>& examined) {
+    const auto reach = [&](const Key& from, const TableDef& header, const QString& number) {
+        const Key to{header.name.toString(), number};
+        if (number.isEmpty() || to == from)
+            return;
+        if (!graph.nodes.contains(to))
+            graph.nodes[to] = {.caption = captionOf(header), .number = number, .blocked = unexaminedWhy(header)};
+        graph.join(from, to);
+    };
+    for (const auto& [key, header] : examined)
+        for (const MadeSlip& made : madeSlips()) {
+            if (key.first == made.maker->name.toString())
+                reach(key, outp::table, header.value(made.slip.name).toText());
+            else if (key.first == outp::table.name.toString())
+                reach(key, *made.maker, header.value(made.names.name).toText());
+        }
+}
+
 } // namespace
 
 void link(Store& store, Graph& graph, const std::map<Key, Row>& examined) {
+    linkMadeSlips(graph, examined);
     std::map<const TableDef*, std::vector<Key>> byTable;
     for (const auto& [key, header] : examined)
         byTable[findTable(key.first)].push_back(key);
@@ -228,10 +248,8 @@ void link(Store& store, Graph& graph, const std::map<Key, Row>& examined) {
                                 order->second = orderDone(store, *held->table, number);
                             if (order->second)
                                 continue;
-                            graph.nodes[heldKey] = {.caption = hold->heldCaption,
-                                                    .number = number,
-                                                    .blocked = carriedKindOf(*held->table) ? "不在結轉條件內"
-                                                                                           : "無歷史資料表"};
+                            graph.nodes[heldKey] = {
+                                .caption = hold->heldCaption, .number = number, .blocked = unexaminedWhy(*held->table)};
                         }
                         graph.join(key, heldKey);
                     }

@@ -92,6 +92,19 @@ struct UnheldNames {
 };
 const std::vector<UnheldNames>& unheldNames();
 
+/// A document that makes a sales slip of its own and changes and removes it with itself, as a counter sale: its header
+/// and number, what a refusal calls it, its column that names the slip (`slip`) and the slip's column that names it
+/// (`names`). The slip's invoice and the write-offs that settle it hold the document, and the carry-forward moves the
+/// two together.
+struct MadeSlip {
+    const TableDef* maker;
+    Column<QString> number;
+    QString caption;
+    Column<QString> slip;
+    Column<QString> names;
+};
+const std::vector<MadeSlip>& madeSlips();
+
 /// The holds on documents stored in the table.
 std::vector<const Hold*> holdsOn(const TableDef& held);
 /// The holds whose holding rows lie in the table.

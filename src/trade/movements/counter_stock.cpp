@@ -1,5 +1,6 @@
 #include "trade/movements/counter_stock.h"
 
+#include "schema/catalogue.h"
 #include "schema/tables/cgkitem.h"
 #include "schema/tables/cgoods.h"
 
@@ -52,7 +53,7 @@ bool postingHolds(Session& session, const CounterFilter& filter) {
     if (!filter.until)
         return true;
     return std::ranges::none_of(counterLines(), [&](const CounterLines& counter) {
-        return session.store.any(from(counter.source.lines).where(counter.source.date > *filter.until));
+        return session.store.any(counter.lines.where(counter.source.date > *filter.until));
     });
 }
 
@@ -65,9 +66,18 @@ std::vector<CounterLines> counterLines() {
             continue;
         // An accessory line names its own customer; every other line its header's.
         const Name& booked = source.kind == Movement::placementAccessory ? source.lines.name : source.header.name;
-        const Query lines =
-            from(source.lines).leftJoin(source.header, source.number == in(source.lines.name, source.number));
-        found.push_back({source, lines.where(source.only), in(booked, cgoods::ctmno)});
+        const Condition link = source.number == in(source.lines.name, source.number);
+        // What the carry-forward moved stands at the counter as it did: its lines are read from their twins, under
+        // the live tables' names, before the live ones of the same kind.
+        const TableDef *carriedLines = historyTwin(source.lines), *carriedHeader = historyTwin(source.header);
+        if (carriedLines && carriedHeader)
+            found.push_back({source,
+                             from(*carriedLines, source.lines.name)
+                                 .leftJoin(*carriedHeader, link, source.header.name)
+                                 .where(source.only),
+                             in(booked, cgoods::ctmno)});
+        found.push_back(
+            {source, from(source.lines).leftJoin(source.header, link).where(source.only), in(booked, cgoods::ctmno)});
     }
     return found;
 }

@@ -14,7 +14,8 @@ struct CounterLines {
     Term customer;
 };
 
-/// Every source that moves goods at a customer's counter.
+/// Every source that moves goods at a customer's counter, each with its lines carried forward to history, where it
+/// has them, first.
 std::vector<CounterLines> counterLines();
 
 /// What stood of the goods at the customer's counter at the end of the day, leaving out the count `withoutCount`.

@@ -9,8 +9,12 @@
 #include "core/settings/system.h"
 #include "core/settings/variables.h"
 #include "firm_on_disk.h"
+#include "schema/tables/cabinet.h"
+#include "schema/tables/cabitem.h"
 #include "schema/tables/cashin.h"
 #include "schema/tables/cashtra.h"
+#include "schema/tables/cgoods.h"
+#include "schema/tables/hcabinet.h"
 #include "schema/tables/hcashin.h"
 #include "schema/tables/hcashtra.h"
 #include "schema/tables/hinp.h"
@@ -38,6 +42,7 @@
 #include "support/test_server.h"
 #include "support/touched_tables.h"
 #include "support/transacted.h"
+#include "trade/carry_forward/carried_month.h"
 
 #include <gmock/gmock.h>
 
@@ -144,6 +149,28 @@ TEST(HistoryDeletion, KeepsWhatLiveDocumentsNameOrLiveFiguresCountAndDeletesTheR
     EXPECT_EQ(numbersIn(firm.store, hcashtra::table, hcashtra::cashino), (QStringList{"E8", "E9"}));
     EXPECT_FALSE(firm.store.any(from(htran::table)) || firm.store.any(from(htritem::table)));
     EXPECT_EQ(numbersIn(firm.store, hsmpitemg::table, hsmpitemg::smopno), QStringList{"M1"});
+}
+
+// What stands at a counter is worked out from every placement, return, sale and count, those carried forward too: a
+// deletion of the whole history leaves the counters as they were.
+TEST(HistoryDeletion, LeavesTheCountersAsTheirCarriedDocumentsLeftThem) {
+    TestFirm firm;
+    trade::Month month(firm.session);
+    month.make();
+    const Date closing = firm.settings[setting::closingDate];
+    firm.settings.set(setting::closingDate, Date());
+    trade::save(
+        firm.session, trade::kinds::placement(),
+        {Row(cabinet::table).set(cabinet::datadate, month.day).set(cabinet::ctmno, "C1").set(cabinet::stno, "A"),
+         {Row(cabitem::table).set(cabitem::goodno, "H").set(cabitem::tradeqty, 2)}});
+    firm.settings.set(setting::closingDate, closing);
+    trade::carryForward(firm.session, month.everything(), trade::previewCarryForward(firm.session, month.everything()),
+                        "outptran");
+    ASSERT_TRUE(firm.store.any(from(hcabinet::table)));
+    for (const HistoryKind& kind : historyKinds())
+        deleteHistory(firm.session, previewDeletion(firm.store, kind, month.day), "歷史結轉資料刪除系統");
+    trade::retotalConsignedStock(firm.session);
+    EXPECT_EQ(firm.store.value(cgoods::tradeqty, from(cgoods::table).where(cgoods::ctmno == "C1")), 2);
 }
 
 // A unit sold on S6, brought back and sold again: its record names the second sale, its movement the first.

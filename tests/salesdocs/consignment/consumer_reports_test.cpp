@@ -1,10 +1,12 @@
 #include "masterdata/forms.h"
 #include "salesdocs/forms.h"
+#include "schema/catalogue.h"
 #include "schema/tables/consumer.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/upoi.h"
 #include "schema/tables/upoitem.h"
 #include "support/clerk.h"
+#include "support/transacted.h"
 #include "trade/forms.h"
 
 #include <gmock/gmock.h>
@@ -84,6 +86,22 @@ TEST_F(ConsumerReports, ListRankAndTotalByCategoryTheWeeksSalesOfConsumersOnly) 
     EXPECT_THAT(week("pconskind", {"kindno", "tradeqty", "amount"}), ElementsAre("杯類 5 500", "瓶類 1 251"));
     clerk.fill("tradedate", firm.session.format(day.addDays(40)));
     clerk.fill("tradedate_to", firm.session.format(day.addDays(41))).expect("無此資料").keys("{Alt+V}");
+}
+
+// The week's first two sales carried forward to history are bought as they were.
+TEST_F(ConsumerReports, CountTheSalesCarriedForwardAsTheLiveOnes) {
+    transacted(firm.store, [&] {
+        for (const TableDef* table : {&upoi::table, &upoitem::table}) {
+            const Condition carried = oneOf(in(table->name, upoi::upno), QStringList{"U1", "U2"});
+            for (const Row& row : firm.store.fetch(from(*table).where(carried)))
+                firm.store.insert(*historyTwin(*table), Row(*historyTwin(*table)).copyFrom(row));
+            firm.store.remove(*table, carried);
+        }
+    });
+    EXPECT_THAT(week("pdaycons", {"consno", "upno", "goodno", "amount"}),
+                ElementsAre("P1 U1 G1 200", "P1 U1 G2 251", "P2 U2 G1 300"));
+    EXPECT_THAT(week("pconstot", {"rank", "consno", "tradeqty", "amount"}), ElementsAre("1 P1 3 451", "2 P2 3 300"));
+    EXPECT_THAT(week("pconskind", {"kindno", "tradeqty", "amount"}), ElementsAre("杯類 5 500", "瓶類 1 251"));
 }
 
 } // namespace

@@ -1,16 +1,20 @@
 // Counter returns and counter counts, typed as a clerk types them, with another workstation saving meanwhile.
 
+#include "core/settings/system.h"
 #include "masterdata/forms.h"
 #include "salesdocs/forms.h"
 #include "schema/tables/bgoods.h"
 #include "schema/tables/cabinet.h"
 #include "schema/tables/cabitem.h"
+#include "schema/tables/cashin.h"
+#include "schema/tables/cashtra.h"
 #include "schema/tables/cgkitem.h"
 #include "schema/tables/cgoods.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/ctmgchk.h"
 #include "schema/tables/dgoods.h"
 #include "schema/tables/goods.h"
+#include "schema/tables/hcabinet.h"
 #include "schema/tables/insitem.h"
 #include "schema/tables/instock.h"
 #include "schema/tables/opitem.h"
@@ -18,14 +22,19 @@
 #include "schema/tables/stock.h"
 #include "schema/tables/upitem.h"
 #include "schema/tables/upob.h"
+#include "schema/tables/upoi.h"
+#include "schema/tables/upoitem.h"
 #include "schema/tables/zb_dsitem.h"
 #include "schema/tables/zb_dsorder.h"
 #include "support/clerk.h"
 #include "support/report_clerk.h"
+#include "trade/carry_forward/carry_forward.h"
 #include "trade/consignment/distribution.h"
 #include "trade/document/kinds.h"
 #include "trade/document/save.h"
 #include "trade/forms.h"
+#include "trade/settlement/ledger.h"
+#include "trade/settlement/write_off.h"
 
 #include <gmock/gmock.h>
 
@@ -303,6 +312,73 @@ TEST_F(CounterDocuments, AReturnLinesTotalShowsAsTheTotalDoes) {
     clerk.keys("{F6}").fill("goodno", "G1").fill("tradeqty", "4").fill("saleprice", "500");
     EXPECT_EQ(clerk.cell(0, "lineamount"), "2,000");
     EXPECT_EQ(clerk.text("tamount"), "2,000");
+}
+
+// Carried forward, a counter's placements, returns and sales are listed as they were, and a return still names its
+// placement, whose customer, warehouse and prices it brings.
+TEST_F(CounterDocuments, ThePeriodListsShowTheSameOnceTheirDocumentsAreCarriedForward) {
+    Row back(upitem::table);
+    back.set(upitem::goodno, "G1").set(upitem::tradeqty, 4).set(upitem::lotno, "L1").set(upitem::saleprice, 120);
+    trade::save(firm.session, trade::kinds::counterReturn(),
+                {Row(upob::table)
+                     .set(upob::tradedate, day.addDays(2))
+                     .set(upob::ctmno, "C1")
+                     .set(upob::stno, "A")
+                     .set(upob::cabino, placed.header[cabinet::cabino]),
+                 {back}});
+    const trade::Document sold = trade::save(
+        firm.session, trade::kinds::counterSale(),
+        {Row(upoi::table).set(upoi::tradedate, day.addDays(1)).set(upoi::ctmno, "C1").set(upoi::stno, "A"),
+         {Row(upoitem::table).set(upoitem::goodno, "G2").set(upoitem::tradeqty, 2).set(upoitem::saleprice, 300)}});
+    const Decimal owed = firm.store.value(outp::tamount, from(outp::table));
+    trade::save(firm.session, trade::writeOffKind(trade::receivables()),
+                {Row(cashin::table)
+                     .set(cashin::ctmno, "C1")
+                     .set(cashin::datadate, day.addDays(1))
+                     .set(cashin::totpay, owed)
+                     .set(cashin::cashpay, owed),
+                 {Row(cashtra::table).set(cashtra::tradeno, sold.header[upoi::tradeno]).set(cashtra::tpay, owed)}});
+    const auto lists = [&] {
+        QStringList all;
+        for (const auto& [form, from, columns] :
+             {std::tuple{"pdaycb", "datadate", std::vector<Name>{"cabino", "goodno", "stno", "lotno", "tradeqty"}},
+              {"pdayub", "tradedate", {"upno", "goodno", "stno", "lotno", "tradeqty", "cabino"}},
+              {"pdayupoi", "tradedate", {"upno", "goodno", "tradeqty", "saleprice"}}}) {
+            clerk.open(form)
+                .fill(from, firm.session.format(day))
+                .fill(QString(from) + "_to", firm.session.format(day.addDays(5)));
+            firm.outputs.clear();
+            clerk.keys("{Alt+V}");
+            EXPECT_EQ(firm.outputs.size(), 1u) << form;
+            if (!firm.outputs.empty())
+                all << listed(firm.outputs[0].report.rows, columns);
+            clerk.keys("{Esc}");
+        }
+        return all;
+    };
+    const QStringList before = lists();
+    EXPECT_EQ(before.size(), 4) << before.join(" / ").toStdString();
+
+    firm.settings.set(setting::closingDate, day.addDays(5));
+    trade::CarryForwardCriteria criteria{.until = day.addDays(5)};
+    for (const trade::CarriedKind& kind : trade::carriedKinds())
+        criteria.kinds.push_back(kind.header);
+    const trade::CarriedForward done =
+        trade::carryForward(firm.session, criteria, trade::previewCarryForward(firm.session, criteria), "outptran");
+    EXPECT_EQ(done.documents, 6) << "the receipt of stock, the placement, the return, the sale, its slip and receipt";
+    ASSERT_TRUE(firm.store.any(from(hcabinet::table).where(hcabinet::cabino == placed.header[cabinet::cabino])));
+    EXPECT_EQ(lists(), before);
+
+    firm.settings.set(setting::closingDate, Date());
+    clerk.open("upob").keys("{Alt+A}").fill("tradedate", firm.session.format(day.addDays(8)));
+    clerk.fill("cabino", placed.header[cabinet::cabino]);
+    EXPECT_EQ(clerk.text("ctmno"), "C1");
+    EXPECT_EQ(clerk.text("stno"), "A");
+    clerk.keys("{F6}").fill("goodno", "G1");
+    EXPECT_EQ(clerk.cell(0, "lotno"), "L1");
+    EXPECT_EQ(clerk.cell(0, "saleprice"), "120.00");
+    clerk.fill("tradeqty", "6").expect("存檔完成,是否繼續", Answer::no).keys("{F3}");
+    EXPECT_EQ(counterAndWarehouse(), "0 20");
 }
 
 } // namespace

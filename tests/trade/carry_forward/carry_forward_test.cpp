@@ -1,6 +1,9 @@
 #include "core/numbering/numbering.h"
 #include "core/settings/numbering_purchasing.h"
 #include "schema/tables/checkin.h"
+#include "schema/tables/hcabinet.h"
+#include "schema/tables/hctmgchk.h"
+#include "schema/tables/hupob.h"
 #include "schema/tables/pdsn.h"
 #include "support/random_documents.h"
 #include "support/server_session.h"
@@ -546,6 +549,9 @@ TEST(CarryingForwardRandomly, LeavesEveryReTotalAsItWasAndNoLiveRowNamingWhatMov
     const CarriedForward done = carryForward(firm.session, criteria, preview, "outptran");
     EXPECT_GT(done.documents, 20);
     EXPECT_GT(std::ranges::count_if(preview, [](const Row& row) { return row[carried::moves] != carried::yes; }), 20);
+    // The counters' placements, returns and counts are among what moved, so the figures compare their counters too.
+    for (const TableDef* counter : {&hcabinet::table, &hupob::table, &hctmgchk::table})
+        EXPECT_TRUE(firm.store.any(from(*counter))) << counter->name.toString().toStdString();
     EXPECT_THAT(figuresOf(firm.session), ElementsAreArray(before));
     retotalAll(firm.session);
     EXPECT_THAT(figuresOf(firm.session), ElementsAreArray(before));

@@ -270,8 +270,8 @@ TEST(InvoiceNumbers, EveryTableThatHoldsOneIsAHolder) {
         // The invoice that an allowance lowers and the lines of one written elsewhere, which `outrecp` holds.
         "obritem", "outritem", "outritem2",
         // Copies of the number of the slip that they became or came from: sales batches, the table service, the
-        // counters, the serial numbers.
-        "outpp", "oppitem", "optitem", "toutp", "topitem", "upoi", "ctmgchk", "pdsn",
+        // counters, live and carried forward, the serial numbers.
+        "outpp", "oppitem", "optitem", "toutp", "topitem", "upoi", "hupoi", "ctmgchk", "hctmgchk", "pdsn",
         // A spare table that nothing writes.
         "recp"};
     for (const Database& database : databases())

@@ -151,6 +151,8 @@ const std::vector<HistoryKind>& historyKinds() {
     static const std::vector<HistoryKind> kinds = [] {
         std::vector<HistoryKind> all;
         for (const trade::CarriedKind& carried : trade::carriedKinds()) {
+            if (carried.countsFromHistory)
+                continue;
             const TableDef& twin = *historyTwin(*carried.header);
             HistoryKind& kind = all.emplace_back(carried.choice, *carried.header, twin,
                                                  twinColumn(twin, carried.number), twinColumn(twin, carried.date));

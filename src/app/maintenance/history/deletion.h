@@ -22,7 +22,7 @@ struct HistoryKind {
     std::vector<std::pair<const TableDef*, const TableDef*>> lines;
 };
 
-/// The carried kinds with their twins, in their order.
+/// The carried kinds with their twins, in their order, but those whose figures are worked out from their history.
 const std::vector<HistoryKind>& historyKinds();
 
 /// What a deletion of a kind would do: the documents that go with the count of their lines, and those that stay with

@@ -10,6 +10,7 @@
 #include "schema/tables/cashtra.h"
 #include "schema/tables/ctmgchk.h"
 #include "schema/tables/gcacc1.h"
+#include "schema/tables/hcabinet.h"
 #include "schema/tables/hinp.h"
 #include "schema/tables/houtback.h"
 #include "schema/tables/houtp.h"
@@ -38,16 +39,13 @@
 namespace qnvex::trade::holds {
 namespace {
 
-/// A document that makes a sales slip of its own and changes and removes it with itself (`slip`, the column of the
-/// document that names it, and `names`, the slip's column that names the document): the slip's invoice and the
-/// write-offs that settle it hold the document.
-void addMadeSlipHolds(std::vector<Hold>& holds, const TableDef& held, const Column<QString>& number,
-                      const QString& caption, const Column<QString>& names, const Column<QString>& slip) {
-    holds.push_back({.held = &held,
-                     .heldNumber = number,
-                     .heldCaption = caption,
+/// The made slip's invoice and the write-offs that settle it hold the document.
+void addMadeSlipHolds(std::vector<Hold>& holds, const MadeSlip& made) {
+    holds.push_back({.held = made.maker,
+                     .heldNumber = made.number,
+                     .heldCaption = made.caption,
                      .holder = &outp::table,
-                     .names = names,
+                     .names = made.names,
                      .holderNumber = outp::recpno,
                      .holderCaption = "發票",
                      .only = outp::recpno != QString(),
@@ -56,21 +54,25 @@ void addMadeSlipHolds(std::vector<Hold>& holds, const TableDef& held, const Colu
                      .namesStoredOnly = false});
     const Ledger& ledger = receivables();
     const Column<QString> settles = ledger.of(ledger.slipLines, cashtra::tradeno);
-    holds.push_back({.held = &held,
-                     .heldNumber = number,
-                     .heldCaption = caption,
+    holds.push_back({.held = made.maker,
+                     .heldNumber = made.number,
+                     .heldCaption = made.caption,
                      .holder = &ledger.slipLines,
                      .names = settles,
                      .holderNumber = ledger.of(ledger.slipLines, cashtra::cashino),
                      .holderCaption = "收款單",
                      .how = "沖帳",
                      .holdersOf =
-                         [settles, slip](const Row& document) {
-                             const QString made = document.value(slip.name).toText();
-                             return made.isEmpty() ? Condition::never() : settles == made;
+                         [settles, slip = made.slip](const Row& document) {
+                             const QString number = document.value(slip.name).toText();
+                             return number.isEmpty() ? Condition::never() : settles == number;
                          },
                      .says = "此單據已由%2 %3 %4",
                      .namesStoredOnly = false});
+}
+
+const MadeSlip& madeBy(const TableDef& maker) {
+    return *std::ranges::find(madeSlips(), &maker, &MadeSlip::maker);
 }
 
 /// A distribution's line that a return or a placement moved stays as it was moved: its goods, its quantity and the
@@ -149,7 +151,8 @@ void addSerialNumbers(std::vector<Hold>& holds) {
 }
 
 /// A counter return that names a placement takes back goods of that customer's counter. What it may take is what
-/// stands there, whichever placement brought it: the counter, not the placement, bounds it.
+/// stands there, whichever placement brought it: the counter, not the placement, bounds it. A placement carried
+/// forward is named from history as a live one is.
 void addCounterReturns(std::vector<Hold>& holds) {
     holds.push_back({.held = &cabinet::table,
                      .heldNumber = cabinet::cabino,
@@ -163,18 +166,19 @@ void addCounterReturns(std::vector<Hold>& holds) {
                          [](Store&, const Row&, const Document& draft, const Document& stored) {
                              return partnerMisfit(cabinet::ctmno, "客戶代號", draft.header, stored.header);
                          },
+                     .carriedForward = &hcabinet::table,
                      .fits = Fit{.header = {{upob::ctmno.name, cabinet::ctmno.name}}}});
 }
 
 /// A counter sale changes and removes its sales slip with itself: what holds the slip, its invoice and the write-offs
 /// that settle it, holds the sale. An edit that the slip's holds let through is free.
 void addCounterSales(std::vector<Hold>& holds) {
-    addMadeSlipHolds(holds, upoi::table, upoi::upno, "寄售銷貨單", outp::upno, upoi::tradeno);
+    addMadeSlipHolds(holds, madeBy(upoi::table));
 }
 
 /// A count that billed what it found missing changes and removes that slip with itself, and is held as a counter sale.
 void addBilledCounts(std::vector<Hold>& holds) {
-    addMadeSlipHolds(holds, ctmgchk::table, ctmgchk::ctmgkno, "寄售盤點單", outp::ctmgkno, ctmgchk::tradeno);
+    addMadeSlipHolds(holds, madeBy(ctmgchk::table));
 }
 
 /// A settlement of the commission takes sales lines and return lines, each by its document and id: the document is
@@ -296,3 +300,15 @@ void addBrokers(std::vector<Hold>& holds) {
 }
 
 } // namespace qnvex::trade::holds
+
+namespace qnvex::trade {
+
+const std::vector<MadeSlip>& madeSlips() {
+    static const std::vector<MadeSlip> made{
+        {&upoi::table, upoi::upno, "寄售銷貨單", upoi::tradeno, outp::upno},
+        {&ctmgchk::table, ctmgchk::ctmgkno, "寄售盤點單", ctmgchk::tradeno, outp::ctmgkno},
+    };
+    return made;
+}
+
+} // namespace qnvex::trade
