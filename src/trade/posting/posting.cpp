@@ -562,7 +562,7 @@ std::map<CounterLotKey, Decimal> sentByLot(Session& session, const DocumentKind&
     return sent;
 }
 
-Decimal of(const std::map<CounterLotKey, Decimal>& sent, const CounterLotKey& key) {
+Decimal sentOf(const std::map<CounterLotKey, Decimal>& sent, const CounterLotKey& key) {
     const auto found = sent.find(key);
     return found == sent.end() ? Decimal() : found->second;
 }
@@ -597,7 +597,7 @@ void refuseOverReturnedLots(Session& session, const DocumentKind& kind, const Do
     std::set<CounterLotKey> lowered;
     for (const auto* sent : {&before, &after})
         for (const auto& key : std::views::keys(*sent))
-            if (of(after, key) < of(before, key))
+            if (sentOf(after, key) < sentOf(before, key))
                 lowered.insert(key);
     std::map<std::pair<QString, QString>, std::vector<CounterLot>> read;
     for (const CounterLotKey& key : lowered) {
@@ -611,8 +611,8 @@ void refuseOverReturnedLots(Session& session, const DocumentKind& kind, const Do
                 at->second, [&](const CounterLot& held) { return held.warehouse == warehouse && held.lotno == lot; });
             found != at->second.end())
             others = *found;
-        const Decimal out = others.out + of(after, key);
-        if (out >= 0 || out >= others.out + of(before, key))
+        const Decimal out = others.out + sentOf(after, key);
+        if (out >= 0 || out >= others.out + sentOf(before, key))
             continue;
         const std::optional<int> line = saved ? takingBack(session, kind, *saved, key) : std::nullopt;
         if (!line)
@@ -620,13 +620,13 @@ void refuseOverReturnedLots(Session& session, const DocumentKind& kind, const Do
                               .arg(customer, goods, warehouse, shownLot(lot), (others.sent - others.out).toString(),
                                    saved ? "不可存檔" : "無法刪除"),
                           BoxKind::stop);
-        const Decimal sent = others.sent + std::max(of(after, key), Decimal());
+        const Decimal sent = others.sent + std::max(sentOf(after, key), Decimal());
         const QString where = QString("第%1行 ").arg(*line + 1);
         Refusal refusal(where + (sent.isZero()
                                      ? unplacedLot(goods, lot, warehouse, customer)
                                      : QString("貨品代號:%1 %2 由庫別%3上櫃至客戶%4尚未退回%5,退回數量%6超過可退數量")
                                            .arg(goods, shownLot(lot), warehouse, customer, others.out.toString(),
-                                                (-of(after, key)).toString())),
+                                                (-sentOf(after, key)).toString())),
                         BoxKind::stop);
         refusal.box = RefusedBox{.column = common::lotno.name.toString(), .line = *line};
         throw refusal;

@@ -24,7 +24,9 @@ struct StockByKey {
         return added;
     }
 
-    Decimal of(int number) const { return number < int(quantities.size()) ? quantities[size_t(number)] : Decimal(); }
+    Decimal quantityAt(int number) const {
+        return number < int(quantities.size()) ? quantities[size_t(number)] : Decimal();
+    }
 };
 
 /// The warehouse, goods item and lot of a key, the lot null for a pair.
@@ -79,8 +81,8 @@ WorkTable lotDisagreements(Session& session, const MovementFilter& filter) {
             .set(counted, due);
     };
     for (int pair = 0; pair < warehouses.keys.size(); ++pair)
-        if (heldByPair[size_t(pair)] != warehouses.of(pair))
-            disagree("庫別", warehouses.keys.at(pair), heldByPair[size_t(pair)], warehouses.of(pair));
+        if (heldByPair[size_t(pair)] != warehouses.quantityAt(pair))
+            disagree("庫別", warehouses.keys.at(pair), heldByPair[size_t(pair)], warehouses.quantityAt(pair));
     // What each lot's movements add up to, by its number among the lots; lots that only the ledger has come after.
     std::vector<Decimal> movedBy(size_t(lots.keys.size()));
     for (const Row& row : ledger) {
@@ -92,8 +94,8 @@ WorkTable lotDisagreements(Session& session, const MovementFilter& filter) {
         movedBy[size_t(lot)] += row[moved::tradeqty];
     }
     for (int lot = 0; lot < lots.keys.size(); ++lot)
-        if (lots.of(lot) != movedBy[size_t(lot)])
-            disagree("批號", lots.keys.at(lot), lots.of(lot), movedBy[size_t(lot)]);
+        if (lots.quantityAt(lot) != movedBy[size_t(lot)])
+            disagree("批號", lots.keys.at(lot), lots.quantityAt(lot), movedBy[size_t(lot)]);
     found.sort({goodno, stno, what, lotno});
     return found;
 }

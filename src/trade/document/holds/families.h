@@ -30,7 +30,8 @@ GoodsQuantities movedBy(const auto& lines, const PostingPolicy& posting) {
     return moved;
 }
 
-inline Decimal of(const GoodsQuantities& quantities, const QString& goods) {
+/// What the quantities hold of the goods item, 0 where they hold none.
+inline Decimal quantityOf(const GoodsQuantities& quantities, const QString& goods) {
     const auto found = quantities.find(goods);
     return found == quantities.end() ? Decimal() : found->second;
 }
@@ -58,13 +59,17 @@ void addInvoicedSlips(std::vector<Hold>& holds);
 void addAllowances(std::vector<Hold>& holds);
 void addCertifiedReturns(std::vector<Hold>& holds);
 
-// Serial numbers, the customers' counters, and cost sheets (`serials_counters_costs.cpp`).
+// Serial numbers (`serials.cpp`).
 void addSerialNumbers(std::vector<Hold>& holds);
+
+// The customers' counters (`counters.cpp`).
 void addCounterReturns(std::vector<Hold>& holds);
 void addCounterSales(std::vector<Hold>& holds);
 void addBilledCounts(std::vector<Hold>& holds);
 void addCommissionSettlements(std::vector<Hold>& holds);
 void addCounterDistributions(std::vector<Hold>& holds);
+
+// Cost sheets (`costs.cpp`).
 void addLandedCosts(std::vector<Hold>& holds);
 void addBrokers(std::vector<Hold>& holds);
 

@@ -125,8 +125,8 @@ QString overReturnedSlip(Store& store, const ReturnedSide& side, const QString& 
                                        : GoodsQuantities();
     const GoodsQuantities out = wentOut(store, side, slip), back = cameBack(store, side, slip);
     for (const auto& [goods, quantity] : returning) {
-        const Decimal left = of(out, goods) - of(back, goods) + of(before, goods);
-        if (quantity > left && quantity > of(before, goods))
+        const Decimal left = quantityOf(out, goods) - quantityOf(back, goods) + quantityOf(before, goods);
+        if (quantity > left && quantity > quantityOf(before, goods))
             return QString("%1 %2 貨品代號:%3 可退數量為%4,退貨數量%5超過可退數量")
                 .arg(side.caption, slip, goods.trimmed(), left.toString(), quantity.toString());
     }
@@ -139,7 +139,7 @@ QString cutBelowReturned(Store& store, const ReturnedSide& side, const Document&
     const GoodsQuantities kept = movedBy(draft.lines, side.slipPosting);
     const GoodsQuantities was = movedBy(stored.lines, side.slipPosting);
     for (const auto& [goods, quantity] : cameBack(store, side, stored.header[outp::tradeno]))
-        if (of(kept, goods) < quantity && of(kept, goods) < of(was, goods))
+        if (quantityOf(kept, goods) < quantity && quantityOf(kept, goods) < quantityOf(was, goods))
             return QString("貨品代號:%1 %2數量不可小於已退數量").arg(goods.trimmed(), side.went);
     return {};
 }

@@ -1,28 +1,18 @@
-// Serial numbers, the customers' counters, and cost sheets: the slips that serial numbers name; the placements,
-// counter returns, counter sales, counts and distributions of consignment and the commission settled on its sales;
-// the receiving slips that a cost sheet prices, and the customs brokers that it names.
+// The customers' counters: the placements, counter returns, counter sales, counts and distributions of consignment,
+// and the commission settled on their sales.
 
 #include "trade/document/holds/families.h"
 
-#include "schema/catalogue.h"
 #include "schema/tables/cabinet.h"
 #include "schema/tables/cabitem.h"
 #include "schema/tables/cashtra.h"
 #include "schema/tables/ctmgchk.h"
 #include "schema/tables/gcacc1.h"
 #include "schema/tables/hcabinet.h"
-#include "schema/tables/hinp.h"
 #include "schema/tables/houtback.h"
 #include "schema/tables/houtp.h"
-#include "schema/tables/incost.h"
-#include "schema/tables/incosti.h"
-#include "schema/tables/inp.h"
-#include "schema/tables/ipitem.h"
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
-#include "schema/tables/pdsn.h"
-#include "schema/tables/pdsnio.h"
-#include "schema/tables/supg.h"
 #include "schema/tables/upitem.h"
 #include "schema/tables/upob.h"
 #include "schema/tables/upoi.h"
@@ -31,7 +21,6 @@
 #include "trade/amounts/consignment.h"
 #include "trade/document/kinds.h"
 #include "trade/document/refusals.h"
-#include "trade/document/serial_slips.h"
 #include "trade/settlement/ledger.h"
 
 #include <set>
@@ -95,60 +84,7 @@ QString movedDistributionMisfit(const std::set<int>& moved, const Document& draf
     return {};
 }
 
-/// What came in of the goods under the bill of lading on the receiving slip: the quantity and the amount at the price
-/// paid, which a cost sheet spreads its charges over.
-std::pair<Decimal, Decimal> receivedUnder(const Document& slip, const QString& lading, const QString& goods) {
-    std::pair<Decimal, Decimal> received;
-    for (const Row& line : slip.lines)
-        if (line[ipitem::sgateno] == lading && line[ipitem::goodno] == goods) {
-            received.first += line[ipitem::tradeqty];
-            received.second += line[ipitem::tradeqty] * line[ipitem::saleprice];
-        }
-    return received;
-}
-
 } // namespace
-
-/// A serial number names the slip that its unit came in on and the one that it last went out or came back on, by the
-/// slip's kind, and each of its movements (`pdsnio`) names its slip too, the earlier ones as well as the latest. The
-/// slip stays, with its partner and at least one unit of the goods for each serial number that names it, so that no
-/// serial number names a unit that is not there; carried forward, it is on file in its history twin.
-void addSerialNumbers(std::vector<Hold>& holds) {
-    const auto hold = [&holds](const SerialSlip& slip, const TableDef& holder, Column<QString> names,
-                               Column<QString> number, Column<QString> kind) {
-        holds.push_back(
-            {.held = slip.header,
-             .heldNumber = slip.number,
-             .heldCaption = slip.caption,
-             .holder = &holder,
-             .names = names,
-             .holderNumber = number,
-             .holderCaption = "產品序號",
-             .how = "登錄",
-             .only = kind == slip.kind,
-             .misfit =
-                 [&slip, names, kind](Store& store, const Row& serial, const Document& draft, const Document& stored) {
-                     if (const QString why =
-                             partnerMisfit(slip.partner, slip.partnerCaption, draft.header, stored.header);
-                         !why.isEmpty() && !stored.header[slip.partner].trimmed().isEmpty())
-                         return why;
-                     const QString goods = serial.value(pdsn::goodno.name).toText();
-                     const qint64 serials = store.count(from(tableOf(names))
-                                                            .where(names == serial[names] && kind == slip.kind &&
-                                                                   in(tableOf(names).name, pdsn::goodno) == goods));
-                     return of(movedBy(draft.lines, slip.posting), goods) < Decimal(serials)
-                                ? QString("貨品代號:%1 已登錄序號%2個,數量不可小於序號數")
-                                      .arg(goods.trimmed())
-                                      .arg(serials)
-                                : QString();
-                 },
-             .carriedForward = historyTwin(*slip.header)});
-    };
-    for (const SerialSlip& slip : serialSlips()) {
-        hold(slip, pdsn::table, slip.names, pdsn::sno, slip.kindColumn);
-        hold(slip, pdsnio::table, pdsnio::tradeno, pdsnio::sno, pdsnio::iotype);
-    }
-}
 
 /// A counter return that names a placement takes back goods of that customer's counter. What it may take is what
 /// stands there, whichever placement brought it: the counter, not the placement, bounds it. A placement carried
@@ -250,53 +186,6 @@ void addCounterDistributions(std::vector<Hold>& holds) {
                      .holderCaption = "寄售上櫃單",
                      .how = "調入",
                      .misfit = movedBy(cabitem::table, cabitem::cabino, cabitem::dpkno)});
-}
-
-/// The month-end prices each receiving line under a cost sheet's bill of lading by the sheet's line of its goods: the
-/// slips keep the bill of lading and, of each goods on the sheet, what came in and what it cost.
-void addLandedCosts(std::vector<Hold>& holds) {
-    holds.push_back({.held = &inp::table,
-                     .heldNumber = inp::sgateno,
-                     .heldCaption = "進貨單",
-                     .holder = &incosti::table,
-                     .names = incosti::sgateno,
-                     .holderNumber = incosti::sgateno,
-                     .holderCaption = "成本分攤單",
-                     .how = "分攤成本",
-                     .only = incosti::sgateno != QString(),
-                     .misfit =
-                         [](Store&, const Row& costed, const Document& draft, const Document& stored) {
-                             if (draft.header[inp::sgateno].trimmed() != stored.header[inp::sgateno].trimmed())
-                                 return QString(refusals::unchangeable).arg("提單單號");
-                             const QString lading = costed[incosti::sgateno], goods = costed[incosti::goodno];
-                             return receivedUnder(draft, lading, goods) == receivedUnder(stored, lading, goods)
-                                        ? QString()
-                                        : QString("貨品代號:%1 數量及金額不可變更").arg(goods.trimmed());
-                         },
-                     // A slip that comes under a costed bill of lading would take the landed cost of charges spread
-                     // over the others.
-                     .joining =
-                         [](Store&, const Row& costed, const Document& draft) {
-                             const QString lading = costed[incosti::sgateno], goods = costed[incosti::goodno];
-                             return receivedUnder(draft, lading, goods) == std::pair<Decimal, Decimal>()
-                                        ? QString()
-                                        : QString("提單單號 %1 已分攤成本,貨品代號:%2 不可再加入,請先刪除其成本分攤單")
-                                              .arg(lading.trimmed(), goods.trimmed());
-                         },
-                     .carriedForward = &hinp::table,
-                     .carriedWithout = true});
-}
-
-/// A customs broker is a master row that import cost sheets name: a broker that one names stays.
-void addBrokers(std::vector<Hold>& holds) {
-    holds.push_back({.held = &supg::table,
-                     .heldNumber = supg::supno,
-                     .heldCaption = "報關行",
-                     .holder = &incost::table,
-                     .names = incost::supno,
-                     .holderNumber = incost::sgateno,
-                     .holderCaption = "成本分攤單",
-                     .how = "使用"});
 }
 
 } // namespace qnvex::trade::holds
