@@ -115,7 +115,7 @@ TEST_F(BackOffice, BuysPaysReceivesAndLendsToTheFiguresWorkedOutByHand) {
     // Two deliveries against the order by 帶採購單: 60 screws and the washers, then the 40 screws still open. Each
     // slip's lines go into the lot of its number.
     clerk.open("input").keys("{Alt+A}{Enter}V00001{Enter}{Enter}A{Enter}{Alt+P}P00001{F3}");
-    clerk.keys("{Enter}{Enter}{Enter}{Enter}{Enter}60{Enter}{F3}");
+    clerk.keys("{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}60{Enter}{F3}");
     clerk.keys("{Alt+A}{Enter}V00001{Enter}{Enter}A{Enter}{Alt+P}P00001{F3}");
     EXPECT_EQ(clerk.cell(0, "goodno"), "G00001");
     EXPECT_EQ(clerk.cell(0, "tradeqty"), "40.00");

@@ -201,7 +201,7 @@ TEST_F(Receiving, ThePackageLayoutsCountUnitsAndEditTheFullLayoutsSlips) {
     saveNew()
         .keys("{Esc}")
         .open("input2")
-        .keys("{Alt+E}{F6}{Enter}{Shift+F2}2{Enter}{Enter}5")
+        .keys("{Alt+E}{F6}{Enter}{Enter}{Shift+F2}2{Enter}{Enter}5")
         .photograph()
         .keys("{F3}")
         .photograph()
@@ -373,6 +373,34 @@ TEST_F(Receiving, EveryLayoutsTotalsFollowTheLinesAsTheyAreTyped) {
         EXPECT_EQ(shown.join(" "), "2,550 128 2,678 2,550 128 2,678") << form;
         clerk.expect("是否放棄", Answer::yes).keys("{F4}{Esc}");
     }
+}
+
+// The lines' road is their columns' order: from 項次 of a line brought in from an order it runs through 採購單號, which
+// a line typed by hand passes on its way to the goods.
+TEST_F(Receiving, EnterRunsThroughTheOrderNumberOfALineOfAnOrder) {
+    start("input");
+    EXPECT_EQ(clerk.cursor(), "goodno@0");
+    clerk.keys("G1{Enter}");
+    EXPECT_EQ(clerk.cursor(), "tradeqty@0");
+    clerk.expect("是否放棄", Answer::yes).keys("{F4}");
+    start("input").keys("{Alt+P}P1{F3}").clickCell(0, "line_no");
+    QStringList road;
+    for (int stroke = 0; stroke < 3; ++stroke)
+        road << clerk.keys("{Enter}").cursor();
+    EXPECT_THAT(road, ElementsAre("pono@0", "goodno@0", "tradeqty@0"));
+}
+
+// The spare lines that a bring-in leaves under the lines show their numbers and no figures until something is typed
+// into them.
+TEST_F(Receiving, TheSpareLinesOfABringInShowBlank) {
+    start("input").click("帶採購單").keys("P1{F3}").photograph("spare lines");
+    EXPECT_EQ(clerk.cell(0, "tradeqty"), "70.00");
+    EXPECT_EQ(clerk.cell(1, "line_no"), "2");
+    for (const char* column : {"pono", "goodno", "tradeqty", "saleprice", "lineamount"})
+        EXPECT_EQ(clerk.cell(1, column), "") << column;
+    clerk.clickCell(1, "tradeqty").keys("3{Enter}");
+    EXPECT_EQ(clerk.cell(1, "tradeqty"), "3.00");
+    EXPECT_EQ(clerk.cell(2, "tradeqty"), "");
 }
 
 TEST_F(Receiving, TheLineNumberLendsItsKeyToTheAccountsMonth) {

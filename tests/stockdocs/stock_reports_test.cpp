@@ -114,6 +114,17 @@ TEST_F(StockReports, OpeningsAndMovementsAddUpToTheStock) {
     EXPECT_EQ(clerk.text("goodno_list"), "");
 }
 
+// Either end of a range that names a code not on file is named, as a single box is.
+TEST_F(StockReports, ARangesEndNotOnFileIsNamed) {
+    clerk.open("pgio");
+    for (const auto& [box, message] :
+         {std::pair{"goodno", "此資料不在檔內\n貨品代號從:X9"}, {"goodno_to", "此資料不在檔內\n貨品代號至:X9"}}) {
+        clerk.expect(message).fill(box, "X9");
+        EXPECT_EQ(clerk.cursor(), box);
+        clerk.fill(box, "G1");
+    }
+}
+
 TEST_F(StockReports, ManyGoodsItemsMovementsComeAFewItemsAtATimeAsTheyDoAllAtOnce) {
     // Openings before the period, movements in it, one that moves nothing, and a code not on file among the codes of
     // the parts.

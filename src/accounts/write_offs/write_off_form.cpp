@@ -325,10 +325,13 @@ trade::Document WriteOffForm::draft() {
 }
 
 bool WriteOffForm::storeRecord() {
+    trade::Document typed = draft();
     if (isEditing())
-        trade::refusePagesAgainstBoxes(session, ledger_, draft());
+        trade::refusePagesAgainstBoxes(session, ledger_, typed);
     askCost();
-    return DocumentForm::storeRecord();
+    // The profit block writes into the header alone.
+    typed.header = header();
+    return storeDraft(typed);
 }
 
 /// The profit block, where the settings show it: what was received, and the cost of the goods settled.

@@ -32,6 +32,9 @@ public:
     void subtotal() override;
     void retax() override {}
 
+protected:
+    trade::Document draft() override;
+
 private:
     // write_off_form.cpp: the header, the toolbar and the opening from a sales slip.
     Item headerFields();
@@ -45,7 +48,6 @@ private:
     void onNew() override;
     void onShown() override;
     void print() override;
-    trade::Document draft() override;
     bool storeRecord() override;
     void askCost();
 

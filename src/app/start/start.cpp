@@ -41,6 +41,8 @@ bool admit(Session& session, FormRegistry& forms) {
     // The settings that a restore puts in place name the version of their data. On the server route the books are
     // reached as the user who logs in, so a restore cut short there is finished once somebody has.
     const bool finishesAfterLogin = booksOnServer(session);
+    if (finishesAfterLogin)
+        clearCutKeeping(session.folder);
     if (!finishesAfterLogin && !finishUnfinishedRestore(session))
         return false;
     if (needsUpdate(session.settings) && !updateStructures(session, forms))

@@ -62,6 +62,10 @@ Range range(Field first, Prefill prefill) {
     Field last = first;
     last.column = rangeEnd(first.column);
     last.caption = upTo;
+    // Named by the range and its end, as "貨品代號 至" beside "貨品代號 從".
+    const QString from = QStringLiteral("從");
+    const QString ranged = first.caption.trimmed();
+    last.spokenCaption = (ranged.endsWith(from) ? ranged.chopped(from.size()).trimmed() : ranged) + " " + upTo;
     last.name.clear();
     first.firstValue = prefilled(stored, prefill, false);
     last.firstValue = prefilled(stored, prefill, true);

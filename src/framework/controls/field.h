@@ -42,6 +42,8 @@ struct Field {
     int shownLines = 3;
     int optionsPerLine = 6;
     QString toolTip = {};
+    /// What a message calls the box where its caption says less, as the end of a range.
+    QString spokenCaption = {};
     std::optional<Reference> reference = {};
     std::function<Options(Session&)> choices = {};
     std::function<Value(Entry&)> computation = {};

@@ -91,7 +91,8 @@ Refusal carriedAway(Session& session, const Reference& reference, const Value& c
 
 /// What is not on file, named by its box or column and the code typed, as "此資料不在檔內\n庫別:ZZ".
 Refusal notOnFile(const Field& field, const Value& code) {
-    const QString caption = QString(field.caption).remove(u' ').remove(u'\u3000');
+    const QString caption =
+        QString(field.spokenCaption.isEmpty() ? field.caption : field.spokenCaption).remove(u' ').remove(u'\u3000');
     if (caption.isEmpty())
         return stopBox(refusals::notOnFile);
     return stopBox(QString("%1\n%2:%3").arg(refusals::notOnFile, caption, code.toText().trimmed()));

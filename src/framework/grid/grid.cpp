@@ -130,6 +130,9 @@ QString Grid::cellText(int row, int column) {
     const Value value = fields::valueOf(shown, cell);
     if (shown.style == Field::Style::check)
         return fields::isTicked(value) ? "1" : "0";
+    // A spare line keeps its number, reserved for what is typed into it.
+    if (value.is<Decimal>() && shown.column.name != numberColumnOf(*rows_->shape()) && showsBlank(row))
+        return {};
     return shown.isSecret && !value.isBlank() ? "●●●●●●" : fields::display(shown, form, value, &cell.row);
 }
 
@@ -161,6 +164,19 @@ bool Grid::isBlank(int row) {
     return std::ranges::all_of(columns_, [&](const auto& column) {
         const Field& shown = column->field;
         return shown.isReadOnly || shown.isSkipped || values.value(shown.column.name).isBlank();
+    });
+}
+
+bool Grid::showsBlank(int row) {
+    if (spec_.use != GridSpec::Use::lines || row >= size())
+        return false;
+    const Row& values = rows_->at(row);
+    // Its number is given it by its place.
+    const std::optional<Name> number = numberColumnOf(*rows_->shape());
+    return std::ranges::all_of(columns_, [&](const auto& column) {
+        const Field& shown = column->field;
+        return shown.isReadOnly || shown.computation || shown.column.name == number ||
+               values.value(shown.column.name).isBlank();
     });
 }
 

@@ -148,6 +148,8 @@ private:
     bool stopsAt(int column);
     bool hasEditor();
     bool isBlank(int row);
+    /// A line of a grid of lines into which nothing has been typed, as one left for the next: it shows no figures.
+    bool showsBlank(int row);
     /// The next shown column in that direction, or -1.
     int shownColumn(int from, int direction) const;
     int firstStop();

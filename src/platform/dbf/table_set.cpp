@@ -202,6 +202,8 @@ void importSet(Store& store, const TableSet& set, SetRows rows, const SetImport&
             store.insert(table, row);
         }
     }
+    if (how.written)
+        how.written(rows);
     transaction.commit();
 }
 

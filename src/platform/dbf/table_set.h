@@ -79,6 +79,8 @@ struct SetImport {
     std::function<void(SetRows&)> prepare = {};
     /// Each row of a file before it goes into its table, as a save would have written it.
     std::function<Row(const TableDef&, const Row&)> complete = {};
+    /// Runs once every row is written, inside the transaction, which it may still refuse by throwing.
+    std::function<void(const SetRows&)> written = {};
 };
 
 /// Leaves out the rows of the documents that the store holds, and those of headers without a number, as an import that

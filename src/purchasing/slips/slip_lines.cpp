@@ -94,7 +94,8 @@ std::vector<Field> SlipForm::packageColumns() {
 Field SlipForm::orderCell() {
     return key(ipitem::pono, "採購單號", {pitem::pono})
         .width(12)
-        .skipped()
+        // A line typed by hand starts at its goods; one of an order passes through the order on the way to them.
+        .skippedWhere([](Entry& at) { return at.row[ipitem::pono].isEmpty() && !trade::hasGoods(at.row); })
         .tip("按滑鼠二下可瀏覽未交採購資料,按右鍵可輸入預交期")
         .onDoubleClick([this](Entry& at) { takeOrderLine(at.row); })
         .onRightClick([this](Entry& at) { ask("getshipdatei", {.record = &at.row}); });

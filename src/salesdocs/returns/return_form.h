@@ -40,6 +40,7 @@ private:
     std::vector<Field> packageColumns();
     void takeGoodsDefaults(Row& line, const trade::PriceOptions& options);
     void fillListPrice(Row& line);
+    bool takeSlipPrice(Row& line);
     Decimal costOf(const Row& goodsRecord);
 
     // return_sources.cpp: lines from a sales slip and the fills.

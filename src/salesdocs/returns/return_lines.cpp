@@ -119,7 +119,7 @@ void ReturnForm::takeGoodsDefaults(Row& line, const trade::PriceOptions& options
     if (!trade::hasGoods(line))
         return;
     const Row record = storedGoods(store, line[obitem::goodno]);
-    if (line[obitem::saleprice] == 0 && !profile_.inPackages()) {
+    if (line[obitem::saleprice] == 0 && !profile_.inPackages() && !takeSlipPrice(line)) {
         const trade::PriceQuestion question{get(outback::ctmno), line[obitem::goodno]};
         trade::priceOf(session, question, trade::returnPriceRule(settings), options).writeTo(line);
     }
@@ -129,6 +129,22 @@ void ReturnForm::takeGoodsDefaults(Row& line, const trade::PriceOptions& options
     trade::defaultDiscount(settings, line);
     if (profile_.atListPrice() && line[obitem::saleprice2] != 0)
         line.set(obitem::saleprice, trade::discountedPrice(line, decimals.price));
+}
+
+/// A return that names its slip takes back the goods at the prices that the slip sold them at, as the slip's lines
+/// that 代銷貨 brings in carry them.
+bool ReturnForm::takeSlipPrice(Row& line) {
+    const QString slip = get(outback::otradeno);
+    if (slip.isEmpty())
+        return false;
+    const WorkTable sold = returnLinesOf(session, slip, profile_.isFull());
+    const auto same = std::ranges::find_if(sold, [&](const Row& other) {
+        return other[obitem::goodno] == line[obitem::goodno] && other[obitem::gmark].isEmpty();
+    });
+    if (same == sold.end())
+        return false;
+    line.copyFrom(*same, {obitem::saleprice, obitem::saleprice2, obitem::discrate});
+    return true;
 }
 
 /// A line still without a price takes the goods' list price as both its list and its unit price.

@@ -308,6 +308,11 @@ void refuseUnstorable(Session& session, const DocumentKind& kind, const Document
         kind.refuses(session, document, stored);
 }
 
+void takeWritten(Session& session, const DocumentKind& kind, const Document& written) {
+    if (kind.afterWriting)
+        kind.afterWriting(session, written);
+}
+
 Document save(Session& session, const DocumentKind& kind, const Document& draft) {
     Action action{session, kind, "savebtn", refusals::closedForSave, draft.header[kind.number]};
     return action.run([&] {
@@ -352,8 +357,7 @@ Document save(Session& session, const DocumentKind& kind, const Document& draft)
             if (stored)
                 dropEmptied(session, kind, *stored);
             write(session.store, kind, document, pointerTo(stored));
-            if (kind.afterWriting)
-                kind.afterWriting(session, document);
+            takeWritten(session, kind, document);
         };
         action.commit(writes, kind.logNote ? kind.logNote(session.settings) : QString(), [&] {
             if (drawn)

@@ -28,6 +28,11 @@ Document save(Session& session, const DocumentKind& kind, const Document& draft)
 void refuseUnstorable(Session& session, const DocumentKind& kind, const Document& document, const Document* stored,
                       const Document& typed);
 
+/// Inside the writing transaction, once the document is written: what other records take of it (`afterWriting`), as
+/// the serial numbers that a return brings back. A road that writes documents without `save`, as an import, asks it of
+/// each that it wrote; the kind's `choices` are then not asked, so what they would have settled is refused.
+void takeWritten(Session& session, const DocumentKind& kind, const Document& written);
+
 /// Asks, then undoes and removes what is stored now. False when the answer was No.
 bool erase(Session& session, const DocumentKind& kind, const QString& number);
 /// The same without the question, inside the caller's transaction: for a document that another makes and removes with

@@ -135,7 +135,11 @@ void DocumentForm::print() {
 }
 
 bool DocumentForm::storeRecord() {
-    const Document saved = trade::save(session, kind, draft());
+    return storeDraft(draft());
+}
+
+bool DocumentForm::storeDraft(const Document& typed) {
+    const Document saved = trade::save(session, kind, typed);
     header().copyFrom(saved.header).setId(saved.header.id());
     onSaved(saved);
     return true;

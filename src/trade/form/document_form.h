@@ -60,6 +60,8 @@ protected:
 
     /// What is on the screen. A kind with further sets of lines adds them.
     virtual Document draft();
+    /// Saves what the form drafted, and shows what was stored.
+    bool storeDraft(const Document& typed);
     /// The document has been stored, and is not yet shown.
     virtual void onSaved(const Document&) {}
     /// Writes a toolbar click to the activity log, for the kinds that keep one.

@@ -418,6 +418,13 @@ std::vector<Owed> owedBack(Store& store, const Document& draft) {
     return owed;
 }
 
+/// A return that brings back fewer units than its sale's serial numbers still out, without those that came back.
+Refusal unchosen(const Owed& owed) {
+    return Refusal(
+        QString("貨品代號:%1 退回%2個,須選取%2個退回的序號,本筆未存檔").arg(owed.goods, QString::number(owed.units)),
+        BoxKind::stop);
+}
+
 } // namespace
 
 void chooseReturned(Session& session, Document& draft) {
@@ -447,9 +454,7 @@ void chooseReturned(Session& session, Document& draft) {
         }
         if (chosen < owed.units) {
             draft.chosenSerials.clear();
-            throw Refusal(QString("貨品代號:%1 退回%2個,須選取%2個退回的序號,本筆未存檔")
-                              .arg(owed.goods, QString::number(owed.units)),
-                          BoxKind::stop);
+            throw unchosen(owed);
         }
     }
 }
@@ -472,9 +477,7 @@ void bringBack(Session& session, const Document& written) {
                 if (owed.out.contains(serial) && taken.size() < owed.units)
                     taken << serial;
             if (taken.size() < owed.units)
-                throw Refusal(QString("貨品代號:%1 退回%2個,須選取%2個退回的序號,本筆未存檔")
-                                  .arg(owed.goods, QString::number(owed.units)),
-                              BoxKind::stop);
+                throw unchosen(owed);
         }
         for (const QString& serial : taken) {
             const Row stored = store.first(from(pdsn::table).where(pdsn::sno == serial)).value();

@@ -1,4 +1,6 @@
+#include "accounts/write_offs/write_off_form.h"
 #include "core/settings/operation.h"
+#include "masterdata/forms.h"
 #include "platform/report/export/export.h"
 #include "schema/tables/cashin.h"
 #include "schema/tables/cashtra.h"
@@ -79,6 +81,37 @@ TEST_F(WriteOffs, PayingASlipPastWhatItOwesIsAskedFirst) {
     EXPECT_FALSE(store.any(from(cashin::table)));
     clerk.expect(question, Answer::yes).expect("存檔完成,是否繼續", Answer::no).keys("{F3}");
     EXPECT_EQ(store.value(outp::unpay, from(outp::table).where(outp::tradeno == "S2")), -100);
+}
+
+/// The write-off form, counting what it drafts of the screen.
+class DraftCounting : public accounts::WriteOffForm {
+public:
+    using WriteOffForm::WriteOffForm;
+    static inline int drafts = 0;
+
+protected:
+    trade::Document draft() override {
+        ++drafts;
+        return WriteOffForm::draft();
+    }
+};
+
+void registerDraftCounting(FormRegistry& forms) {
+    masterdata::registerForms(forms);
+    trade::registerForms(forms);
+    accounts::registerForms(forms);
+    forms.add<DraftCounting>("counted", accounts::WriteOffProfile{.payable = false});
+}
+
+// A save takes what is on the screen once, its pages with it, and checks and stores that.
+TEST_F(WriteOffs, ASaveDraftsTheScreenOnce) {
+    Clerk counting{firm, registerDraftCounting};
+    counting.open("counted").keys("{Alt+A}").fill("ctmno", "C1").keys("{Alt+B}").fill("cashpay", "300");
+    counting.keys("{Alt+W}");
+    DraftCounting::drafts = 0;
+    counting.expect("存檔完成,是否繼續", Answer::no).keys("{F3}");
+    EXPECT_EQ(DraftCounting::drafts, 1);
+    EXPECT_EQ(store.value(cashin::totpay, from(cashin::table)), 500);
 }
 
 /// A slip carried forward is settled and kept in history: the slip cell says so, and on which day the slip was dated.

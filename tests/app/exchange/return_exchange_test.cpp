@@ -3,10 +3,13 @@
 #include "schema/tables/ctm.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/obitem.h"
+#include "schema/tables/opitem.h"
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
+#include "schema/tables/pdsn.h"
 #include "schema/tables/stock.h"
 #include "support/clerk.h"
+#include "support/report_clerk.h"
 
 namespace qnvex::app::exchange {
 namespace {
@@ -80,6 +83,63 @@ TEST_F(ReturnExchange, SalesReturnsTravelReplacingOrKeepingAndPassForNoSalesSet)
     EXPECT_EQ(target.store.count(from(outback::table)), 1);
     EXPECT_EQ(target.store.count(from(obitem::table).where(obitem::goodno == "G1")), 2);
     EXPECT_EQ(target.store.count(from(obitem::table)), 2);
+}
+
+// A return brought in by a set takes back the serial numbers that its sale sold, as its form's save does: all of them
+// where it brings back as many units, and where it brings back fewer, which ones is not in the set, so it is refused.
+TEST_F(ReturnExchange, AReturnBroughtInTakesBackItsSalesSerialNumbersOrIsRefused) {
+    const struct {
+        int returned;
+        const char* outcome;
+        QStringList serials;
+    } cases[] = {
+        {2, "匯入存檔成功!", {"A-1 R7 銷退", "A-2 R7 銷退"}},
+        {1, "退貨單 R7 無法匯入:貨品代號:G1 退回1個,須選取1個退回的序號,本筆未存檔", {"A-1 S7 銷貨", "A-2 S7 銷貨"}},
+    };
+    for (const auto& one : cases) {
+        SCOPED_TRACE(one.returned);
+        TestFirm seller, buyer;
+        const Date day(2024, 12, 5);
+        seller.add(outback::table, {{outback::tradeno, "R7"},
+                                    {outback::otradeno, "S7"},
+                                    {outback::tradedate, day},
+                                    {outback::ctmno, "C1"},
+                                    {outback::stno, "A"}});
+        seller.add(obitem::table, {{obitem::tradeno, "R7"},
+                                   {obitem::pkno, 1},
+                                   {obitem::ctmno, "C1"},
+                                   {obitem::tradedate, day},
+                                   {obitem::goodno, "G1"},
+                                   {obitem::tradeqty, one.returned},
+                                   {obitem::saleprice, 50}});
+        {
+            Clerk clerk(seller, registerBoth);
+            clerk.ask("outbo").fill("tradedate", "2024/12/01").fill("tradedate_to", "2024/12/31");
+            clerk.fill("exportpath", folder.path()).expect("匯出成功").click("匯出").keys("{Esc}");
+        }
+        buyer.add(ctm::table, {{ctm::ctmno, "C1"}});
+        buyer.add(goods::table, {{goods::goodno, "G1"}});
+        buyer.add(stock::table, {{stock::stno, "A"}});
+        buyer.add(outp::table, {{outp::tradeno, "S7"}, {outp::ctmno, "C1"}, {outp::stno, "A"}});
+        buyer.add(opitem::table, {{opitem::tradeno, "S7"},
+                                  {opitem::goodno, "G1"},
+                                  {opitem::tradeqty, 2},
+                                  {opitem::saleprice, 50},
+                                  {opitem::pkno, 1}});
+        for (const char* serial : {"A-1", "A-2"})
+            buyer.add(pdsn::table, {{pdsn::sno, serial},
+                                    {pdsn::goodno, "G1"},
+                                    {pdsn::otradeno, "S7"},
+                                    {pdsn::outype, "銷貨"},
+                                    {pdsn::ctmno, "C1"}});
+        Clerk clerk(buyer, registerBoth);
+        importThrough(clerk, "outbi", folder.filePath("R241231A1.DBF"), 1, one.outcome);
+        QStringList serials;
+        for (const Row& row : buyer.store.fetch(from(pdsn::table).orderBy({pdsn::sno})))
+            serials << listed(std::vector{row}, {"sno", "otradeno", "outype"});
+        EXPECT_EQ(serials, one.serials);
+        EXPECT_EQ(buyer.store.count(from(outback::table)), one.returned == 2 ? 1 : 0);
+    }
 }
 
 } // namespace

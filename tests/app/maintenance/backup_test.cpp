@@ -7,11 +7,15 @@
 #include "core/settings/system.h"
 #include "core/settings/variables.h"
 #include "firm_on_disk.h"
+#include "platform/files/durable.h"
 #include "platform/store/sqlite/upkeep.h"
 #include "support/clerk.h"
 #include "support/failing_disk.h"
 #include "support/server_session.h"
 #include "support/test_server.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace qnvex::app {
 namespace {
@@ -63,6 +67,43 @@ TEST_F(Backups, BringBackDataLayoutsAndSettings) {
     restore(firm.session, firm.lastKept());
     EXPECT_EQ(firm.store.count(from(outp::table)), 1);
     EXPECT_EQ(read("rpt/a.yaml"), "new");
+}
+
+// A restore killed while it keeps the present data, before its note, leaves no half backup in `bak` once the program
+// starts again, and the next restore goes through.
+TEST_F(Backups, ARestoreKilledWhileItKeepsThePresentDataLeavesNoHalfBackup) {
+    const QDir backup = keepPresentData(firm.session);
+    saveSlip(firm.session, slipOf(1));
+    const pid_t restoring = fork();
+    if (restoring == 0) {
+        // The present layouts and data are kept, its scripts not yet.
+        struct KilledAtTheScripts : files::FolderWatch {
+            void making(const QString& folder) override {
+                if (folder.endsWith("/prg"))
+                    _exit(0);
+            }
+            void moving(const QString&, const QString&) override {}
+            void syncing(const QString&) override {}
+        } killed;
+        files::watchFolders(&killed);
+        try {
+            restore(firm.session, backup);
+        } catch (...) {
+        }
+        _exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(restoring, &status, 0), restoring);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "not killed where meant";
+    ASSERT_FALSE(unfinishedRestore(firm.session.folder));
+
+    EXPECT_TRUE(finishUnfinishedRestore(firm.session));
+    EXPECT_EQ(QDir(firm.folder.filePath("bak")).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{backup.dirName()});
+    const QDir kept = restore(firm.session, backup);
+    EXPECT_EQ(firm.store.count(from(outp::table)), 0);
+    EXPECT_EQ(Store::open(storePath(kept)).count(from(outp::table)), 1);
+    EXPECT_EQ(knownBackups(firm.session).size(), 2);
 }
 
 TEST_F(Backups, StopBeforeCopyingWithoutADriveOrAFolder) {

@@ -116,7 +116,7 @@ TEST_F(Purchasing, ACustomerOrdersOpenLinesAreBoughtReceivedInPartAndTakenBack) 
 
     // Four of G1 arrive on a receiving slip, which offers only what is still open.
     clerk.open("input").keys("{Alt+A}{Enter}S1{Enter}{Enter}W1{Enter}").click("代採購").keys("{Space}{F3}");
-    clerk.keys("{F6}{Enter}{Enter}4{Enter}");
+    clerk.keys("{F6}{Enter}{Enter}{Enter}4{Enter}");
     saveNew().keys("{Alt+C}");
     EXPECT_THAT(onLines(pitem::shipqty), ElementsAre(4, 0));
     EXPECT_THAT(onOrder("G1"), ElementsAre(6, 2));

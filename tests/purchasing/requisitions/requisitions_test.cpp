@@ -141,7 +141,7 @@ TEST_F(Requisitions, PricesWithTaxLoseItByTheDifferenceOfTheRoundedSums) {
     settings.set(setting::taxIsTyped, true);
     settings.set(setting::amountDecimals, 2);
     start().keys("G1{Enter}{Enter}3{Enter}10{Enter}").click("轉未稅");
-    EXPECT_THAT(clerk.column("saleprice"), ElementsAre("9.52", "0.00"));
+    EXPECT_THAT(clerk.column("saleprice"), ElementsAre("9.52", ""));
     saveNew();
     EXPECT_EQ(requisition()[prepo::amount], 28.56_d);
     EXPECT_EQ(requisition()[prepo::tax], 1.44_d);

@@ -327,13 +327,13 @@ TEST_F(Ordering, TheOrdersDiscountPricesTheLinesWithoutAPrice) {
     EXPECT_EQ(clerk.text("addresss"), "");
     clerk.fill("addresss", "#9");
     EXPECT_EQ(clerk.text("addresss"), "#9");
-    EXPECT_THAT(clerk.column("saleprice"), ElementsAre("90.00", "80.00", "0.00"));
+    EXPECT_THAT(clerk.column("saleprice"), ElementsAre("90.00", "80.00", ""));
 }
 
 TEST_F(Ordering, PricesWithTaxLoseItAndTheTaxStands) {
     settings.set(setting::taxIsTyped, true);
     start().keys("G1{Enter}{Enter}1{Enter}105{Enter}G2{Enter}{Enter}2{Enter}210{Enter}").click("轉未稅");
-    EXPECT_THAT(clerk.column("saleprice"), ElementsAre("100.00", "200.00", "0.00"));
+    EXPECT_THAT(clerk.column("saleprice"), ElementsAre("100.00", "200.00", ""));
     saveNew();
     EXPECT_THAT((std::vector{order()[salc::amount], order()[salc::tax], order()[salc::tamount]}),
                 ElementsAre(500, 25, 525));
@@ -385,9 +385,9 @@ TEST_F(Ordering, AQuantityInSalesUnitsIsWorkedOutOnceAndAFooterJoinsTheRemarks) 
     });
     firm.add(sig::table, {{sig::signo, "A"}, {sig::line_1, "一"}, {sig::line_3, "三"}});
     start().keys("G1{Enter}{Enter}24{Enter}{Enter}");
-    EXPECT_THAT(clerk.column("wtradeqty"), ElementsAre("2.00", "0.00"));
+    EXPECT_THAT(clerk.column("wtradeqty"), ElementsAre("2.00", ""));
     EXPECT_THAT(clerk.column("wunit"), ElementsAre("箱", ""));
-    EXPECT_THAT(clerk.column("wsaleprice"), ElementsAre("1,200.00", "0.00"));
+    EXPECT_THAT(clerk.column("wsaleprice"), ElementsAre("1,200.00", ""));
     clerk.fill("rem", "ABC").click("getsigno").keys("A{F3}");
     EXPECT_EQ(clerk.text("rem").replace('\n', '\r'), "ABC\r一\r\r三\r\r\r\r\r");
     saveNew();

@@ -202,7 +202,7 @@ TEST_F(PackingOrders, TheWholeDiscountPricesOnlyTheLinesWithoutAPrice) {
     clerk.open("salc1").keys("{Alt+A}").fill("ctmno", "C1");
     clerk.keys("{F6}G1{Enter}1{Enter}{Enter}{Enter}{Enter}{Enter}G1{Enter}1{Enter}{Enter}{Enter}{Enter}120{Enter}");
     clerk.fill("discrate", "85");
-    EXPECT_THAT(clerk.column("saleprice"), ElementsAre("85.00", "120.00", "0.00"));
+    EXPECT_THAT(clerk.column("saleprice"), ElementsAre("85.00", "120.00", ""));
     EXPECT_EQ(clerk.text("amount"), "2,460.00");
 }
 

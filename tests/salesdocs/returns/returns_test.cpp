@@ -79,6 +79,17 @@ struct SalesReturns : ClerkAt<&trade::registerForms, &salesdocs::registerForms> 
     Row saved() { return *store.first(from(outback::table)); }
 };
 
+// A line typed on a return that names its slip in the header, its price left blank, is priced as the slip sold it,
+// as the lines that 代銷貨 brings are.
+TEST_F(SalesReturns, ALineTypedWithoutAPriceTakesThePriceOfTheSlipThatTheReturnNames) {
+    transacted(store, [&] { store.update(opitem::table, {{opitem::saleprice, 90}}, opitem::goodno == "G1"); });
+    clerk.open("outpback").keys("{Alt+A}").fill("otradeno", "S1").fill("ctmno", "C1").fill("stno", "W1");
+    clerk.keys("{F6}G1{Enter}2{Enter}");
+    clerk.expect("存檔完成,是否繼續", Answer::no).keys("{F3}");
+    EXPECT_EQ(store.value(obitem::saleprice, from(obitem::table)), 90);
+    EXPECT_EQ(saved()[outback::amount], 180);
+}
+
 TEST_F(SalesReturns, ACopiedSlipLessOneReturnedPutsGoodsBackAtEveryLevelAndAnEditAndADeleteUndoIt) {
     clerk.open("outpback").keys("{Alt+A}").fill("otradeno", "S1").click("copyslip");
     EXPECT_EQ(clerk.text("ctmno"), "C1");

@@ -135,6 +135,7 @@ bool importSet(Session& session, const ExchangeSet& set, const QString& typed, c
             choices.repricing->reprice(session, kept);
         refuseUnfitSet(session, set.files, kept, how.complete);
     };
+    how.written = [&](const dbf::SetRows& written) { takeWrittenSet(session, set.files, written); };
     dbf::importSet(session.store, set.files, std::move(rows), how);
     return true;
 }

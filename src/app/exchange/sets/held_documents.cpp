@@ -167,6 +167,15 @@ std::vector<Arrival> arrivalsOf(Store& store, const trade::DocumentKind& kind, c
     return arrivals;
 }
 
+namespace {
+
+/// A refusal of the import, naming the document that it brought.
+Refusal unfitArrival(const trade::DocumentKind& kind, const QString& number, const Refusal& refusal) {
+    return Refusal(kind.documentName + " " + number + " 無法匯入:" + refusal.message(), refusal.kind, refusal.caption);
+}
+
+} // namespace
+
 void refuseUnfit(Session& session, const trade::DocumentKind& kind, const std::vector<Arrival>& arrivals) {
     for (const Arrival& arrival : arrivals) {
         try {
@@ -178,11 +187,29 @@ void refuseUnfit(Session& session, const trade::DocumentKind& kind, const std::v
                     throw Refusal(*arrival.heldBy + "," + why, BoxKind::stop);
             refuseInvoiceTwice(kind, arrivals, arrival);
         } catch (const Refusal& refusal) {
-            throw Refusal(kind.documentName + " " + arrival.document.header[kind.number] +
-                              " 無法匯入:" + refusal.message(),
-                          refusal.kind, refusal.caption);
+            throw unfitArrival(kind, arrival.document.header[kind.number], refusal);
         }
     }
+}
+
+void takeWrittenSet(Session& session, const dbf::TableSet& set, const dbf::SetRows& rows) {
+    const trade::DocumentKind* kind = documentKind(*set.files.front().table);
+    if (!kind || !kind->afterWriting)
+        return;
+    std::vector<QString> numbers;
+    for (const WorkTable& file : rows.files)
+        for (const Row& row : file)
+            if (const QString number = row.at(file.shape()->find(rows.key)).toText();
+                !number.isEmpty() && std::ranges::find(numbers, number) == numbers.end())
+                numbers.push_back(number);
+    for (const QString& number : numbers)
+        if (const auto written = trade::load(session.store, *kind, number)) {
+            try {
+                trade::takeWritten(session, *kind, *written);
+            } catch (const Refusal& refusal) {
+                throw unfitArrival(*kind, number, refusal);
+            }
+        }
 }
 
 void refuseUnfitSet(Session& session, const dbf::TableSet& set, const dbf::SetRows& rows,

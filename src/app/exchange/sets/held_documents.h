@@ -45,4 +45,8 @@ void refuseUnfit(Session& session, const trade::DocumentKind& kind, const std::v
 void refuseUnfitSet(Session& session, const dbf::TableSet& set, const dbf::SetRows& rows,
                     const std::function<Row(const TableDef&, const Row&)>& complete);
 
+/// Inside the import's transaction, once the set's rows are written: what other records take of each document that
+/// they wrote, as a save would (`trade::takeWritten`), refused as `refuseUnfit` refuses, naming the document.
+void takeWrittenSet(Session& session, const dbf::TableSet& set, const dbf::SetRows& rows);
+
 } // namespace qnvex::app::exchange

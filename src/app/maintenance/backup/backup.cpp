@@ -162,6 +162,19 @@ bool prepareRoot(Session& session, const QDir& root, const QString& name) {
     return true;
 }
 
+/// The start of the name of a folder in `bak` that a backup is being made in, which has no '_' that would make it look
+/// like a backup to `knownBackups`.
+const QString makingPrefix = QStringLiteral("making-");
+
+/// A new name in `bak`, after this moment.
+QString keepingName(const Session& session) {
+    const QString stamp = session.folder.filePath("bak/" + QDateTime::currentDateTime().toString("yyyyMMdd_HHmmss"));
+    QString path = stamp;
+    for (int twin = 2; QFileInfo::exists(path); ++twin)
+        path = stamp + "_" + QString::number(twin);
+    return path;
+}
+
 /// Beside the data, where the copies of the subfolders neither bring one nor take one away.
 QString notePath(const QDir& folder) {
     return folder.filePath("qnvex.restoring");
@@ -213,23 +226,28 @@ SoleUse::SoleUse(Session& session) {
 }
 
 QDir newKeepingFolder(const Session& session) {
-    const QString stamp = session.folder.filePath("bak/" + QDateTime::currentDateTime().toString("yyyyMMdd_HHmmss"));
-    QString path = stamp;
-    for (int twin = 2; QFileInfo::exists(path); ++twin)
-        path = stamp + "_" + QString::number(twin);
-    return made(path);
+    return made(keepingName(session));
 }
 
 QDir keepPresentData(Session& session) {
-    QDir kept = newKeepingFolder(session);
-    auto removal = qScopeGuard([&] { kept.removeRecursively(); });
-    for (const QString& name : subfolders)
-        copySubfolder(session.folder, kept, name);
-    copySettings(session.folder, kept);
-    sqlite::backUp(session.local().store, storePath(kept));
-    backUpServer(session, storePath(kept));
+    // Made under a name that no reader of `bak` takes for a backup, and given its own only once it is whole.
+    const QString name = keepingName(session);
+    QDir making = made(session.folder.filePath("bak/" + makingPrefix + QFileInfo(name).fileName().replace(u'_', u'-')));
+    auto removal = qScopeGuard([&] { making.removeRecursively(); });
+    for (const QString& subfolder : subfolders)
+        copySubfolder(session.folder, making, subfolder);
+    copySettings(session.folder, making);
+    sqlite::backUp(session.local().store, storePath(making));
+    backUpServer(session, storePath(making));
+    files::moveDurably(making.absolutePath(), name);
     removal.dismiss();
-    return kept;
+    return name;
+}
+
+void clearCutKeeping(const QDir& folder) {
+    const QDir kept(folder.filePath("bak"));
+    for (const QString& name : kept.entryList({makingPrefix + "*"}, QDir::Dirs | QDir::NoDotAndDotDot))
+        QDir(kept.filePath(name)).removeRecursively();
 }
 
 QString backupRoot(const Session& session) {
@@ -308,6 +326,7 @@ std::optional<UnfinishedRestore> unfinishedRestore(const QDir& folder) {
 }
 
 bool finishUnfinishedRestore(Session& session) {
+    clearCutKeeping(session.folder);
     const auto unfinished = unfinishedRestore(session.folder);
     if (!unfinished)
         return true;

@@ -21,8 +21,11 @@ private:
 
 /// A new folder in `bak`, named after this moment.
 QDir newKeepingFolder(const Session& session);
-/// Backs up into such a folder. Whatever replaces data does this first.
+/// Backs up into such a folder. Whatever replaces data does this first. The folder is made under another name and
+/// takes its own only once it is whole, so that a backup cut short is never taken for one.
 QDir keepPresentData(Session& session);
+/// Removes what a backup cut short left in `bak`. Only while nobody can be making one, as at the start.
+void clearCutKeeping(const QDir& folder);
 
 /// The folder that holds the weekday folders, by the settings.
 QString backupRoot(const Session& session);
@@ -49,8 +52,8 @@ struct UnfinishedRestore {
     QString kept;
 };
 std::optional<UnfinishedRestore> unfinishedRestore(const QDir& folder);
-/// At the start: where a restore was cut short, asks whether to finish it or to go back to the kept data, and does
-/// so. False when the program is to end.
+/// At the start: clears what a backup cut short left (`clearCutKeeping`); where a restore was cut short, asks whether
+/// to finish it or to go back to the kept data, and does so. False when the program is to end.
 bool finishUnfinishedRestore(Session& session);
 
 /// A folder as messages name it.
