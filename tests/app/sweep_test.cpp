@@ -198,10 +198,12 @@ protected:
     void forEveryForm(const std::function<void()>& check, const QStringList& leftOut = {}) {
         const QRegularExpression wanted(qEnvironmentVariable("QNVEX_SWEEP"));
         // The till says at its start that the firm has named no discount goods, the till and the touch screens that
-        // it has given them no warehouse, and the ordering screens that it has made no menu.
+        // it has given them no warehouse, and the ordering screens that it has made no menu; the requirement, edited,
+        // that the orders in its header are covered already.
         firm.prompter.answerWhenever("折扣代號,未在貨品基本資料建立,請檢查", Answer::ok);
         firm.prompter.answerWhenever("前台庫別未設定,銷貨無法存檔,請檢查", Answer::ok);
         firm.prompter.answerWhenever("尚未建立菜單資料", Answer::ok);
+        firm.prompter.answerWhenever("此訂單已轉採購單", Answer::ok);
         for (const QString& name : clerk.forms().names().filter(wanted)) {
             if (leftOut.contains(name))
                 continue;

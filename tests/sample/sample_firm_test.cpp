@@ -201,10 +201,7 @@ TEST(SampleFirm, HasEveryKindOfDocumentAndBooksThatAgree) {
         [&](const trade::DocumentKind& kind) {
             return store.any(from(*kind.table)) && (!kind.lines.table || store.any(from(*kind.lines.table)));
         },
-        {// Not made yet: the sample's customers bring nothing back to exchange, and its workshop's needs are met by the
-         // material issues alone. Each is to be made here, and leaves this list when it is.
-         {"change", "the sample makes no exchanges yet"},
-         {"require", "the sample makes no requirements yet"}});
+        {});
     EXPECT_FALSE(store.any(from(bgoods::table).where(bgoods::quantity < 0)));
     store.forEach(from(ctm::table), [](const Row& customer) { EXPECT_TRUE(isBusinessNumber(customer[ctm::idno])); });
     // Every slip before today has its invoice, and no two slips share one.

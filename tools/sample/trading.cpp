@@ -4,6 +4,7 @@
 #include "sample/invoicing.h"
 #include "sample/issues.h"
 #include "sample/lending.h"
+#include "sample/requirements.h"
 #include "sample/transfers.h"
 
 #include "accounts/cheques/registers.h"
@@ -558,6 +559,8 @@ Closings doBusiness(Session& session, const Size& size, const Masters& masters, 
     trader.planRequisitions();
     trader.countStock(session.today(), 0, false);
     lendAndTakeBack(session, masters);
+    exchangeGoods(session, masters);
+    planRequirement(session);
     return closings;
 }
 

@@ -7,16 +7,6 @@
 #include "masterdata/shared/by_project.h"
 #include "masterdata/shared/choosers.h"
 #include "schema/tables/cashin.h"
-#include "schema/tables/hcashin.h"
-#include "schema/tables/hcashotra.h"
-#include "schema/tables/hcashotrb.h"
-#include "schema/tables/hcashout.h"
-#include "schema/tables/hcashtra.h"
-#include "schema/tables/hcashtrb.h"
-#include "schema/tables/hinp.h"
-#include "schema/tables/hinpback.h"
-#include "schema/tables/houtback.h"
-#include "schema/tables/houtp.h"
 #include "schema/tables/sup.h"
 
 namespace qnvex::accounts {
@@ -60,11 +50,6 @@ QString CollectionBook::listVariable() const {
 const CollectionBook& receipts() {
     static const CollectionBook book{
         .ledger = trade::receivables(),
-        .oldWriteOffs = hcashin::table,
-        .oldSlipLines = hcashtra::table,
-        .oldReturnLines = hcashtrb::table,
-        .oldSlips = houtp::table,
-        .oldReturns = houtback::table,
         .partnerNameCaption = "客戶名稱",
         .partner = refer::customer,
         .partnerRange = "客戶代號 從",
@@ -77,11 +62,6 @@ const CollectionBook& receipts() {
 const CollectionBook& payments() {
     static const CollectionBook book{
         .ledger = trade::payables(),
-        .oldWriteOffs = hcashout::table,
-        .oldSlipLines = hcashotra::table,
-        .oldReturnLines = hcashotrb::table,
-        .oldSlips = hinp::table,
-        .oldReturns = hinpback::table,
         .partnerNameCaption = "廠商名稱",
         .partner = {sup::supno, "seeksup"},
         .partnerRange = "廠商代號 從",

@@ -13,16 +13,11 @@ class FormRegistry;
 
 namespace qnvex::accounts {
 
-/// A side's write-offs as these reports read them: the ledger's tables, the same tables carried forward to history,
-/// and how the partner is chosen and named. Every query reads a table under its receivable twin's name, so that the
-/// receivable columns serve both sides.
+/// A side's write-offs as these reports read them: the ledger's tables, live and carried forward to history
+/// (`filedIn`), and how the partner is chosen and named. Every query reads a table under its receivable twin's name, so
+/// that the receivable columns serve both sides.
 struct CollectionBook {
     const trade::Ledger& ledger;
-    const TableDef& oldWriteOffs;
-    const TableDef& oldSlipLines;
-    const TableDef& oldReturnLines;
-    const TableDef& oldSlips;
-    const TableDef& oldReturns;
     QString partnerNameCaption;
     Reference partner;
     QString partnerRange; // the caption of the partner range

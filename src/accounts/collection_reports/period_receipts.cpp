@@ -19,8 +19,7 @@ Report partnerWriteOffsOf(const CollectionBook& book, Session& session, const Cr
     const WriteOffChoice choice{.book = book,
                                 .criteria = criteria,
                                 .wanted = criteria.between(cashin::datadate) && criteria.equals(partner) &&
-                                          criteria.oneOrRange(cashin::caseno),
-                                .withHistory = criteria.history()};
+                                          criteria.oneOrRange(cashin::caseno)};
     std::vector<ColumnDef> needs = {cashin::datadate};
     if (masterdata::isByProject(criteria, cashin::caseno))
         needs.push_back(cashin::caseno);

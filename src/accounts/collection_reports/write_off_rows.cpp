@@ -36,7 +36,7 @@ WriteOffChoice chooseWriteOffs(const CollectionBook& book, const Criteria& crite
                        criteria.oneOrRange(cashin::caseno);
     if (byDepartment)
         wanted &= criteria.range(cashin::deptno);
-    return {.book = book, .criteria = criteria, .wanted = wanted, .withHistory = criteria.history()};
+    return {.book = book, .criteria = criteria, .wanted = wanted};
 }
 
 WorkTable WriteOffChoice::fetch(Session& session, const std::vector<SortKey>& order,
@@ -51,9 +51,10 @@ WorkTable WriteOffChoice::fetch(Session& session, const std::vector<SortKey>& or
         }
         return session.store.fetch(criteria.narrowed(query.alsoSelect(names).where(wanted).orderBy(order), needs));
     };
-    WorkTable rows = of(ledger.writeOffs);
-    if (withHistory)
-        rows.append(of(book.oldWriteOffs));
+    const std::vector<const TableDef*> tables = criteria.tables(ledger.writeOffs);
+    WorkTable rows = of(*tables.front());
+    for (size_t at = 1; at < tables.size(); ++at)
+        rows.append(of(*tables[at]));
     return rows;
 }
 
@@ -61,7 +62,11 @@ Condition WriteOffChoice::numbers(const Column<QString>& cashino) const {
     const auto of = [&](const TableDef& table) {
         return oneOf(cashino, from(table, cashin::table.name).select({cashin::cashino}).where(wanted));
     };
-    return withHistory ? of(book.ledger.writeOffs) || of(book.oldWriteOffs) : of(book.ledger.writeOffs);
+    const std::vector<const TableDef*> tables = criteria.tables(book.ledger.writeOffs);
+    Condition any = of(*tables.front());
+    for (size_t at = 1; at < tables.size(); ++at)
+        any = any || of(*tables[at]);
+    return any;
 }
 
 WorkTable writeOffLines(Session& session, const WriteOffChoice& choice, bool cheques) {
@@ -88,11 +93,9 @@ WorkTable writeOffLines(Session& session, const WriteOffChoice& choice, bool che
     };
     // A write-off carried forward took its lines, and the slips and returns that they name, along into history.
     LinesByWriteOff slips, returns, paid;
-    gather(session, slips, slipLines(ledger.slipLines, ledger.slips));
-    gather(session, returns, returnLines(ledger.returnLines, ledger.returns));
-    if (choice.withHistory) {
-        gather(session, slips, slipLines(book.oldSlipLines, book.oldSlips));
-        gather(session, returns, returnLines(book.oldReturnLines, book.oldReturns));
+    for (const Filed filed : choice.criteria.filings()) {
+        gather(session, slips, slipLines(filedIn(ledger.slipLines, filed), filedIn(ledger.slips, filed)));
+        gather(session, returns, returnLines(filedIn(ledger.returnLines, filed), filedIn(ledger.returns, filed)));
     }
     // The cheques of a write-off stay where they are when it is carried forward.
     if (cheques)

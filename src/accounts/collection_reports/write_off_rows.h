@@ -14,7 +14,6 @@ struct WriteOffChoice {
     const CollectionBook& book;
     const Criteria& criteria;
     Condition wanted;
-    bool withHistory;
 
     /// Each write-off with the partner's name, and the department's where asked, in the order given; the history
     /// rows follow the live ones in the same order. Of its columns, those that the layout reads and `needs`.

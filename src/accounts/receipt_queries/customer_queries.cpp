@@ -1,17 +1,17 @@
 // The rows of the customers' side: their write-offs and their advances.
 
 #include "accounts/receipt_queries/receipt_queries.h"
+#include "core/output/criteria.h"
 #include "framework/controls/criteria_fields.h"
 #include "masterdata/references.h"
 #include "schema/tables/case.h"
 #include "schema/tables/cashin.h"
+#include "schema/tables/cashtra.h"
+#include "schema/tables/cashtrb.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/dept.h"
-#include "schema/tables/hcashin.h"
-#include "schema/tables/hcashtra.h"
-#include "schema/tables/hcashtrb.h"
-#include "schema/tables/houtback.h"
-#include "schema/tables/houtp.h"
+#include "schema/tables/outback.h"
+#include "schema/tables/outp.h"
 #include "schema/tables/preout.h"
 #include "schema/tables/salc.h"
 #include "schema/tables/sales.h"
@@ -56,7 +56,11 @@ const ReceiptQueries& customerWriteOffs() {
                     lookedUp(dept::deptname, "部門名稱", deptno).width(12), field(monthsec, "帳款月份"),
                     field(curtype, "幣別"), money(totpay, "沖帳總計"), money(cashpay, "現金"), money(checkpay, "支票"),
                     money(ttpay, "匯款"), money(dispay, "折讓"), money(prepay, "預收"), money(backpay, "退貨")},
-        .carried = CarriedForward{hcashin::table, hcashtra::table, hcashtrb::table, houtp::table, houtback::table},
+        .carried =
+            CarriedForward{filedIn(cashin::table, Filed::carriedForward),
+                           filedIn(cashtra::table, Filed::carriedForward),
+                           filedIn(cashtrb::table, Filed::carriedForward), filedIn(outp::table, Filed::carriedForward),
+                           filedIn(outback::table, Filed::carriedForward)},
         .historyCaption = "應收結轉資料查詢系統",
     };
     return kind;

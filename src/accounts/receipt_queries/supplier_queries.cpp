@@ -1,15 +1,15 @@
 // The rows of the suppliers' side: the payments that write off what the firm owes.
 
 #include "accounts/receipt_queries/receipt_queries.h"
+#include "core/output/criteria.h"
 #include "masterdata/references.h"
 #include "schema/tables/case.h"
+#include "schema/tables/cashotra.h"
+#include "schema/tables/cashotrb.h"
 #include "schema/tables/cashout.h"
 #include "schema/tables/dept.h"
-#include "schema/tables/hcashotra.h"
-#include "schema/tables/hcashotrb.h"
-#include "schema/tables/hcashout.h"
-#include "schema/tables/hinp.h"
-#include "schema/tables/hinpback.h"
+#include "schema/tables/inp.h"
+#include "schema/tables/inpback.h"
 #include "schema/views.h"
 #include "trade/amounts/totals.h"
 
@@ -48,7 +48,11 @@ const ReceiptQueries& supplierWriteOffs() {
                     lookedUp(dept::deptname, "部門名稱", deptno).width(12), field(monthsec, "帳款月份"),
                     field(curtype, "幣別"), money(totpay, "沖帳總計"), money(cashpay, "付現"), money(checkpay, "期票"),
                     money(ttpay, "匯款"), money(dispay, "折讓"), money(prepay, "預付"), money(backpay, "退貨")},
-        .carried = CarriedForward{hcashout::table, hcashotra::table, hcashotrb::table, hinp::table, hinpback::table},
+        .carried =
+            CarriedForward{filedIn(cashout::table, Filed::carriedForward),
+                           filedIn(cashotra::table, Filed::carriedForward),
+                           filedIn(cashotrb::table, Filed::carriedForward), filedIn(inp::table, Filed::carriedForward),
+                           filedIn(inpback::table, Filed::carriedForward)},
         .historyCaption = "應付結轉資料查詢系統",
         .historyCash = "付現",
         .historyAdvance = "預付",

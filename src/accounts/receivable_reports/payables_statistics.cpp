@@ -7,8 +7,6 @@
 #include "core/output/gathering.h"
 #include "framework/forms.h"
 #include "masterdata/references.h"
-#include "schema/tables/hinp.h"
-#include "schema/tables/hinpback.h"
 #include "schema/tables/inp.h"
 #include "schema/tables/inpback.h"
 #include "schema/tables/sup.h"
@@ -27,18 +25,18 @@ Report payablesStatistics(Session& session, const Criteria& criteria) {
     const HomeAmounts home(session, ledger);
     // Carried forward with history ticked, as the live ones, under the live table's name; the openings that the
     // carry-forward writes among the receiving slips are never counted.
-    const auto documents = [&](const TableDef& table, const TableDef& carried, const Condition& counted) {
+    const auto documents = [&](const TableDef& table, const Condition& counted) {
         const auto own = [&](const auto& column) { return in(table.name, column); };
-        const auto of = [&](const TableDef& source) {
-            return from(source, table.name)
+        const auto of = [&](Filed filed) {
+            return from(filedIn(table, filed), table.name)
                 .where(criteria.between(inp::monthsec, own(inp::monthsec)) &&
                        criteria.range(inp::supno, own(inp::supno)) && counted);
         };
-        return gatherRows(session.store, criteria.history(), of(table), of(carried), {});
+        return gatherRows(session.store, criteria, of, {});
     };
     Transaction reading(session.store, Transaction::Mode::read);
-    const WorkTable slips = documents(inp::table, hinp::table, openingsLeftOut(inp::hmark));
-    const WorkTable returns = documents(inpback::table, hinpback::table, {});
+    const WorkTable slips = documents(inp::table, openingsLeftOut(inp::hmark));
+    const WorkTable returns = documents(inpback::table, {});
     std::map<QString, QString> names;
     session.store.forEach(
         from(sup::table).select({sup::supno, sup::supname}).where(criteria.range(inp::supno, Term(sup::supno))),

@@ -11,8 +11,6 @@
 #include "masterdata/partners/boxes.h"
 #include "masterdata/references.h"
 #include "schema/tables/ctm.h"
-#include "schema/tables/houtback.h"
-#include "schema/tables/houtp.h"
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
 
@@ -50,23 +48,22 @@ Report yearlyReceivables(Session& session, const Criteria& criteria) {
     // Carried forward with history ticked, as the live ones, under the live table's name; the openings that the
     // carry-forward writes among the slips are never counted.
     // Only what the figures read of them.
-    const auto documents = [&](const TableDef& table, const TableDef& carried, const ColumnDef& date,
-                               const ColumnDef& group, const Condition& counted, const std::vector<Selected>& taken) {
-        const auto of = [&](const TableDef& source) {
-            return from(source, table.name)
+    const auto documents = [&](const TableDef& table, const ColumnDef& date, const ColumnDef& group,
+                               const Condition& counted, const std::vector<Selected>& taken) {
+        const auto of = [&](Filed filed) {
+            return from(filedIn(table, filed), table.name)
                 .select(taken)
                 .where(Term(date) >= first && Term(date) <= last &&
                        criteria.range(ctm::ctmno, Term(in(table.name, outp::ctmno))) &&
                        session.user.groups.admitting(group) && counted);
         };
-        return gatherRows(session.store, criteria.history(), of(table), of(carried), {});
+        return gatherRows(session.store, criteria, of, {});
     };
-    const WorkTable slips =
-        documents(outp::table, houtp::table, outp::tradedate, outp::dtgno, openingsLeftOut(outp::hmark),
-                  {outp::ctmno, outp::tradedate, outp::tamount, outp::otamount, outp::moneypay, outp::discount,
-                   outp::exrate, outp::tax, outp::otax, outp::taxmark});
+    const WorkTable slips = documents(outp::table, outp::tradedate, outp::dtgno, openingsLeftOut(outp::hmark),
+                                      {outp::ctmno, outp::tradedate, outp::tamount, outp::otamount, outp::moneypay,
+                                       outp::discount, outp::exrate, outp::tax, outp::otax, outp::taxmark});
     const WorkTable returns = documents(
-        outback::table, houtback::table, outback::tradedate, outback::dtgno, {},
+        outback::table, outback::tradedate, outback::dtgno, {},
         {outback::ctmno, outback::tradedate, outback::tamount, outback::otamount, outback::exrate, outback::paymark});
     reading.commit();
 

@@ -1,11 +1,21 @@
 #include "core/output/criteria.h"
 
 #include "platform/values/text.h"
+#include "schema/catalogue.h"
 #include "schema/tables/tkind.h"
 
 #include <algorithm>
 
 namespace qnvex {
+
+const TableDef& filedIn(const TableDef& live, Filed filed) {
+    if (filed == Filed::live)
+        return live;
+    const TableDef* twin = historyTwin(live);
+    if (!twin)
+        throw std::logic_error("the table " + std::string(live.name.view()) + " has no twin carried forward");
+    return *twin;
+}
 
 ColumnDef rangeEnd(const ColumnDef& column) {
     ColumnDef end = column;

@@ -15,6 +15,14 @@ inline constexpr auto withHistory = logicalColumn("history");
 /// Which lines of orders a report takes: 1 those delivered in full, 2 those still open, 3 every one.
 inline constexpr auto deliveryState = integerColumn("ptype");
 
+/// Where documents are on file: live, or carried forward to their twins in history.
+enum class Filed { live, carriedForward };
+/// The table that holds `live`'s documents filed so: `live` itself, or its twin carried forward, which keeps the same
+/// columns under another name and is read under the live table's (`from(filedIn(outp::table, filed),
+/// outp::table.name)`). The twin is the catalogue's (`historyTwin`); a table without one has no documents carried
+/// forward.
+const TableDef& filedIn(const TableDef& live, Filed filed);
+
 /// What was entered in a report form or a query dialog. Entries go by the name of the column that they were declared
 /// from, and give conditions on that column, or on another where `on` is given. A blank entry restricts nothing.
 class Criteria {
@@ -34,13 +42,29 @@ public:
     }
     bool isFilled(const ColumnDef& column) const { return !entries_.value(column.name).isBlank(); }
     QStringList codes(const ColumnDef& column) const;
-    /// Whether 參考歷史 is ticked, for the few readings that cannot name their tables. A form that shows the box asks
-    /// this or tables(): one that asks neither reads the live tables alone, and the forms' sweep finds it.
+    /// Whether 參考歷史 is ticked. A form that shows the box asks this or reads through filings(), tables() or the
+    /// history reader: one that does neither reads the live tables alone, and the forms' sweep finds it.
     bool history() const {
         *historyAsked_ = true;
         return entries_.has(withHistory.name) && entries_[withHistory];
     }
+    /// The same, for what the box switches besides the tables that a reading takes: a page that says whether it counts
+    /// the documents carried forward (`lHistory`), the costing that follows it, and the movements' filter, whose reader
+    /// takes the twins of its sources and leaves out the openings that stand for them. A reading of documents takes
+    /// its tables from filings() or tables(), or reads through the history reader (`gathering.h`).
+    bool historyTicked() const { return history(); }
+    /// Where the documents to read are filed: live, and carried forward as well where 參考歷史 is ticked.
+    std::vector<Filed> filings() const {
+        return history() ? std::vector{Filed::live, Filed::carriedForward} : std::vector{Filed::live};
+    }
     /// The tables to read: `live`, and its twin carried forward as well where 參考歷史 is ticked.
+    std::vector<const TableDef*> tables(const TableDef& live) const {
+        std::vector<const TableDef*> tables;
+        for (const Filed filed : filings())
+            tables.push_back(&filedIn(live, filed));
+        return tables;
+    }
+    /// The same of a pair that a caller keeps together, as a side of the sales lines keeps its live and carried lines.
     std::vector<const TableDef*> tables(const TableDef& live, const TableDef& carriedForward) const {
         return history() ? std::vector{&live, &carriedForward} : std::vector{&live};
     }

@@ -5,6 +5,8 @@
 #include "core/output/criteria.h"
 #include "platform/store/row_stream.h"
 
+#include <algorithm>
+
 namespace qnvex {
 
 /// Leaves out the opening documents that the carry-forward writes among the sales and receiving slips and their lines
@@ -35,6 +37,22 @@ WorkTable gatherRows(Store& store, const Criteria& criteria, const Query& live, 
                      const std::vector<ColumnDef>& order, const std::vector<ColumnDef>& needs = {},
                      CarriedForward placed = CarriedForward::among,
                      const std::pair<RowStream::Complete, RowStream::Complete>& complete = {});
+
+/// What `query` gives of the documents filed as `filings` say, live and perhaps carried forward, both read at one
+/// moment in `order`, every column of each. `query` names its tables by filedIn(), under the live tables' names.
+inline WorkTable gatherRows(Store& store, const std::vector<Filed>& filings, const std::function<Query(Filed)>& query,
+                            const std::vector<ColumnDef>& order, CarriedForward placed = CarriedForward::among,
+                            const std::pair<RowStream::Complete, RowStream::Complete>& complete = {}) {
+    const bool history = std::ranges::find(filings, Filed::carriedForward) != filings.end();
+    return gatherRows(store, history, query(Filed::live), query(history ? Filed::carriedForward : Filed::live), order,
+                      placed, complete);
+}
+/// The same of the documents live and, with 參考歷史 ticked, carried forward.
+inline WorkTable gatherRows(Store& store, const Criteria& criteria, const std::function<Query(Filed)>& query,
+                            const std::vector<ColumnDef>& order, CarriedForward placed = CarriedForward::among,
+                            const std::pair<RowStream::Complete, RowStream::Complete>& complete = {}) {
+    return gatherRows(store, criteria.filings(), query, order, placed, complete);
+}
 
 /// What `query` gives of the table and, under the table's name, of its twin carried forward, read at one moment in
 /// `order`: the lines of a document that another names, whichever of the two holds it.

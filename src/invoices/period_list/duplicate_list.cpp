@@ -6,8 +6,6 @@
 #include "invoices/period_list/period_list.h"
 #include "masterdata/partners/boxes.h"
 #include "schema/tables/ctm.h"
-#include "schema/tables/hopitem.h"
-#include "schema/tables/houtp.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/outp.h"
 #include "trade/amounts/totals.h"
@@ -26,10 +24,10 @@ Report duplicateInvoices(Session& session, const Criteria& criteria) {
     if (criteria[leavesOutVoided])
         wanted &= outp::outmark != 1;
     // Each slip with its lines, live or carried forward; a slip without lines is one row.
-    const auto slipsOf = [&](const TableDef& slips, const TableDef& lines) {
-        return from(slips, "outp")
+    const auto slipsOf = [&](Filed filed) {
+        return from(filedIn(outp::table, filed), "outp")
             .leftJoin(ctm::table, ctm::ctmno == outp::ctmno)
-            .leftJoin(lines, opitem::tradeno == outp::tradeno, "opitem")
+            .leftJoin(filedIn(opitem::table, filed), opitem::tradeno == outp::tradeno, "opitem")
             .select({outp::tradeno,
                      outp::recpno,
                      outp::tradedate,
@@ -51,8 +49,7 @@ Report duplicateInvoices(Session& session, const Criteria& criteria) {
                      opitem::gamount})
             .where(wanted && openingsLeftOut(outp::hmark));
     };
-    WorkTable rows = gatherRows(session.store, criteria.history(), slipsOf(outp::table, opitem::table),
-                                slipsOf(houtp::table, hopitem::table), {outp::recpno, outp::tradeno, opitem::line_no})
+    WorkTable rows = gatherRows(session.store, criteria, slipsOf, {outp::recpno, outp::tradeno, opitem::line_no})
                          .widened({untaxed, firstOfInvoice});
     const int decimals = session.decimals().amount;
     for (int at = 0; at < rows.size(); ++at) {
@@ -72,7 +69,7 @@ Report duplicateInvoices(Session& session, const Criteria& criteria) {
                           {"cEctmno", criteria.end(outp::ctmno)},
                           {"cBrecpno", criteria[outp::recpno]},
                           {"cErecpno", criteria.end(outp::recpno)},
-                          {"lHistory", criteria.history()},
+                          {"lHistory", criteria.historyTicked()},
                           {"lNovoid", bool(criteria[leavesOutVoided])}}};
 }
 

@@ -6,10 +6,9 @@
 #include "framework/forms.h"
 #include "invoices/period_list/period_list.h"
 #include "masterdata/partners/boxes.h"
+#include "schema/catalogue.h"
 #include "schema/tables/company.h"
 #include "schema/tables/ctm.h"
-#include "schema/tables/houtback.h"
-#include "schema/tables/houtp.h"
 #include "schema/tables/obrecp.h"
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
@@ -36,8 +35,8 @@ WorkTable issuedInvoices(Session& session, const Criteria& criteria) {
                        session.user.groups.admitting(outp::dtgno);
     if (criteria[leavesOutVoided])
         wanted &= outp::outmark != 1;
-    const auto slipsOf = [&](const TableDef& table) {
-        return from(table, "outp")
+    const auto slipsOf = [&](Filed filed) {
+        return from(filedIn(outp::table, filed), "outp")
             .leftJoin(ctm::table, ctm::ctmno == outp::ctmno)
             .select({outp::recpno,
                      outp::tradedate,
@@ -56,9 +55,7 @@ WorkTable issuedInvoices(Session& session, const Criteria& criteria) {
                      outp::outmark})
             .where(wanted && openingsLeftOut(outp::hmark));
     };
-    WorkTable slips =
-        gatherRows(session.store, criteria.history(), slipsOf(outp::table), slipsOf(houtp::table), {outp::recpno})
-            .widened({untaxed});
+    WorkTable slips = gatherRows(session.store, criteria, slipsOf, {outp::recpno}).widened({untaxed});
     const int decimals = session.decimals().amount;
     WorkTable rows({rowKind, outrecp::recpno, outrecp::recpdate, document, outrecp::ctmno, ctm::ctmname, outrecp::idno,
                     outrecp::titleno, outrecp::taxmark, outrecp::amount, outrecp::tax, outrecp::tamount,
@@ -100,19 +97,23 @@ WorkTable issuedInvoices(Session& session, const Criteria& criteria) {
 /// register, and the returns and allowances that lower them, which may come after the last invoice.
 Value shownBound(Session& session, bool isEnd) {
     Date bound;
-    for (const auto& [table, date] : {std::pair{&outp::table, outp::tradedate},
-                                      {&houtp::table, houtp::tradedate},
-                                      {&outrecp::table, outrecp::recpdate},
-                                      {&obrecp::table, obrecp::datadate},
-                                      {&outback::table, outback::tradedate},
-                                      {&houtback::table, houtback::tradedate}}) {
+    const auto reach = [&](const TableDef& table, const Column<Date>& date) {
         const auto found =
-            session.store.first(from(*table).select({date}).where(date != Date()).orderBy({{date, isEnd}}));
+            session.store.first(from(table, date.table).select({date}).where(date != Date()).orderBy({{date, isEnd}}));
         if (!found)
-            continue;
+            return;
         const Date day = (*found)[date];
         if (bound.isEmpty() || (isEnd ? bound < day : day < bound))
             bound = day;
+    };
+    for (const auto& [date, carried] : {std::pair<Column<Date>, bool>{outp::tradedate, true},
+                                        {outrecp::recpdate, false},
+                                        {obrecp::datadate, false},
+                                        {outback::tradedate, true}}) {
+        const TableDef& live = tableOf(date);
+        reach(live, date);
+        if (carried)
+            reach(filedIn(live, Filed::carriedForward), date);
     }
     return bound;
 }
@@ -128,7 +129,7 @@ Report issuedList(Session& session, const Criteria& criteria) {
     };
     // Lowered by what the one rule of the period lists counts against invoices, negated.
     for (const Deduction& deduction :
-         trade::invoices::deductionsOf(session.store, first, last, decimals.amount, criteria.history())) {
+         trade::invoices::deductionsOf(session.store, first, last, decimals.amount, criteria.filings())) {
         if (!inRange(outp::ctmno, deduction.customer) ||
             (!deduction.group.isEmpty() && !groups.admits(deduction.group)))
             continue;
@@ -169,7 +170,7 @@ Report issuedList(Session& session, const Criteria& criteria) {
                           {"cEtitleno", criteria.end(outp::titleno)},
                           {"cBctmno", criteria[outp::ctmno]},
                           {"cEctmno", criteria.end(outp::ctmno)},
-                          {"lHistory", criteria.history()},
+                          {"lHistory", criteria.historyTicked()},
                           {"lNovoid", bool(criteria[leavesOutVoided])}}};
 }
 

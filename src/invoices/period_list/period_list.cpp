@@ -9,7 +9,6 @@
 #include "masterdata/references.h"
 #include "masterdata/shared/choosers.h"
 #include "schema/tables/ctm.h"
-#include "schema/tables/houtp.h"
 #include "schema/tables/outp.h"
 #include "trade/amounts/totals.h"
 
@@ -24,17 +23,18 @@ Report invoicedSlips(Session& session, const Criteria& criteria) {
                        outp::recpno != "" && criteria.listed(outp::ctmno) && session.user.groups.admitting(outp::dtgno);
     if (criteria[leavesOutVoided])
         wanted &= outp::outmark != 1;
-    const auto slipsOf = [&](const TableDef& table) {
-        const Query query = from(table, "outp")
+    const auto slipsOf = [&](Filed filed) {
+        const Query query = from(filedIn(outp::table, filed), "outp")
                                 .leftJoin(ctm::table, ctm::ctmno == outp::ctmno)
                                 .alsoSelect({ctm::ctmname, {customerTaxId, ctm::idno}})
                                 .where(wanted && openingsLeftOut(outp::hmark));
         return query;
     };
     // Archived slips follow live ones of the same number.
-    WorkTable slips = gatherRows(session.store, criteria, slipsOf(outp::table), slipsOf(houtp::table), {outp::recpno},
-                                 {outp::taxmark, outp::tax, outp::tamount, outp::taxamount, outp::taxamount0})
-                          .widened({untaxed});
+    WorkTable slips =
+        gatherRows(session.store, criteria, slipsOf(Filed::live), slipsOf(Filed::carriedForward), {outp::recpno},
+                   {outp::taxmark, outp::tax, outp::tamount, outp::taxamount, outp::taxamount0})
+            .widened({untaxed});
     const bool backsOutTax = backsOutTaxOf(session, criteria);
     const Decimals decimals = session.decimals();
     for (Row& slip : slips)
@@ -55,7 +55,7 @@ Report invoicedSlips(Session& session, const Criteria& criteria) {
                           {"cBsalesno", criteria[outp::salesno]},
                           {"cEsalesno", criteria.end(outp::salesno)},
                           {"cCtmlist", criteria.entries().value(codeList(outp::ctmno).name)},
-                          {"lHistory", criteria.history()},
+                          {"lHistory", criteria.historyTicked()},
                           {"lNovoid", bool(criteria[leavesOutVoided])},
                           {"lTaxback", backsOutTax}}};
 }

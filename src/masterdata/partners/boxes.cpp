@@ -1,5 +1,6 @@
 #include "masterdata/partners/boxes.h"
 
+#include "core/output/criteria.h"
 #include "core/session/refusal.h"
 #include "masterdata/partners/records.h"
 #include "masterdata/references.h"
@@ -8,8 +9,6 @@
 #include "schema/catalogue.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/ctmkind.h"
-#include "schema/tables/houtback.h"
-#include "schema/tables/houtp.h"
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/sup.h"
@@ -18,8 +17,20 @@
 namespace qnvex::masterdata {
 namespace {
 
-/// The customers' codes that the sales slips and returns name, live or carried forward.
-const std::array<ColumnDef, 4> namedBySlipsAndReturns{outp::ctmno, outback::ctmno, houtp::ctmno, houtback::ctmno};
+/// The customers' codes that the sales slips and returns name, live or carried forward, each of the table that holds
+/// it.
+const std::vector<ColumnDef>& namedBySlipsAndReturns() {
+    static const std::vector<ColumnDef> named = [] {
+        std::vector<ColumnDef> codes;
+        for (const Filed filed : {Filed::live, Filed::carriedForward})
+            for (ColumnDef code : {outp::ctmno, outback::ctmno}) {
+                code.table = filedIn(tableOf(code), filed).name;
+                codes.push_back(code);
+            }
+        return codes;
+    }();
+    return named;
+}
 
 /// The least or the greatest code of the customers on file and of those that the slips and returns name, as the till's
 /// walk-in customer, whom the file does not keep: in the order in which the store compares codes, so that a range from
@@ -31,7 +42,7 @@ Value everyCustomerNamed(Session& session, bool isEnd) {
         return inBig5 ? Value(one) < Value(other) : one < other;
     };
     std::vector<ColumnDef> codes{ctm::ctmno};
-    codes.insert(codes.end(), namedBySlipsAndReturns.begin(), namedBySlipsAndReturns.end());
+    codes.insert(codes.end(), namedBySlipsAndReturns().begin(), namedBySlipsAndReturns().end());
     for (const ColumnDef& code : codes) {
         const auto row = session.store.first(
             from(tableOf(code)).select({code}).where(Term(code) != QString()).orderBy({{code, isEnd}}));
@@ -46,7 +57,7 @@ Value everyCustomerNamed(Session& session, bool isEnd) {
 Handler namedBySlips(const ColumnDef& box) {
     return [box](Entry& at) {
         const QString code = at.row.value(box.name).toText();
-        return std::ranges::any_of(namedBySlipsAndReturns, [&](const ColumnDef& named) {
+        return std::ranges::any_of(namedBySlipsAndReturns(), [&](const ColumnDef& named) {
             return at.session.store.any(from(tableOf(named)).where(Term(named) == code));
         });
     };

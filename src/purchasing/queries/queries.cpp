@@ -1,9 +1,8 @@
 #include "purchasing/queries/queries.h"
 
+#include "core/output/criteria.h"
 #include "framework/forms.h"
 #include "masterdata/references.h"
-#include "schema/tables/hinp.h"
-#include "schema/tables/hinpback.h"
 #include "schema/tables/inp.h"
 #include "schema/tables/inpback.h"
 #include "schema/tables/sup.h"
@@ -49,7 +48,7 @@ struct Slips {
 Slips receivingSlips() {
     return {"進貨",
             inp::table,
-            hinp::table,
+            filedIn(inp::table, Filed::carriedForward),
             views::inp_sv,
             "inpsfmt",
             "lookinp",
@@ -67,7 +66,7 @@ Slips receivingSlips() {
 Slips purchaseReturns() {
     return {"退貨",
             inpback::table,
-            hinpback::table,
+            filedIn(inpback::table, Filed::carriedForward),
             views::inpback_sv,
             "ibpsfmt",
             "lookibp",

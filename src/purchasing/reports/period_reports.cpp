@@ -53,7 +53,7 @@ Condition chosenLines(const Criteria& criteria) {
 
 /// A period's receiving lines may be many: they are read a part at a time as the pages are laid out.
 Report receivedLines(Session& session, const Criteria& criteria, const Condition& wanted) {
-    return {.variables = {{"lForeign", anyReceivedInOtherCurrency(session.store, wanted, criteria.history())}},
+    return {.variables = {{"lForeign", anyReceivedInOtherCurrency(session.store, wanted, criteria)}},
             .stream = receivedLineStream(session.store, criteria, wanted)};
 }
 
@@ -68,7 +68,7 @@ Report receivingDetails(Session& session, const Criteria& criteria) {
                        criteria.equals(inp::stno) && criteria.ofKind(inp::tkindno);
     if (criteria[byBoxes]) {
         wanted &= criteria.between(inp::tradedate) && criteria.chosen(inp::supno);
-        return {.rows = gatherSlips(session.store, wanted, criteria.history())};
+        return {.rows = gatherSlips(session.store, wanted, criteria)};
     }
     if (criteria.isFilled(goodsRemark))
         wanted &= criteria.contains(goodsRemark, ipitem::rem) || criteria.contains(goodsRemark, ipitem::rem1);
@@ -103,7 +103,7 @@ Report receivingWithTotals(Session& session, const Criteria& criteria) {
     };
     const int decimals = session.settings[setting::amountDecimals];
     Decimal amount, total;
-    for (const Row& slip : gatherSlips(session.store, wanted(inp::tradedate, inp::tradeno), criteria.history())) {
+    for (const Row& slip : gatherSlips(session.store, wanted(inp::tradedate, inp::tradeno), criteria)) {
         amount += (slip[inp::amount] * trade::rateOf(slip)).rounded(decimals);
         total += (slip[inp::tamount] * trade::rateOf(slip)).rounded(decimals);
     }
@@ -144,7 +144,7 @@ ReportKind returnsReport() {
         .layout = "rpdayib",
         .run =
             [](Session& session, const Criteria& criteria) {
-                return heldLines(gatherReturnedLines(session.store, chosenLines(criteria), criteria.history()));
+                return heldLines(gatherReturnedLines(session.store, chosenLines(criteria), criteria));
             },
     };
 }
@@ -155,7 +155,7 @@ auto linesOfOne(const ColumnDef& code, const QString& whenBlank) {
         if (!criteria.isFilled(code))
             throw Refusal(whenBlank, BoxKind::information);
         const Condition wanted = criteria.between(inp::tradedate, ipitem::tradedate) && criteria.equals(code);
-        return heldLines(gatherReceivedLines(session.store, wanted, criteria.history()));
+        return heldLines(gatherReceivedLines(session.store, wanted, criteria));
     };
 }
 
@@ -190,7 +190,7 @@ ReportKind goodsReport() {
 Report purchaseInvoices(Session& session, const Criteria& criteria) {
     const Condition wanted = criteria.between(inp::tradedate) && criteria.chosen(inp::supno) &&
                              criteria.range(inp::tradeno) && criteria.range(inp::recpno) && inp::recpno != "";
-    WorkTable slips = gatherSlips(session.store, wanted, criteria.history());
+    WorkTable slips = gatherSlips(session.store, wanted, criteria);
     slips.sort({inp::recpno});
     return {.rows = std::move(slips)};
 }

@@ -1,11 +1,10 @@
 #include "trade/dialogs/dialogs.h"
+#include "core/output/criteria.h"
 #include "purchasing/slips/slip_form.h"
 #include "schema/tables/goods.h"
-#include "schema/tables/hibitem.h"
-#include "schema/tables/hinp.h"
-#include "schema/tables/hinpback.h"
-#include "schema/tables/hipitem.h"
+#include "schema/tables/ibitem.h"
 #include "schema/tables/inp.h"
+#include "schema/tables/inpback.h"
 #include "schema/tables/ipitem.h"
 #include "schema/tables/pitem.h"
 #include "schema/tables/po.h"
@@ -103,8 +102,14 @@ void registerSlipDialogs(FormRegistry& forms) {
     forms.add("chkinin", [] { return LineImport{"盤點機匯入"}; });
     forms.add("chkinbin", [] { return LineImport{"盤點機匯入"}; });
     forms.add("inpimport", [] { return LineImport{"進貨資料匯入"}; });
-    forms.add("hinput", [] { return historyViewer("歷史進貨資料", hinp::table, hipitem::table); });
-    forms.add("hinpback", [] { return historyViewer("歷史進貨退出資料", hinpback::table, hibitem::table); });
+    forms.add("hinput", [] {
+        return historyViewer("歷史進貨資料", filedIn(inp::table, Filed::carriedForward),
+                             filedIn(ipitem::table, Filed::carriedForward));
+    });
+    forms.add("hinpback", [] {
+        return historyViewer("歷史進貨退出資料", filedIn(inpback::table, Filed::carriedForward),
+                             filedIn(ibitem::table, Filed::carriedForward));
+    });
 }
 
 } // namespace qnvex::purchasing

@@ -5,8 +5,6 @@
 #include "schema/tables/cashin.h"
 #include "schema/tables/cashtra.h"
 #include "schema/tables/cashtrb.h"
-#include "schema/tables/houtback.h"
-#include "schema/tables/houtp.h"
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
 #include "trade/amounts/commission.h"
@@ -37,14 +35,15 @@ std::vector<Selected> slipColumns(Read read = Read::withSharers) {
 
 using Slips = std::map<QString, Row>;
 
-/// The slips that `which` chooses, and with `history` their twins carried forward, which keep the salesperson's
+/// The slips that `which` chooses, filed as `filings` say: those carried forward keep the salesperson's
 /// commission but not the sharers'.
-Slips slipsNamed(Session& session, const Condition& which, Read read = Read::withSharers, bool history = false) {
-    const auto of = [&](const TableDef& table) {
-        return from(table, outp::table.name).select(slipColumns(read)).where(which);
+Slips slipsNamed(Session& session, const Condition& which, Read read = Read::withSharers,
+                 const std::vector<Filed>& filings = {Filed::live}) {
+    const auto of = [&](Filed filed) {
+        return from(filedIn(outp::table, filed), outp::table.name).select(slipColumns(read)).where(which);
     };
     Slips slips;
-    for (Row& slip : gatherRows(session.store, history, of(outp::table), of(houtp::table), {}))
+    for (Row& slip : gatherRows(session.store, filings, of, {}))
         slips.emplace(slip[outp::tradeno], std::move(slip));
     return slips;
 }
@@ -92,27 +91,32 @@ struct Returned {
 };
 
 /// The returns that `which` chooses, each with its amount before tax, and those of the slips that they name that
-/// `slips` chooses; with `history`, their twins carried forward too, read at the same moment.
+/// `slips` chooses, filed as `filings` say, read at one moment.
 std::pair<std::vector<Returned>, Slips> returnsOf(Session& session, const Condition& which, const Condition& slips,
-                                                  int decimals, Read read = Read::withSharers, bool history = false) {
+                                                  int decimals, Read read = Read::withSharers,
+                                                  const std::vector<Filed>& filings = {Filed::live}) {
     const Condition chosen = which && outback::otradeno != "";
-    const auto returnsIn = [&](const TableDef& table) {
-        return from(table, outback::table.name)
+    const auto returnsIn = [&](Filed filed) {
+        return from(filedIn(outback::table, filed), outback::table.name)
             .select({outback::tradeno, outback::tradedate, outback::ctmno, outback::otradeno, outback::amount,
                      outback::taxmark})
             .where(chosen);
     };
     std::vector<Returned> returns;
-    for (const Row& row : gatherRows(session.store, history, returnsIn(outback::table), returnsIn(houtback::table), {}))
+    for (const Row& row : gatherRows(session.store, filings, returnsIn, {}))
         returns.push_back({row[outback::tradedate], row[outback::tradeno], row[outback::ctmno], row[outback::otradeno],
                            trade::commissionBase(row, decimals)});
     if (returns.empty())
         return {};
-    const auto named = [&](const TableDef& table) {
-        return oneOf(outp::tradeno, from(table, outback::table.name).select({outback::otradeno}).where(chosen));
+    const auto named = [&](Filed filed) {
+        return oneOf(
+            outp::tradeno,
+            from(filedIn(outback::table, filed), outback::table.name).select({outback::otradeno}).where(chosen));
     };
-    const Condition naming = history ? named(outback::table) || named(houtback::table) : named(outback::table);
-    return {std::move(returns), slipsNamed(session, naming && slips, read, history)};
+    Condition naming = named(Filed::live);
+    if (std::ranges::find(filings, Filed::carriedForward) != filings.end())
+        naming = naming || named(Filed::carriedForward);
+    return {std::move(returns), slipsNamed(session, naming && slips, read, filings)};
 }
 
 class Earnings {
@@ -255,7 +259,7 @@ WorkTable sharedCommissions(Session& session, const Criteria& criteria) {
 
 WorkTable salespersonCommissions(Session& session, const Criteria& criteria) {
     const int decimals = session.decimals().amount;
-    const bool history = criteria.history();
+    const std::vector<Filed> filings = criteria.filings();
     WorkTable rows(
         {outp::tradedate, outp::tradeno, outp::ctmno, outp::salesno, kind, slipno, basis, rate, base, earned});
     const auto add = [&](const Row& slip, const Date& date, const QString& number, const QString& customer,
@@ -270,12 +274,12 @@ WorkTable salespersonCommissions(Session& session, const Criteria& criteria) {
     Transaction reading(session.store, Transaction::Mode::read);
     const Condition earns = outp::comamt != 0 && criteria.range(outp::salesno) && counted(session);
     for (const auto& [number, slip] :
-         slipsNamed(session, slipsOfPeriod(session, criteria) && earns, Read::commissionOnly, history))
+         slipsNamed(session, slipsOfPeriod(session, criteria) && earns, Read::commissionOnly, filings))
         add(slip, slip[outp::tradedate], number, slip[outp::ctmno], "銷貨", trade::commissionBase(slip, decimals),
             slip[outp::comamt]);
     const auto [returns, slips] = returnsOf(
         session, criteria.between(outp::tradedate, outback::tradedate) && criteria.range(outp::ctmno, outback::ctmno),
-        earns, decimals, Read::commissionOnly, history);
+        earns, decimals, Read::commissionOnly, filings);
     for (const Returned& one : returns)
         if (const auto found = slips.find(one.slip); found != slips.end())
             add(found->second, one.date, one.number, one.customer, "銷退", -one.base,

@@ -39,7 +39,7 @@ Report customerProfits(Session& session, const Criteria& criteria) {
     ProfitQuery query{
         .sales = customerLines(session, criteria, opitem::table, opitem::ctmno, opitem::tradedate, outp::deptno,
                                opitem::dtgno),
-        .returnCosting = {.zeroAtGoodsCost = criteria.history(), .roundedToPrice = true},
+        .returnCosting = {.zeroAtGoodsCost = criteria.historyTicked(), .roundedToPrice = true},
         .ownRows = true,
     };
     if (netsReturns(session.settings))

@@ -6,8 +6,6 @@
 #include "masterdata/references.h"
 #include "reports/period_purchases/kinds.h"
 #include "schema/tables/goods.h"
-#include "schema/tables/hibitem.h"
-#include "schema/tables/hipitem.h"
 #include "schema/tables/ibitem.h"
 #include "schema/tables/ipitem.h"
 #include "schema/tables/sdgitem.h"
@@ -92,11 +90,9 @@ void addReceived(Session& session, const Criteria& criteria, int year, int first
         });
     };
     Transaction reading(session.store, Transaction::Mode::read);
-    add(ipitem::table, wanted && openingsLeftOut(ipitem::hmark), 1);
-    add(ibitem::table, wanted, -1);
-    if (criteria.history()) {
-        add(hipitem::table, wanted && openingsLeftOut(ipitem::hmark), 1);
-        add(hibitem::table, wanted, -1);
+    for (const Filed filed : criteria.filings()) {
+        add(filedIn(ipitem::table, filed), wanted && openingsLeftOut(ipitem::hmark), 1);
+        add(filedIn(ibitem::table, filed), wanted, -1);
     }
     reading.commit();
 }

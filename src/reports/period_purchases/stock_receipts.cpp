@@ -6,7 +6,6 @@
 #include "masterdata/shared/choosers.h"
 #include "reports/period_purchases/kinds.h"
 #include "schema/tables/goods.h"
-#include "schema/tables/hinsitem.h"
 #include "schema/tables/insitem.h"
 #include "schema/tables/instock.h"
 #include "schema/tables/stock.h"
@@ -20,8 +19,8 @@ constexpr auto sortOrder = integerColumn("psort");
 /// unit do not: the rest of a row is its first line's.
 const std::vector<ColumnDef> quantities = {insitem::tradeqty, insitem::pqty1, insitem::pqty2, insitem::pqty4};
 
-Query linesOf(const TableDef& lines, const Condition& wanted) {
-    return from(lines, "insitem")
+Query linesOf(Filed filed, const Condition& wanted) {
+    return from(filedIn(insitem::table, filed), "insitem")
         .leftJoin(goods::table, goods::goodno == insitem::goodno)
         .leftJoin(stock::table, stock::stno == insitem::stno)
         .alsoSelect({goods::goodname, goods::unit, stock::stname})
@@ -33,8 +32,8 @@ Report receiptTotals(Session& session, const Criteria& criteria) {
     const Condition wanted = criteria.between(instock::datadate, insitem::datadate) &&
                              criteria.chosen(insitem::goodno) && criteria.range(insitem::stno);
     const std::vector<ColumnDef> key = {insitem::goodno, insitem::stno};
-    WorkTable lines = gatherRows(session.store, criteria, linesOf(insitem::table, wanted),
-                                 linesOf(hinsitem::table, wanted), key, quantities);
+    WorkTable lines = gatherRows(session.store, criteria, linesOf(Filed::live, wanted),
+                                 linesOf(Filed::carriedForward, wanted), key, quantities);
     lines.sort({insitem::goodno, insitem::stno});
     WorkTable totals = lines.totals(key, quantities);
     if (criteria[sortOrder] == 2)

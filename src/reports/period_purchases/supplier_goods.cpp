@@ -9,10 +9,6 @@
 #include "masterdata/shared/choosers.h"
 #include "reports/period_purchases/kinds.h"
 #include "schema/tables/goods.h"
-#include "schema/tables/hibitem.h"
-#include "schema/tables/hinp.h"
-#include "schema/tables/hinpback.h"
-#include "schema/tables/hipitem.h"
 #include "schema/tables/ibitem.h"
 #include "schema/tables/inp.h"
 #include "schema/tables/inpback.h"
@@ -28,9 +24,10 @@ namespace {
 constexpr auto withReturns = logicalColumn("withreturns");
 
 /// Conditions are written on `ipitem` and `inp`, and hold for returns and for carried-forward slips too.
-Query linesOf(const TableDef& lines, const TableDef& slips, const Condition& wanted) {
-    return from(lines, "ipitem")
-        .leftJoin(slips, inp::tradeno == ipitem::tradeno, "inp")
+/// The lines of `lines` with their header of `slips`, filed so.
+Query linesOf(Filed filed, const TableDef& lines, const TableDef& slips, const Condition& wanted) {
+    return from(filedIn(lines, filed), "ipitem")
+        .leftJoin(filedIn(slips, filed), inp::tradeno == ipitem::tradeno, "inp")
         .leftJoin(sup::table, sup::supno == ipitem::supno)
         .leftJoin(goods::table, goods::goodno == ipitem::goodno)
         .alsoSelect({sup::supname,
@@ -93,14 +90,11 @@ WorkTable addedUp(Session& session, const Criteria& criteria, const Condition& w
     QStringList goodsCodes, suppliers;
     {
         Transaction reading(session.store, Transaction::Mode::read);
-        add(ipitem::table, received, 1);
-        if (criteria.history())
-            add(hipitem::table, received, 1);
-        if (criteria[withReturns]) {
-            add(ibitem::table, wanted, -1);
-            if (criteria.history())
-                add(hibitem::table, wanted, -1);
-        }
+        for (const TableDef* lines : criteria.tables(ipitem::table))
+            add(*lines, received, 1);
+        if (criteria[withReturns])
+            for (const TableDef* lines : criteria.tables(ibitem::table))
+                add(*lines, wanted, -1);
         for (const auto& [key, total] : totals) {
             goodsCodes << key.first;
             suppliers << key.second;
@@ -154,11 +148,12 @@ Report purchasesPerGoodsAndSupplier(Session& session, const Criteria& criteria) 
     if (kind != 0)
         needs.insert(needs.end(), {goods::gw, goods::kindno, inp::taxmark});
     const Condition received = wanted && openingsLeftOut(ipitem::hmark);
-    WorkTable lines = gatherRows(session.store, criteria, linesOf(ipitem::table, inp::table, received),
-                                 linesOf(hipitem::table, hinp::table, received), order, needs);
+    WorkTable lines = gatherRows(session.store, criteria, linesOf(Filed::live, ipitem::table, inp::table, received),
+                                 linesOf(Filed::carriedForward, ipitem::table, inp::table, received), order, needs);
     if (criteria[withReturns]) {
-        WorkTable returned = gatherRows(session.store, criteria, linesOf(ibitem::table, inpback::table, wanted),
-                                        linesOf(hibitem::table, hinpback::table, wanted), order, needs);
+        WorkTable returned =
+            gatherRows(session.store, criteria, linesOf(Filed::live, ibitem::table, inpback::table, wanted),
+                       linesOf(Filed::carriedForward, ibitem::table, inpback::table, wanted), order, needs);
         for (Row& line : returned)
             line.set(ipitem::tradeqty, -line[ipitem::tradeqty]);
         lines.append(returned);

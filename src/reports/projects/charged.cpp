@@ -8,15 +8,6 @@
 #include "schema/tables/cashin.h"
 #include "schema/tables/cashout.h"
 #include "schema/tables/goods.h"
-#include "schema/tables/hcashin.h"
-#include "schema/tables/hcashout.h"
-#include "schema/tables/hinp.h"
-#include "schema/tables/hinpback.h"
-#include "schema/tables/hipitem.h"
-#include "schema/tables/houtback.h"
-#include "schema/tables/houtp.h"
-#include "schema/tables/hsmop.h"
-#include "schema/tables/hsmpitemp.h"
 #include "schema/tables/inp.h"
 #include "schema/tables/inpback.h"
 #include "schema/tables/ipitem.h"
@@ -38,11 +29,11 @@ namespace {
 /// The criteria's period, whichever document it chooses.
 constexpr auto period = dateColumn("tradedate");
 
-/// Where a kind keeps its headers, its carried-forward ones and its date; its rows are read under the sales slip's
-/// name, whose columns they share.
+/// Where a kind keeps its headers, whether some are carried forward, and its date; its rows are read under the sales
+/// slip's name, whose columns they share.
 struct ChargedTable {
     const TableDef& live;
-    const TableDef* carriedForward;
+    bool carriedForward;
     ColumnDef date;
     bool writesOff = false;
 };
@@ -50,23 +41,23 @@ struct ChargedTable {
 ChargedTable tableOf(Charge kind) {
     switch (kind) {
     case Charge::orders:
-        return {salc::table, nullptr, salc::datadate};
+        return {salc::table, false, salc::datadate};
     case Charge::sales:
-        return {outp::table, &houtp::table, outp::tradedate};
+        return {outp::table, true, outp::tradedate};
     case Charge::returns:
-        return {outback::table, &houtback::table, outback::tradedate};
+        return {outback::table, true, outback::tradedate};
     case Charge::receipts:
-        return {cashin::table, &hcashin::table, cashin::datadate, true};
+        return {cashin::table, true, cashin::datadate, true};
     case Charge::requisitions:
-        return {prepo::table, nullptr, prepo::datadate};
+        return {prepo::table, false, prepo::datadate};
     case Charge::purchaseOrders:
-        return {po::table, nullptr, po::datadate};
+        return {po::table, false, po::datadate};
     case Charge::receiving:
-        return {inp::table, &hinp::table, inp::tradedate};
+        return {inp::table, true, inp::tradedate};
     case Charge::purchaseReturns:
-        return {inpback::table, &hinpback::table, inpback::tradedate};
+        return {inpback::table, true, inpback::tradedate};
     case Charge::payments:
-        return {cashout::table, &hcashout::table, cashout::datadate, true};
+        return {cashout::table, true, cashout::datadate, true};
     }
     throw std::logic_error("no such kind of document");
 }
@@ -97,7 +88,8 @@ std::map<QString, Decimal> chargedAmounts(Session& session, const Criteria& crit
     const Name as = outp::table.name;
     ColumnDef date = table.date;
     date.table = as;
-    const auto of = [&](const TableDef& headers) {
+    const auto of = [&](Filed filed) {
+        const TableDef& headers = filedIn(table.live, filed);
         Condition wanted = charged(criteria, outp::caseno, date);
         if (headers.column(outp::hmark.name))
             wanted &= openingsLeftOut(outp::hmark);
@@ -110,9 +102,10 @@ std::map<QString, Decimal> chargedAmounts(Session& session, const Criteria& crit
             read.insert(read.end(), {outp::amount, outp::tamount, outp::taxmark});
         return from(headers, as).select(read).where(wanted);
     };
-    const Query live = of(table.live);
-    const WorkTable rows = gatherRows(session.store, criteria.history() && table.carriedForward, live,
-                                      table.carriedForward ? of(*table.carriedForward) : live, {});
+    std::vector<Filed> filings = criteria.filings();
+    if (!table.carriedForward)
+        filings = {Filed::live};
+    const WorkTable rows = gatherRows(session.store, filings, of, {});
     const int decimals = session.decimals().amount;
     const trade::AnalysisTax tax = trade::AnalysisTax::ofSlips(session.settings);
     std::map<QString, Decimal> amounts;
@@ -143,23 +136,22 @@ ProfitQuery projectLines(Session& session, const Criteria& criteria, bool return
 
 std::map<std::pair<QString, QString>, std::pair<Decimal, Decimal>> receivedByGoods(Session& session,
                                                                                    const Criteria& criteria) {
-    const auto slipsOf = [&](const TableDef& slips) {
-        return from(slips, inp::table.name)
+    const auto slipsOf = [&](Filed filed) {
+        return from(filedIn(inp::table, filed), inp::table.name)
             .select({inp::tradeno, inp::caseno})
             .where(charged(criteria, inp::caseno, inp::tradedate));
     };
     // The lines are found through their slips' numbers: joined to their slips, every line would be read.
-    const auto linesOf = [&](const TableDef& lines, const TableDef& slips) {
-        return from(lines, ipitem::table.name)
+    const auto linesOf = [&](Filed filed) {
+        return from(filedIn(ipitem::table, filed), ipitem::table.name)
             .select({ipitem::tradeno, ipitem::goodno, ipitem::tradeqty, ipitem::saleprice, ipitem::exrate})
-            .where(oneOf(ipitem::tradeno, slipsOf(slips).select({inp::tradeno})) && openingsLeftOut(ipitem::hmark));
+            .where(oneOf(ipitem::tradeno, slipsOf(filed).select({inp::tradeno})) && openingsLeftOut(ipitem::hmark));
     };
     Transaction reading(session.store, Transaction::Mode::read);
     std::map<QString, QString> projectOf;
-    for (const Row& slip : gatherRows(session.store, criteria.history(), slipsOf(inp::table), slipsOf(hinp::table), {}))
+    for (const Row& slip : gatherRows(session.store, criteria, slipsOf, {}))
         projectOf.emplace(slip[inp::tradeno], slip[inp::caseno]);
-    const WorkTable lines = gatherRows(session.store, criteria.history(), linesOf(ipitem::table, inp::table),
-                                       linesOf(hipitem::table, hinp::table), {});
+    const WorkTable lines = gatherRows(session.store, criteria, linesOf, {});
     reading.commit();
     std::map<std::pair<QString, QString>, std::pair<Decimal, Decimal>> received;
     for (const Row& line : lines) {
@@ -171,9 +163,9 @@ std::map<std::pair<QString, QString>, std::pair<Decimal, Decimal>> receivedByGoo
 }
 
 std::map<QString, Decimal> issuedCost(Session& session, const Criteria& criteria) {
-    const auto of = [&](const TableDef& lines, const TableDef& issues) {
-        return from(lines, smpitemp::table.name)
-            .join(issues, smop::smopno == smpitemp::smopno, smop::table.name)
+    const auto of = [&](Filed filed) {
+        return from(filedIn(smpitemp::table, filed), smpitemp::table.name)
+            .join(filedIn(smop::table, filed), smop::smopno == smpitemp::smopno, smop::table.name)
             .leftJoin(goods::table, goods::goodno == smpitemp::goodno)
             .select({smop::caseno, smpitemp::tradeqty, smpitemp::cost, {goodsCost, goods::cost}})
             .where(charged(criteria, smop::caseno, smop::datadate));
@@ -182,8 +174,7 @@ std::map<QString, Decimal> issuedCost(Session& session, const Criteria& criteria
     const trade::AnalysisTax tax = trade::AnalysisTax::of(session.settings);
     const int decimals = session.decimals().amount;
     std::map<QString, Decimal> issued;
-    for (const Row& line : gatherRows(session.store, criteria.history(), of(smpitemp::table, smop::table),
-                                      of(hsmpitemp::table, hsmop::table), {})) {
+    for (const Row& line : gatherRows(session.store, criteria, of, {})) {
         const Decimal own = line[smpitemp::cost];
         const trade::AnalysedLine material{.quantity = line[smpitemp::tradeqty],
                                            .cost = own.isZero() && fillsZeroCosts ? line[goodsCost] : own,

@@ -4,7 +4,6 @@
 #include "core/settings/system.h"
 #include "platform/store/cells.h"
 #include "platform/values/code_index.h"
-#include "schema/tables/hipitem.h"
 #include "schema/tables/ipitem.h"
 #include "schema/tables/sup.h"
 #include "trade/amounts/analysis.h"
@@ -12,21 +11,23 @@
 namespace qnvex::reports {
 
 WorkTable receivedLines(Session& session, const Criteria& criteria, const ReceivedLines& query) {
-    const auto linesOf = [&](const TableDef& lines) {
-        Query taken = from(lines, "ipitem");
+    const auto linesOf = [&](Filed filed) {
+        Query taken = from(filedIn(ipitem::table, filed), "ipitem");
         if (query.ofKnownSuppliers)
             taken = taken.join(sup::table, sup::supno == ipitem::supno).alsoSelect({sup::supname});
         return taken.where(query.wanted && openingsLeftOut(ipitem::hmark));
     };
-    return gatherRows(session.store, criteria, linesOf(ipitem::table), linesOf(hipitem::table),
+    return gatherRows(session.store, criteria, linesOf(Filed::live), linesOf(Filed::carriedForward),
                       {ipitem::tradedate, ipitem::tradeno, ipitem::line_no}, query.needs);
 }
 
 void forEachReceivedTotal(Session& session, const Criteria& criteria, const ReceivedLines& query,
                           const ReceivedTotalVisitor& visit) {
     const std::vector<Selected> read{ipitem::goodno, ipitem::tradeqty, ipitem::saleprice, ipitem::exrate};
-    const auto linesOf = [&](const TableDef& lines) {
-        return from(lines, "ipitem").select(read).where(query.wanted && openingsLeftOut(ipitem::hmark));
+    const auto linesOf = [&](Filed filed) {
+        return from(filedIn(ipitem::table, filed), "ipitem")
+            .select(read)
+            .where(query.wanted && openingsLeftOut(ipitem::hmark));
     };
     // Each goods item's quantity and amount, by the number of its code.
     struct Sums {
@@ -45,15 +46,16 @@ void forEachReceivedTotal(Session& session, const Criteria& criteria, const Rece
         quantity += received.quantity;
         amount += trade::analysedAmounts(received, {}, decimals).sales;
     };
-    const Query live = linesOf(ipitem::table);
+    const Query live = linesOf(Filed::live);
     const std::vector<Query> stretches =
         query.wholeFile ? session.store.inStretches(live, stretchesAtOnce()) : std::vector<Query>{live};
     // The carried-forward lines in one more.
     std::vector<Sums> parts(stretches.size() + 1);
     Transaction reading(session.store, Transaction::Mode::read);
     session.store.forEachCellsAtOnce(stretches, [&](int part, const Cells& line) { add(parts[size_t(part)], line); });
-    if (criteria.history())
-        session.store.forEachCells(linesOf(hipitem::table), [&](const Cells& line) { add(parts.back(), line); });
+    for (const Filed filed : criteria.filings())
+        if (filed == Filed::carriedForward)
+            session.store.forEachCells(linesOf(filed), [&](const Cells& line) { add(parts.back(), line); });
     reading.commit();
     for (const Sums& sums : parts)
         for (int number = 0; number < sums.goods.size(); ++number)

@@ -2,7 +2,6 @@
 
 #include "core/output/gathering.h"
 #include "schema/tables/cashin.h"
-#include "schema/tables/hcashin.h"
 #include "trade/amounts/totals.h"
 #include "trade/settlement/write_off.h"
 
@@ -17,9 +16,10 @@ WorkTable receiptsTaken(Session& session, const Criteria& criteria, const Condit
                                                                    cashin::prepay, cashin::exrate})
         if (std::ranges::none_of(columns, [&](const ColumnDef& column) { return column.name == money.name; }))
             selected.push_back(money);
-    const WorkTable receipts =
-        gatherRows(session.store, criteria.history(), from(cashin::table).select(selected).where(wanted),
-                   from(hcashin::table, cashin::table.name).select(selected).where(wanted), order);
+    const auto of = [&](Filed filed) {
+        return from(filedIn(cashin::table, filed), cashin::table.name).select(selected).where(wanted);
+    };
+    const WorkTable receipts = gatherRows(session.store, criteria, of, order);
     std::vector<ColumnDef> kept = columns;
     kept.push_back(moneyTaken);
     WorkTable taken(std::move(kept));

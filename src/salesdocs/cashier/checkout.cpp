@@ -2,6 +2,7 @@
 
 #include "core/calendar/accounts_month.h"
 #include "core/lookup/lookup.h"
+#include "core/output/criteria.h"
 #include "core/output/output.h"
 #include "core/session/refusal.h"
 #include "core/settings/cost.h"
@@ -14,10 +15,6 @@
 #include "schema/tables/cashtra.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/goods.h"
-#include "schema/tables/hobitem.h"
-#include "schema/tables/hopitem.h"
-#include "schema/tables/houtback.h"
-#include "schema/tables/houtp.h"
 #include "schema/tables/obitem.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/outback.h"
@@ -133,10 +130,13 @@ Decimal soldAtTill(Store& store, const QString& goods, const QString& exceptRetu
     // A slip carried forward keeps no program's name; the till's change note says whose it was.
     left += quantityOf(store, opitem::table, goods,
                        from(outp::table).select({outp::tradeno}).where(outp::tkname == tillName));
-    left += quantityOf(store, hopitem::table, goods,
-                       from(houtp::table).select({houtp::tradeno}).where(startsWith(houtp::remark, changeNote)));
-    for (const auto& [returns, lines] :
-         {std::pair{&outback::table, &obitem::table}, {&houtback::table, &hobitem::table}}) {
+    const TableDef& carriedSlips = filedIn(outp::table, Filed::carriedForward);
+    left += quantityOf(
+        store, filedIn(opitem::table, Filed::carriedForward), goods,
+        from(carriedSlips, outp::table.name).select({outp::tradeno}).where(startsWith(outp::remark, changeNote)));
+    for (const Filed filed : {Filed::live, Filed::carriedForward}) {
+        const TableDef* returns = &filedIn(outback::table, filed);
+        const TableDef* lines = &filedIn(obitem::table, filed);
         const Query tills = from(*returns)
                                 .select({in(returns->name, outback::tradeno)})
                                 .where(in(returns->name, outback::remark) == returnRemark &&

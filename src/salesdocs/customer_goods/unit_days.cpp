@@ -6,7 +6,6 @@
 #include "schema/tables/cgitem.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/goods.h"
-#include "schema/tables/hopitem.h"
 #include "schema/tables/opitem.h"
 
 #include <map>
@@ -24,7 +23,8 @@ using Pair = std::pair<QString, QString>; // customer, goods item
 
 } // namespace
 
-WorkTable previewUnitDays(Session& session, const Condition& wanted, Date begins, Date ends, bool history) {
+WorkTable previewUnitDays(Session& session, const Condition& wanted, Date begins, Date ends,
+                          const std::vector<Filed>& filings) {
     using namespace unit_days;
     Store& store = session.store;
     std::map<Pair, Buying> pairs;
@@ -58,9 +58,8 @@ WorkTable previewUnitDays(Session& session, const Condition& wanted, Date begins
                               pair->second.days[line[opitem::tradedate]] += line[opitem::tradeqty];
                       });
     };
-    read(opitem::table, sold && openingsLeftOut(opitem::hmark));
-    if (history)
-        read(hopitem::table, sold && openingsLeftOut(opitem::hmark));
+    for (const Filed filed : filings)
+        read(filedIn(opitem::table, filed), sold && openingsLeftOut(opitem::hmark));
     std::map<QString, QString> customerNames, goodsNames;
     store.forEach(from(ctm::table).select({ctm::ctmno, ctm::ctmname}).where(oneOf(ctm::ctmno, customers)),
                   [&](const Row& row) { customerNames[row[ctm::ctmno]] = row[ctm::ctmname]; });

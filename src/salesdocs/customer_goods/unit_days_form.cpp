@@ -46,7 +46,7 @@ private:
     void showPreview() {
         const Criteria criteria = criteriaOf(*this);
         WorkTable shown = previewUnitDays(session, criteria.range(cgitem::ctmno) && criteria.range(cgitem::goodno),
-                                          criteria[outp::tradedate], criteria.end(outp::tradedate), criteria.history());
+                                          criteria[outp::tradedate], criteria.end(outp::tradedate), criteria.filings());
         const bool none = shown.empty();
         preview_ = std::move(shown);
         Grid::of(*this).select(0);

@@ -8,7 +8,6 @@
 #include "salesdocs/order_reports/frame.h"
 #include "salesdocs/order_reports/reports.h"
 #include "schema/tables/goods.h"
-#include "schema/tables/hopitem.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/salc.h"
 #include "schema/tables/sitem.h"
@@ -81,16 +80,17 @@ std::vector<ColumnDef> order(const Criteria& criteria) {
     }
 }
 
-/// The lines of the orders that a selection of order lines has, with the sales slips' own date and number.
-WorkTable slipLinesFor(Session& session, const Query& selection, bool history) {
+/// The lines of the orders that a selection of order lines has, with the sales slips' own date and number; those
+/// carried forward too where the criteria's 參考歷史 is ticked.
+WorkTable slipLinesFor(Session& session, const Query& selection, const Criteria& criteria) {
     const Condition ofOrders = opitem::salcno != "" && oneOf(opitem::salcno, selection.select({sitem::salcno}));
-    const auto linesOf = [&](const TableDef& table) {
-        return from(table, "opitem")
+    const auto linesOf = [&](Filed filed) {
+        return from(filedIn(opitem::table, filed), "opitem")
             .select({opitem::salcno, opitem::goodno, opitem::shipdate, opitem::tradedate, opitem::tradeno,
                      opitem::tradeqty})
             .where(ofOrders && openingsLeftOut(opitem::hmark));
     };
-    return gatherRows(session.store, history, linesOf(opitem::table), linesOf(hopitem::table),
+    return gatherRows(session.store, criteria, linesOf,
                       {opitem::salcno, opitem::goodno, opitem::shipdate, opitem::tradeno});
 }
 
@@ -163,7 +163,7 @@ Report goodsStatus(Session& session, const Criteria& criteria) {
                                                                   sitem::shipqty,
                                                                   sitem::ctmno,
                                                                   {mainSupplier, goods::supno}}));
-    return {.rows = shippedLines(session, orderLines, slipLinesFor(session, selection, criteria.history())),
+    return {.rows = shippedLines(session, orderLines, slipLinesFor(session, selection, criteria)),
             .variables = std::move(variables)};
 }
 

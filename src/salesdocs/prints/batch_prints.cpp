@@ -8,8 +8,6 @@
 #include "masterdata/shared/choosers.h"
 #include "salesdocs/prints/prints.h"
 #include "salesdocs/refusals.h"
-#include "schema/tables/hopitem.h"
-#include "schema/tables/houtp.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/outp.h"
 
@@ -27,9 +25,9 @@ Report batchOfSlips(Session& session, const Criteria& criteria) {
                              criteria.chosen(outp::ctmno) && session.user.groups.admitting(opitem::dtgno) &&
                              openingsLeftOut(outp::hmark);
     // Carried forward with history ticked, under the live tables' names, among the live ones in the same order.
-    const auto linesOf = [&](const TableDef& lines, const TableDef& slips) {
-        return from(lines, opitem::table.name)
-            .join(slips, outp::tradeno == opitem::tradeno, outp::table.name)
+    const auto linesOf = [&](Filed filed) {
+        return from(filedIn(opitem::table, filed), opitem::table.name)
+            .join(filedIn(outp::table, filed), outp::tradeno == opitem::tradeno, outp::table.name)
             .alsoSelect({outp::taxmark,
                          outp::addresss,
                          outp::recpno,
@@ -41,8 +39,7 @@ Report batchOfSlips(Session& session, const Criteria& criteria) {
             .where(wanted);
     };
     // Read a part at a time as the pages reach them: a year's slips show their first at once.
-    return {.stream = streamRows(session.store, criteria, linesOf(opitem::table, outp::table),
-                                 linesOf(hopitem::table, houtp::table),
+    return {.stream = streamRows(session.store, criteria, linesOf(Filed::live), linesOf(Filed::carriedForward),
                                  {outp::tradedate, outp::tradeno, opitem::line_no, opitem::pkno}, {}, {}, {})};
 }
 

@@ -1,11 +1,11 @@
 #include "salesdocs/queries/queries.h"
 
+#include "core/output/criteria.h"
 #include "core/settings/system.h"
 #include "framework/adjust/editors.h"
 #include "framework/forms.h"
 #include "masterdata/references.h"
 #include "schema/tables/ctm.h"
-#include "schema/tables/houtp.h"
 #include "schema/tables/outp.h"
 #include "schema/views.h"
 #include "trade/document/kinds.h"
@@ -44,7 +44,7 @@ DocumentQuery slipQuery() {
                     custom(udfkey3, "自訂欄三")},
         .list = "lookoutp",
         .widen = narrowed,
-        .history = &houtp::table,
+        .history = &filedIn(outp::table, Filed::carriedForward),
     };
 }
 

@@ -1,12 +1,11 @@
 // What the return forms open: their pickers and lists, their dialogs and their prints.
 
+#include "core/output/criteria.h"
 #include "core/settings/system.h"
 #include "framework/forms.h"
 #include "masterdata/references.h"
 #include "salesdocs/returns/return_form.h"
 #include "schema/tables/ctm.h"
-#include "schema/tables/hobitem.h"
-#include "schema/tables/houtback.h"
 #include "schema/tables/obitem.h"
 #include "schema/tables/outback.h"
 #include "schema/views.h"
@@ -42,7 +41,7 @@ DocumentQuery returnQuery() {
         .list = "lookoutpback",
         .widen = [](Session& session, const Criteria&,
                     const Query& found) { return withCustomer(found).where(session.user.groups.admitting(dtgno)); },
-        .history = &houtback::table,
+        .history = &filedIn(outback::table, Filed::carriedForward),
         // By date, the live returns of a day before those carried forward.
         .order = {tradedate, withHistory},
     };
@@ -90,7 +89,8 @@ void registerReturnDialogs(FormRegistry& forms) {
     forms.add("obitemrem3", [] { return LineDetails{"退貨明細備註及批號"}; });
     forms.add("chkoutbin", [] { return LineImport{"盤點機匯入"}; });
     forms.add("houtpback", [] {
-        return HistoryViewer{"歷史銷貨退回資料", houtback::table, hobitem::table, field(ctmno, "客戶代號"),
+        return HistoryViewer{"歷史銷貨退回資料", filedIn(outback::table, Filed::carriedForward),
+                             filedIn(obitem::table, Filed::carriedForward), field(ctmno, "客戶代號"),
                              lookedUp(ctm::ctmname, "客戶名稱", ctmno)};
     });
     forms.add("poutpback", [] { return returnPrint("rpoutbfmt", false); });

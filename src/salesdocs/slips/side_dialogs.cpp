@@ -1,6 +1,7 @@
 // The windows that belong to a slip as a whole. Each is given the slip's header as its record.
 
 #include "core/lookup/lookup.h"
+#include "core/output/criteria.h"
 #include "core/settings/accessories.h"
 #include "masterdata/references.h"
 #include "salesdocs/cashier/sale.h"
@@ -10,8 +11,6 @@
 #include "schema/tables/ctm.h"
 #include "schema/tables/ctmaddri.h"
 #include "schema/tables/goods.h"
-#include "schema/tables/hopitem.h"
-#include "schema/tables/houtp.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/opitembl.h"
 #include "schema/tables/outp.h"
@@ -199,7 +198,8 @@ Picker contacts() {
 }
 
 trade::HistoryViewer historyViewer() {
-    return {"銷貨結轉資料查詢系統", houtp::table, hopitem::table, field(outp::ctmno, "客戶代號"),
+    return {"銷貨結轉資料查詢系統", filedIn(outp::table, Filed::carriedForward),
+            filedIn(opitem::table, Filed::carriedForward), field(outp::ctmno, "客戶代號"),
             lookedUp(ctm::ctmname, "客戶名稱", outp::ctmno)};
 }
 

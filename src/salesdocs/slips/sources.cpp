@@ -1,12 +1,12 @@
 // Where a slip's lines and prices come from.
 
 #include "core/lookup/lookup.h"
+#include "core/output/criteria.h"
 #include "salesdocs/slips/rules.h"
 #include "schema/tables/bitem.h"
 #include "schema/tables/bom.h"
 #include "schema/tables/cgitem.h"
 #include "schema/tables/ctmgood.h"
-#include "schema/tables/hopitem.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/salc.h"
@@ -66,7 +66,7 @@ WorkTable recentSales(Store& store, const QString& customer, const QString& good
                                .reversed());
     };
     WorkTable sales = salesIn(opitem::table);
-    sales.append(salesIn(hopitem::table));
+    sales.append(salesIn(filedIn(opitem::table, Filed::carriedForward)));
     sales.sort({descending(opitem::tradedate)});
     return sales;
 }

@@ -5,7 +5,6 @@
 #include "core/output/waiting.h"
 #include "schema/tables/bitem.h"
 #include "schema/tables/goods.h"
-#include "schema/tables/hipitem.h"
 #include "schema/tables/ipitem.h"
 #include "schema/tables/monthsec.h"
 #include "schema/tables/mscost.h"
@@ -50,14 +49,14 @@ WorkTable averageCosts(Session& session, const Condition& receivingLines) {
     const int places = session.decimals().price;
     const Term value = sql::round(ipitem::tradeqty * ipitem::saleprice * rateOf(ipitem::table), places);
     // What came in, live or carried forward, but not the carry-forward's openings, which stand for stock at its cost.
-    const auto sums = [&](const TableDef& lines) {
-        return from(lines, ipitem::table.name)
+    const auto sums = [&](Filed filed) {
+        return from(filedIn(ipitem::table, filed), ipitem::table.name)
             .select({ipitem::goodno, {ipitem::tradeqty, sql::sum(ipitem::tradeqty)}, {total, sql::sum(value)}})
             .where(receivingLines && openingsLeftOut(ipitem::hmark))
             .groupBy({ipitem::goodno});
     };
     std::map<QString, std::pair<Decimal, Decimal>> received;
-    for (const Row& part : gatherRows(session.store, true, sums(ipitem::table), sums(hipitem::table), {})) {
+    for (const Row& part : gatherRows(session.store, {Filed::live, Filed::carriedForward}, sums, {})) {
         auto& [quantity, amount] = received[part[ipitem::goodno]];
         quantity += part[ipitem::tradeqty];
         amount += part[total];

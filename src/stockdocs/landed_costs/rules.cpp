@@ -3,7 +3,6 @@
 
 #include "core/output/gathering.h"
 #include "schema/tables/goods.h"
-#include "schema/tables/hipitem.h"
 #include "schema/tables/incost.h"
 #include "schema/tables/incosti.h"
 #include "schema/tables/ipitem.h"
@@ -55,13 +54,13 @@ Decimal basisOf(Store& store, CostBasis by, const Row& line) {
 /// The receiving lines that carry the bill of lading, live and carried forward, read at one moment in the order
 /// received: the month-end priced them all by the sheet.
 WorkTable ladingLines(Store& store, const QString& lading) {
-    const auto under = [&lading](const TableDef& lines) {
-        return from(lines, ipitem::table.name)
+    const auto under = [&lading](Filed filed) {
+        return from(filedIn(ipitem::table, filed), ipitem::table.name)
             .select({ipitem::tradeno, ipitem::line_no, ipitem::tradedate, ipitem::goodno, ipitem::tradeqty,
                      ipitem::saleprice, ipitem::exrate})
             .where(ipitem::sgateno == lading && ipitem::goodno != "");
     };
-    return gatherRows(store, true, under(ipitem::table), under(hipitem::table), {ipitem::tradeno, ipitem::line_no});
+    return gatherRows(store, {Filed::live, Filed::carriedForward}, under, {ipitem::tradeno, ipitem::line_no});
 }
 
 /// The month-end has fixed the cost of a closed month, which a sheet would change under it.

@@ -236,7 +236,7 @@ trade::MovementFilter periodFilter(const Criteria& criteria) {
     trade::MovementFilter filter = lotFilter(criteria);
     filter.from = criteria[period];
     filter.until = criteria.end(period);
-    filter.history = criteria.history();
+    filter.history = criteria.historyTicked();
     if (filter.from->isEmpty())
         throw Refusal(refusals::startDateMissing);
     if (filter.until->isEmpty())

@@ -5,7 +5,6 @@
 #include "masterdata/references.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/goods.h"
-#include "schema/tables/hsmpitemp.h"
 #include "schema/tables/smop.h"
 #include "schema/tables/smpitemp.h"
 #include "schema/tables/sup.h"
@@ -48,7 +47,7 @@ Report issuedMaterials(Session& session, const Criteria& criteria) {
     // An issue copies its date and its partners into each of its lines.
     const Condition wanted = criteria.between(smop::datadate, tradedate) && criteria.range(goods::goodno, goodno) &&
                              criteria.range(stno) && ofPartner(criteria);
-    return {.rows = periodLines(session.store, criteria, table, hsmpitemp::table, wanted, {tradedate, tradeno})};
+    return {.rows = periodLines(session.store, criteria, table, wanted, {tradedate, tradeno})};
 }
 
 ReportKind issueReport(Session& session) {

@@ -4,7 +4,6 @@
 #include "masterdata/references.h"
 #include "masterdata/shared/choosers.h"
 #include "schema/tables/goods.h"
-#include "schema/tables/hinsitem.h"
 #include "schema/tables/insitem.h"
 #include "schema/tables/instock.h"
 #include "stockdocs/period_reports/lines.h"
@@ -21,7 +20,7 @@ Report receivedLines(Session& session, const Criteria& criteria) {
     // By the date and the warehouse of each line, whatever its receipt's header says.
     const Condition wanted =
         criteria.between(instock::datadate, datadate) && chosenGoods(criteria, goodno) && criteria.range(stno);
-    return {.rows = periodLines(session.store, criteria, table, hinsitem::table, wanted, {datadate, itradeno})};
+    return {.rows = periodLines(session.store, criteria, table, wanted, {datadate, itradeno})};
 }
 
 ReportKind receiptReport() {

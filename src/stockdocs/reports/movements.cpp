@@ -5,7 +5,6 @@
 #include "masterdata/references.h"
 #include "masterdata/shared/choosers.h"
 #include "schema/tables/goods.h"
-#include "schema/tables/htritem.h"
 #include "schema/tables/mscost.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/stock.h"
@@ -47,7 +46,7 @@ Report goodsMovements(Session& session, const Criteria& criteria) {
     filter.fromWarehouse = filter.toWarehouse = criteria[stock::stno];
     filter.from = criteria[period];
     filter.until = criteria.end(period);
-    filter.history = criteria.history();
+    filter.history = criteria.historyTicked();
     const QString month = criteria[mscost::monthno].trimmed();
     // What is written beside the movements of a goods item needs no other item's.
     const std::shared_ptr<const GoodsRows> closed =
@@ -112,8 +111,9 @@ Report transfersOfPeriod(Session& session, const Criteria& criteria) {
     const std::vector<ColumnDef> order = criteria[transferOrder] == 1
                                              ? std::vector<ColumnDef>{goodno, tradedate, tradeno}
                                              : std::vector<ColumnDef>{tradedate, tradeno, goodno};
-    return {.rows = gatherRows(session.store, criteria, from(table).where(wanted),
-                               from(htritem::table, table.name).where(wanted), order),
+    const auto transfers = [&](Filed filed) { return from(filedIn(table, filed), table.name).where(wanted); };
+    return {.rows =
+                gatherRows(session.store, criteria, transfers(Filed::live), transfers(Filed::carriedForward), order),
             .variables = {{"lnOrder", criteria[transferOrder]}}};
 }
 

@@ -5,9 +5,6 @@
 #include "schema/tables/company.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/goods.h"
-#include "schema/tables/hobitem.h"
-#include "schema/tables/houtback.h"
-#include "schema/tables/houtp.h"
 #include "schema/tables/obitem.h"
 #include "schema/tables/obrecp.h"
 #include "schema/tables/obritem.h"
@@ -71,12 +68,12 @@ void refuseCertifiedElsewhere(Store& store, const QString& returned, const QStri
 /// The lines of a return, live or carried forward, that took goods back.
 std::vector<Row> returnedLines(Store& store, const QString& returned) {
     const PostingPolicy goods = policies::salesReturn();
-    const auto linesOf = [&](const TableDef& table) {
-        return from(table, "obitem").where(obitem::tradeno == returned);
+    const auto linesOf = [&](Filed filed) {
+        return from(filedIn(obitem::table, filed), "obitem").where(obitem::tradeno == returned);
     };
     std::vector<Row> lines;
     for (const Row& line :
-         gatherRows(store, true, linesOf(obitem::table), linesOf(hobitem::table), {obitem::line_no, obitem::pkno}))
+         gatherRows(store, {Filed::live, Filed::carriedForward}, linesOf, {obitem::line_no, obitem::pkno}))
         if (goods.moves(line))
             lines.push_back(line);
     return lines;
@@ -264,13 +261,13 @@ std::optional<Invoice> invoiceNumbered(Store& store, const QString& number) {
     if (wanted.isEmpty())
         return {};
     const bool voidedInRegister = isVoided(store, wanted);
-    const auto slipsOf = [&](const TableDef& table) {
-        return from(table, "outp")
+    const auto slipsOf = [&](Filed filed) {
+        return from(filedIn(outp::table, filed), "outp")
             .select({outp::tradeno, outp::tradedate, outp::ctmno, outp::taxmark, outp::amount, outp::tax, outp::tamount,
                      outp::outmark, outp::titleno})
             .where(outp::recpno == wanted);
     };
-    const WorkTable slips = gatherRows(store, true, slipsOf(outp::table), slipsOf(houtp::table), {outp::tradeno});
+    const WorkTable slips = gatherRows(store, {Filed::live, Filed::carriedForward}, slipsOf, {outp::tradeno});
     if (!slips.empty()) {
         const Row& slip = slips[0];
         return Invoice{.number = wanted,
@@ -364,26 +361,27 @@ DocumentKind allowanceKind() {
 
 ReturnForAllowance returnForAllowance(Store& store, const QString& returned) {
     const QString number = returned.trimmed();
-    const auto returnsOf = [&](const TableDef& table) {
-        return from(table, "outback")
+    const auto returnsOf = [&](Filed filed) {
+        return from(filedIn(outback::table, filed), "outback")
             .select({outback::tradeno, outback::otradeno, outback::ctmno})
             .where(outback::tradeno == number);
     };
-    const WorkTable headers =
-        gatherRows(store, true, returnsOf(outback::table), returnsOf(houtback::table), {outback::tradeno});
+    const WorkTable headers = gatherRows(store, {Filed::live, Filed::carriedForward}, returnsOf, {outback::tradeno});
     if (headers.empty())
         throw Refusal(QString("退貨單 %1 不在檔內").arg(number), BoxKind::stop);
     const Row& header = headers[0];
     if (const QString other = certifierOf(store, number, {}); !other.isEmpty())
         throw Refusal(QString("退貨單 %1 已由折讓單 %2 折讓,不可重複折讓").arg(number, other), BoxKind::stop);
     const QString slip = header[outback::otradeno];
-    const auto slipsOf = [&](const TableDef& table) {
-        return from(table, "outp").select({outp::tradeno, outp::recpno}).where(outp::tradeno == slip);
+    const auto slipsOf = [&](Filed filed) {
+        return from(filedIn(outp::table, filed), "outp")
+            .select({outp::tradeno, outp::recpno})
+            .where(outp::tradeno == slip);
     };
     std::optional<Invoice> invoice;
     if (!slip.isEmpty())
         if (const WorkTable invoiced =
-                gatherRows(store, true, slipsOf(outp::table), slipsOf(houtp::table), {outp::tradeno});
+                gatherRows(store, {Filed::live, Filed::carriedForward}, slipsOf, {outp::tradeno});
             !invoiced.empty())
             invoice = invoiceNumbered(store, invoiced[0][outp::recpno]);
     if (!invoice)

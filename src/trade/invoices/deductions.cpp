@@ -1,9 +1,6 @@
 #include "trade/invoices/deductions.h"
 
 #include "core/output/gathering.h"
-#include "schema/tables/hobitem.h"
-#include "schema/tables/houtback.h"
-#include "schema/tables/houtp.h"
 #include "schema/tables/obitem.h"
 #include "schema/tables/obrecp.h"
 #include "schema/tables/obritem.h"
@@ -22,7 +19,7 @@ namespace {
 struct Scope {
     Condition allowances;
     Condition returns;
-    bool history = false;
+    std::vector<Filed> filings = {Filed::live};
     QString except = {};
     CertifiedGoods certifying = {};
 };
@@ -61,10 +58,11 @@ constexpr auto carriedSlipsInvoice = textColumn("hsliprecpno", 10);
 
 /// The returns of the scope that an invoice went out with, less the goods that an allowance certifies.
 std::vector<Deduction> returns(Store& store, const Scope& scope, int decimals) {
-    const auto headersOf = [&](const TableDef& table) {
-        return from(table, "outback")
+    const TableDef& carriedSlips = filedIn(outp::table, Filed::carriedForward);
+    const auto headersOf = [&](Filed filed) {
+        return from(filedIn(outback::table, filed), "outback")
             .leftJoin(outp::table, outp::tradeno == outback::otradeno)
-            .leftJoin(houtp::table, houtp::tradeno == outback::otradeno)
+            .leftJoin(carriedSlips, in(carriedSlips.name, outp::tradeno) == outback::otradeno)
             .select({outback::tradeno,
                      outback::tradedate,
                      outback::ctmno,
@@ -76,11 +74,10 @@ std::vector<Deduction> returns(Store& store, const Scope& scope, int decimals) {
                      outback::tamount,
                      outback::dtgno,
                      {slipsInvoice, outp::recpno},
-                     {carriedSlipsInvoice, houtp::recpno}})
+                     {carriedSlipsInvoice, in(carriedSlips.name, outp::recpno)}})
             .where(scope.returns);
     };
-    const WorkTable headers =
-        gatherRows(store, scope.history, headersOf(outback::table), headersOf(houtback::table), {outback::tradeno});
+    const WorkTable headers = gatherRows(store, scope.filings, headersOf, {outback::tradeno});
     // A return without an invoice of its own has that of its slip.
     std::map<QString, QString> invoiceOf; // by return
     for (const Row& header : headers) {
@@ -105,15 +102,13 @@ std::vector<Deduction> returns(Store& store, const Scope& scope, int decimals) {
         bool anyLeft = false;
     };
     std::map<QString, Share> shares;
-    const auto linesOf = [&](const TableDef& table) {
-        return from(table, "obitem")
-            .join(&table == &hobitem::table ? houtback::table : outback::table, outback::tradeno == obitem::tradeno,
-                  "outback")
+    const auto linesOf = [&](Filed filed) {
+        return from(filedIn(obitem::table, filed), "obitem")
+            .join(filedIn(outback::table, filed), outback::tradeno == obitem::tradeno, "outback")
             .select({obitem::tradeno, obitem::goodno, obitem::gamount})
             .where(scope.returns);
     };
-    for (const Row& line :
-         gatherRows(store, scope.history, linesOf(obitem::table), linesOf(hobitem::table), {obitem::tradeno})) {
+    for (const Row& line : gatherRows(store, scope.filings, linesOf, {obitem::tradeno})) {
         const auto invoice = invoiceOf.find(line[obitem::tradeno]);
         if (invoice == invoiceOf.end())
             continue;
@@ -170,11 +165,12 @@ Decimal Deduction::ofInvoice() const {
     return TaxType(taxmark) == TaxType::included ? amount + tax : amount;
 }
 
-std::vector<Deduction> deductionsOf(Store& store, Date first, Date last, int amountDecimals, bool history) {
+std::vector<Deduction> deductionsOf(Store& store, Date first, Date last, int amountDecimals,
+                                    const std::vector<Filed>& filings) {
     return deductionsIn(store,
                         {.allowances = between(obrecp::datadate, first, last),
                          .returns = between(outback::tradedate, first, last),
-                         .history = history},
+                         .filings = filings},
                         amountDecimals);
 }
 
@@ -186,7 +182,7 @@ std::vector<Deduction> deductionsAgainst(Store& store, const QString& invoice, c
     return deductionsIn(store,
                         {.allowances = obritem::recpno == invoice,
                          .returns = returned,
-                         .history = true,
+                         .filings = {Filed::live, Filed::carriedForward},
                          .except = except,
                          .certifying = certifying},
                         amountDecimals);

@@ -4,6 +4,7 @@
 // Every period list of invoices counts them by this one rule, and so does the allowance's limit, so that a return and
 // the allowance that certifies it are never both counted.
 
+#include "core/output/criteria.h"
 #include "core/session/session.h"
 
 #include <set>
@@ -33,10 +34,10 @@ using CertifiedGoods = std::set<std::pair<QString, QString>>;
 /// once for each invoice that its lines name, and each return dated in it of goods that an invoice went out with, for
 /// the goods that no allowance certifies, whatever that allowance's date. The part of a return that is left takes its
 /// share of the return's amount and tax by its lines' amounts. A return takes the invoice of the slip that it names,
-/// live or carried forward, where it has none of its own; with `history`, the returns carried forward count too. A
-/// duplicate invoice's tax is the tax within its amount. In the order of the allowances, then of the returns, each by
-/// number.
-std::vector<Deduction> deductionsOf(Store& store, Date first, Date last, int amountDecimals, bool history);
+/// live or carried forward, where it has none of its own; the returns are those filed as `filings` say. A duplicate
+/// invoice's tax is the tax within its amount. In the order of the allowances, then of the returns, each by number.
+std::vector<Deduction> deductionsOf(Store& store, Date first, Date last, int amountDecimals,
+                                    const std::vector<Filed>& filings);
 
 /// What stands against the invoice on the slip `slip`, whatever the dates, live or carried forward: its allowances but
 /// `except`, and its returns for the goods that neither those allowances nor `certifying` certify.

@@ -1,6 +1,7 @@
 #include "trade/prices/price_rule.h"
 
 #include "core/lookup/lookup.h"
+#include "core/output/criteria.h"
 #include "core/settings/modules.h"
 #include "core/settings/operation.h"
 #include "core/settings/prices.h"
@@ -9,7 +10,6 @@
 #include "schema/tables/cgitem.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/goods.h"
-#include "schema/tables/hopitem.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/qitem.h"
 #include "schema/tables/sitem.h"
@@ -149,7 +149,7 @@ private:
         };
         auto line = latestIn(opitem::table);
         if (!line && applies(options_.history, session_.settings[setting::historyTables]))
-            line = latestIn(hopitem::table);
+            line = latestIn(filedIn(opitem::table, Filed::carriedForward));
         return line ? (*line)[opitem::saleprice] : 0;
     }
 

@@ -1,3 +1,4 @@
+#include "core/output/criteria.h"
 #include "core/session/refusal.h"
 #include "core/settings/system.h"
 #include "schema/tables/cashin.h"
@@ -8,9 +9,6 @@
 #include "schema/tables/ctm.h"
 #include "schema/tables/doitem.h"
 #include "schema/tables/doitemg.h"
-#include "schema/tables/hipitem.h"
-#include "schema/tables/hopitem.h"
-#include "schema/tables/hsmpitemp.h"
 #include "schema/tables/inp.h"
 #include "schema/tables/inpback.h"
 #include "schema/tables/ipitem.h"
@@ -83,6 +81,11 @@ void recheckSettlements(Session& session, const SettledTables& side, const CodeR
 }
 
 /// Each line's quantity goes to the first order line of its order, goods and due date.
+/// The table and its twin carried forward.
+std::vector<const TableDef*> withCarried(const TableDef& live) {
+    return {&live, &filedIn(live, Filed::carriedForward)};
+}
+
 void recheckDelivered(Session& session, const Column<QString>& order, const CodeRange& range,
                       const std::vector<const TableDef*>& deliveries,
                       const Column<Decimal>& delivered = sitem::shipqty) {
@@ -164,23 +167,23 @@ void recheckPayments(Session& session, const CodeRange& slips, const CodeRange& 
 void recheckCustomerOrders(Session& session, const CodeRange& orders) {
     if (!session.store.any(from(sitem::table)))
         throw Refusal("無訂單資料,不必檢核!");
-    recheckDelivered(session, sitem::salcno, orders, {&opitem::table, &hopitem::table});
+    recheckDelivered(session, sitem::salcno, orders, withCarried(opitem::table));
     rebuild(session, refusals::stepNotSaved, {[&] { recheckDistributed(session, orders); }});
 }
 
 /// The lines carried forward count as the live ones, where the order they name stayed live.
 void recheckPurchaseOrders(Session& session, const CodeRange& orders) {
     if (!session.store.any(rowsWithin(ipitem::table, pitem::pono, orders)) &&
-        !session.store.any(rowsWithin(hipitem::table, pitem::pono, orders)))
+        !session.store.any(rowsWithin(filedIn(ipitem::table, Filed::carriedForward), pitem::pono, orders)))
         throw Refusal("此範圍內無進貨資料");
-    recheckDelivered(session, pitem::pono, orders, {&ipitem::table, &hipitem::table});
+    recheckDelivered(session, pitem::pono, orders, withCarried(ipitem::table));
 }
 
 void recheckPurchaseOrderIssues(Session& session, const CodeRange& orders) {
     if (!session.store.any(rowsWithin(smpitemp::table, pitem::pono, orders)) &&
-        !session.store.any(rowsWithin(hsmpitemp::table, pitem::pono, orders)))
+        !session.store.any(rowsWithin(filedIn(smpitemp::table, Filed::carriedForward), pitem::pono, orders)))
         throw Refusal("此範圍內無領料資料");
-    recheckDelivered(session, pitem::pono, orders, {&smpitemp::table, &hsmpitemp::table}, pitem::smopqty);
+    recheckDelivered(session, pitem::pono, orders, withCarried(smpitemp::table), pitem::smopqty);
 }
 
 } // namespace qnvex::trade

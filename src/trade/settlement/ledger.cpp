@@ -1,5 +1,6 @@
 #include "trade/settlement/ledger.h"
 
+#include "core/output/criteria.h"
 #include "core/settings/operation.h"
 #include "trade/document/refusals.h"
 
@@ -13,8 +14,6 @@
 #include "schema/tables/checkout.h"
 #include "schema/tables/cprepay.h"
 #include "schema/tables/ctm.h"
-#include "schema/tables/hcashin.h"
-#include "schema/tables/hcashout.h"
 #include "schema/tables/ibitem.h"
 #include "schema/tables/inp.h"
 #include "schema/tables/inpback.h"
@@ -97,7 +96,7 @@ const Ledger& receivables() {
         .advanceDateMissing = refusals::receiptDateMissing,
         .chequeOfAnotherPartner = "此支票號碼的客戶名稱與預收款的客戶不同,確認嗎?",
         .advanceCheque = {checkin::amount, checkin::cashdate, checkin::paybank, checkin::accno, checkin::outplace},
-        .oldWriteOffs = &hcashin::table};
+        .oldWriteOffs = &filedIn(cashin::table, Filed::carriedForward)};
     return ledger;
 }
 
@@ -134,7 +133,7 @@ const Ledger& payables() {
                                .advanceCheque = {checkout::amount, checkout::cashdate, checkout::chksname,
                                                  checkout::accno, checkout::outplace},
                                .payee = checkout::chksname,
-                               .oldWriteOffs = &hcashout::table};
+                               .oldWriteOffs = &filedIn(cashout::table, Filed::carriedForward)};
     return ledger;
 }
 

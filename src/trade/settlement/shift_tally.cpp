@@ -3,8 +3,6 @@
 #include "core/output/gathering.h"
 #include "platform/values/big5.h"
 #include "schema/tables/ctm.h"
-#include "schema/tables/houtback.h"
-#include "schema/tables/houtp.h"
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/preout.h"
@@ -94,15 +92,19 @@ WorkTable talliedDocuments(Session& session, const TallyRequest& request) {
                                .orderBy({preout::datadate});
 
     WorkTable documents =
-        gatherRows(session.store, request.history, selecting(outp::table, {}, slipColumns).where(slipsWanted),
-                   selecting(houtp::table, outp::table.name, slipColumns).where(slipsWanted), {outp::tradedate})
+        gatherRows(
+            session.store, request.history, selecting(outp::table, {}, slipColumns).where(slipsWanted),
+            selecting(filedIn(outp::table, Filed::carriedForward), outp::table.name, slipColumns).where(slipsWanted),
+            {outp::tradedate})
             .widened(tallyColumns());
     const std::vector<ColumnDef> returnColumns{
         outback::tradeno, outback::tradedate, outback::tradedate2, outback::tradetime, outback::ctmno,
         outback::salesno, outback::deptno,    outback::tamount,    outback::cashpay,   outback::machno};
-    const WorkTable returns = gatherRows(
-        session.store, request.history, selecting(outback::table, {}, returnColumns).where(returnsWanted),
-        selecting(houtback::table, outback::table.name, returnColumns).where(returnsWanted), {outback::tradedate});
+    const WorkTable returns =
+        gatherRows(session.store, request.history, selecting(outback::table, {}, returnColumns).where(returnsWanted),
+                   selecting(filedIn(outback::table, Filed::carriedForward), outback::table.name, returnColumns)
+                       .where(returnsWanted),
+                   {outback::tradedate});
     const WorkTable received = session.store.fetch(advances);
     reading.commit();
 

@@ -68,7 +68,9 @@ struct Allowances : TradingFirm {
     /// What the lists of the day and the next count against the invoices: "折讓 number" or "銷退 number".
     QStringList counted(bool history = false) {
         QStringList found;
-        for (const Deduction& each : deductionsOf(store, day, day.addDays(1), 0, history))
+        const std::vector<Filed> filings =
+            history ? std::vector{Filed::live, Filed::carriedForward} : std::vector{Filed::live};
+        for (const Deduction& each : deductionsOf(store, day, day.addDays(1), 0, filings))
             found << (each.kind == Deduction::Kind::allowance ? "折讓 " : "銷退 ") + each.document;
         return found;
     }
@@ -368,7 +370,7 @@ TEST_F(Allowances, OnADuplicateInvoiceCountBeforeTaxAndTheTaxWithin) {
     EXPECT_EQ(header[obrecp::amount], 100);
     EXPECT_EQ(header[obrecp::tax], 5);
     EXPECT_EQ(header[obrecp::tamount], 105);
-    const std::vector<Deduction> found = deductionsOf(store, day, day, 0, false);
+    const std::vector<Deduction> found = deductionsOf(store, day, day, 0, {Filed::live});
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].document, number);
     EXPECT_EQ(found[0].amount, 100);
