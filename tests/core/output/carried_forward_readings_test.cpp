@@ -24,7 +24,8 @@ const std::map<QString, QString> namedByHand = {
     // The tables of holds and of invoice numbers name each holder with its columns, live or carried forward.
     {"trade/document/holds/invoices.cpp", "holds by and on carried-forward slips and returns"},
     {"trade/document/holds/orders.cpp", "the slips that returns name, carried forward"},
-    {"trade/document/holds/serials_counters_costs.cpp", "holds by carried-forward slips, returns and receiving"},
+    {"trade/document/holds/counters.cpp", "holds by carried-forward placements, slips and returns"},
+    {"trade/document/holds/costs.cpp", "holds by carried-forward receiving"},
     {"trade/document/holds/stock.cpp", "the carried-forward issues that receipts name"},
     {"trade/invoices/invoices.cpp", "the carried-forward slips among the invoice numbers' holders"},
     // Query dialogs of carried-forward documents, whose joins name the twins' columns.
