@@ -96,7 +96,6 @@ Query linesOf(const Side& side, bool carried, const LineQuery& query) {
                                             ofSlips(side, chosenSlips(side, carried, query)));
 }
 
-/// A query's conditions taken apart by what they read: the line alone, its slip, its goods.
 /// The column that counts the lines of a group.
 constexpr auto linesAlike = integerColumn("_alike");
 
@@ -122,6 +121,7 @@ Query alike(const Query& lines, const std::vector<ColumnDef>& adds) {
     return lines.select(selected).groupBy(keys, Grouping::byBytes).inAnyOrder();
 }
 
+/// A query's conditions taken apart by what they read: the line alone, its slip, its goods.
 struct Parted {
     Condition line;
     Condition slip;
