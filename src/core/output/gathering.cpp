@@ -28,6 +28,11 @@ WorkTable inLiveShape(const ShapePtr& live, WorkTable carried) {
     return rows;
 }
 
+/// Whether the criteria take the twin carried forward too, as their tables say.
+bool withCarried(const Criteria& criteria, const Query& live, const Query& carriedForward) {
+    return criteria.tables(live.table(), carriedForward.table()).size() > 1;
+}
+
 } // namespace
 
 bool coversMuchOf(Store& store, const TableDef& lines, const ColumnDef& date, Date begins, Date ends) {
@@ -104,8 +109,15 @@ WorkTable gatherRows(Store& store, const Criteria& criteria, const Query& live, 
                      const std::pair<RowStream::Complete, RowStream::Complete>& complete) {
     std::vector<ColumnDef> wanted = order;
     wanted.insert(wanted.end(), needs.begin(), needs.end());
-    return gatherRows(store, criteria.history(), criteria.narrowed(live, wanted),
+    return gatherRows(store, withCarried(criteria, live, carriedForward), criteria.narrowed(live, wanted),
                       criteria.narrowed(carriedForward, wanted), order, placed, complete);
+}
+
+WorkTable gatherWholeRows(Store& store, const Criteria& criteria, const Query& live, const Query& carriedForward,
+                          const std::vector<ColumnDef>& order, CarriedForward placed,
+                          const std::pair<RowStream::Complete, RowStream::Complete>& complete) {
+    return gatherRows(store, withCarried(criteria, live, carriedForward), live, carriedForward, order, placed,
+                      complete);
 }
 
 std::shared_ptr<RowStream> streamRows(Store& store, const Criteria& criteria, const Query& live,
@@ -118,7 +130,7 @@ std::shared_ptr<RowStream> streamRows(Store& store, const Criteria& criteria, co
     wanted.insert(wanted.end(), wholeBy.begin(), wholeBy.end());
     const std::vector<SortKey> keys(order.begin(), order.end());
     const Query ordered = criteria.narrowed(live, wanted).orderBy(keys);
-    if (!criteria.history())
+    if (!withCarried(criteria, live, carriedForward))
         return streamOf(store, ordered, rowsPerPart, wholeBy, finish, complete.first);
     return merged(store, ordered, criteria.narrowed(carriedForward, wanted).orderBy(keys), keys, rowsPerPart, wholeBy,
                   finish, complete);

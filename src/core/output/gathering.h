@@ -53,6 +53,10 @@ inline WorkTable gatherRows(Store& store, const Criteria& criteria, const std::f
                             const std::pair<RowStream::Complete, RowStream::Complete>& complete = {}) {
     return gatherRows(store, criteria.filings(), query, order, placed, complete);
 }
+/// The same with every column that the queries select, for a report that works on the rows before it prints them.
+WorkTable gatherWholeRows(Store& store, const Criteria& criteria, const Query& live, const Query& carriedForward,
+                          const std::vector<ColumnDef>& order, CarriedForward placed = CarriedForward::among,
+                          const std::pair<RowStream::Complete, RowStream::Complete>& complete = {});
 
 /// What `query` gives of the table and, under the table's name, of its twin carried forward, read at one moment in
 /// `order`: the lines of a document that another names, whichever of the two holds it.

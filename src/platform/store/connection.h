@@ -54,6 +54,8 @@ public:
     virtual Sql fitted(const ColumnDef& column, const Term& term) const = 0;
     /// Whether its order of texts is Big5's, as values compare them: rows sorted in memory then stand as it sorts them.
     virtual bool ordersTextsInBig5() const { return false; }
+    /// Whether many rows come at little more than the engine's cost of finding them (Store::bringsRowsCheaply).
+    virtual bool bringsRowsCheaply() const { return true; }
 
     /// Reads a statement's rows, on any thread, through a connection of its own to the same databases that sees what
     /// this transaction sees, while it lasts; false, with nothing read, where it cannot, as while another workstation

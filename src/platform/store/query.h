@@ -72,7 +72,7 @@ public:
     [[nodiscard]] Query orderByTag(const Name& tag) const;
     /// The same rows backwards, ties included.
     [[nodiscard]] Query reversed() const;
-    /// The same rows in whatever order the store finds them.
+    /// The same rows, or groups, in whatever order the store finds them.
     [[nodiscard]] Query inAnyOrder() const;
     /// The same, its rows asked in any order of a store that orders texts as values do, and sorted as they are read,
     /// ties by id: a few rows that no index gives in order are sorted sooner than the store's sorter is set up.

@@ -30,6 +30,39 @@ Term ofGroup(const Term& term, const std::vector<Term>& groups) {
     return Term(Sql{"/*any*/("} << term.sql() << ")", term.type());
 }
 
+/// Where the subquery around `at` ends, where it reads a table of its own under `alias`: its columns there are its
+/// own, not those of the outer query's table of that alias. `at` where there is none.
+size_t endOfOwnSubquery(const std::string& text, size_t at, const std::string& alias) {
+    constexpr std::string_view opening = "(SELECT ";
+    for (size_t start = text.rfind(opening, at); start != std::string::npos;
+         start = start == 0 ? std::string::npos : text.rfind(opening, start - 1)) {
+        // Its end, past the brackets within it and the texts that it quotes.
+        size_t end = start, depth = 0;
+        for (char quote = 0; end < text.size(); ++end) {
+            const char c = text[end];
+            if (quote)
+                quote = c == quote ? 0 : quote;
+            else if (c == '\'' || c == '"')
+                quote = c;
+            else if (c == '(')
+                ++depth;
+            else if (c == ')' && --depth == 0)
+                break;
+        }
+        if (end < at)
+            continue;
+        // A table under the alias, as FROM or JOIN writes it: its quoted name, a blank and the alias.
+        const std::string declared = "\" " + alias;
+        for (size_t found = text.find(declared, start); found != std::string::npos && found < end;
+             found = text.find(declared, found + 1)) {
+            const char next = found + declared.size() < text.size() ? text[found + declared.size()] : ' ';
+            if (next == ' ' || next == ')')
+                return end;
+        }
+    }
+    return at;
+}
+
 /// Writes `word` the first time and a comma after that.
 class List {
 public:
@@ -129,9 +162,12 @@ Sql Query::clauses(const std::vector<Key>& keys, bool ordered) const {
     List groups(sql, " GROUP BY ");
     for (const ColumnDef& column : groups_) {
         const Term term = keyTerm(column);
-        groups.next() << term.sortable();
-        if (grouping_ == Grouping::byBytes && term.type() == Term::Type::text)
-            sql << " COLLATE binary";
+        if (term.type() != Term::Type::text)
+            groups.next() << term.sortable();
+        else if (grouping_ == Grouping::byBytes)
+            groups.next() << term.sortable() << " COLLATE binary";
+        else // which a server that orders texts by a function of its own groups by that too, as its index gives them
+            groups.next() << "/*grouped*/(" << term.sortable() << ")";
     }
     if (!groups_.empty() && !position.isAlways())
         sql << " HAVING " << position.sql();
@@ -168,8 +204,9 @@ std::vector<Query::Key> Query::keys() const {
     const std::vector<Term> groups = termsOf(groups_, std::bind_front(&Query::keyTerm, this));
     for (const SortKey& key : order_)
         add(ofGroup(keyTerm(key.column), groups), key.descending);
-    for (const Term& group : groups)
-        add(group, tiesDescending_);
+    if (!unordered_)
+        for (const Term& group : groups)
+            add(group, tiesDescending_);
     if (groups_.empty() && !unordered_)
         for (const Source& source : sources_)
             add(in(source.alias, rowId(*source.table)), tiesDescending_);
@@ -212,6 +249,10 @@ Sql Query::withBlanksForMissingRows(Sql sql) const {
     for (const Source& source : sources_ | std::views::filter(&Source::outer)) {
         const std::string prefix = (Sql() << source.alias << ".\"").text;
         for (size_t at = text.find(prefix); at != std::string::npos; at = text.find(prefix, at)) {
+            if (const size_t after = endOfOwnSubquery(text, at, (Sql() << source.alias).text); after > at) {
+                at = after;
+                continue;
+            }
             const size_t name = at + prefix.size();
             const size_t end = text.find('"', name) + 1;
             const ColumnDef* declared = source.table->column(Name(std::string_view(text).substr(name, end - 1 - name)));
@@ -219,7 +260,12 @@ Sql Query::withBlanksForMissingRows(Sql sql) const {
             column.table = source.alias;
             const std::string_view rest = std::string_view(text).substr(end);
             const bool testsNull = rest.starts_with(" IS ") || rest.starts_with(" is ");
-            if (testsNull || text.compare(at, end - at, Term(column).sql().text) != 0) {
+            // Equal to a value that is not blank, the missing row's column is not, as null is not: left as it is, the
+            // condition tells a server that only rows that are there can pass, which it may then join as such.
+            const bool equalsFilled =
+                rest.starts_with(" = ?") &&
+                !sql.parameters.at(size_t(std::count(text.begin(), text.begin() + qsizetype(end), '?'))).isBlank();
+            if (testsNull || equalsFilled || text.compare(at, end - at, Term(column).sql().text) != 0) {
                 at = end;
                 continue;
             }

@@ -554,6 +554,10 @@ bool Store::ordersTextsInBig5() const {
     return connection_->ordersTextsInBig5();
 }
 
+bool Store::bringsRowsCheaply() const {
+    return connection_->bringsRowsCheaply();
+}
+
 std::unique_ptr<Store> Store::readerOfItsOwn() {
     std::unique_ptr<Connection> reader = connection_->readerOfItsOwn();
     return reader ? std::make_unique<Store>(std::move(reader)) : nullptr;

@@ -151,6 +151,9 @@ public:
     bool mayHaveWritten() const;
     /// Whether its conditions and order compare texts in Big5, as values do: the file does, the server in Unicode.
     bool ordersTextsInBig5() const;
+    /// Whether many rows come at little more than the engine's cost of finding them, as from the file. A server's
+    /// each cross the network and the driver, so a reading that only adds rows up leaves the adding to the server.
+    bool bringsRowsCheaply() const;
     /// A store of its own over the same file, for reading on another thread, each reading at a moment of its own; none
     /// where the engine cannot open one.
     std::unique_ptr<Store> readerOfItsOwn();

@@ -180,11 +180,35 @@ Condition operator!(const Condition& condition) {
     return condition.isAlways() ? Condition::never() : Condition(call("NOT ", {condition.sql()}), condition.reads());
 }
 
+namespace {
+
+constexpr std::string_view unindexedMark = "/*unindexed*/+";
+
+/// A bound of ASCII characters alone, which a text compares with in the order of its Big5 codes exactly as it does by
+/// its bytes: every other character, in either, begins with a byte above all of ASCII's.
+bool isAsciiBound(const Term& term) {
+    if (term.sql().text != "?" || term.sql().parameters.size() != 1)
+        return false;
+    const QString text = term.sql().parameters.front().toText();
+    return std::ranges::all_of(text, [](QChar c) { return c.unicode() > 0 && c.unicode() < 0x80; });
+}
+
+} // namespace
+
 Condition comparison(const Term& a, std::string_view relation, const Term& b) {
     const bool precise = a.type() == Type::precise || b.type() == Type::precise;
     // Equality goes by the characters, a bound on a text by the order.
     const bool ranged = relation != "=" && relation != "<>" && a.type() == Type::text && b.type() == Type::text;
-    const auto side = [&](const Term& term) { return precise ? exact(term) : ranged ? term.ordered() : term.sql(); };
+    // A column that no index is to serve, against a bound in ASCII, compares by its bytes: a server need not work out
+    // the order of every row that it reads.
+    const bool inBytes = ranged && a.sql().text.starts_with(unindexedMark) && isAsciiBound(b);
+    const auto side = [&](const Term& term) {
+        if (precise)
+            return exact(term);
+        if (inBytes)
+            return &term == &a ? Sql{"/*bytes*/("} << term.sql() << ")" : term.sql();
+        return ranged ? term.ordered() : term.sql();
+    };
     Sql sql = side(a);
     sql << " " << relation << " " << side(b);
     Reads reads = a.reads();
@@ -212,7 +236,7 @@ Term unindexed(const ColumnDef& column) {
     // SQLite takes a column under the unary plus for the column, with its collation, but uses no index for it. A
     // server plans by its own statistics, and its translation drops the mark.
     const Term plain(column);
-    return Term(Sql{"/*unindexed*/+"} << plain.sql(), plain.type(), false, plain.reads());
+    return Term(Sql{std::string(unindexedMark)} << plain.sql(), plain.type(), false, plain.reads());
 }
 
 Condition startsWith(const Term& term, const QString& prefix) {

@@ -6,6 +6,7 @@
 #include "framework/controls/criteria_fields.h"
 #include "framework/kinds/report_form.h"
 #include "reports/front_desk/front_desk.h"
+#include "schema/catalogue.h"
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
 #include "trade/settlement/shift_tally.h"
@@ -24,7 +25,7 @@ trade::TallyRequest requested(const Criteria& criteria) {
             .last = criteria.end(outp::tradedate),
             .firstShift = criteria[outp::schno],
             .lastShift = criteria.end(outp::schno),
-            .history = criteria.history(),
+            .history = criteria.tables(outp::table, *historyTwin(outp::table)).size() > 1,
             .groups = GroupTest::wholeItem,
             .slips = criteria.range(outp::machno) && (criteria[omitVoided] ? outp::outmark != 1 : Condition()),
             .advances = noneWhenNarrowed,

@@ -101,6 +101,7 @@ Glance glanceAt(Session& session, const Criteria& criteria) {
     const LineQuery lines{.wanted = detailsWanted(session, criteria, inFileOrder),
                           .goods = {{goods::unit, goodsUnit.name}},
                           .needs = {opitem::tradeqty, goodsUnit},
+                          .adds = {opitem::tradeqty},
                           .wholeFile = inFileOrder};
     QuantitiesByUnit quantities(stretchesAtOnce());
     Glance glance;
@@ -127,8 +128,9 @@ Glance glanceAt(Session& session, const Criteria& criteria) {
 /// line that is.
 class TaxOnLastLine {
 public:
-    TaxOnLastLine(Condition wanted, bool history)
-        : wanted_(std::move(wanted) && openingsLeftOut(opitem::hmark)), history_(history) {}
+    TaxOnLastLine(Condition wanted, const Criteria& criteria)
+        : wanted_(std::move(wanted) && openingsLeftOut(opitem::hmark)),
+          tables_(criteria.tables(opitem::table, hopitem::table)) {}
 
     std::pair<RowStream::Complete, RowStream::Complete> completions() const {
         return {[self = *this](Store& store, WorkTable& lines) { self.keep(store, lines, false); },
@@ -160,8 +162,9 @@ private:
             }
         const std::map<QString, RowId> last = lastLines(store, slips, carried);
         // A live slip whose lines were also carried forward keeps its tax on the last of those.
-        const std::map<QString, RowId> later =
-            history_ && !carried ? lastLines(store, slips, true) : std::map<QString, RowId>{};
+        const std::map<QString, RowId> later = !carried && std::ranges::find(tables_, &hopitem::table) != tables_.end()
+                                                   ? lastLines(store, slips, true)
+                                                   : std::map<QString, RowId>{};
         for (Row& line : lines) {
             const QString slip = line[opitem::tradeno];
             const auto found = last.find(slip);
@@ -171,7 +174,7 @@ private:
     }
 
     Condition wanted_;
-    bool history_;
+    std::vector<const TableDef*> tables_; // the live lines, and those carried forward where the criteria take them
 };
 
 Report goodsDetails(Session& session, const Criteria& criteria) {
@@ -182,7 +185,7 @@ Report goodsDetails(Session& session, const Criteria& criteria) {
     const std::vector<ColumnDef> order =
         byGoods(criteria) ? std::vector<ColumnDef>{opitem::goodno, opitem::tradedate, opitem::tradeno}
                           : std::vector<ColumnDef>{opitem::tradedate, opitem::tradeno};
-    const TaxOnLastLine tax(wanted, criteria.history());
+    const TaxOnLastLine tax(wanted, criteria);
     const std::shared_ptr<RowStream> lines = soldLineStream(
         session, criteria,
         {.wanted = wanted,
@@ -261,7 +264,7 @@ Report categorySales(Session& session, const Criteria& criteria) {
         {.wanted = counted, .goods = {{goods::kindno}}, .needs = {goods::kindno}, .wholeFile = inFileOrder},
         [&](int stretch, const LineCells& line) {
             if (line.goodsNumber() < 0 || line.text(line.shape()->find(goods::kindno.name)).isEmpty())
-                ++uncategorised[size_t(stretch)];
+                uncategorised[size_t(stretch)] += int(line.lines());
         });
     std::function<int()> count;
     if (glance) {

@@ -95,8 +95,8 @@ void addPurchases(Session& session, const Criteria& criteria, Movements& movemen
         criteria.between(outp::tradedate, ibitem::tradedate) && ofGoods(criteria, ibitem::goodno);
     const std::vector<Selected> taken{ibitem::goodno, ibitem::tradeqty, ibitem::saleprice, ibitem::exrate};
     const WorkTable lines =
-        gatherRows(session.store, criteria.history(), from(ibitem::table).select(taken).where(returned),
-                   from(hibitem::table, ibitem::table.name).select(taken).where(returned), {ibitem::goodno});
+        gatherWholeRows(session.store, criteria, from(ibitem::table).select(taken).where(returned),
+                        from(hibitem::table, ibitem::table.name).select(taken).where(returned), {ibitem::goodno});
     const int decimals = session.decimals().amount;
     for (const Row& line : lines) {
         const trade::AnalysedLine back{

@@ -9,16 +9,10 @@
 #include "reports/shared/months.h"
 #include "reports/shared/profit.h"
 #include "reports/shared/receipts.h"
+#include "schema/catalogue.h"
 #include "schema/tables/cashin.h"
 #include "schema/tables/cashtra.h"
 #include "schema/tables/cashtrb.h"
-#include "schema/tables/hcashin.h"
-#include "schema/tables/hcashtra.h"
-#include "schema/tables/hcashtrb.h"
-#include "schema/tables/hobitem.h"
-#include "schema/tables/hopitem.h"
-#include "schema/tables/houtback.h"
-#include "schema/tables/houtp.h"
 #include "schema/tables/obitem.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/outback.h"
@@ -39,7 +33,6 @@ constexpr auto margin = numberColumn("pqty1", 10, 3);
 /// Each receipt that the condition chooses, live and with history ticked carried forward, as its salesperson, its
 /// date and its four figures in the home currency.
 WorkTable collected(Session& session, const Criteria& criteria, const Condition& wanted) {
-    const bool history = criteria.history();
     // The receipts and what they name, at one moment.
     Transaction reading(session.store, Transaction::Mode::read);
     const WorkTable receipts = receiptsTaken(
@@ -89,10 +82,14 @@ WorkTable collected(Session& session, const Criteria& criteria, const Condition&
         costOfLines(writeOffs, returnLines, Term(in(returnLines.name, cashtrb::cashmark)) == true, returns, returned,
                     -1);
     };
-    costOf(cashin::table, cashtra::table, cashtrb::table, outp::table, opitem::table, outback::table, obitem::table);
-    if (history)
-        costOf(hcashin::table, hcashtra::table, hcashtrb::table, houtp::table, hopitem::table, houtback::table,
-               hobitem::table);
+    // The receipts carried forward settled documents carried forward with them.
+    for (const TableDef* writeOffs : criteria.tables(cashin::table, *historyTwin(cashin::table))) {
+        const auto same = [&](const TableDef& live) -> const TableDef& {
+            return writeOffs == &cashin::table ? live : *historyTwin(live);
+        };
+        costOf(*writeOffs, same(cashtra::table), same(cashtrb::table), same(outp::table), same(opitem::table),
+               same(outback::table), same(obitem::table));
+    }
     reading.commit();
 
     WorkTable rows({cashin::salesno, cashin::datadate, moneyTaken, taxReceived, cost, profit});

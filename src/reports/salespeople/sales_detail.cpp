@@ -19,8 +19,9 @@ Report salesDetails(Session& session, const Criteria& criteria) {
     if (criteria[outp::salesno].trimmed().isEmpty())
         throw Refusal("業務代號沒有輸入", BoxKind::information);
     const bool byPayment = criteria[dateKind] == 2;
+    // A salesperson's slips are few of many: their lines are found through the slips' numbers.
     const Condition dated = byPayment ? criteria.between(outp::tradedate, outp::paydate) && settledInFull()
-                                      : criteria.between(outp::tradedate, opitem::tradedate);
+                                      : criteria.between(outp::tradedate, reached(opitem::tradedate, true));
     WorkTable lines =
         soldLines(session, criteria,
                   {.wanted = dated && criteria.equals(outp::salesno, in("outp", outp::salesno)) &&
@@ -28,7 +29,8 @@ Report salesDetails(Session& session, const Criteria& criteria) {
                    .slip = {{outp::tax}, {outp::salesno}, {outp::paydate}},
                    .order = {byPayment ? ColumnDef(outp::paydate) : ColumnDef(opitem::tradedate), opitem::tradeno},
                    .needs = {opitem::ctmno, opitem::tradeqty, opitem::saleprice, opitem::exrate, outp::tax},
-                   .carriedLast = true});
+                   .carriedLast = true,
+                   .throughSlips = true});
     // A stable sort keeps each customer's lines as they were gathered.
     if (criteria[byCustomer])
         lines.sort({SortKey(opitem::ctmno)});

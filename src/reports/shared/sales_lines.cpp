@@ -96,6 +96,31 @@ Query linesOf(const Side& side, bool carried, const LineQuery& query) {
                                             ofSlips(side, chosenSlips(side, carried, query)));
 }
 
+/// The column that counts the lines of a group.
+constexpr auto linesAlike = integerColumn("_alike");
+
+/// The lines of the query, which selects the line's own columns and the slip's and the goods' left blank, as groups of
+/// those alike in every column of the line's but those that it `adds`, each with their sum and the number of its lines.
+Query alike(const Query& lines, const std::vector<ColumnDef>& adds) {
+    std::vector<ColumnDef> keys;
+    std::vector<Selected> selected;
+    for (ColumnDef column : lines.shape()->columns()) {
+        if (!lines.table().column(column.name)) {
+            selected.emplace_back(column, Term(Sql{"NULL"}));
+            continue;
+        }
+        column.table = lines.idColumn().table;
+        if (std::ranges::any_of(adds, [&](const ColumnDef& added) { return added.name == column.name; })) {
+            selected.emplace_back(column, sql::sum(column));
+        } else {
+            selected.emplace_back(column);
+            keys.push_back(column);
+        }
+    }
+    selected.emplace_back(linesAlike, sql::count());
+    return lines.select(selected).groupBy(keys, Grouping::byBytes).inAnyOrder();
+}
+
 /// A query's conditions taken apart by what they read: the line alone, its slip, its goods.
 struct Parted {
     Condition line;
@@ -150,8 +175,13 @@ std::optional<std::pair<qint64, qint64>> densestOf(Store& store, const Side& sid
     return std::pair(*first, *last);
 }
 
+/// Where the visitor only looks at the lines and keeps none, and the store brings rows dearly, the store gives them
+/// as groups of lines alike in every column read but those that the query adds up, each visited once with their sums:
+/// a year of lines from a server would otherwise cross the network one by one to be counted.
+enum class Visit { keeps, looks };
+
 bool eachLineInPlace(Session& session, const Criteria& criteria, const Side& side, const LineQuery& query,
-                     int stretches, const StretchVisitor& visit) {
+                     int stretches, const StretchVisitor& visit, Visit visiting = Visit::keeps) {
     const std::optional<Parted> parts = parted(query.wanted, side);
     if (!parts)
         return false;
@@ -160,11 +190,21 @@ bool eachLineInPlace(Session& session, const Criteria& criteria, const Side& sid
     const auto linesOf = [&](const TableDef& lines) {
         return session.store.count(from(lines, side.lineNumber.table).limit(int(goodsItems)));
     };
-    if (linesOf(side.lines) + (criteria.history() ? linesOf(side.carriedLines) : 0) < goodsItems)
+    const std::vector<const TableDef*> tables = criteria.tables(side.lines, side.carriedLines);
+    qint64 onFile = 0;
+    for (const TableDef* some : tables)
+        onFile += linesOf(*some);
+    if (onFile < goodsItems)
         return false;
+    // Grouped, what the query works out besides the line's columns might differ between lines alike.
+    const bool inGroups = visiting == Visit::looks && !query.whole && query.also.empty() && query.writtenOver.empty() &&
+                          !session.store.bringsRowsCheaply();
     std::vector<ColumnDef> wanted = query.needs;
-    wanted.push_back(side.lineNumber);
-    wanted.push_back(side.goodsCode);
+    // Grouped, a line finds its slip and its goods item by their numbers only where something of them is read.
+    if (!inGroups || !parts->slip.isAlways() || !query.slip.empty())
+        wanted.push_back(side.lineNumber);
+    if (!inGroups || !parts->goods.isAlways() || !query.goods.empty())
+        wanted.push_back(side.goodsCode);
     const auto eachOf = [&](bool carried) {
         const TableDef& lines = carried ? side.carriedLines : side.lines;
         const TableDef& slips = carried ? side.carriedSlips : side.slips;
@@ -194,9 +234,15 @@ bool eachLineInPlace(Session& session, const Criteria& criteria, const Side& sid
         Query read = (query.writtenOver.empty() ? bare : bare.blanked(isWrittenOver))
                          .alsoSelect(placeholders)
                          .where(parts->line && openings);
-        if (!query.whole)
+        if (inGroups)
+            read = alike(read.selectOnly([&](const ColumnDef& column) {
+                return std::ranges::any_of(wanted, [&](const ColumnDef& one) { return one.name == column.name; });
+            }),
+                         query.adds);
+        else if (!query.whole)
             read = criteria.narrowed(read, wanted);
         const ShapePtr shape = read.shape();
+        const int alikeAt = inGroups ? shape->find(linesAlike.name) : -1;
         LineLookup slip(bare, slips, side.slipNumber.table, side.slipNumber, side.lineNumber, slipColumns, parts->slip,
                         *shape);
         LineLookup goodsItem(bare, goods::table, goods::table.name, goods::goodno, side.goodsCode, goodsColumns,
@@ -216,7 +262,7 @@ bool eachLineInPlace(Session& session, const Criteria& criteria, const Side& sid
                                                                  : std::vector<Query>{*slipsChosen})
                 reads.push_back(read.where(ofSlips(side, some)).inAnyOrder());
         else
-            reads = query.wholeFile && !carried
+            reads = query.wholeFile && !carried && !inGroups
                         ? session.store.inStretches(read, stretches, densestOf(session.store, side, criteria))
                         : std::vector<Query>{read};
         const int firstStretch = carried ? stretches - 1 : 0;
@@ -229,15 +275,15 @@ bool eachLineInPlace(Session& session, const Criteria& criteria, const Side& sid
         const bool goodsChoose = goodsItem.mayRefuse();
         session.store.forEachCellsAtOnce(reads, [&](int part, const Cells& cells) {
             Found& mine = found[size_t(part)];
-            if (slip.find(cells, mine.slip) && (!goodsChoose || goodsItem.find(cells, mine.goods)))
-                visit(firstStretch + part,
-                      LineCells(cells, shape, sources, slip.taken(mine.slip), goodsItem, mine.goods));
+            if (!slip.find(cells, mine.slip) || (goodsChoose && !goodsItem.find(cells, mine.goods)))
+                return;
+            visit(firstStretch + part, LineCells(cells, shape, sources, slip.taken(mine.slip), goodsItem, mine.goods,
+                                                 alikeAt < 0 ? 1 : cells.number(alikeAt).toInt()));
         });
     };
     Transaction reading(session.store, Transaction::Mode::read);
-    eachOf(false);
-    if (criteria.history())
-        eachOf(true);
+    for (const TableDef* some : tables)
+        eachOf(some == &side.carriedLines);
     reading.commit();
     return true;
 }
@@ -263,9 +309,8 @@ void eachLine(Session& session, const Criteria& criteria, const Side& side, cons
         return query.order.empty() ? lines : lines.orderBy({query.order.begin(), query.order.end()});
     };
     Transaction reading(session.store, Transaction::Mode::read);
-    session.store.forEachOwned(prepared(false), visit);
-    if (criteria.history())
-        session.store.forEachOwned(prepared(true), visit);
+    for (const TableDef* lines : criteria.tables(side.lines, side.carriedLines))
+        session.store.forEachOwned(prepared(lines == &side.carriedLines), visit);
     reading.commit();
 }
 
@@ -313,7 +358,7 @@ WorkTable linesFor(Session& session, const Criteria& criteria, const Side& side,
     if (apart)
         complete = {apart->liveSlips, apart->carriedSlips};
     if (query.whole)
-        return gatherRows(session.store, criteria.history(), live, carried, query.order, placed, complete);
+        return gatherWholeRows(session.store, criteria, live, carried, query.order, placed, complete);
     std::vector<ColumnDef> needs = query.needs;
     if (apart) {
         // The slips are found by the lines' numbers, which the layout may not print.
@@ -369,7 +414,7 @@ WorkTable slipsFor(Session& session, const Criteria& criteria, const Side& side,
     const CarriedForward placed = query.carriedLast ? CarriedForward::after : CarriedForward::among;
     if (query.columns.empty())
         return gatherRows(session.store, criteria, live, carried, query.order, query.needs, placed);
-    return gatherRows(session.store, criteria.history(), live, carried, query.order, placed);
+    return gatherWholeRows(session.store, criteria, live, carried, query.order, placed);
 }
 
 } // namespace
@@ -420,8 +465,11 @@ std::shared_ptr<RowStream> soldLineStream(Session& session, const Criteria& crit
 bool anySoldLine(Session& session, const Criteria& criteria, const LineQuery& query) {
     const std::optional<LinesApart> apart = linesApart(sales, query);
     Transaction reading(session.store, Transaction::Mode::read);
-    const bool found = session.store.any(apart ? apart->live : linesOf(sales, false, query)) ||
-                       (criteria.history() && session.store.any(apart ? apart->carried : linesOf(sales, true, query)));
+    const bool found =
+        std::ranges::any_of(criteria.tables(sales.lines, sales.carriedLines), [&](const TableDef* lines) {
+            const bool carried = lines == &sales.carriedLines;
+            return session.store.any(apart ? (carried ? apart->carried : apart->live) : linesOf(sales, carried, query));
+        });
     reading.commit();
     return found;
 }
@@ -458,7 +506,7 @@ std::optional<LinesAtAGlance> glanceAtSoldLines(Session& session, const Criteria
     std::vector<Stretch> stretches{size_t(stretchesAtOnce())};
     const auto look = [&](int number, const LineCells& line) {
         Stretch& mine = stretches[size_t(number)];
-        ++mine.seen.count;
+        mine.seen.count += int(line.lines());
         if (!mine.seen.foreign) {
             if (mine.placed != line.shape().get()) {
                 mine.placed = line.shape().get();
@@ -470,7 +518,7 @@ std::optional<LinesAtAGlance> glanceAtSoldLines(Session& session, const Criteria
         if (visit)
             visit(number, line);
     };
-    if (!eachLineInPlace(session, criteria, sales, query, int(stretches.size()), look))
+    if (!eachLineInPlace(session, criteria, sales, query, int(stretches.size()), look, Visit::looks))
         return std::nullopt;
     LinesAtAGlance glance;
     for (const Stretch& stretch : stretches) {
@@ -497,9 +545,8 @@ void forEachSalesSlipCells(Session& session, const Criteria& criteria, const Sli
         session.store.forEachCells(slips.orderBy(keys), [&](const Cells& cells) { visit(*shape, cells); });
     };
     Transaction reading(session.store, Transaction::Mode::read);
-    read(live);
-    if (criteria.history())
-        read(carried);
+    for (const TableDef* slips : criteria.tables(sales.slips, sales.carriedSlips))
+        read(slips == &sales.carriedSlips ? carried : live);
     reading.commit();
 }
 

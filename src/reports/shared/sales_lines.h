@@ -29,6 +29,10 @@ struct LineQuery {
     std::vector<Selected> also = {};
     /// Columns that the report's own code reads, beyond what the layout prints; empty with `whole`.
     std::vector<ColumnDef> needs = {};
+    /// Of `needs`, the numbers of the line that a glance at the lines only adds up (glanceAtSoldLines()): a store that
+    /// brings rows dearly gives the lines in groups alike in every other column read, each seen once with the sum of
+    /// these and the number of its lines (`LineCells::lines()`).
+    std::vector<ColumnDef> adds = {};
     /// Every column of the line, whatever the layout reads: the report works on the rows before it prints them.
     bool whole = false;
     /// The carried-forward lines after every live one, each part in `order`, where a report keeps the history apart.
@@ -99,7 +103,8 @@ struct LinesAtAGlance {
 };
 
 /// Read at once in the file's order, on several threads where the query reads the whole file (`wholeFile`), as
-/// forEachSoldLineInPlace() reads them; `visit`, where it is given, sees each line too, on the thread of its stretch.
+/// forEachSoldLineInPlace() reads them; `visit`, where it is given, sees each line too, on the thread of its stretch,
+/// or each group of lines alike that it stands for (`LineQuery::adds`), and keeps none.
 /// None, with nothing read, where the query's conditions cannot be taken apart.
 std::optional<LinesAtAGlance> glanceAtSoldLines(Session& session, const Criteria& criteria, LineQuery query,
                                                 const StretchVisitor& visit = {});

@@ -110,9 +110,14 @@ public:
     /// The goods item is found by `goods`, into the reading's `found`, only once something of it is read: a year of
     /// lines that are costed by their own columns need not look up each line's goods item in memory that the lines
     /// have long pushed out of the cache.
+    /// `lines` alike that it stands for, where a store gives them in groups.
     LineCells(const Cells& cells, const ShapePtr& shape, const std::vector<Source>& sources, Taken slip,
-              const LineLookup& goods, LineLookup::Found& found)
-        : cells_(cells), shape_(shape), sources_(sources), slip_(slip), goodsLookup_(goods), goodsFound_(found) {}
+              const LineLookup& goods, LineLookup::Found& found, qint64 lines = 1)
+        : cells_(cells), shape_(shape), sources_(sources), slip_(slip), goodsLookup_(goods), goodsFound_(found),
+          lines_(lines) {}
+
+    /// The lines that it stands for: one, or a group of lines alike (LineQuery::adds).
+    qint64 lines() const { return lines_; }
 
     const ShapePtr& shape() const { return shape_; }
     /// As the line's row holds it.
@@ -170,6 +175,7 @@ private:
     mutable Taken goods_;
     mutable int goodsNumber_ = -1;
     mutable QByteArray text_;
+    qint64 lines_;
 };
 
 /// The columns that lines take from their slips, filled in on each reading of lines from their slips, read once into a

@@ -274,6 +274,30 @@ TEST_P(Queries, AMissingJoinedRowIsBlank) {
     EXPECT_EQ(numbers(joined.where(line::item != "x")), "S2 s3 S4");
 }
 
+// Asked so that a server's indexes may serve them, conditions answer as they did: a missing joined row is blank, and
+// equal to no other value, also beside a subquery of the joined table's own rows; a column that no index serves,
+// bounded in ASCII, puts every other character after ASCII, as Big5 does.
+TEST_P(Queries, ConditionsAnswerAsTheyDidWhereverAnIndexMayServe) {
+    const Query joined = from(slip::table).leftJoin(line::table, line::no == slip::no).select({slip::no, line::item});
+    const Condition numberedY = oneOf(slip::no, from(line::table).select({line::no}).where(line::item == "y"));
+    const struct {
+        const char* what;
+        Query query;
+        const char* numbers;
+    } cases[] = {
+        {"equal to a value", joined.where(line::item == "x"), "S2 S1"},
+        {"blank", joined.where(line::item == ""), "s3 S4"},
+        {"beside a subquery", joined.where(numberedY && line::item == "x"), "S2"},
+        {"blank after a subquery",
+         from(slip::table).leftJoin(line::table, line::no == slip::no).where(!numberedY && line::item == ""), "s3 S4"},
+        {"bounded below in ASCII", from(slip::table).where(unindexed(slip::name) >= "a"), "S2 S1 s3 S4"},
+        {"bounded above in ASCII", from(slip::table).where(unindexed(slip::name) < "b"), "s3"},
+        {"beyond an ASCII prefix", from(slip::table).where(unindexed(slip::name) > "a_"), "S2 S1 s3 S4"},
+    };
+    for (const auto& [what, query, expected] : cases)
+        EXPECT_EQ(numbers(query), expected) << what;
+}
+
 TEST_P(Queries, AColumnSelectedAsNullIsBlankAndTheOthersStandAsTheyDo) {
     // Left out of what the store is asked, the rows' values, ids and positions are still those of the whole query.
     const Query slips =

@@ -1,8 +1,12 @@
 #include "reports/shared/sales_lines.h"
 #include "schema/tables/goods.h"
+#include "schema/tables/hopitem.h"
+#include "schema/tables/houtp.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/outp.h"
+#include "support/server_firm.h"
 #include "support/test_firm.h"
+#include "support/transacted.h"
 
 #include <gmock/gmock.h>
 
@@ -128,6 +132,64 @@ TEST(LinesOfTheWholeFile, LeaveOutTheOpeningsOfEveryDay) {
                                  {opitem::hmark, 1},
                                  {opitem::pkno, ++number}});
     EXPECT_EQ(read(), expected);
+}
+
+/// A glance at the lines on a server, which only counts and adds them up, has the server group those alike and add up
+/// their quantities: what comes over the network is as much for four times the lines, and the figures are those of
+/// every line.
+TEST(LinesAtAGlance, ComeFromAServerAsFewRowsHoweverManyTheLines) {
+    NEEDS_TEST_SERVER();
+    struct Seen {
+        qint64 rows = 0;
+        int count = 0;
+        std::map<QString, Decimal> bySupplier;
+    };
+    const auto glance = [](int lines) {
+        TestFirm firm;
+        Store& server = giveServer(firm, {&opitem::table, &hopitem::table, &outp::table, &houtp::table, &goods::table});
+        std::vector<Row> rows;
+        for (const auto& [code, supplier] : {std::pair("G1", "A"), {"G2", "B"}})
+            rows.push_back(Row(goods::table).set(goods::goodno, code).set(goods::supno, supplier));
+        transacted(server, [&] { server.insertAll(goods::table, rows); });
+        rows.clear();
+        for (int line = 0; line < lines; ++line)
+            rows.push_back(Row(opitem::table)
+                               .set(opitem::tradeno, QString("S%1").arg(line / 4))
+                               .set(opitem::pkno, line % 4)
+                               .set(opitem::goodno, line % 2 == 0 ? "G1" : "G2")
+                               .set(opitem::tradedate, Date(2026, 3, 1 + line % 28))
+                               .set(opitem::tradeqty, Decimal(1 + line % 3)));
+        transacted(server, [&] { server.insertAll(opitem::table, rows); });
+
+        const auto& connection = dynamic_cast<const OdbcConnection&>(server.connection());
+        const qint64 before = connection.traffic().rows;
+        Seen seen;
+        std::vector<std::map<QString, Decimal>> parts(static_cast<size_t>(stretchesAtOnce()));
+        const std::optional<LinesAtAGlance> glanced =
+            glanceAtSoldLines(firm.session.onServer(), Criteria{Row(WorkTable({withHistory}).shape())},
+                              {.wanted = opitem::tradedate >= Date(2026, 3, 1),
+                               .goods = {{goods::supno}},
+                               .needs = {opitem::tradeqty, goods::supno},
+                               .adds = {opitem::tradeqty}},
+                              [&](int part, const LineCells& line) {
+                                  const QByteArrayView supplier = line.text(line.shape()->find(goods::supno.name));
+                                  parts[size_t(part)][QString::fromUtf8(supplier.data(), supplier.size())] +=
+                                      line.number(line.shape()->find(opitem::tradeqty.name));
+                              });
+        seen.rows = connection.traffic().rows - before;
+        seen.count = glanced ? glanced->count : -1;
+        for (const auto& part : parts)
+            for (const auto& [supplier, quantity] : part)
+                seen.bySupplier[supplier] += quantity;
+        return seen;
+    };
+    const Seen few = glance(60), many = glance(240);
+    EXPECT_EQ(few.count, 60);
+    EXPECT_EQ(many.count, 240);
+    // Each goods item's lines take 1, 2 and 3 by turns.
+    EXPECT_EQ(many.bySupplier, (std::map<QString, Decimal>{{"A", 240}, {"B", 240}}));
+    EXPECT_EQ(few.bySupplier, (std::map<QString, Decimal>{{"A", 60}, {"B", 60}}));
+    EXPECT_EQ(many.rows, few.rows);
 }
 
 } // namespace

@@ -48,6 +48,8 @@ constexpr Dialect postgres{
     .textOrder = "CREATE COLLATION IF NOT EXISTS qnvex_text (provider = icu, locale = 'zh-u-co-big5han')",
     .makeInTextOrder = makePostgresInBig5,
     .inTextOrder = "qnvex_order({0})",
+    .groupedInTextOrder = "qnvex_order({0}), {0}",
+    .inBytes = "({0} COLLATE \"C\")",
     .leastText = "qnvex_least({0})",
     .greatestText = "qnvex_greatest({0})",
     .textOrderName = "qnvex_text",

@@ -30,7 +30,13 @@ struct Dialect {
     std::string_view textOrder; // makes the order of texts, unless it is there; empty where the server has it
     /// Makes the function of `inTextOrder`, unless it is there. Null where there is none.
     const std::string& (*makeInTextOrder)();
-    std::string_view inTextOrder;   // {0}: a text, as it orders in Big5; empty where the server's own order stands
+    std::string_view inTextOrder; // {0}: a text, as it orders in Big5; empty where the server's own order stands
+    /// {0}: a text, grouped by its characters in that order, which an index of the order gives without sorting;
+    /// empty where the text itself is grouped so.
+    std::string_view groupedInTextOrder;
+    /// {0}: a text, as its bytes compare with a bound of ASCII alone, which orders the same way as in Big5 (both put
+    /// every other character after ASCII) without working out each row's order; empty where the text itself does.
+    std::string_view inBytes;
     std::string_view leastText;     // {0}: the least of texts in that order; empty where min() gives it
     std::string_view greatestText;  // {0}: the greatest
     std::string_view textOrderName; // in the words of `text` and `memo`

@@ -321,6 +321,7 @@ QSqlQuery& OdbcConnection::send(const Sql& sql, bool keep) {
     if (ready) {
         for (int index = 0; const Value& value : sql.parameters)
             statement->bindValue(index++, bindable(value));
+        ++traffic_.statements;
         if (statement->exec())
             return *statement;
     }
@@ -432,6 +433,7 @@ WorkTable OdbcConnection::run(const Sql& sql) {
 void OdbcConnection::query(const Sql& sql, const Visitor& visit) {
     QSqlQuery& result = send(translated(dialect_, sql));
     const auto rows = rowsOf(result);
+    traffic_.rows += qint64(rows.size());
     // A connection that breaks while the rows arrive must not pass for their end.
     const QSqlError error = result.lastError();
     result.clear();

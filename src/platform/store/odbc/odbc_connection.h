@@ -68,6 +68,14 @@ public:
         OdbcConnection& connection_;
     };
 
+    /// What has crossed the network since the connection was made: the statements sent, each a round trip, and the
+    /// rows that came back.
+    struct Traffic {
+        qint64 statements = 0;
+        qint64 rows = 0;
+    };
+    const Traffic& traffic() const { return traffic_; }
+
     /// Runs a statement in the server's own words. The result's columns are named and typed by the server.
     WorkTable run(const Sql& sql);
 
@@ -93,6 +101,7 @@ public:
     /// index over the columns that the table has there, in lower case as tables() gives them.
     void orderTextsOf(const TableDef& table, const std::set<QString>& columns);
     bool ordersTextsInBig5() const override;
+    bool bringsRowsCheaply() const override { return false; }
     void attach(const QString& path, const Name& database) override;
     Sql fitted(const ColumnDef& column, const Term& term) const override;
 
@@ -138,9 +147,10 @@ private:
     int begun_ = 0;
     QDeadlineTimer resting_; // after an attempt to connect that timed out
     bool tells_ = true;      // false while a failure is expected and handled here
-    bool wasOpen_ = false;   // the connection has been open, so that opening it again is coming back
-    bool present_ = false;   // holds the books shared with other workstations, or
-    bool alone_ = false;     // alone
+    Traffic traffic_;
+    bool wasOpen_ = false; // the connection has been open, so that opening it again is coming back
+    bool present_ = false; // holds the books shared with other workstations, or
+    bool alone_ = false;   // alone
     // The writes that the server keeps prepared for this connection, by their text, each under its name (empty where
     // the server would not prepare it), and those sent once, which are prepared when they come again. The driver keeps
     // the statement that executes each, by its text; any other statement lives until the next is sent.

@@ -48,6 +48,10 @@ public:
                 sql << extreme(dialect_.leastText, "min({0})");
             } else if (skip("/*big5*/max(")) {
                 sql << extreme(dialect_.greatestText, "max({0})");
+            } else if (skip("/*grouped*/(")) {
+                sql << marked(dialect_.groupedInTextOrder);
+            } else if (skip("/*bytes*/(")) {
+                sql << marked(dialect_.inBytes);
             } else if (skip("/*big5*/(")) {
                 const Sql text = sequence();
                 skip(")");
@@ -67,6 +71,13 @@ private:
         const bool found = rest_.starts_with(text);
         rest_.remove_prefix(found ? text.size() : 0);
         return found;
+    }
+
+    /// The text in the brackets that follow by the pattern, or as it stands where there is none.
+    Sql marked(std::string_view pattern) {
+        const Sql text = sequence();
+        skip(")");
+        return pattern.empty() ? Sql{"("} << text << ")" : filled(pattern, {text});
     }
 
     /// The least or the greatest of the texts in the brackets that follow, as the dialect gives it or else by `plain`.
