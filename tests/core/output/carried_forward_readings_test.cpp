@@ -33,14 +33,11 @@ const std::map<QString, QString> namedByHand = {
     {"stockdocs/receipts/receipt_dialogs.cpp", "the receipt query over carried-forward receipts"},
     {"stockdocs/transfers/queries.cpp", "the transfer query over carried-forward transfers"},
     // The sales reports, their shared reading of lines and the reader under them.
-    {"core/output/gathering.cpp", "the history reader itself"},
-    {"reports/front_desk/daily_reports.cpp", "the till's tally of a day"},
     {"reports/goods_sales/goods_details.cpp", "the goods' sales details"},
     {"reports/goods_sales/goods_movements.cpp", "the goods' sales movements"},
     {"reports/sales_details/accessories.cpp", "the accessories sold"},
     {"reports/sales_details/inactive_customers.cpp", "the customers who bought nothing"},
     {"reports/sales_details/refills.cpp", "the refills due"},
-    {"reports/salespeople/collected_profit.cpp", "the profit collected by salesperson"},
     {"reports/shared/sales_lines.cpp", "the period's sales lines"},
 };
 
