@@ -7,6 +7,7 @@
 #include "app/start/start.h"
 #include "core/server/server.h"
 #include "core/settings/modules.h"
+#include "invoices/issue/run.h"
 #include "maintenance/firm_on_disk.h"
 #include "platform/store/odbc/odbc_connection.h"
 #include "salesdocs/slips/rules.h"
@@ -17,6 +18,7 @@
 #include "schema/tables/ctm.h"
 #include "schema/tables/dgoods.h"
 #include "schema/tables/goods.h"
+#include "schema/tables/id_recp.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/recpseq.h"
@@ -253,6 +255,60 @@ TEST_F(ServerRoute, ASaveGoesInAsManyRoundTripsForTenLinesAsForTwo) {
         books->value(bgoods::quantity, from(bgoods::table).where(bgoods::goodno == "G00010" && bgoods::lotno == "")),
         100 - 4);
     EXPECT_EQ(books->count(from(opitem::table)), 3 * 2 * (2 + 10));
+}
+
+// An invoice run sends each slip's number with the counter and the register of the slip before it: nine slips take at
+// most one round trip each more than three, and every slip has its number, the book's counter its last and the
+// register a row for each.
+TEST_F(ServerRoute, AnInvoiceRunSendsEachSlipsNumberCounterAndRegisterTogether) {
+    Session& session = firm.session.books();
+    const Date today = session.today();
+    const QString month = trade::invoices::monthOf(today, session.dateStyle());
+    transacted(*books, [&] {
+        books->insert(
+            company::table,
+            rowOf(company::table, {{"titleno", "C1"}, {"titlename", "許功蓋貿易"}, {"chkrpno", 1}, {"recpform", 1}}));
+        books->insert(recpseq::table, rowOf(recpseq::table, {{"tradeno", "B1"},
+                                                             {"titleno", "C1"},
+                                                             {"brecpmoth", month},
+                                                             {"erecpmoth", month},
+                                                             {"rfixmark", 1},
+                                                             {"rphead3", "KT"},
+                                                             {"init3", "00000001"},
+                                                             {"final3", "00000099"}}));
+    });
+    QStringList slips;
+    for (int slip = 0; slip < 14; ++slip) {
+        trade::Document draft{Row(outp::table)};
+        draft.header.set(outp::ctmno, "C00001").set(outp::stno, "A").set(outp::tradedate, today);
+        draft.header.set(outp::taxmark, 1).set(outp::curtype, "NTD").set(outp::exrate, 1);
+        draft.lines.push_back(
+            Row(opitem::table).set(opitem::goodno, "G00001").set(opitem::tradeqty, 1).set(opitem::saleprice, 25));
+        slips << trade::save(session, salesdocs::salesSlip(), draft).header[outp::tradeno];
+    }
+    auto& server = dynamic_cast<OdbcConnection&>(books->connection());
+    size_t sent = 0;
+    server.sending = [&](const std::string&) { ++sent; };
+    // A first run of two, after which the connection has prepared the run's writes.
+    const auto run = [&](qsizetype first, qsizetype count) {
+        sent = 0;
+        const invoices::IssueOutcome outcome = invoices::issueInvoices(session,
+                                                                       {.mode = invoices::IssueMode::numberOnly,
+                                                                        .book = "B1",
+                                                                        .firstSlip = slips[first],
+                                                                        .lastSlip = slips[first + count - 1]},
+                                                                       {});
+        EXPECT_EQ(outcome.issued.size(), size_t(count));
+        return sent;
+    };
+    run(0, 2);
+    const size_t three = run(2, 3), nine = run(5, 9);
+    EXPECT_LE(nine - three, 6u) << three << " round trips for three slips, " << nine << " for nine";
+    server.sending = {};
+    EXPECT_EQ(books->count(from(outp::table).where(outp::recpno != "")), 14);
+    EXPECT_EQ(books->value(outp::recpno, from(outp::table).where(outp::tradeno == slips.back())), "KT00000014");
+    EXPECT_EQ(books->value(recpseq::nowcount3, from(recpseq::table)), "00000014");
+    EXPECT_EQ(books->count(from(id_recp::table)), 14);
 }
 
 // The firm works a day on the server, backs it up, and sells again the next morning. A restore of the backup fails half
