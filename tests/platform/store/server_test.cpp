@@ -308,6 +308,20 @@ TEST_F(Server, SendsHeldWritesTogetherWithWhatComesNext) {
     std::vector<std::string> sent;
     server.sending = [&](const std::string& statement) { sent.push_back(statement); };
     const auto add = [&](const char* no) { return store.insert(slip::table, Row(slip::table).set(slip::no, no)); };
+    const auto rename = [&](const char* no, const char* to) {
+        return store.update(slip::table, {{slip::no, to}}, slip::no == no);
+    };
+    // Undone, once the connection has prepared the writes, as it does when it sends one the second time.
+    {
+        const Transaction warming(store);
+        const WritesTogether together(store);
+        for (const char* no : {"W1", "W2", "W3"})
+            add(no);
+        rename("W1", "W4");
+        rename("W2", "W5");
+        rename("W3", "W6");
+        store.count(from(slip::table));
+    }
     {
         Transaction transaction(store);
         const WritesTogether together(store);
@@ -315,7 +329,7 @@ TEST_F(Server, SendsHeldWritesTogetherWithWhatComesNext) {
         sent.clear();
         for (const char* no : {"A", "B", "C"})
             EXPECT_EQ(add(no), 0);
-        EXPECT_EQ(store.update(slip::table, {{slip::no, "C2"}}, slip::no == "C"), 0);
+        EXPECT_EQ(rename("C", "C2"), 0);
         EXPECT_THAT(sent, testing::IsEmpty());
         EXPECT_EQ(store.count(from(slip::table)), 3);
         EXPECT_EQ(sent.size(), 1u);

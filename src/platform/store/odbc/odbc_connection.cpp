@@ -362,11 +362,14 @@ bool OdbcConnection::held(const Sql& write) {
     beginDeferred();
     if (state_ != State::inTransaction)
         return false;
-    if (heldWrites_.parameters.size() + write.parameters.size() > mostHeld)
+    // As it would go alone: prepared, where the server keeps it so, with only its values sent.
+    const std::string name = preparedAs(write);
+    const Sql statement = name.empty() ? write : executing(name, write);
+    if (heldWrites_.parameters.size() + statement.parameters.size() > mostHeld)
         sendHeld();
     if (heldCount_++ > 0)
         heldWrites_ << ";\n";
-    heldWrites_ << write;
+    heldWrites_ << statement;
     return true;
 }
 
@@ -376,17 +379,21 @@ void OdbcConnection::sendHeld() {
         send(Sql{});
 }
 
-QSqlQuery& OdbcConnection::sendWrite(const Sql& write) {
-    const std::string name = preparedAs(write);
-    if (name.empty())
-        return send(write);
+Sql OdbcConnection::executing(const std::string& name, const Sql& write) const {
     Sql arguments;
     for (size_t index = 0; index < write.parameters.size(); ++index)
         arguments.text += index == 0 ? "(?" : ", ?";
     if (!write.parameters.empty())
         arguments.text += ")";
     arguments.parameters = write.parameters;
-    return send(filled(dialect_.executePrepared, {{name}, arguments}), true);
+    return filled(dialect_.executePrepared, {{name}, arguments});
+}
+
+QSqlQuery& OdbcConnection::sendWrite(const Sql& write) {
+    const std::string name = preparedAs(write);
+    if (name.empty())
+        return send(write);
+    return send(executing(name, write), true);
 }
 
 /// The name of the statement that the server has prepared for the write, or empty where it goes as it is. A write that
@@ -407,8 +414,10 @@ std::string OdbcConnection::preparedAs(const Sql& write) {
         return {};
     sentOnce_.erase(write.text);
     const std::string name = "qn" + std::to_string(prepared_.size() + 1);
-    // Within a transaction in a level of its own, which its refusal undoes and nothing else.
+    // Within a transaction in a level of its own, which its refusal undoes and nothing else: what was held goes first,
+    // so that its failure is not taken for the server's refusal to prepare.
     beginDeferred();
+    sendHeld();
     const int alone = state_ == State::inTransaction ? begun_ : 0; // its depth, or none
     try {
         // A refusal here is expected, and only the one that ends the write is told.

@@ -111,6 +111,8 @@ private:
     /// The statement's result, until the next is sent.
     QSqlQuery& send(const Sql& sql, bool keep = false);
     QSqlQuery& sendWrite(const Sql& write);
+    /// The execution of the write as the server has prepared it under that name.
+    Sql executing(const std::string& name, const Sql& write) const;
     /// Whether the write was held, to go with what is sent next.
     bool held(const Sql& write);
     void sendHeld();
