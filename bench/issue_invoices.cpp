@@ -245,10 +245,9 @@ void issuingOnServer(benchmark::State& state) {
 /// The same month's invoices on the server over the store's own connection, as the best bare program sends them there,
 /// where each statement is a round trip: each batch's slips in one transaction that takes the store's turn, each read
 /// once for all of them: the book, the numbers that the batch's stretch of the range holds and the slips as they are
-/// now; then each slip's draw as the run reaches it, which may end the run there (a stop, a number in use, a range
-/// spent): its number, the book's counter and date and the register; once committed, the invoices' slips, customers
-/// and lines with their goods' names, the columns that the eight-line invoice prints, their salespeople and their
-/// orders.
+/// now; then the batch's draws together: the slips' numbers, the register and the book's counter and date; once
+/// committed, the invoices' slips, customers and lines with their goods' names, the columns that the eight-line invoice
+/// prints, their salespeople and their orders.
 void issuingOnServerBarely(benchmark::State& state) {
     Firm* firm = firmOnServer(state);
     if (!firm)
@@ -287,15 +286,24 @@ void issuingOnServerBarely(benchmark::State& state) {
                              ignored);
             connection.query(in("SELECT tradeno, tradedate, recpno, taxmark FROM outp WHERE tradeno IN ", slips),
                              ignored);
-            // Each slip's draw, as the run reaches it: its number, the book's counter and date, and the register.
+            // The batch's draws in one round trip: each slip's number, the register's rows and the book's counter
+            // and date where the batch leaves them.
+            Sql given, registered{"INSERT INTO id_recp (recpno, tradeno, datadate, dbuser) VALUES "};
             for (size_t index = 0; index < slips.size(); ++index) {
-                const Value slip = slips[index], number = numbers[index];
-                connection.execute({"UPDATE outp SET recpno = ? WHERE tradeno = ? AND recpno = ''", {number, slip}});
-                connection.execute({"UPDATE recpseq SET nowcount3 = ?, rpdate3 = ? WHERE tradeno = ?",
-                                    {zeroFilled(int(batch + qsizetype(index)) + 1, 8), date, monthBook.code}});
-                connection.execute({"INSERT INTO id_recp (recpno, tradeno, datadate, dbuser) VALUES (?, ?, ?, ?)",
-                                    {number, slip, today, user}});
+                given << "UPDATE outp SET recpno = ";
+                given.bind(numbers[index]) << " WHERE tradeno = ";
+                given.bind(slips[index]) << " AND recpno = '';\n";
+                registered << (index == 0 ? "(" : ", (");
+                registered.bind(numbers[index]) << ", ";
+                registered.bind(slips[index]) << ", ";
+                registered.bind(today) << ", ";
+                registered.bind(user) << ")";
             }
+            given << registered << ";\nUPDATE recpseq SET nowcount3 = ";
+            given.bind(zeroFilled(int(end), 8)) << ", rpdate3 = ";
+            given.bind(date) << " WHERE tradeno = ";
+            given.bind(Value(monthBook.code));
+            connection.execute(given);
             writing.commit();
             Transaction reading(store, Transaction::Mode::read);
             std::set<QString> customers, sellers, orders;
@@ -354,6 +362,8 @@ const Measure measures[] = {
     {"issue the invoices of a month's slips on the server against bare statements over the same connection reading and "
      "writing what they need",
      2.5, issuingOnServer, issuingOnServerBarely, 3},
+    {"issue the invoices of a month's slips on the server against the same run on the file", 2, issuingOnServer,
+     [](auto& state) { issuing(state, Firm::large().session(), monthBook, once(monthBook, aMonth)); }, 3},
 };
 
 } // namespace

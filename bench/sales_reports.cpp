@@ -270,6 +270,8 @@ const Measure measures[] = {
     {"preview the period sales details of a month to the first page on the server against bare statements over the "
      "same connection doing what it needs",
      3, previewingOnServer, firstPageOnServerBarely, few},
+    {"preview the period sales details of a month to the first page on the server against the same on the file", 3,
+     previewingOnServer, [](auto& state) { previewingSales(state, monthsBefore(1)); }, few},
     {"preview the period sales details of a month to the first page, large firm against small", 0,
      [](auto& state) { previewingSales(state, monthsBefore(1)); },
      [](auto& state) { previewingSales(state, monthsBefore(1), Firm::small()); }, few},

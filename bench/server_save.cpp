@@ -1,9 +1,11 @@
-// The server route: a save through the program's ODBC store against the same rows sent in one go over its connection.
+// The server route: a save through the program's ODBC store against the same rows sent in one go over its connection,
+// and against the same save on the file.
 
 #include "bare_writes.h"
 #include "desk.h"
 #include "firms.h"
 #include "measure.h"
+#include "save_slip.h"
 
 #include "platform/store/connection.h"
 #include "salesdocs/slips/rules.h"
@@ -60,8 +62,13 @@ void byBareStatements(benchmark::State& state) {
     }
 }
 
-const Measure measure("save a sales slip of 10 lines on the server against bare statements over the same connection", 3,
-                      byTheRules, byBareStatements);
+const Measure measures[] = {
+    {"save a sales slip of 10 lines on the server against bare statements over the same connection", 3, byTheRules,
+     byBareStatements},
+    // Each repetition one save, since a save on the file now and then waits a moment for the disk.
+    {"save a sales slip of 10 lines on the server against the same save on the file", 2, byTheRules,
+     [](auto& state) { savingSlips(state, 10); }, 45, Measure::Repetition::oneRun},
+};
 
 } // namespace
 } // namespace qnvex::bench

@@ -6,13 +6,19 @@
 #include "app/maintenance/backup/backup.h"
 #include "app/start/start.h"
 #include "core/server/server.h"
+#include "core/settings/modules.h"
+#include "invoices/issue/run.h"
 #include "maintenance/firm_on_disk.h"
+#include "platform/store/odbc/odbc_connection.h"
+#include "salesdocs/slips/rules.h"
 #include "schema/catalogue.h"
+#include "schema/tables/bgoods.h"
 #include "schema/tables/cashin.h"
 #include "schema/tables/company.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/dgoods.h"
 #include "schema/tables/goods.h"
+#include "schema/tables/id_recp.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/recpseq.h"
@@ -24,8 +30,11 @@
 #include "support/test_server.h"
 #include "support/touched_tables.h"
 #include "support/transacted.h"
+#include "trade/document/save.h"
 
 #include <gmock/gmock.h>
+
+#include <numeric>
 
 namespace qnvex::app {
 namespace {
@@ -157,6 +166,149 @@ TEST_F(ServerRoute, AFirmWorksADayOnTheServerAndLeavesItsFileAlone) {
 
     EXPECT_THAT(touched.names(), IsEmpty());
     EXPECT_THAT(filledOnTheFile(), IsEmpty());
+}
+
+// A save sends the rows of its lines together: a sales slip of ten lines, saved and then changed, goes to the server in
+// as many round trips as one of two, with lots or without, and the stock comes out as its lines moved it.
+TEST_F(ServerRoute, ASaveGoesInAsManyRoundTripsForTenLinesAsForTwo) {
+    Session& session = firm.session.books();
+    std::vector<QString> goods;
+    for (int serial = 1; serial <= 10; ++serial)
+        goods.push_back(QString("G%1").arg(serial, 5, 10, QChar(u'0')));
+    transacted(*books, [&] {
+        for (const QString& code : goods) {
+            if (code > "G00002")
+                books->insert(goods::table, Row(goods::table).set(goods::goodno, code).set(goods::goodname, "墊圈"));
+            books->insert(
+                dgoods::table,
+                Row(dgoods::table).set(dgoods::stno, "A").set(dgoods::goodno, code).set(dgoods::quantity, 200));
+            for (const char* lot : {"", "L1"})
+                books->insert(bgoods::table, Row(bgoods::table)
+                                                 .set(bgoods::lotno, lot)
+                                                 .set(bgoods::goodno, code)
+                                                 .set(bgoods::stno, "A")
+                                                 .set(bgoods::quantity, 100));
+        }
+    });
+    auto& server = dynamic_cast<OdbcConnection&>(books->connection());
+    std::vector<std::string> sent;
+    server.sending = [&](const std::string& statement) { sent.push_back(statement); };
+    const auto roundTrips = [&](const std::function<void()>& work) {
+        sent.clear();
+        work();
+        return sent.size();
+    };
+    const auto slip = [&](int lines, const QString& lot) {
+        trade::Document draft{Row(outp::table)};
+        draft.header.set(outp::ctmno, "C00001").set(outp::stno, "A").set(outp::tradedate, session.today());
+        draft.header.set(outp::taxmark, 1).set(outp::curtype, "NTD").set(outp::exrate, 1);
+        for (int line = 0; line < lines; ++line)
+            draft.lines.push_back(Row(opitem::table)
+                                      .set(opitem::line_no, line + 1)
+                                      .set(opitem::goodno, goods[size_t(line)])
+                                      .set(opitem::lotno, lot)
+                                      .set(opitem::unit, "支")
+                                      .set(opitem::tradeqty, 1)
+                                      .set(opitem::saleprice, 25));
+        return draft;
+    };
+    struct Case {
+        bool lots;
+        QString lot;
+    };
+    Decimal sold;
+    for (const auto& [lots, lot] : {Case{true, "L1"}, Case{true, ""}, Case{false, ""}}) {
+        SCOPED_TRACE(QString("lots %1, lot '%2'").arg(lots).arg(lot).toStdString());
+        session.settings.set(setting::lotsModule, lots);
+        // A new slip's and its change's, by its lines, the second time: a write that the connection sends again it
+        // prepares on the server the first time that it does.
+        std::map<int, std::pair<size_t, size_t>> trips;
+        for (int time = 0; time < 2; ++time)
+            for (const int lines : {2, 10}) {
+                trade::Document saved;
+                trips[lines].first =
+                    roundTrips([&] { saved = trade::save(session, salesdocs::salesSlip(), slip(lines, lot)); });
+                for (Row& line : saved.lines)
+                    line.set(opitem::tradeqty, 2);
+                trips[lines].second = roundTrips([&] { trade::save(session, salesdocs::salesSlip(), saved); });
+                sold += 2;
+            }
+        EXPECT_EQ(trips[10], trips[2])
+            << QString::fromStdString(
+                   std::accumulate(sent.begin(), sent.end(), std::string(),
+                                   [](std::string all, const std::string& one) {
+                                       return std::move(all) +
+                                              QString::fromStdString(one).simplified().left(150).toStdString() + "\n";
+                                   }))
+                   .toStdString();
+        EXPECT_LE(trips[10].first, 30u);
+        EXPECT_LE(trips[10].second, 45u);
+    }
+    server.sending = {};
+    EXPECT_EQ(books->value(dgoods::quantity, from(dgoods::table).where(dgoods::goodno == "G00001")),
+              Decimal(200) - sold);
+    EXPECT_EQ(books->value(dgoods::quantity, from(dgoods::table).where(dgoods::goodno == "G00010")), 200 - 3 * 4);
+    EXPECT_EQ(
+        books->value(bgoods::quantity, from(bgoods::table).where(bgoods::goodno == "G00010" && bgoods::lotno == "L1")),
+        100 - 4);
+    EXPECT_EQ(
+        books->value(bgoods::quantity, from(bgoods::table).where(bgoods::goodno == "G00010" && bgoods::lotno == "")),
+        100 - 4);
+    EXPECT_EQ(books->count(from(opitem::table)), 3 * 2 * (2 + 10));
+}
+
+// An invoice run sends each slip's number with the counter and the register of the slip before it: nine slips take at
+// most one round trip each more than three, and every slip has its number, the book's counter its last and the
+// register a row for each.
+TEST_F(ServerRoute, AnInvoiceRunSendsEachSlipsNumberCounterAndRegisterTogether) {
+    Session& session = firm.session.books();
+    const Date today = session.today();
+    const QString month = trade::invoices::monthOf(today, session.dateStyle());
+    transacted(*books, [&] {
+        books->insert(
+            company::table,
+            rowOf(company::table, {{"titleno", "C1"}, {"titlename", "許功蓋貿易"}, {"chkrpno", 1}, {"recpform", 1}}));
+        books->insert(recpseq::table, rowOf(recpseq::table, {{"tradeno", "B1"},
+                                                             {"titleno", "C1"},
+                                                             {"brecpmoth", month},
+                                                             {"erecpmoth", month},
+                                                             {"rfixmark", 1},
+                                                             {"rphead3", "KT"},
+                                                             {"init3", "00000001"},
+                                                             {"final3", "00000099"}}));
+    });
+    QStringList slips;
+    for (int slip = 0; slip < 14; ++slip) {
+        trade::Document draft{Row(outp::table)};
+        draft.header.set(outp::ctmno, "C00001").set(outp::stno, "A").set(outp::tradedate, today);
+        draft.header.set(outp::taxmark, 1).set(outp::curtype, "NTD").set(outp::exrate, 1);
+        draft.lines.push_back(
+            Row(opitem::table).set(opitem::goodno, "G00001").set(opitem::tradeqty, 1).set(opitem::saleprice, 25));
+        slips << trade::save(session, salesdocs::salesSlip(), draft).header[outp::tradeno];
+    }
+    auto& server = dynamic_cast<OdbcConnection&>(books->connection());
+    size_t sent = 0;
+    server.sending = [&](const std::string&) { ++sent; };
+    // A first run of two, after which the connection has prepared the run's writes.
+    const auto run = [&](qsizetype first, qsizetype count) {
+        sent = 0;
+        const invoices::IssueOutcome outcome = invoices::issueInvoices(session,
+                                                                       {.mode = invoices::IssueMode::numberOnly,
+                                                                        .book = "B1",
+                                                                        .firstSlip = slips[first],
+                                                                        .lastSlip = slips[first + count - 1]},
+                                                                       {});
+        EXPECT_EQ(outcome.issued.size(), size_t(count));
+        return sent;
+    };
+    run(0, 2);
+    const size_t three = run(2, 3), nine = run(5, 9);
+    EXPECT_LE(nine - three, 6u) << three << " round trips for three slips, " << nine << " for nine";
+    server.sending = {};
+    EXPECT_EQ(books->count(from(outp::table).where(outp::recpno != "")), 14);
+    EXPECT_EQ(books->value(outp::recpno, from(outp::table).where(outp::tradeno == slips.back())), "KT00000014");
+    EXPECT_EQ(books->value(recpseq::nowcount3, from(recpseq::table)), "00000014");
+    EXPECT_EQ(books->count(from(id_recp::table)), 14);
 }
 
 // The firm works a day on the server, backs it up, and sells again the next morning. A restore of the backup fails half

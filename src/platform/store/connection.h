@@ -68,6 +68,13 @@ public:
     virtual std::unique_ptr<Connection> readerOfItsOwn() { return nullptr; }
     /// Whether a query may be recursive in the words of SQLite (`WITH RECURSIVE`).
     virtual bool queriesRecursively() const { return false; }
+
+    /// From now on, or no longer, keeps the writes of a transaction to send them together with the next statement that
+    /// awaits an answer, or as its level ends, so that a run of writes costs a server one round trip; a statement held
+    /// that fails fails the one that sends it. A write held answers nothing: execute() counts 0 rows, insert() gives
+    /// the id 0. An engine that answers each write at once anyway, as a file does, holds none.
+    virtual void holdWrites(bool) {}
+    virtual bool holdsWrites() const { return false; }
 };
 
 /// The tags that need an index: those that do not repeat an earlier one.

@@ -2,6 +2,7 @@
 
 #include "core/session/activity_log.h"
 #include "core/settings/system.h"
+#include "platform/store/writes_together.h"
 #include "schema/catalogue.h"
 #include "schema/tables/case.h"
 #include "trade/document/changed_codes.h"
@@ -251,14 +252,38 @@ void undoAndRemoveLines(Session& session, const DocumentKind& kind, Document sto
         session.store.remove(*table.table, in(table.table->name, kind.number) == stored.header[kind.number]);
 }
 
+/// The lines of a table together, each given its id: where the store sent them together, the last ids of the
+/// document's number in the table, which are theirs, since the ids grow and a writer has the books to itself.
+void writeLines(Store& store, const TableDef& table, const Column<QString>& number, const QString& document,
+                std::vector<Row>& lines) {
+    if (lines.empty())
+        return;
+    {
+        const WritesTogether together(store);
+        for (Row& line : lines)
+            line.setId(store.insert(table, line));
+        if (!together.held())
+            return;
+    }
+    const Column<QString> numbered = in(table.name, number);
+    const WorkTable written = store.fetch(from(table)
+                                              .select({numbered})
+                                              .where(numbered == document)
+                                              .orderBy({descending(rowId(table))})
+                                              .limit(int(lines.size())));
+    if (written.size() != std::ssize(lines))
+        throw Error(QString("%1 的明細未能全部存入").arg(document));
+    for (int at = 0; at < written.size(); ++at)
+        lines[size_t(at)].setId(written[written.size() - 1 - at].id());
+}
+
 void write(Store& store, const DocumentKind& kind, Document& document, const Document* stored) {
     if (stored)
         store.update(*kind.table, stored->header, document.header);
     else
         document.header.setId(store.insert(*kind.table, document.header));
     for (const auto& [table, rows] : kind.lineTables()) {
-        for (Row& line : document.*rows)
-            line.setId(store.insert(*table.table, line));
+        writeLines(store, *table.table, kind.number, document.header[kind.number], document.*rows);
         sortLines(document.*rows);
     }
     document.opened.reset();

@@ -8,6 +8,7 @@
 #include "core/settings/system.h"
 #include "core/text/numbers.h"
 #include "platform/script/script.h"
+#include "platform/store/writes_together.h"
 #include "platform/values/text.h"
 #include "schema/tables/badrecp.h"
 #include "schema/tables/company.h"
@@ -309,6 +310,8 @@ Drawn drawFor(Session& session, const Draw& request,
         transaction.commit();
         return {.kept = true};
     }
+    // The counter and the register go with what is sent next: a run's next slip, or the commit.
+    const WritesTogether together(store);
     storeCounter(true);
     for (const QString& number : drawn.numbers)
         store.insert(id_recp::table, Row(id_recp::table)
@@ -363,6 +366,7 @@ Drawn issue(Session& session, const Draw& request, const Row& slip) {
         if (store.update(outp::table, {{outp::recpno, last}}, outp::tradeno == number && outp::recpno == QString()) ==
             0)
             return false;
+        const WritesTogether together(store);
         store.update(outp::table, {{outp::titleno, title}}, outp::tradeno == number && outp::titleno == QString());
         return true;
     });

@@ -3,6 +3,7 @@
 #include "core/session/refusal.h"
 #include "core/settings/modules.h"
 #include "core/settings/operation.h"
+#include "platform/store/writes_together.h"
 #include "schema/catalogue.h"
 #include "schema/tables/bgoods.h"
 #include "schema/tables/cgoods.h"
@@ -14,9 +15,11 @@
 #include "trade/movements/counter_stock.h"
 #include "trade/settlement/points.h"
 
+#include <limits>
 #include <map>
 #include <ranges>
 #include <set>
+#include <tuple>
 
 namespace qnvex::trade {
 namespace {
@@ -56,12 +59,144 @@ PostedMarks marksIn(const Row& line) {
     return PostedMarks::fromInt(line.has(postedColumn.name) ? line[postedColumn] : 0);
 }
 
+/// The rows of the warehouses', the lots' and the counters' stock that a posting's lines move, read at once for all of
+/// them where the first line needs one, and kept as the posting moves them: a line learns from them whether its row is
+/// there and what its lot holds without asking, so that the posting's writes go to a server together. Only the posting
+/// writes these rows, and a writer has the books to itself until it commits, so they stay what the store holds.
+class StockRows {
+public:
+    /// A lot's row, as far as a posting reads it.
+    struct Lot {
+        RowId id;
+        Decimal quantity;
+        Date lastin;
+    };
+
+    StockRows(Store& store, std::set<QString> goods, std::set<QString> warehouses, std::set<QString> lots,
+              std::set<QString> counters)
+        : store_(store), goods_(std::move(goods)), warehouses_(std::move(warehouses)), lots_(std::move(lots)),
+          counters_(std::move(counters)) {}
+
+    /// Whether the goods have a row in the warehouse.
+    bool inWarehouse(const QString& warehouse, const QString& goods) {
+        const std::pair key{warehouse, goods};
+        if (!known(goods, warehouse)) {
+            if (!warehouseRows_.contains(key) &&
+                store_.any(from(dgoods::table).where(dgoods::stno == warehouse && dgoods::goodno == goods)))
+                warehouseRows_.insert(key);
+            return warehouseRows_.contains(key);
+        }
+        read();
+        return warehouseRows_.contains(key);
+    }
+    void addedToWarehouse(const QString& warehouse, const QString& goods) { warehouseRows_.emplace(warehouse, goods); }
+
+    /// Whether the goods have a row at the customer's counter.
+    bool atCounter(const QString& customer, const QString& goods) {
+        const std::pair key{customer, goods};
+        if (goods_.contains(goods) && counters_.contains(customer)) {
+            read();
+            return counterRows_.contains(key);
+        }
+        if (!counterRows_.contains(key) &&
+            store_.any(from(cgoods::table).where(cgoods::ctmno == customer && cgoods::goodno == goods)))
+            counterRows_.insert(key);
+        return counterRows_.contains(key);
+    }
+    void addedToCounter(const QString& customer, const QString& goods) { counterRows_.emplace(customer, goods); }
+
+    /// The lot's rows, in the order that they were made: the first is the one that a move changes.
+    std::vector<Lot>& lot(const QString& lot, const QString& goods, const QString& warehouse) {
+        const std::tuple key{lot, goods, warehouse};
+        if (known(goods, warehouse) && lots_.contains(lot)) {
+            read();
+            return lotRows_[key];
+        }
+        if (const auto found = lotRows_.find(key); found != lotRows_.end())
+            return found->second;
+        std::vector<Lot>& rows = lotRows_[key];
+        for (const Row& row :
+             store_.fetch(lotsOf(bgoods::lotno == lot && bgoods::goodno == goods && bgoods::stno == warehouse)))
+            rows.push_back({row.id(), row[bgoods::quantity], row[bgoods::lastin]});
+        return rows;
+    }
+    void addedLot(const QString& lot, const QString& goods, const QString& warehouse, const Decimal& quantity,
+                  Date lastin) {
+        // After every row there is, as the store numbers them.
+        lotRows_[{lot, goods, warehouse}].push_back(
+            {std::numeric_limits<RowId>::max() - 1'000'000 + ++added_, quantity, lastin});
+    }
+
+    /// Reads what is read at once, unless it has been.
+    void read() {
+        if (std::exchange(read_, true) || goods_.empty())
+            return;
+        const std::vector<Value> goods(goods_.begin(), goods_.end());
+        if (!counters_.empty()) {
+            const std::vector<Value> counters(counters_.begin(), counters_.end());
+            for (const Row& row :
+                 store_.fetch(from(cgoods::table)
+                                  .select({cgoods::ctmno, cgoods::goodno})
+                                  .where(oneOf(cgoods::goodno, goods) && oneOf(cgoods::ctmno, counters))))
+                counterRows_.emplace(row[cgoods::ctmno], row[cgoods::goodno]);
+        }
+        if (warehouses_.empty())
+            return;
+        const std::vector<Value> warehouses(warehouses_.begin(), warehouses_.end());
+        for (const Row& row : store_.fetch(from(dgoods::table)
+                                               .select({dgoods::stno, dgoods::goodno})
+                                               .where(oneOf(dgoods::goodno, goods) && oneOf(dgoods::stno, warehouses))))
+            warehouseRows_.emplace(row[dgoods::stno], row[dgoods::goodno]);
+        if (lots_.empty())
+            return;
+        const std::vector<Value> lots(lots_.begin(), lots_.end());
+        for (const Row& row : store_.fetch(
+                 lotsOf(oneOf(bgoods::goodno, goods) && oneOf(bgoods::stno, warehouses) && oneOf(bgoods::lotno, lots))))
+            lotRows_[{row[bgoods::lotno], row[bgoods::goodno], row[bgoods::stno]}].push_back(
+                {row.id(), row[bgoods::quantity], row[bgoods::lastin]});
+    }
+
+private:
+    bool known(const QString& goods, const QString& warehouse) const {
+        return goods_.contains(goods) && warehouses_.contains(warehouse);
+    }
+
+    static Query lotsOf(const Condition& where) {
+        return from(bgoods::table)
+            .select({bgoods::lotno, bgoods::goodno, bgoods::stno, bgoods::quantity, bgoods::lastin})
+            .where(where)
+            .orderBy({rowId(bgoods::table)});
+    }
+
+    Store& store_;
+    // What is read at once: every row of these goods in these warehouses, of these lots of them, and at these
+    // customers' counters.
+    const std::set<QString> goods_, warehouses_, lots_, counters_;
+    bool read_ = false;
+    std::set<std::pair<QString, QString>> warehouseRows_, counterRows_;
+    std::map<std::tuple<QString, QString, QString>, std::vector<Lot>> lotRows_;
+    RowId added_ = 0;
+};
+
+/// The row of a lot that a move of it changes, where it has one.
+StockRows::Lot* movedRow(std::vector<StockRows::Lot>& rows) {
+    return rows.empty() ? nullptr : &rows.front();
+}
+
+/// The row of a lot that was received first, as a line that takes goods out looks at it.
+const StockRows::Lot* firstReceived(const std::vector<StockRows::Lot>& rows) {
+    const auto first = std::ranges::min_element(rows, [](const StockRows::Lot& a, const StockRows::Lot& b) {
+        return std::tie(a.lastin, a.id) < std::tie(b.lastin, b.id);
+    });
+    return first == rows.end() ? nullptr : &*first;
+}
+
 /// One line on its way through the counters.
 class LineMove {
 public:
-    LineMove(Session& session, const PostingPolicy& policy, const LinePosting& posting, Row& line, Date date,
-             PostedMarks wanted)
-        : session_(session), store_(session.store), policy_(policy), document_(posting.document),
+    LineMove(Session& session, StockRows& rows, const PostingPolicy& policy, const LinePosting& posting, Row& line,
+             Date date, PostedMarks wanted)
+        : session_(session), store_(session.store), rows_(rows), policy_(policy), document_(posting.document),
           header_(posting.document.header), line_(line), goodno_(line_[common::goodno]), date_(date),
           direction_(posting.direction),
           // Rounded first, or the undo would not be the exact reverse.
@@ -69,13 +204,22 @@ public:
 
     /// Returns what was moved.
     PostedMarks run() {
-        moveGoods();
-        if (wanted_ & Posted::stock)
-            moveStock();
+        // Nothing waits for what the writes of the goods, the stock and the counter answer, and the rows that they move
+        // are read before the first; an order line's move is told whether the order has the line.
+        if ((wanted_ & Posted::stock) || (wanted_ & Posted::counter))
+            rows_.read();
+        {
+            const WritesTogether together(store_);
+            moveGoods();
+            if (wanted_ & Posted::stock)
+                moveStock();
+        }
         if (wanted_ & Posted::orderLine)
             moveOrderLine(*policy_.order);
-        if (wanted_ & Posted::counter)
+        if (wanted_ & Posted::counter) {
+            const WritesTogether together(store_);
             moveCounter();
+        }
         return done_;
     }
 
@@ -111,12 +255,15 @@ private:
     }
 
     void moveWarehouse(const QString& warehouse, const Decimal& moved) {
-        if (updateFirst(store_, dgoods::table, {raised(dgoods::quantity, moved)},
-                        dgoods::stno == warehouse && dgoods::goodno == goodno_))
+        if (rows_.inWarehouse(warehouse, goodno_)) {
+            updateFirst(store_, dgoods::table, {raised(dgoods::quantity, moved)},
+                        dgoods::stno == warehouse && dgoods::goodno == goodno_);
             return;
+        }
         store_.insert(
             dgoods::table,
             Row(dgoods::table).set(dgoods::stno, warehouse).set(dgoods::goodno, goodno_).set(dgoods::quantity, moved));
+        rows_.addedToWarehouse(warehouse, goodno_);
     }
 
     QString lot() const { return line_.has(common::lotno.name) ? line_[common::lotno] : QString(); }
@@ -128,6 +275,20 @@ private:
     void addLot(Row lot, const QString& warehouse, const Decimal& moved) {
         lot.set(bgoods::lotno, this->lot()).set(bgoods::goodno, goodno_);
         store_.insert(bgoods::table, lot.set(bgoods::stno, warehouse).set(bgoods::quantity, moved));
+        rows_.addedLot(this->lot(), goodno_, warehouse, moved, lot[bgoods::lastin]);
+    }
+
+    /// Moves the lot's row in the warehouse by as much, where it has one, as `updateFirst` does. Whether it had.
+    bool moveLotRow(const QString& warehouse, const std::vector<Selected>& changes, const Decimal& moved,
+                    bool receives) {
+        StockRows::Lot* row = movedRow(rows_.lot(lot(), goodno_, warehouse));
+        if (!row)
+            return false;
+        updateFirst(store_, bgoods::table, changes, lotIn(warehouse));
+        row->quantity += moved;
+        if (receives && row->lastin < date_)
+            row->lastin = date_;
+        return true;
     }
 
     /// Older lines do not say whether their lot moved; without a row it is taken that it did not.
@@ -188,11 +349,8 @@ private:
         // Most such lines take from a blank lot that holds them all, and its row alone decides (its first in the order
         // of receipt, as `holding` finds it): the goods' other lots, more with every year, are read only where it
         // does not.
-        if (const auto own = store_.first(from(bgoods::table)
-                                              .select({bgoods::quantity})
-                                              .where(lotIn(warehouse))
-                                              .orderBy({bgoods::lastin, rowId(bgoods::table)}));
-            own && (*own)[bgoods::quantity] >= -moved)
+        if (const StockRows::Lot* own = firstReceived(rows_.lot(lot(), goodno_, warehouse));
+            own && own->quantity >= -moved)
             return;
         const WorkTable lots = lotsIn(warehouse);
         const QStringList held = holders(lots);
@@ -226,7 +384,7 @@ private:
                                            {bgoods::limitdate, line_[bgoods::limitdate]},
                                            {bgoods::makedate, line_[bgoods::makedate]},
                                            {bgoods::inprice, lotPrice()}});
-        if (updateFirst(store_, bgoods::table, changes, lotIn(warehouse)))
+        if (moveLotRow(warehouse, changes, moved, receives))
             return true;
         // The lots are read only to tell the clerk which of them hold the goods.
         if (takes && named)
@@ -250,7 +408,7 @@ private:
     void moveDestinationLot(const QString& source, const Decimal& moved) {
         const QString destination = line_[tritem::istno];
         done_ |= Posted::destinationLot;
-        if (updateFirst(store_, bgoods::table, {raised(bgoods::quantity, moved)}, lotIn(destination)) ||
+        if (moveLotRow(destination, {raised(bgoods::quantity, moved)}, moved, false) ||
             !(applying() || undoesRecordedLine()))
             return;
         Row lot = store_.firstOrBlank(from(bgoods::table).where(lotIn(source)));
@@ -281,17 +439,22 @@ private:
     void moveCounter() {
         const QString customer = counterOf(policy_, header_, line_);
         const Decimal moved = -policy_.sign * quantity_;
-        if (!updateFirst(store_, cgoods::table, {raised(cgoods::tradeqty, moved)},
-                         cgoods::ctmno == customer && cgoods::goodno == goodno_))
+        if (rows_.atCounter(customer, goodno_)) {
+            updateFirst(store_, cgoods::table, {raised(cgoods::tradeqty, moved)},
+                        cgoods::ctmno == customer && cgoods::goodno == goodno_);
+        } else {
             store_.insert(cgoods::table, Row(cgoods::table)
                                              .set(cgoods::ctmno, customer)
                                              .set(cgoods::goodno, goodno_)
                                              .set(cgoods::tradeqty, moved));
+            rows_.addedToCounter(customer, goodno_);
+        }
         done_ |= Posted::counter;
     }
 
     Session& session_;
     Store& store_;
+    StockRows& rows_;
     const PostingPolicy& policy_;
     const Document& document_;
     const Row& header_;
@@ -316,6 +479,30 @@ PostedMarks leftOutFor(const PostingPolicy& policy, const Row& line) {
     return policy.leftOut & ~had;
 }
 
+/// The stock rows that the lines may move: of their goods in their warehouses, and of their lots there.
+StockRows stockRowsOf(Session& session, const PostingPolicy& policy, const Row& header, const std::vector<Row>& lines) {
+    const bool withLots = session.settings[setting::lotsModule];
+    std::set<QString> goods, warehouses, lots, counters;
+    for (const Row& line : lines) {
+        if (!policy.moves(line) || (policy.warehouse == Warehouse::none && !policy.counter))
+            continue;
+        goods.insert(line[common::goodno]);
+        if (policy.counter)
+            counters.insert(counterOf(policy, header, line));
+        if (policy.warehouse == Warehouse::none)
+            continue;
+        warehouses.insert(warehouseOf(policy, header, line));
+        if (policy.warehouse == Warehouse::transfer)
+            warehouses.insert(line[tritem::istno]);
+        if (withLots)
+            lots.insert(line.has(common::lotno.name) ? line[common::lotno] : QString());
+    }
+    // A line that names no lot may take the goods' blank one.
+    if (!lots.empty())
+        lots.insert(QString());
+    return StockRows(session.store, std::move(goods), std::move(warehouses), std::move(lots), std::move(counters));
+}
+
 } // namespace
 
 void post(Session& session, const DocumentKind& kind, Document& document, Direction direction) {
@@ -329,6 +516,7 @@ void post(Session& session, const DocumentKind& kind, Document& document, Direct
             continue;
         const PostingPolicy& policy = *table.posting;
         const PostedMarks allowed = postable(session.settings, policy, header);
+        StockRows stockRows = stockRowsOf(session, policy, header, document.*rows);
         for (Row& line : document.*rows) {
             if (!policy.moves(line))
                 continue;
@@ -337,7 +525,8 @@ void post(Session& session, const DocumentKind& kind, Document& document, Direct
             const LinePosting posting{document, line, direction, wanted.testFlag(Posted::stock)};
             if (kind.lineEffects && rows == &Document::lines)
                 kind.lineEffects(session, posting);
-            const PostedMarks done = LineMove(session, policy, posting, line, header[kind.date], wanted).run();
+            const PostedMarks done =
+                LineMove(session, stockRows, policy, posting, line, header[kind.date], wanted).run();
             if (direction == Direction::apply && line.has(postedColumn.name))
                 line.set(postedColumn, int(done.toInt()));
         }
@@ -473,16 +662,35 @@ void dropEmptied(Session& session, const DocumentKind& kind, const Document& sto
                 places.emplace(line[common::goodno], line[tritem::istno]);
         }
     }
+    if (places.empty())
+        return;
     // Only a warehouse that holds none of the goods in any lot lets its rows go: the lots of a warehouse that still
-    // holds some are what its lines choose from.
-    for (const auto& [goods, warehouse] : places) {
-        const Condition place = dgoods::goodno == goods && dgoods::stno == warehouse;
-        const Condition lots = bgoods::goodno == goods && bgoods::stno == warehouse;
-        if (store.any(from(dgoods::table).where(place && dgoods::quantity != Decimal())) ||
-            store.any(from(bgoods::table).where(lots && bgoods::quantity != Decimal())))
-            continue;
-        store.remove(dgoods::table, place);
-        store.remove(bgoods::table, lots && bareLot);
+    // holds some are what its lines choose from. What still holds some is read at once for all the places.
+    std::set<QString> goods, warehouses;
+    for (const auto& [code, warehouse] : places) {
+        goods.insert(code);
+        warehouses.insert(warehouse);
+    }
+    const std::vector<Value> goodsCodes(goods.begin(), goods.end()),
+        warehouseCodes(warehouses.begin(), warehouses.end());
+    for (const Row& held :
+         store.fetch(from(dgoods::table)
+                         .select({dgoods::goodno, dgoods::stno})
+                         .where(oneOf(dgoods::goodno, goodsCodes) && oneOf(dgoods::stno, warehouseCodes) &&
+                                dgoods::quantity != Decimal())))
+        places.erase({held[dgoods::goodno], held[dgoods::stno]});
+    if (places.empty())
+        return;
+    for (const Row& held :
+         store.fetch(from(bgoods::table)
+                         .select({bgoods::goodno, bgoods::stno})
+                         .where(oneOf(bgoods::goodno, goodsCodes) && oneOf(bgoods::stno, warehouseCodes) &&
+                                bgoods::quantity != Decimal())))
+        places.erase({held[bgoods::goodno], held[bgoods::stno]});
+    const WritesTogether together(store);
+    for (const auto& [code, warehouse] : places) {
+        store.remove(dgoods::table, dgoods::goodno == code && dgoods::stno == warehouse);
+        store.remove(bgoods::table, bgoods::goodno == code && bgoods::stno == warehouse && bareLot);
     }
 }
 
@@ -515,14 +723,29 @@ void refuseShortCounters(Session& session, const DocumentKind& kind, const Docum
         follow(*stored, -1, true);
     if (saved)
         follow(*saved, 1, false);
+    // What is left at each counter that the save takes from, its first row by the order made, read at once.
+    std::set<QString> customers, goodsTaken;
+    for (const auto& [place, amount] : taken)
+        if (amount > 0) {
+            customers.insert(place.first);
+            goodsTaken.insert(place.second);
+        }
+    if (customers.empty())
+        return;
+    std::map<std::pair<QString, QString>, Decimal> lefts;
+    for (const Row& row :
+         session.store.fetch(from(cgoods::table)
+                                 .select({cgoods::ctmno, cgoods::goodno, cgoods::tradeqty})
+                                 .where(oneOf(cgoods::ctmno, std::vector<Value>(customers.begin(), customers.end())) &&
+                                        oneOf(cgoods::goodno, std::vector<Value>(goodsTaken.begin(), goodsTaken.end())))
+                                 .orderBy({rowId(cgoods::table)})))
+        lefts.try_emplace({row[cgoods::ctmno], row[cgoods::goodno]}, row[cgoods::tradeqty]);
     for (const auto& [place, amount] : taken) {
         if (amount <= 0)
             continue;
         const auto& [customer, goods] = place;
-        const Decimal left =
-            session.store.value(cgoods::tradeqty, from(cgoods::table)
-                                                      .where(cgoods::ctmno == customer && cgoods::goodno == goods)
-                                                      .orderBy({rowId(cgoods::table)}));
+        const auto found = lefts.find(place);
+        const Decimal left = found == lefts.end() ? Decimal() : found->second;
         if (left >= 0)
             continue;
         Refusal refusal(QString("客戶%1寄售庫存不足,貨品代號:%2 櫃上僅剩%3,%4")

@@ -1,6 +1,7 @@
 #include "platform/store/sample_tables.h"
 
 #include "platform/store/odbc/dialect.h"
+#include "platform/store/writes_together.h"
 #include "platform/values/big5.h"
 
 #include <set>
@@ -265,6 +266,10 @@ TEST_F(Server, AsksTheCatalogOfATableThatIsThereOnce) {
     };
     EXPECT_EQ(asksTheCatalog(slip::table.name), std::pair(true, true));
     EXPECT_EQ(asksTheCatalog(slip::table.name), std::pair(true, false));
+    // A statement in the server's words that reads or writes rows, as a workstation's presence beats, makes none.
+    runOnServer(store, "SELECT 1");
+    runOnServer(store, "DELETE FROM slip WHERE 1 = 0");
+    EXPECT_EQ(asksTheCatalog(slip::table.name), std::pair(true, false));
     // One that is not there may be made by another workstation meanwhile.
     EXPECT_EQ(asksTheCatalog("hslip"), std::pair(false, true));
     runOnServer(other, "CREATE TABLE hslip (a integer)");
@@ -294,6 +299,58 @@ TEST_F(Server, SendsEachStatementAloneAndAFailureOutsideALevelEndsTheTransaction
     EXPECT_EQ(stored(), "");
     fill(store, slip::table, {{"E"}});
     EXPECT_EQ(stored(), "E");
+}
+
+// Writes held go in one round trip with the next statement that awaits an answer, or the end of their level: a reading
+// and a commit see them, a level undone drops its own, and one that fails fails the statement that sends them.
+TEST_F(Server, SendsHeldWritesTogetherWithWhatComesNext) {
+    auto& server = dynamic_cast<OdbcConnection&>(store.connection());
+    std::vector<std::string> sent;
+    server.sending = [&](const std::string& statement) { sent.push_back(statement); };
+    const auto add = [&](const char* no) { return store.insert(slip::table, Row(slip::table).set(slip::no, no)); };
+    const auto rename = [&](const char* no, const char* to) {
+        return store.update(slip::table, {{slip::no, to}}, slip::no == no);
+    };
+    // Undone, once the connection has prepared the writes, as it does when it sends one the second time.
+    {
+        const Transaction warming(store);
+        const WritesTogether together(store);
+        for (const char* no : {"W1", "W2", "W3"})
+            add(no);
+        rename("W1", "W4");
+        rename("W2", "W5");
+        rename("W3", "W6");
+        store.count(from(slip::table));
+    }
+    {
+        Transaction transaction(store);
+        const WritesTogether together(store);
+        ASSERT_TRUE(together.held());
+        sent.clear();
+        for (const char* no : {"A", "B", "C"})
+            EXPECT_EQ(add(no), 0);
+        EXPECT_EQ(rename("C", "C2"), 0);
+        EXPECT_THAT(sent, testing::IsEmpty());
+        EXPECT_EQ(store.count(from(slip::table)), 3);
+        EXPECT_EQ(sent.size(), 1u);
+        {
+            const Transaction level(store);
+            add("D");
+        }
+        add("E");
+        transaction.commit();
+    }
+    EXPECT_EQ(stored(), "A B C2 E");
+    server.sending = {};
+
+    Transaction transaction(store);
+    {
+        const WritesTogether together(store);
+        add("A");
+    }
+    EXPECT_THAT([&] { store.count(from(slip::table)); }, failsAs(Reason::duplicate));
+    EXPECT_THROW(transaction.commit(), StoreError);
+    EXPECT_EQ(stored(), "A B C2 E");
 }
 
 TEST_F(Server, ReportsARefusedCommitAndStoresNothing) {

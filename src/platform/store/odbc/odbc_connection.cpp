@@ -308,42 +308,93 @@ QSqlQuery& OdbcConnection::send(const Sql& sql, bool keep) {
     if (state_ == State::doomed)
         throw StoreError(Reason::other, "存檔已因先前的錯誤而取消");
     beginDeferred();
+    // The writes held go first, in the same round trip, and the statement's result is the last.
+    const int held = std::exchange(heldCount_, 0);
+    Sql together = held > 0 ? std::exchange(heldWrites_, {}) : Sql{};
+    if (held > 0 && !sql.text.empty())
+        together << ";\n" << sql;
+    const Sql& sent = held > 0 ? together : sql;
+    const int before = sql.text.empty() ? held - 1 : held;
+    keep = keep && held == 0;
     open();
-    const auto found = keep ? kept_.find(sql.text) : kept_.end();
+    if (sending)
+        sending(sent.text);
+    const auto found = keep ? kept_.find(sent.text) : kept_.end();
     bool ready = found != kept_.end();
-    std::unique_ptr<QSqlQuery>& statement = ready ? found->second : keep ? kept_[sql.text] : last_;
+    std::unique_ptr<QSqlQuery>& statement = ready ? found->second : keep ? kept_[sent.text] : last_;
     if (!ready) {
         statement = std::make_unique<QSqlQuery>(database());
         statement->setForwardOnly(true);
         statement->setNumericalPrecisionPolicy(QSql::HighPrecision);
-        ready = statement->prepare(QString::fromStdString(sql.text));
+        ready = statement->prepare(QString::fromStdString(sent.text));
     }
     if (ready) {
-        for (int index = 0; const Value& value : sql.parameters)
+        for (int index = 0; const Value& value : sent.parameters)
             statement->bindValue(index++, bindable(value));
         ++traffic_.statements;
-        if (statement->exec())
+        bool done = statement->exec();
+        for (int result = 0; done && result < before; ++result)
+            done = statement->nextResult();
+        if (done)
             return *statement;
     }
     const QSqlError error = statement->lastError();
     if (keep)
-        kept_.erase(sql.text);
+        kept_.erase(sent.text);
     else
         statement.reset();
     fail(error);
 }
 
-QSqlQuery& OdbcConnection::sendWrite(const Sql& write) {
+void OdbcConnection::holdWrites(bool hold) {
+    holding_ = hold;
+}
+
+bool OdbcConnection::holdsWrites() const {
+    return holding_;
+}
+
+bool OdbcConnection::held(const Sql& write) {
+    // A few thousand values at most, well within what one statement binds.
+    constexpr size_t mostHeld = 2000;
+    if (!holding_)
+        return false;
+    // Only within a transaction, whose levels are begun on the server before its writes.
+    beginDeferred();
+    if (state_ != State::inTransaction)
+        return false;
+    // As it would go alone: prepared, where the server keeps it so, with only its values sent.
     const std::string name = preparedAs(write);
-    if (name.empty())
-        return send(write);
+    const Sql statement = name.empty() ? write : executing(name, write);
+    if (heldWrites_.parameters.size() + statement.parameters.size() > mostHeld)
+        sendHeld();
+    if (heldCount_++ > 0)
+        heldWrites_ << ";\n";
+    heldWrites_ << statement;
+    return true;
+}
+
+/// The writes held, in one round trip, where no statement follows to take them.
+void OdbcConnection::sendHeld() {
+    if (heldCount_ > 0)
+        send(Sql{});
+}
+
+Sql OdbcConnection::executing(const std::string& name, const Sql& write) const {
     Sql arguments;
     for (size_t index = 0; index < write.parameters.size(); ++index)
         arguments.text += index == 0 ? "(?" : ", ?";
     if (!write.parameters.empty())
         arguments.text += ")";
     arguments.parameters = write.parameters;
-    return send(filled(dialect_.executePrepared, {{name}, arguments}), true);
+    return filled(dialect_.executePrepared, {{name}, arguments});
+}
+
+QSqlQuery& OdbcConnection::sendWrite(const Sql& write) {
+    const std::string name = preparedAs(write);
+    if (name.empty())
+        return send(write);
+    return send(executing(name, write), true);
 }
 
 /// The name of the statement that the server has prepared for the write, or empty where it goes as it is. A write that
@@ -364,8 +415,10 @@ std::string OdbcConnection::preparedAs(const Sql& write) {
         return {};
     sentOnce_.erase(write.text);
     const std::string name = "qn" + std::to_string(prepared_.size() + 1);
-    // Within a transaction in a level of its own, which its refusal undoes and nothing else.
+    // Within a transaction in a level of its own, which its refusal undoes and nothing else: what was held goes first,
+    // so that its failure is not taken for the server's refusal to prepare.
     beginDeferred();
+    sendHeld();
     const int alone = state_ == State::inTransaction ? begun_ : 0; // its depth, or none
     try {
         // A refusal here is expected, and only the one that ends the write is told.
@@ -417,8 +470,12 @@ void OdbcConnection::fail(const QSqlError& error) {
 }
 
 WorkTable OdbcConnection::run(const Sql& sql) {
-    // A statement in the server's own words may make or drop a table.
-    tablesFound_.clear();
+    // A statement in the server's own words may make or drop a table, unless it only reads or writes rows, as the
+    // beat of a workstation's presence does.
+    static const QRegularExpression rowsOnly(R"(^\s*(SELECT|INSERT|UPDATE|DELETE)\s)",
+                                             QRegularExpression::CaseInsensitiveOption);
+    if (!rowsOnly.match(QString::fromStdString(sql.text)).hasMatch())
+        tablesFound_.clear();
     QSqlQuery& result = send(sql);
     const std::vector<ColumnDef> columns = columnsOf(result);
     WorkTable table(columns);
@@ -444,11 +501,15 @@ void OdbcConnection::query(const Sql& sql, const Visitor& visit) {
 }
 
 qint64 OdbcConnection::execute(const Sql& sql) {
+    if (held(translated(dialect_, sql)))
+        return 0;
     return written([&] { return std::max(sendWrite(translated(dialect_, sql)).numRowsAffected(), 0); });
 }
 
 RowId OdbcConnection::insert(const Sql& sql) {
     const Sql whole = translated(dialect_, sql);
+    if (held(whole))
+        return 0;
     const size_t values = whole.text.find("VALUES");
     return written([&] {
         QSqlQuery& result = sendWrite(
@@ -504,6 +565,7 @@ qint64 OdbcConnection::written(const std::function<qint64()>& write) {
 /// A reading, and a level within a transaction, are begun on the server with their first statement, so that one that
 /// sends none costs no round trip: its begin and its end are never sent. A writer takes its turn at once.
 void OdbcConnection::begin(int depth, Transaction::Mode mode) {
+    // What was held before a level goes before its savepoint, which is sent with the level's first statement.
     if (depth > 0 || mode == Transaction::Mode::read) {
         deferred_.push_back({depth, mode});
         return;
@@ -573,9 +635,14 @@ bool OdbcConnection::endsUnsent(int depth) {
 void OdbcConnection::commit(int depth) {
     if (endsUnsent(depth))
         return;
+    // The release of a level takes them with it; the commit of the transaction cannot.
+    if (depth == 0 || dialect_.release.empty())
+        sendHeld();
     if (depth > 0 && !dialect_.release.empty())
         send(level(dialect_.release, depth));
     // Never a second attempt: the server has rolled back, and would report success for committing nothing.
+    if (depth == 0 && sending && state_ == State::inTransaction)
+        sending("COMMIT");
     if (state_ == State::doomed || state_ == State::untilUndone || (depth == 0 && !database().commit()))
         throw told(unreachable("存檔通道連結不成功(Set Commit. Error),請重存",
                                "Save connection is not successful(Set Commit. Error),please re-save",
@@ -591,6 +658,9 @@ void OdbcConnection::rollBack(int depth) noexcept {
 }
 
 void OdbcConnection::rollBackNow(int depth) noexcept {
+    // Held writes are the innermost level's, and go with it.
+    heldWrites_ = {};
+    heldCount_ = 0;
     begun_ = std::min(begun_, depth);
     if (depth > 0) {
         try {

@@ -75,6 +75,9 @@ public:
         qint64 rows = 0;
     };
     const Traffic& traffic() const { return traffic_; }
+    /// Is told each statement as it goes to the server, each a round trip, and `"COMMIT"` for the commit of a
+    /// transaction: to trace what a piece of work sends.
+    std::function<void(const std::string& statement)> sending = {};
 
     /// Runs a statement in the server's own words. The result's columns are named and typed by the server.
     WorkTable run(const Sql& sql);
@@ -102,6 +105,8 @@ public:
     void orderTextsOf(const TableDef& table, const std::set<QString>& columns);
     bool ordersTextsInBig5() const override;
     bool bringsRowsCheaply() const override { return false; }
+    void holdWrites(bool hold) override;
+    bool holdsWrites() const override;
     void attach(const QString& path, const Name& database) override;
     Sql fitted(const ColumnDef& column, const Term& term) const override;
 
@@ -114,6 +119,11 @@ private:
     /// The statement's result, until the next is sent.
     QSqlQuery& send(const Sql& sql, bool keep = false);
     QSqlQuery& sendWrite(const Sql& write);
+    /// The execution of the write as the server has prepared it under that name.
+    Sql executing(const std::string& name, const Sql& write) const;
+    /// Whether the write was held, to go with what is sent next.
+    bool held(const Sql& write);
+    void sendHeld();
     std::string preparedAs(const Sql& write);
     qint64 written(const std::function<qint64()>& write);
     void beginDeferred();
@@ -160,6 +170,9 @@ private:
     std::unique_ptr<QSqlQuery> last_;
     std::unique_ptr<QTimer> keepingAlive_;
     std::set<QString> tablesFound_;
+    bool holding_ = false;
+    Sql heldWrites_; // one statement of many, sent with the next
+    int heldCount_ = 0;
 };
 
 } // namespace qnvex
