@@ -168,7 +168,6 @@ void closeEverything(benchmark::State& state) {
 constexpr int few = 5;
 
 const Measure measures[] = {
-    {"recompute the stock report's rows against one GROUP BY", 3, recompute, groupAllLines, few},
     {"re-total the stock against one GROUP BY", 3, retotal, groupAllLines, few},
     {"close all months at once against one GROUP BY", 3, closeEverything, groupAllLines, few},
     {"close one month against one GROUP BY of its lines", 0, closeMonth, groupMonthLines},

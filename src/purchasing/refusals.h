@@ -14,4 +14,6 @@ inline constexpr auto purchaseOtherCurrency = "代入的資料幣別與此進貨
 inline constexpr auto noUnshippedOrder = "無此採購單未出貨之資料";
 inline constexpr auto supplierNotOnFile = "此廠商未建立基本資料";
 
+/// A supplier's code typed that is not on file.
+inline constexpr auto noSuchSupplierCode = "廠商代號不存在";
 } // namespace qnvex::refusals

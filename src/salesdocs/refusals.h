@@ -46,4 +46,6 @@ inline constexpr auto printLayoutMissing = "報表格式檔未建立!";
 inline constexpr auto orderWithoutLines = "此訂單無資料";
 inline constexpr auto saleDateMissing = "銷貨日期未輸入";
 
+/// A file to import with no line in it.
+inline constexpr auto nothingToImport = "無匯入資料";
 } // namespace qnvex::refusals

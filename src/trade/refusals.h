@@ -37,4 +37,8 @@ inline constexpr auto invoiceSetupWrong = "發票資料設定有誤,請重新確
 /// A document whose date box is left empty, where its form does not name the date.
 inline constexpr auto dateMissing = "日期未輸入";
 
+/// The line %1 of an imported file, and what is wrong with it (%2).
+inline constexpr auto onLine = "第 %1 行%2";
+/// A rebuild or a change of many records that is done.
+inline constexpr auto updated = "更新完成";
 } // namespace qnvex::refusals

@@ -5,6 +5,14 @@
 #include "core/settings/numbering_purchasing.h"
 #include "core/settings/numbering_sales.h"
 #include "core/settings/numbering_stock.h"
+#include "schema/tables/case.h"
+#include "schema/tables/ctm.h"
+#include "schema/tables/goods.h"
+#include "schema/tables/inp.h"
+#include "schema/tables/po.h"
+#include "schema/tables/salc.h"
+#include "schema/tables/stock.h"
+#include "schema/tables/sup.h"
 #include "support/clerk.h"
 
 namespace qnvex::app {
@@ -54,6 +62,41 @@ TEST(NewDocument, StartsInItsNumberWhenTheClerkTypesItAndInItsDateOtherwise) {
         clerk.keys("{Alt+U}{Esc}");
         if (numbering)
             firm.settings.set(*numbering, 0);
+    }
+}
+
+// Where the header goes on after the lines, Enter after the last line goes: to what the document names next.
+TEST(NewDocument, EnterAfterTheLastLineGoesToTheBoxThatFollowsTheLines) {
+    TestFirm firm;
+    firm.add(ctm::table, {{ctm::ctmno, "C1"}, {ctm::ctmname, "永和水電"}});
+    firm.add(sup::table, {{sup::supno, "S1"}, {sup::supname, "大同五金行"}});
+    firm.add(stock::table, {{stock::stno, "W1"}});
+    firm.add(goods::table, {{goods::goodno, "G1"}, {goods::goodname, "不鏽鋼螺絲"}, {goods::cost, 100}});
+    firm.add(case_::table, {{case_::caseno, "K1"}});
+    Clerk clerk{firm, registerForms};
+    const struct {
+        const char* form;
+        const char* header; // keys from a new document to its first line
+        const char* following;
+        const char* typed;
+        const TableDef* table;
+        Column<QString> stored;
+    } cases[] = {
+        // An order is where a project's sales or purchases start.
+        {"salc", "{Alt+A}{Home}C1{Enter}{F6}", "caseno", "K1", &salc::table, salc::caseno},
+        {"po", "{Alt+A}{Home}S1{Enter}{F6}", "caseno", "K1", &po::table, po::caseno},
+        // The bill of lading comes with the goods.
+        {"input", "{Alt+A}{Enter}S1{Enter}{Enter}W1{Enter}", "sgateno", "BL7", &inp::table, inp::sgateno},
+    };
+    for (const auto& [form, header, following, typed, table, stored] : cases) {
+        SCOPED_TRACE(form);
+        clerk.open(form).keys(header).keys("G1{Enter}").fill("tradeqty", "2");
+        for (int stroke = 0; stroke < 12 && clerk.cursor().contains('@'); ++stroke)
+            clerk.keys("{Enter}");
+        EXPECT_EQ(clerk.cursor(), following);
+        clerk.keys(QString(typed) + "{Enter}");
+        clerk.expect("存檔完成,是否繼續", Answer::no).keys("{F3}");
+        EXPECT_EQ(firm.store.value(stored, from(*table)), typed);
     }
 }
 

@@ -669,9 +669,17 @@ TEST_F(Sweep, EveryReportShowsAUserWhoMayNotSeeCostOnlyWhatNoCostMakes) {
 
 // Also in the layouts that a report chooses only at other criteria than its defaults.
 TEST_F(Sweep, EveryLayoutDeclaresItsColumnsOfCost) {
-    for (const QFileInfo& file : QDir(sourcePath("rpt")).entryInfoList({"*.yaml"}))
-        for (const report::Cell& column : costColumnsOf(firm.session, file.baseName()))
+    int layouts = 0, columns = 0;
+    for (const QFileInfo& file : QDir(sourcePath("rpt")).entryInfoList({"*.yaml"})) {
+        ++layouts;
+        for (const report::Cell& column : costColumnsOf(firm.session, file.baseName())) {
+            ++columns;
             EXPECT_TRUE(column.mask.showsCost) << qPrintable(file.baseName() + " " + headingOf(column));
+        }
+    }
+    // Read where the layouts are, and met the columns of cost of the profit reports among them.
+    EXPECT_GT(layouts, 300);
+    EXPECT_GT(columns, 100);
 }
 
 // The sample firm's documents carried forward up to the middle of its sales: every report, at the criteria that it

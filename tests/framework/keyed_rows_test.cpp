@@ -1,6 +1,9 @@
 #include "framework/grid/keyed_rows.h"
 #include "platform/store/sample_tables.h"
+#include "platform/store/sqlite/sqlite_connection.h"
 #include "support/transacted.h"
+
+#include <sqlite3.h>
 
 namespace qnvex::sample {
 namespace {
@@ -128,6 +131,47 @@ TEST_P(Keyed, ShowsBlankRowsPastTheEndAndWhereRowsWentAwaySinceTheyWereCounted) 
         shown << rows.at(place).value("no").toText();
     EXPECT_EQ(shown.mid(0, 3), QStringList({"", "S000", "S001"}));
     EXPECT_EQ(shown.mid(130, 9), QStringList({"S129", "", "", "", "", "", "", "", ""}));
+}
+
+/// The steps that the file's engine takes for what `work` asks of it, all statements together.
+qint64 engineSteps(sqlite3* engine, const std::function<void()>& work) {
+    qint64 steps = 0;
+    const auto add = [](unsigned, void* steps, void* statement, void*) {
+        *static_cast<qint64*>(steps) +=
+            sqlite3_stmt_status(static_cast<sqlite3_stmt*>(statement), SQLITE_STMTSTATUS_VM_STEP, true);
+        return 0;
+    };
+    sqlite3_trace_v2(engine, SQLITE_TRACE_PROFILE, add, &steps);
+    work();
+    sqlite3_trace_v2(engine, 0, nullptr, nullptr);
+    return steps;
+}
+
+// A place far from both ends is found by counting the rows on one side of it once, each passed as one count passes
+// the rows of the whole table: never a count held to a limit, which passes each row through a subquery of its own,
+// and never both sides.
+TEST(KeyedRowsOnFile, FindAPlaceFarFromEitherEndByOneCountOfTheRowsOnOneSide) {
+    auto connection = SqliteConnection::inMemory();
+    sqlite3* engine = connection->handle();
+    Store store = withTables(Store(std::move(connection)));
+    constexpr int many = 20000;
+    transacted(store, [&] {
+        for (int row = 0; row < many; ++row)
+            store.insert(slip::table,
+                         Row(slip::table).set(slip::no, QString("S%1").arg(row * 7 % many, 5, 10, QChar('0'))));
+    });
+    const qint64 wholeCount =
+        engineSteps(engine, [&] { EXPECT_EQ(store.count(from(slip::table).where(slip::no >= "")), many); });
+    const WorkTable sorted = store.fetch(from(slip::table).orderBy({slip::no}));
+    for (const int place : {3, 8000, 10000, 12500, 19996}) {
+        SCOPED_TRACE(place);
+        KeyedRows rows(store, from(slip::table));
+        rows.sortBy(slip::no);
+        int found = -1;
+        const qint64 steps = engineSteps(engine, [&] { found = rows.indexOf(sorted[place].id()); });
+        EXPECT_EQ(found, place);
+        EXPECT_LT(steps, place < 100 || place > many - 100 ? wholeCount / 10 : wholeCount);
+    }
 }
 
 } // namespace

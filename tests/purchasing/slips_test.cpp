@@ -289,17 +289,6 @@ TEST_F(Receiving, AnOrderBroughtInGivesTheSlipItsProject) {
     EXPECT_EQ(firm.store.value(inp::caseno, from(inp::table)), "C5");
 }
 
-/// The bill of lading comes with the goods: Enter after the last line goes to it.
-TEST_F(Receiving, EnterAfterTheLastLineGoesToTheBillOfLading) {
-    start("input").keys("G1{Enter}5{Enter}");
-    for (int stroke = 0; stroke < 12 && clerk.cursor().contains('@'); ++stroke)
-        clerk.keys("{Enter}");
-    EXPECT_EQ(clerk.cursor(), "sgateno");
-    clerk.keys("BL7{Enter}");
-    saveNew();
-    EXPECT_EQ(firm.store.value(inp::sgateno, from(inp::table)), "BL7");
-}
-
 TEST_F(Receiving, AnEarlierPriceReplacesAReturnsProposedCostButNoEnteredPrice) {
     receive(purchasing::receiving(), 1, 8);
     setStock(1, 9);

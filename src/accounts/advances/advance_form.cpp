@@ -1,6 +1,7 @@
 #include "accounts/advances/advance_form.h"
 
 #include "accounts/advances/advances.h"
+#include "accounts/refusals.h"
 #include "core/lookup/lookup.h"
 #include "core/settings/operation.h"
 #include "masterdata/references.h"
@@ -284,7 +285,7 @@ bool AdvanceForm::eraseRecord() {
 }
 
 bool AdvanceForm::goesOn(Mode saved) {
-    return saved == Mode::add && prompter.confirm("存檔完成,是否繼續");
+    return saved == Mode::add && prompter.confirm(refusals::savedGoOn);
 }
 
 void registerAdvanceForms(FormRegistry& forms) {

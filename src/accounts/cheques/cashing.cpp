@@ -14,7 +14,7 @@
 namespace qnvex::accounts::cheques {
 namespace {
 
-constexpr char savedGoOn[] = "存檔完成,是否繼續";
+using refusals::savedGoOn;
 constexpr auto cutOff = dateColumn("chkdate");
 
 /// The save of a list: refused whole when the store fails, and telling which cheques it passed over.

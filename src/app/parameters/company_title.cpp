@@ -1,5 +1,6 @@
 #include "app/forms.h"
 #include "app/parameters/setting_entries.h"
+#include "app/refusals.h"
 #include "core/settings/variables.h"
 #include "framework/forms.h"
 
@@ -39,7 +40,7 @@ private:
             for (const TitleLine& line : titleLines)
                 changed.set(line.setting, get(line.column()));
         });
-        prompter.inform("更新完成");
+        prompter.inform(refusals::updated);
         finish();
     }
 };

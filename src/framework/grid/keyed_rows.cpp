@@ -1,7 +1,6 @@
 #include "framework/grid/keyed_rows.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace qnvex {
 
@@ -47,9 +46,10 @@ int KeyedRows::indexOf(RowId id) {
 
 int KeyedRows::placeOf(const Position& position, bool ofARow) {
     // A count takes as long as the rows that it passes. Both sides are counted a little at a time, further each
-    // round, so that a place near either end is found at once; past that, rather than count both sides again in
-    // longer rounds, the rows after it are counted up to the middle, as a clerk mostly looks among the latest, and
-    // only when they are more are the rows before it counted instead.
+    // round, so that a place near either end is found at once. Past that, the rows after it are counted once, to the
+    // end, as a clerk mostly looks among the latest: a count held to a limit passes each row through a subquery of its
+    // own, which takes several times as long as a count without one, so counting up to the middle and then the other
+    // side had taken longer than counting one side whole.
     const qint64 others = std::max(0, size_ - (ofARow ? 1 : 0));
     const qint64 middle = (others + 1) / 2;
     for (qint64 step = 64; step * 16 <= middle; step *= 4) {
@@ -58,18 +58,16 @@ int KeyedRows::placeOf(const Position& position, bool ofARow) {
         if (const qint64 later = countAfter(counted_, position, step); later < step)
             return int(others - later);
     }
-    if (const qint64 later = countAfter(counted_, position, middle + 1); later <= middle)
-        return int(others - later);
-    return int(countAfter(counted_.reversed(), position, std::numeric_limits<int>::max()));
+    return int(others - countAfter(counted_, position, {}));
 }
 
-qint64 KeyedRows::countAfter(const Query& query, const Position& position, qint64 most) {
+qint64 KeyedRows::countAfter(const Query& query, const Position& position, std::optional<qint64> most) {
     // By the ranges that make up the rows after it, the nearest first: counted as one, each row would be tested
     // against the position, its texts compared in Big5.
     const std::vector<Query> ranges = query.afterInRanges(position);
     qint64 counted = 0;
-    for (auto range = ranges.rbegin(); range != ranges.rend() && counted < most; ++range)
-        counted += store_.count(range->limit(int(most - counted)));
+    for (auto range = ranges.rbegin(); range != ranges.rend() && (!most || counted < *most); ++range)
+        counted += store_.count(most ? range->limit(int(*most - counted)) : *range);
     return counted;
 }
 

@@ -3,6 +3,7 @@
 #include "framework/grid/grid_rows.h"
 
 #include <map>
+#include <optional>
 
 namespace qnvex {
 
@@ -32,8 +33,8 @@ private:
 
     /// How many rows sort before the position, of a row or just before the rows of its first value.
     int placeOf(const Position& position, bool ofARow);
-    /// How many rows follow the position in the query's order, up to `most`.
-    qint64 countAfter(const Query& query, const Position& position, qint64 most);
+    /// How many rows follow the position in the query's order, up to `most`, or all of them.
+    qint64 countAfter(const Query& query, const Position& position, std::optional<qint64> most);
     void read(int start);
     /// Where the row stands that is `rows` further on from `from`, or the last one when there are fewer.
     Position skipped(const Query& query, Position from, int rows);

@@ -119,7 +119,7 @@ private:
             throw saveFailed(failure);
         }
         canSave_ = false;
-        if (prompter.confirm("存檔完成,是否繼續"))
+        if (prompter.confirm(refusals::savedGoOn))
             showPlaces(WorkTable(places_.shape()));
         else
             cancel();
@@ -164,7 +164,7 @@ void exportFile(Session& session, const QString& path) {
     if (QFile::exists(path) && !session.prompter.confirm(path + " 已存在,是否覆蓋?"))
         throw Refusal();
     writeCsv(path, listPlaces(session.store));
-    session.prompter.inform("轉檔成功!");
+    session.prompter.inform(refusals::converted);
 }
 
 } // namespace

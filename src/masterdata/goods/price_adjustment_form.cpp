@@ -7,6 +7,7 @@
 #include "masterdata/goods/goods.h"
 #include "masterdata/goods/price_adjustment.h"
 #include "masterdata/references.h"
+#include "masterdata/refusals.h"
 #include "schema/tables/goods.h"
 
 namespace qnvex::masterdata {
@@ -102,7 +103,7 @@ private:
         Grid::of(*this).select(0);
         refresh();
         if (none)
-            throw Refusal("無需調整之資料", BoxKind::information);
+            throw Refusal(refusals::nothingToAdjust, BoxKind::information);
     }
 
     void apply() {

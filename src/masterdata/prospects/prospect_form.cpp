@@ -126,7 +126,7 @@ private:
         if (!forms.rightsOf("ctm").allowsAdding())
             throw Refusal("沒有新增客戶的權限", BoxKind::stop);
         turnIntoCustomer(session, recordKey());
-        prompter.inform("轉檔成功!");
+        prompter.inform(refusals::converted);
     }
 
     const MasterCodes codes_{session, Numbered::prospect};

@@ -5,6 +5,7 @@
 #include "masterdata/goods/fields.h"
 #include "masterdata/references.h"
 #include "purchasing/consignment_in/consignment_in.h"
+#include "purchasing/refusals.h"
 #include "schema/tables/gcitem.h"
 #include "schema/tables/gcrate.h"
 #include "schema/tables/goods.h"
@@ -60,7 +61,7 @@ private:
 
     void beforeSave() override {
         if (!store.any(from(sup::table).where(sup::supno == header()[gcrate::supno])))
-            throw Refusal("廠商代號不存在", BoxKind::stop);
+            throw Refusal(refusals::noSuchSupplierCode, BoxKind::stop);
         rates_->removeIf(
             [](const Row& line) { return line[gcitem::goodno].isEmpty() && line[gcitem::kindno].isEmpty(); });
         std::set<QString> goodsItems, categories;

@@ -76,7 +76,7 @@ private:
         if (supplier.isEmpty())
             throw Refusal(refusals::supplierCodeBlank, BoxKind::stop);
         if (!store.any(from(sup::table).where(sup::supno == supplier)))
-            throw Refusal("廠商代號不存在", BoxKind::stop);
+            throw Refusal(refusals::noSuchSupplierCode, BoxKind::stop);
         const QString year = header()[supgold::yearno];
         if (year.size() != 4 || year.toInt() < 1900)
             throw Refusal("年度請輸入西元年,如 2026", BoxKind::stop);

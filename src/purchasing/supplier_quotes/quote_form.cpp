@@ -159,7 +159,7 @@ private:
         return true;
     }
 
-    bool goesOn(Mode saved) override { return saved == Mode::add && prompter.confirm("存檔完成,是否繼續"); }
+    bool goesOn(Mode saved) override { return saved == Mode::add && prompter.confirm(refusals::savedGoOn); }
 
     bool writing_ = false;
     Cursor& lines_ = addLines(views::sqitem_v, sqitem::goodno);

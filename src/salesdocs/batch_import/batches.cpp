@@ -296,7 +296,7 @@ trade::DocumentKind batchSlip(const std::vector<RowId>& lines) {
 QString makeSlip(Session& session, const std::vector<Row>& order, const Date& batchDay) {
     for (const Row& line : order)
         if (const QStringList problems = problemsOf(session, line); !problems.isEmpty())
-            throw Refusal(QString("第 %1 行%2").arg(line[optitem::line_no].toString(), problems.join("、")));
+            throw Refusal(QString(refusals::onLine).arg(line[optitem::line_no].toString(), problems.join("、")));
     const Row& first = order.front();
     for (const Row& line : order)
         if (line[optitem::stno] != first[optitem::stno])
@@ -340,7 +340,7 @@ std::optional<ColumnDef> columnHeaded(QStringView heading) {
 QString importBatch(Session& session, const QString& path) {
     const auto rows = readRows(session.settings, path);
     if (rows.size() < 2)
-        throw Refusal("無匯入資料");
+        throw Refusal(refusals::nothingToImport);
     std::vector<std::optional<ColumnDef>> columns;
     for (const Cell& heading : rows.front()) {
         if (heading.text.isEmpty()) {

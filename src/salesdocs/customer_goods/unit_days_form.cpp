@@ -6,6 +6,7 @@
 #include "masterdata/references.h"
 #include "salesdocs/customer_goods/customer_goods.h"
 #include "salesdocs/customer_goods/unit_days.h"
+#include "salesdocs/refusals.h"
 #include "schema/tables/cgitem.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/goods.h"
@@ -52,7 +53,7 @@ private:
         Grid::of(*this).select(0);
         refresh();
         if (none)
-            throw Refusal("無需調整之資料", BoxKind::information);
+            throw Refusal(refusals::nothingToAdjust, BoxKind::information);
     }
 
     void apply() {

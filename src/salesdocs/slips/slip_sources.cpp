@@ -336,7 +336,7 @@ WorkTable SlipForm::pricedLines(const ImportedSlip& file, const trade::PriceOpti
 
 void SlipForm::takeImport(const ImportedSlip& file, const trade::PriceOptions& options) {
     if (file.lines.empty())
-        throw Refusal("無匯入資料");
+        throw Refusal(refusals::nothingToImport);
     trade::confirmReplacing(*this, replaceQuestion);
     const WorkTable lines = pricedLines(file, options);
     const QString number = recordKey();

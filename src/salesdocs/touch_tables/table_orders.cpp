@@ -4,6 +4,7 @@
 #include "core/settings/system.h"
 #include "platform/values/big5.h"
 #include "salesdocs/cashier/checkout.h"
+#include "salesdocs/refusals.h"
 #include "salesdocs/slips/rules.h"
 #include "salesdocs/touch_ordering/order.h"
 #include "salesdocs/touch_tables/lite_tables.h"
@@ -211,7 +212,7 @@ trade::Document TableOrders::pay(const trade::Document& bill, int diners, const 
             slipsOwn(session, slip, stored);
         // Paid meanwhile at another terminal, or by a receipt.
         if (trade::unpaidOf(slip.header) <= 0)
-            throw Refusal("此筆應收帳款已沖完!!");
+            throw Refusal(refusals::receivableSettled);
         takePayment(slip.header, diners, paid);
     };
     return trade::save(session_, kind, bill);

@@ -17,7 +17,7 @@
 namespace qnvex::stockdocs {
 namespace {
 
-constexpr char savedGoOn[] = "存檔完成,是否繼續";
+using refusals::savedGoOn;
 
 class CostForm : public Form {
 public:

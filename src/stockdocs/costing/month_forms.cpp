@@ -8,6 +8,7 @@
 #include "stockdocs/costing/closing.h"
 #include "stockdocs/costing/costing.h"
 #include "stockdocs/goods_rows.h"
+#include "stockdocs/refusals.h"
 #include "stockdocs/shared/criteria.h"
 
 namespace qnvex::stockdocs {
@@ -86,14 +87,14 @@ private:
 
     void run() {
         if (closeMonth(session, monthOf(criteriaOf(*this))))
-            prompter.inform("處理結束");
+            prompter.inform(refusals::processed);
     }
 
     void remove() {
-        if (!prompter.confirm("確定刪除本筆資料"))
+        if (!prompter.confirm(refusals::deleteQuestion))
             return;
         deleteMonth(session, get(thisMonth));
-        prompter.inform("處理結束");
+        prompter.inform(refusals::processed);
     }
 };
 

@@ -14,6 +14,7 @@
 #include "schema/tables/mscost.h"
 #include "stockdocs/costing/month.h"
 #include "stockdocs/lot_reports/lot_reports.h"
+#include "stockdocs/refusals.h"
 #include "stockdocs/shared/criteria.h"
 #include "trade/amounts/cost.h"
 #include "trade/recheck/lots.h"
@@ -115,7 +116,7 @@ private:
             !prompter.confirm("本期已有批號月結資料，是否重新處理"))
             return;
         closeLots(session, code, last);
-        prompter.inform("處理結束");
+        prompter.inform(refusals::processed);
     }
 
     /// A month whose end the stock month-end has passed: the stock of its lots is fixed by the months closed since.
@@ -135,13 +136,13 @@ private:
 
     void remove() {
         const QString code = month();
-        if (!prompter.confirm("確定刪除本筆資料"))
+        if (!prompter.confirm(refusals::deleteQuestion))
             return;
         Transaction writing(session.store);
         session.store.remove(mbcitem::table, mbcitem::monthno == code);
         session.store.remove(mbcost::table, mbcost::monthno == code);
         writing.commit();
-        prompter.inform("處理結束");
+        prompter.inform(refusals::processed);
     }
 };
 
@@ -158,7 +159,7 @@ Item retotalButton() {
         if (!at.session.prompter.confirm("依各單據的異動重新計算全部批號庫存?"))
             return;
         trade::retotalLots(at.session);
-        at.session.prompter.inform("更新完成");
+        at.session.prompter.inform(refusals::updated);
     };
     return button("重新計算批號庫存", run).named("retotal").hotKey('R').asStop();
 }

@@ -12,6 +12,7 @@
 #include "schema/tables/zb_dsitem.h"
 #include "schema/tables/zb_dsorder.h"
 #include "trade/document/kinds.h"
+#include "trade/document/refusals.h"
 #include "trade/document/save.h"
 #include "trade/lines/line_defaults.h"
 
@@ -176,7 +177,7 @@ Distribution distribute(Session& session, const QString& number) {
 QString billCount(Session& session, const QString& number) {
     Store& store = session.store;
     if (!Numbering(session, Numbered::salesSlip).isCounted())
-        throw Refusal("不是流水號不可以轉銷貨單", BoxKind::stop);
+        throw Refusal(refusals::slipsNotCounted, BoxKind::stop);
     QString slip;
     try {
         Transaction transaction(store);

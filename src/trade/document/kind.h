@@ -2,6 +2,7 @@
 
 #include "core/numbering/numbering.h"
 #include "trade/amounts/totals.h"
+#include "trade/document/refusals.h"
 #include "trade/posting/policy.h"
 
 namespace qnvex::trade {
@@ -136,7 +137,7 @@ struct DocumentKind {
     std::function<void(Session&, const LinePosting&)> lineEffects = {};
 
     /// Asked before a delete.
-    QString eraseQuestion = "確定刪除本筆資料";
+    QString eraseQuestion = refusals::deleteQuestion;
     /// Refuses a delete by throwing. It runs before the question and again inside the transaction, so it must not ask.
     std::function<void(Session&, const Document& stored)> eraseChecks = {};
     /// Inside a delete's transaction, once the stored version is undone: what goes with the document besides its lines.

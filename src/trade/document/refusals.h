@@ -23,4 +23,18 @@ inline constexpr auto notToDeleteOrChange = "不可刪除或變更";
 /// Goods that a time-limited promotion sells only on its own days.
 inline constexpr auto promotedOnOtherDays = "此商品為限時促銷";
 
+/// A return %1 that the allowance %2 already certifies.
+inline constexpr auto returnCertified = "退貨單 %1 已由折讓單 %2 折讓,不可重複折讓";
+/// A slip with nothing left to collect.
+inline constexpr auto receivableSettled = "此筆應收帳款已沖完!!";
+/// A write-off whose figures the clerk declined to save as they stand.
+inline constexpr auto writeOffAbandoned = "放棄存檔,請修改沖帳資料!";
+/// Counter sales that become a sales slip, where slips are not numbered in sequence.
+inline constexpr auto slipsNotCounted = "不是流水號不可以轉銷貨單";
+/// Serial numbers for a document %2, of the caption %1, that is not on file.
+inline constexpr auto serialsDocumentMissing = "%1 %2 不在檔內,無法登錄序號";
+/// A return of %2 units of goods %1 without as many of their serial numbers chosen.
+inline constexpr auto serialsOwed = "貨品代號:%1 退回%2個,須選取%2個退回的序號,本筆未存檔";
+/// The question before a record is deleted.
+inline constexpr auto deleteQuestion = "確定刪除本筆資料";
 } // namespace qnvex::refusals

@@ -4,6 +4,7 @@
 #include "core/settings/system.h"
 #include "schema/tables/outp.h"
 #include "trade/document/save.h"
+#include "trade/refusals.h"
 
 namespace qnvex::trade {
 namespace {
@@ -150,7 +151,7 @@ bool DocumentForm::eraseRecord() {
 }
 
 bool DocumentForm::goesOn(Mode saved) {
-    return saved == Mode::add && prompter.confirm("存檔完成,是否繼續");
+    return saved == Mode::add && prompter.confirm(refusals::savedGoOn);
 }
 
 void DocumentForm::askWith(const Rights& own, const QString& formName, Arguments given) {

@@ -62,7 +62,7 @@ QString certifierOf(Store& store, const QString& returned, const QString& except
 /// workstation may certify it between two readings.
 void refuseCertifiedElsewhere(Store& store, const QString& returned, const QString& except) {
     if (const QString other = certifierOf(store, returned, except); !other.isEmpty())
-        throw Refusal(QString("退貨單 %1 已由折讓單 %2 折讓,不可重複折讓").arg(returned, other), BoxKind::stop);
+        throw Refusal(QString(refusals::returnCertified).arg(returned, other), BoxKind::stop);
 }
 
 /// The lines of a return, live or carried forward, that took goods back.
@@ -371,7 +371,7 @@ ReturnForAllowance returnForAllowance(Store& store, const QString& returned) {
         throw Refusal(QString("退貨單 %1 不在檔內").arg(number), BoxKind::stop);
     const Row& header = headers[0];
     if (const QString other = certifierOf(store, number, {}); !other.isEmpty())
-        throw Refusal(QString("退貨單 %1 已由折讓單 %2 折讓,不可重複折讓").arg(number, other), BoxKind::stop);
+        throw Refusal(QString(refusals::returnCertified).arg(number, other), BoxKind::stop);
     const QString slip = header[outback::otradeno];
     const auto slipsOf = [&](Filed filed) {
         return from(filedIn(outp::table, filed), "outp")

@@ -12,7 +12,7 @@
 namespace qnvex::trade {
 
 Refusal badLine(qsizetype index, const QString& reason) {
-    return Refusal(QString("第 %1 行%2").arg(index + 1).arg(reason), BoxKind::stop);
+    return Refusal(QString(refusals::onLine).arg(index + 1).arg(reason), BoxKind::stop);
 }
 
 QString readTextFile(const QString& path) {

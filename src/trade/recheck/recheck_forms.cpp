@@ -21,6 +21,7 @@
 #include "trade/recheck/lots.h"
 #include "trade/recheck/period_counters.h"
 #include "trade/recheck/recheck.h"
+#include "trade/refusals.h"
 
 namespace qnvex::trade {
 namespace {
@@ -43,7 +44,7 @@ Items retotalButtons() {
     const auto running = [](const char* caption, void (*retotal)(Session&)) {
         const auto run = [retotal](Entry& at) {
             retotal(at.session);
-            at.session.prompter.inform("更新完成");
+            at.session.prompter.inform(refusals::updated);
         };
         return button(caption, run).asStop();
     };
@@ -106,7 +107,7 @@ RangeCheck creditCheck() {
     return {"使用額度重新計算檢核",
             {{"客戶代號 從", refer::customer, "按滑鼠二下可瀏覽資料,按滑鼠右鍵可查詢客戶資料"}},
             [](Session& session, const auto& ranges) { recheckCredit(session, ranges[0]); },
-            "更新完成"};
+            refusals::updated};
 }
 
 RangeCheck receiptCheck() {
@@ -180,7 +181,7 @@ private:
         for (const Counter& counter : counters)
             if (get(counter.ticked) && !get(counter.box()).isEmpty())
                 setLastNumber(session, counter.stored, periodIn(counter.box()), get(counter.box()));
-        prompter.inform("更新完成");
+        prompter.inform(refusals::updated);
         finish();
     }
 };

@@ -14,6 +14,7 @@
 #include "schema/tables/outp.h"
 #include "schema/tables/pdsn.h"
 #include "schema/tables/pdsnio.h"
+#include "trade/document/refusals.h"
 #include "trade/document/serial_slips.h"
 
 #include <set>
@@ -86,7 +87,7 @@ Decimal unitsOnSlip(Store& store, const Side& side, const QString& number, const
 void refuseUnitless(Store& store, const Side& side, const Row& draft, const Row* stored) {
     const QString number = draft[side.names].trimmed();
     if (!slipHeader(store, side, number))
-        throw Refusal(QString("%1 %2 不在檔內,無法登錄序號").arg(side.caption, number), BoxKind::stop);
+        throw Refusal(QString(refusals::serialsDocumentMissing).arg(side.caption, number), BoxKind::stop);
     const QString goods = draft[pdsn::goodno];
     qint64 taken = 0;
     for (const Row& other : namingSlip(store, side, number))
@@ -189,7 +190,7 @@ void refuseOutgoing(Store& store, const Row& draft, const Row* stored) {
         // A return brings back what its own slip sold, or what went out to its customer where it names no slip.
         const auto header = slipHeader(store, side, number);
         if (!header)
-            throw Refusal(QString("%1 %2 不在檔內,無法登錄序號").arg(side.caption, number), BoxKind::stop);
+            throw Refusal(QString(refusals::serialsDocumentMissing).arg(side.caption, number), BoxKind::stop);
         const QString returnsSlip = header->value(outback::otradeno.name).toText().trimmed();
         const bool wasSold = stored && names(*stored, sideOf(sold));
         const QString soldOn = wasSold ? (*stored)[pdsn::otradeno] : QString();
@@ -420,9 +421,7 @@ std::vector<Owed> owedBack(Store& store, const Document& draft) {
 
 /// A return that brings back fewer units than its sale's serial numbers still out, without those that came back.
 Refusal unchosen(const Owed& owed) {
-    return Refusal(
-        QString("貨品代號:%1 退回%2個,須選取%2個退回的序號,本筆未存檔").arg(owed.goods, QString::number(owed.units)),
-        BoxKind::stop);
+    return Refusal(QString(refusals::serialsOwed).arg(owed.goods, QString::number(owed.units)), BoxKind::stop);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "schema/tables/cashtra.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/outp.h"
+#include "trade/document/refusals.h"
 #include "trade/document/save.h"
 #include "trade/settlement/write_off.h"
 
@@ -18,7 +19,7 @@ Query slipNumbered(const QString& number) {
 Row unpaidSlip(Store& store, const QString& number) {
     const auto slip = store.first(slipNumbered(number));
     if (!slip || unpaidOf(*slip) <= 0)
-        throw Refusal("此筆應收帳款已沖完!!");
+        throw Refusal(refusals::receivableSettled);
     return *slip;
 }
 

@@ -240,7 +240,7 @@ void checkOverpaid(Session& session, const Ledger& ledger, const Document& write
         if (!session.prompter.confirm(QString("%1 %2 未沖金額為%3,本單沖帳%4,超過未沖金額%5,是否存檔")
                                           .arg(ledger.slipName, each.slip, each.owed.toString(), each.paying.toString(),
                                                each.over().toString())))
-            throw Refusal("放棄存檔,請修改沖帳資料!");
+            throw Refusal(refusals::writeOffAbandoned);
         agreed[each.slip] = each.over();
     }
 }
@@ -258,7 +258,7 @@ void checkWriteOff(Session& session, const Ledger& ledger, const Document& write
     checkSlipsArePartners(session, ledger, writeOff);
     checkAdvance(session, ledger, writeOff, stored, Checked::beforeTheQuestion);
     if (lines != total && !session.prompter.confirm("沖帳總計不等於沖帳明細,是否存檔"))
-        throw Refusal("放棄存檔,請修改沖帳資料!");
+        throw Refusal(refusals::writeOffAbandoned);
     if (writeOff.isNew() && header[cashin::datadate].isEmpty() &&
         Numbering(session, ledger.writeOffNumbering).isDated())
         throw Refusal(refusals::receiptDateMissing, BoxKind::stop);

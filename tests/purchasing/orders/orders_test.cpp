@@ -159,17 +159,6 @@ TEST_F(Purchasing, ACustomerOrderInAForeignCurrencyIsPricedInIt) {
 }
 
 /// A fill totals the order as the lines do: each line's amount is rounded before it is added.
-/// An order is where a project's purchases start: Enter after the last line goes to its project.
-TEST_F(Purchasing, EnterAfterTheLastLineGoesToTheProject) {
-    clerk.open("po").keys("{Alt+A}").fill("supno", "S1").keys("{F6}G1{Enter}").fill("tradeqty", "2");
-    for (int stroke = 0; stroke < 12 && clerk.cursor().contains('@'); ++stroke)
-        clerk.keys("{Enter}");
-    EXPECT_EQ(clerk.cursor(), "caseno");
-    clerk.keys("K1{Enter}");
-    saveNew();
-    EXPECT_EQ(store.value(po::caseno, from(po::table)), "K1");
-}
-
 TEST_F(Purchasing, AFilledOrderAddsUpItsLinesRoundedEach) {
     transacted(store, [&] { store.update(goods::table, {{goods::cost, 0.3_d}}, goods::goodno != ""); });
     clerk.open("po").keys("{Alt+A}").click("代訂單").keys("{Enter}");

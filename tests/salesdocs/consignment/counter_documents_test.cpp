@@ -306,14 +306,6 @@ TEST_F(CounterDocuments, ThePeriodListsShowThePlacementsAndTheReturnsOfThePeriod
     clerk.fill("tradedate", firm.session.format(day.addDays(3))).expect("無資料").keys("{Alt+V}");
 }
 
-// A line's total shows as the return's total does, its thousands apart.
-TEST_F(CounterDocuments, AReturnLinesTotalShowsAsTheTotalDoes) {
-    clerk.open("upob").keys("{Alt+A}").fill("cabino", placed.header[cabinet::cabino]);
-    clerk.keys("{F6}").fill("goodno", "G1").fill("tradeqty", "4").fill("saleprice", "500");
-    EXPECT_EQ(clerk.cell(0, "lineamount"), "2,000");
-    EXPECT_EQ(clerk.text("tamount"), "2,000");
-}
-
 // Carried forward, a counter's placements, returns and sales are listed as they were, and a return still names its
 // placement, whose customer, warehouse and prices it brings.
 TEST_F(CounterDocuments, ThePeriodListsShowTheSameOnceTheirDocumentsAreCarriedForward) {

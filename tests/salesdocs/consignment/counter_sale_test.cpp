@@ -134,12 +134,31 @@ TEST_F(CounterSales, AreListedLineByLineOverAPeriodWithTheirSlipsAndTotals) {
     clerk.fill("tradedate_to", firm.session.format(day.addDays(41))).expect("無此資料").keys("{Alt+V}");
 }
 
-// A line's total shows as the slip's totals do, its thousands apart.
+// A line's total shows as its document's totals do, its thousands apart, on each of the counter's documents.
 TEST_F(CounterSales, ALinesTotalShowsAsTheTotalsDo) {
-    clerk.open("upoi").keys("{Alt+A}").fill("ctmno", "C1");
-    clerk.keys("{F6}").fill("goodno", "G1").fill("tradeqty", "4").fill("saleprice", "500");
-    EXPECT_EQ(clerk.cell(0, "lineamount"), "2,000");
-    EXPECT_EQ(clerk.text("tamount"), "2,100");
+    const QString placement = firm.store.value(cabinet::cabino, from(cabinet::table));
+    const struct {
+        const char* form;
+        std::vector<std::pair<const char*, QString>> header;
+        const char* price;
+        const char* line;
+        const char* total;
+    } cases[] = {
+        // A sale off the counter, with C1's tax.
+        {"upoi", {{"ctmno", "C1"}}, "500", "2,000", "2,100"},
+        {"cabinet", {{"stno", "A"}, {"ctmno", "C1"}}, "600", "2,400", "2,400"},
+        {"upob", {{"cabino", placement}}, "500", "2,000", "2,000"},
+    };
+    for (const auto& [form, header, price, line, total] : cases) {
+        SCOPED_TRACE(form);
+        clerk.open(form).keys("{Alt+A}");
+        for (const auto& [box, value] : header)
+            clerk.fill(box, value);
+        clerk.keys("{F6}").fill("goodno", "G1").fill("tradeqty", "4").fill("saleprice", price);
+        EXPECT_EQ(clerk.cell(0, "lineamount"), line);
+        EXPECT_EQ(clerk.text("tamount"), total);
+        clerk.expect("資料尚未存檔,是否放棄?", Answer::yes).keys("{Alt+U}");
+    }
 }
 
 } // namespace

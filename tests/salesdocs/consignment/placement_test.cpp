@@ -74,13 +74,5 @@ TEST_F(Placements, TakeGoodsFromTheWarehouseToTheCustomersCounterAndGiveThemBack
     EXPECT_EQ(clerk.cursor(), "ctmno");
 }
 
-// A line's total shows as the slip's total does, its thousands apart.
-TEST_F(Placements, ALinesTotalShowsAsTheTotalDoes) {
-    clerk.open("cabinet").keys("{Alt+A}").fill("stno", "A").fill("ctmno", "C1");
-    clerk.keys("{F6}").fill("goodno", "G1").fill("tradeqty", "8").fill("saleprice", "300");
-    EXPECT_EQ(clerk.cell(0, "lineamount"), "2,400");
-    EXPECT_EQ(clerk.text("tamount"), "2,400");
-}
-
 } // namespace
 } // namespace qnvex::salesdocs

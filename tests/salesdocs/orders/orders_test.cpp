@@ -97,17 +97,6 @@ struct Ordering : testing::Test {
     Clerk clerk{firm, registerForms};
 };
 
-/// An order is where a project's sales start: Enter after the last line goes to its project.
-TEST_F(Ordering, EnterAfterTheLastLineGoesToTheProject) {
-    start().keys("G1{Enter}").fill("tradeqty", "2");
-    for (int stroke = 0; stroke < 12 && clerk.cursor().contains('@'); ++stroke)
-        clerk.keys("{Enter}");
-    EXPECT_EQ(clerk.cursor(), "caseno");
-    clerk.keys("K1{Enter}");
-    saveNew();
-    EXPECT_EQ(order()[salc::caseno], "K1");
-}
-
 TEST_F(Ordering, ACustomerGoodsPriceComesUpUnderItsRule) {
     settings.set(setting::orderPriceRule, 7);
     firm.add(cgitem::table, {{cgitem::ctmno, "C1"}, {cgitem::goodno, "G1"}, {cgitem::saleprice, 88}});

@@ -139,14 +139,18 @@ TEST_F(Movements, WholeTablesCountWhatTheJoinToTheirHeadersCounts) {
 // lines of every slip that ever passed.
 TEST_F(Movements, AMonthsLinesTestedAgainstTheirSlipsAreReachedByTheirDates) {
     const MovementFilter month{.from = day.firstOfMonth(), .until = day.lastOfMonth()};
+    int tested = 0;
     for (const MovementQuery& query : movementQueries(settings, monthClosing, month)) {
         if (query.source.kind != Movement::sale)
             continue;
+        ++tested;
         QStringList plan;
         store.connection().query(Sql{"EXPLAIN QUERY PLAN "} << testedAgainstHeaders(query).sql(Query::Output::rows),
                                  [&](std::span<const Value> row) { plan << row.back().toText(); });
         EXPECT_TRUE(plan.value(0).contains("(tradedate>? AND tradedate<?)")) << plan.join(" / ").toStdString();
     }
+    // Those of the slips' lines, at least.
+    EXPECT_GT(tested, 0);
 }
 
 // A table of many lines is read in stretches at once, each counted apart; together they count what the join counts.

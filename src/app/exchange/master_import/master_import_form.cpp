@@ -4,6 +4,7 @@
 #include "app/exchange/master_import/master_import.h"
 #include "app/exchange/transfer_folder.h"
 #include "app/forms.h"
+#include "app/refusals.h"
 #include "framework/forms.h"
 
 #include <QLabel>
@@ -101,7 +102,7 @@ private:
                 file.fields += name;
         importMasterFile(session, master_, file);
         rememberFolder(session, file.path);
-        prompter.inform("更新完成");
+        prompter.inform(refusals::updated);
     }
 
     const MasterTable& master_;

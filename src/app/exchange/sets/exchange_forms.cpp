@@ -110,7 +110,7 @@ private:
                                        .repricing = p_.repricing && get(pricing) == 2 ? p_.repricing : nullptr});
         rememberFolder(session, get(importPath));
         if (stored)
-            prompter.inform("匯入存檔成功!");
+            prompter.inform(refusals::importSaved);
     }
 
     const SetImportWindow p_;

@@ -210,7 +210,7 @@ Command importingFile(const QString& caption, const SingleFiles& kinds) {
         const bool stored = importFile(at.session, kinds, at.row[importPath], askedBy(at.form));
         rememberFolder(at.session, at.row[importPath]);
         if (stored)
-            at.session.prompter.inform("匯入存檔成功!");
+            at.session.prompter.inform(refusals::importSaved);
     });
 }
 

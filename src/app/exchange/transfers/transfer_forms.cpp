@@ -301,7 +301,7 @@ private:
         if (!stored)
             return;
         log("下載匯入", set.caption + " " + name);
-        prompter.inform("匯入存檔成功!");
+        prompter.inform(refusals::importSaved);
     }
 
     void log(const QString& phase, const QString& remark) {

@@ -1,6 +1,7 @@
 #include "app/maintenance/console/typed_commands.h"
 
 #include "app/maintenance/backup/backup.h"
+#include "app/refusals.h"
 #include "core/output/waiting.h"
 #include "core/scripts/library.h"
 #include "platform/dbf/repair.h"
@@ -49,7 +50,7 @@ void keepCopy(const QString& path) {
     try {
         copyFile(path, copy);
     } catch (const Error& failure) {
-        throw Error("無法備份檔案 " + QDir::toNativeSeparators(path) + "\n" + failure.message());
+        throw Error(QString(refusals::backupFailed).arg(QDir::toNativeSeparators(path), failure.message()));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "app/maintenance/data/uniqueness.h"
 
 #include "app/maintenance/backup/backup.h"
+#include "app/refusals.h"
 #include "core/output/waiting.h"
 #include "core/session/environment.h"
 #include "platform/dbf/csv.h"
@@ -166,7 +167,7 @@ void keepCopy(const QString& file, const QDir& kept) {
     try {
         copyFile(file, kept.filePath(QFileInfo(file).fileName()));
     } catch (const Error& failure) {
-        throw Error("無法備份檔案 " + QDir::toNativeSeparators(file) + "\n" + failure.message());
+        throw Error(QString(refusals::backupFailed).arg(QDir::toNativeSeparators(file), failure.message()));
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include "app/forms.h"
 #include "app/maintenance/history/deletion.h"
+#include "app/refusals.h"
 #include "framework/forms.h"
 
 namespace qnvex::app {
@@ -99,11 +100,11 @@ private:
         if (isToday(latestBackup(session)))
             return;
         if (!prompter.confirm("最近一次備份: " + backupNote() + "\n刪除歷史資料前必須先備份,是否執行資料備份處理?"))
-            throw Refusal("今日尚未備份,不執行刪除", BoxKind::stop);
+            throw Refusal(refusals::noBackupToday, BoxKind::stop);
         ask("pbackup");
         set(backupAt, backupNote());
         if (!isToday(latestBackup(session)))
-            throw Refusal("今日尚未備份,不執行刪除", BoxKind::stop);
+            throw Refusal(refusals::noBackupToday, BoxKind::stop);
     }
 
     void apply() {

@@ -19,6 +19,7 @@
 #include "trade/amounts/cost.h"
 #include "trade/amounts/totals.h"
 #include "trade/document/kinds/common.h"
+#include "trade/document/refusals.h"
 #include "trade/document/save.h"
 #include "trade/movements/counter_stock.h"
 #include "trade/posting/policies.h"
@@ -229,7 +230,7 @@ DocumentKind counterSale() {
             throw blankBox({.column = upoi::ctmno.name.toString(), .naming = "未輸入%1,故不可存檔"}, "客戶代號");
         // The slip is numbered inside the sale's transaction, where no one can be asked for its number.
         if (!Numbering(session, Numbered::salesSlip).isCounted())
-            throw Refusal("不是流水號不可以轉銷貨單", BoxKind::stop);
+            throw Refusal(refusals::slipsNotCounted, BoxKind::stop);
     };
     // The slip carries the price, the tax, the invoice and the receivable; it is saved as every slip is, in the sale's
     // own transaction, and changes and goes with the sale.
