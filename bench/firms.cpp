@@ -139,13 +139,16 @@ trade::Document Firm::draftWriteOff(int lines) {
     const QString customer = "C000" + zeroFilled(dice_.between(1, 9), 2);
     writeOff.header.set(cashin::ctmno, customer).set(cashin::datadate, session().today());
     writeOff.header.set(cashin::curtype, "NTD").set(cashin::exrate, 1);
-    writeOff.header.set(cashin::cashpay, lines).set(cashin::totpay, lines);
+    // Of the slips that still owe what the write-off pays of each: one paid off would ask whether to pay it beyond.
+    const Condition owes = Term(outp::tamount) - Term(outp::moneypay) - Term(outp::discount) >= 1;
     for (const Row& slip : session().store.fetch(from(outp::table)
                                                      .select({outp::tradeno})
-                                                     .where(outp::ctmno == customer)
+                                                     .where(outp::ctmno == customer && owes)
                                                      .orderBy({descending(outp::tradeno)})
                                                      .limit(lines)))
         writeOff.lines.push_back(Row(cashtra::table).set(cashtra::tradeno, slip[outp::tradeno]).set(cashtra::tpay, 1));
+    const auto paid = qsizetype(writeOff.lines.size());
+    writeOff.header.set(cashin::cashpay, paid).set(cashin::totpay, paid);
     return writeOff;
 }
 

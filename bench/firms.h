@@ -41,7 +41,7 @@ public:
     /// A stocktaking of today in warehouse A of goods and lots that it keeps, each counted one more than the book
     /// quantity that the lot holds; others at every call, and a lot may come twice.
     trade::Document draftStocktake(int lines);
-    /// A write-off of today in cash that pays 1 on each of the latest slips of a customer.
+    /// A write-off of today in cash that pays 1 on each of the latest slips of a customer that still owe as much.
     trade::Document draftWriteOff(int lines);
     /// A customer order of today for one unit each of as many goods, due in a week and charged to the project
     /// `project`, which this makes if the firm has none; others at every call.
