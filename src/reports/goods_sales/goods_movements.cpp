@@ -19,14 +19,15 @@
 namespace qnvex::reports {
 namespace {
 
-struct Side {
+/// The columns of a report's row for one way goods move: bought, sent back, sold or taken back.
+struct MovementColumns {
     Column<Decimal> quantity;
     Column<Decimal> amount;
 };
-const Side bought{asTotal(numberColumn("iqty", 13, 3)), asTotal(numberColumn("iamount", 14, 3))};
-const Side sentBack{asTotal(numberColumn("ibqty", 13, 3)), asTotal(numberColumn("ibamount", 14, 3))};
-const Side sold{asTotal(numberColumn("oqty", 13, 3)), asTotal(numberColumn("oamount", 14, 3))};
-const Side takenBack{asTotal(numberColumn("obqty", 13, 3)), asTotal(numberColumn("obamount", 14, 3))};
+const MovementColumns bought{asTotal(numberColumn("iqty", 13, 3)), asTotal(numberColumn("iamount", 14, 3))};
+const MovementColumns sentBack{asTotal(numberColumn("ibqty", 13, 3)), asTotal(numberColumn("ibamount", 14, 3))};
+const MovementColumns sold{asTotal(numberColumn("oqty", 13, 3)), asTotal(numberColumn("oamount", 14, 3))};
+const MovementColumns takenBack{asTotal(numberColumn("obqty", 13, 3)), asTotal(numberColumn("obamount", 14, 3))};
 
 class Movements {
 public:
@@ -34,7 +35,7 @@ public:
         : rows_({opitem::goodno, bought.quantity, bought.amount, sentBack.quantity, sentBack.amount, sold.quantity,
                  sold.amount, takenBack.quantity, takenBack.amount}) {}
 
-    void add(const QString& goods, const Side& side, const Decimal& quantity, const Decimal& amount) {
+    void add(const QString& goods, const MovementColumns& side, const Decimal& quantity, const Decimal& amount) {
         auto [at, added] = rowOf_.try_emplace(goods, rows_.size());
         if (added)
             rows_.append().set(opitem::goodno, goods);
@@ -113,8 +114,8 @@ Report goodsMovements(Session& session, const Criteria& criteria) {
     return {.rows = std::move(movements).taken()};
 }
 
-const Side netSales{asTotal(numberColumn("sqty", 13, 3)), asTotal(numberColumn("samount", 14, 3))};
-const Side netPurchases{asTotal(numberColumn("pqty", 13, 3)), asTotal(numberColumn("pamount", 14, 3))};
+const MovementColumns netSales{asTotal(numberColumn("sqty", 13, 3)), asTotal(numberColumn("samount", 14, 3))};
+const MovementColumns netPurchases{asTotal(numberColumn("pqty", 13, 3)), asTotal(numberColumn("pamount", 14, 3))};
 constexpr auto salesPerMonth = asTotal(numberColumn("savg", 13, 3));
 constexpr auto purchasesPerMonth = asTotal(numberColumn("pavg", 13, 3));
 

@@ -20,7 +20,7 @@ namespace qnvex::reports {
 namespace {
 
 /// The documents of one side: its lines and slips, live and carried forward, and the names that conditions use.
-struct Side {
+struct SaleTables {
     const TableDef& lines;
     const TableDef& slips;
     const TableDef& carriedLines;
@@ -35,11 +35,12 @@ struct Side {
     std::optional<ColumnDef> slipOpening;
 };
 
-const Side sales{opitem::table,     outp::table,     hopitem::table, houtp::table,  opitem::tradeno, outp::tradeno,
-                 opitem::tradedate, outp::tradedate, opitem::goodno, opitem::hmark, outp::hmark};
-const Side returns{obitem::table,   outback::table,   hobitem::table,    houtback::table,
-                   obitem::tradeno, outback::tradeno, obitem::tradedate, outback::tradedate,
-                   obitem::goodno,  std::nullopt,     std::nullopt};
+const SaleTables sales{opitem::table,   outp::table,   hopitem::table,    houtp::table,
+                       opitem::tradeno, outp::tradeno, opitem::tradedate, outp::tradedate,
+                       opitem::goodno,  opitem::hmark, outp::hmark};
+const SaleTables returns{obitem::table,   outback::table,   hobitem::table,    houtback::table,
+                         obitem::tradeno, outback::tradeno, obitem::tradedate, outback::tradedate,
+                         obitem::goodno,  std::nullopt,     std::nullopt};
 
 std::vector<Selected> taken(const std::vector<Taken>& columns, const TableDef& source) {
     std::vector<Selected> selected;
@@ -62,7 +63,7 @@ Condition openingLeftOut(const std::optional<ColumnDef>& hmark) {
 
 /// With `throughSlips`, the numbers of the slips that the query's conditions on the slip alone choose, of those
 /// carried forward for the lines carried forward; none otherwise.
-std::optional<Query> chosenSlips(const Side& side, bool carried, const LineQuery& query) {
+std::optional<Query> chosenSlips(const SaleTables& side, bool carried, const LineQuery& query) {
     if (!query.throughSlips)
         return std::nullopt;
     Condition onSlip;
@@ -77,11 +78,11 @@ std::optional<Query> chosenSlips(const Side& side, bool carried, const LineQuery
 }
 
 /// The lines of the chosen slips, found by the lines' index of their numbers; every line where none are chosen.
-Condition ofSlips(const Side& side, const std::optional<Query>& slips) {
+Condition ofSlips(const SaleTables& side, const std::optional<Query>& slips) {
     return slips ? oneOf(Term(side.lineNumber), *slips) : Condition();
 }
 
-Query linesOf(const Side& side, bool carried, const LineQuery& query) {
+Query linesOf(const SaleTables& side, bool carried, const LineQuery& query) {
     const TableDef& lines = carried ? side.carriedLines : side.lines;
     const TableDef& slips = carried ? side.carriedSlips : side.slips;
     Query lineQuery = from(lines, side.lineNumber.table)
@@ -129,7 +130,7 @@ struct Parted {
 };
 
 /// None when a part reads more than one of them, or what cannot be told.
-std::optional<Parted> parted(const Condition& wanted, const Side& side) {
+std::optional<Parted> parted(const Condition& wanted, const SaleTables& side) {
     Parted parts;
     for (const Condition::Conjunct& conjunct : wanted.conjuncts()) {
         const Reads& reads = conjunct.reads;
@@ -155,7 +156,7 @@ std::optional<Parted> parted(const Condition& wanted, const Side& side) {
 /// Where the live lines of the criteria's period mostly lie: from the id of the first line of its first day to that of
 /// the last line of its last day, as the lines' index of days finds them. The lines are mostly stored in the order of
 /// their days; a line stored out of it is still read, in a stretch that takes a little more than its share.
-std::optional<std::pair<qint64, qint64>> densestOf(Store& store, const Side& side, const Criteria& criteria) {
+std::optional<std::pair<qint64, qint64>> densestOf(Store& store, const SaleTables& side, const Criteria& criteria) {
     const Row& entries = criteria.entries();
     if (!entries.has(outp::tradedate.name) || !entries.has(rangeEnd(outp::tradedate).name))
         return std::nullopt;
@@ -180,7 +181,7 @@ std::optional<std::pair<qint64, qint64>> densestOf(Store& store, const Side& sid
 /// a year of lines from a server would otherwise cross the network one by one to be counted.
 enum class Visit { keeps, looks };
 
-bool eachLineInPlace(Session& session, const Criteria& criteria, const Side& side, const LineQuery& query,
+bool eachLineInPlace(Session& session, const Criteria& criteria, const SaleTables& side, const LineQuery& query,
                      int stretches, const StretchVisitor& visit, Visit visiting = Visit::keeps) {
     const std::optional<Parted> parts = parted(query.wanted, side);
     if (!parts)
@@ -288,7 +289,7 @@ bool eachLineInPlace(Session& session, const Criteria& criteria, const Side& sid
     return true;
 }
 
-bool eachLineApart(Session& session, const Criteria& criteria, const Side& side, const LineQuery& query,
+bool eachLineApart(Session& session, const Criteria& criteria, const SaleTables& side, const LineQuery& query,
                    const std::function<void(Row&)>& visit) {
     return eachLineInPlace(session, criteria, side, query, 1, [&](int, const LineCells& line) {
         Row row = line.row();
@@ -296,7 +297,7 @@ bool eachLineApart(Session& session, const Criteria& criteria, const Side& side,
     });
 }
 
-void eachLine(Session& session, const Criteria& criteria, const Side& side, const LineQuery& query,
+void eachLine(Session& session, const Criteria& criteria, const SaleTables& side, const LineQuery& query,
               const std::function<void(Row&)>& visit) {
     if (query.anyOrder && eachLineApart(session, criteria, side, query, visit))
         return;
@@ -322,7 +323,7 @@ struct LinesApart {
 
 /// None where a condition or the order reads the slip, or what a condition reads is not known: the lines are then
 /// joined to their slips.
-std::optional<LinesApart> linesApart(const Side& side, const LineQuery& query) {
+std::optional<LinesApart> linesApart(const SaleTables& side, const LineQuery& query) {
     const Name& lineAlias = side.lineNumber.table;
     const Reads reads = query.wanted.reads();
     if (!reads.known ||
@@ -349,7 +350,7 @@ std::optional<LinesApart> linesApart(const Side& side, const LineQuery& query) {
     return LinesApart{linesAlone(false, live), linesAlone(true, carried), live, carried};
 }
 
-WorkTable linesFor(Session& session, const Criteria& criteria, const Side& side, const LineQuery& query) {
+WorkTable linesFor(Session& session, const Criteria& criteria, const SaleTables& side, const LineQuery& query) {
     const CarriedForward placed = query.carriedLast ? CarriedForward::after : CarriedForward::among;
     const std::optional<LinesApart> apart = linesApart(side, query);
     const Query live = apart ? apart->live : linesOf(side, false, query);
@@ -382,7 +383,7 @@ RowStream::Complete andThen(RowStream::Complete first, RowStream::Complete then)
 }
 
 /// The lines read a part at a time in `order`, each reading's slips read beside it where they can be.
-std::shared_ptr<RowStream> lineStream(Session& session, const Criteria& criteria, const Side& side,
+std::shared_ptr<RowStream> lineStream(Session& session, const Criteria& criteria, const SaleTables& side,
                                       const LineQuery& query, const RowStream::Finish& finish,
                                       const std::pair<RowStream::Complete, RowStream::Complete>& complete) {
     if (const std::optional<LinesApart> apart = linesApart(side, query))
@@ -394,7 +395,7 @@ std::shared_ptr<RowStream> lineStream(Session& session, const Criteria& criteria
 }
 
 /// The live slips and those carried forward.
-std::pair<Query, Query> slipQueries(const Side& side, const SlipQuery& query) {
+std::pair<Query, Query> slipQueries(const SaleTables& side, const SlipQuery& query) {
     const auto slipsOf = [&](const TableDef& table) {
         Query slips = from(table, side.slipNumber.table);
         if (!query.columns.empty()) {
@@ -409,7 +410,7 @@ std::pair<Query, Query> slipQueries(const Side& side, const SlipQuery& query) {
     return {slipsOf(side.slips), slipsOf(side.carriedSlips)};
 }
 
-WorkTable slipsFor(Session& session, const Criteria& criteria, const Side& side, const SlipQuery& query) {
+WorkTable slipsFor(Session& session, const Criteria& criteria, const SaleTables& side, const SlipQuery& query) {
     const auto [live, carried] = slipQueries(side, query);
     const CarriedForward placed = query.carriedLast ? CarriedForward::after : CarriedForward::among;
     if (query.columns.empty())
@@ -585,9 +586,9 @@ Condition codeRange(Session& session, const Criteria& criteria, const ColumnDef&
     const Condition range = criteria.range(column, reached(code, inFileOrder));
     const Value least = criteria.entries().value(column.name),
                 greatest = criteria.entries().value(rangeEnd(column).name);
-    const Side* const side = code.table == sales.lineNumber.table     ? &sales
-                             : code.table == returns.lineNumber.table ? &returns
-                                                                      : nullptr;
+    const SaleTables* const side = code.table == sales.lineNumber.table     ? &sales
+                                   : code.table == returns.lineNumber.table ? &returns
+                                                                            : nullptr;
     if (!inFileOrder || !side || least.isBlank() || greatest.isBlank())
         return range;
     for (const TableDef* lines : criteria.tables(side->lines, side->carriedLines)) {

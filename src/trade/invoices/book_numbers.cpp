@@ -15,11 +15,11 @@ namespace {
 constexpr int numberDigits = 8;
 
 /// What holds each number of a range that anything holds, by its serial.
-using Held = std::map<qint64, NumberStretch>;
+using HoldersByNumber = std::map<qint64, NumberStretch>;
 
 /// Keeps the first holder of a number: the tables are read from the strongest holder to the weakest. A number typed
 /// short or long sorts among the range's numbers and is none of them.
-void hold(Held& held, const QString& number, NumberStretch stretch) {
+void hold(HoldersByNumber& held, const QString& number, NumberStretch stretch) {
     if (number.size() != 2 + numberDigits ||
         !std::ranges::all_of(number.mid(2), [](QChar digit) { return digit >= u'0' && digit <= u'9'; }))
         return;
@@ -27,8 +27,8 @@ void hold(Held& held, const QString& number, NumberStretch stretch) {
     held.try_emplace(serialOf(number.mid(2)), std::move(stretch));
 }
 
-Held heldIn(Store& store, const QString& first, const QString& last) {
-    Held held;
+HoldersByNumber heldIn(Store& store, const QString& first, const QString& last) {
+    HoldersByNumber held;
     const auto slips = [&](const TableDef& table, Holder holder) {
         store.forEach(from(table, "outp")
                           .select({outp::recpno, outp::tradeno, outp::tradedate, outp::ctmno, outp::tamount,

@@ -22,17 +22,15 @@
 namespace qnvex::trade::serials {
 namespace {
 
-using Side = trade::SerialSlip;
-
-const Side& sideOf(const QString& kind) {
-    for (const Side& side : trade::serialSlips())
+const SerialSlip& sideOf(const QString& kind) {
+    for (const SerialSlip& side : trade::serialSlips())
         if (side.kind == kind.trimmed())
             return side;
     throw Refusal(QString("單據類別 %1 無法登錄序號,請輸入進貨、銷貨、銷退或進退").arg(kind), BoxKind::stop);
 }
 
 /// The slip's header, live or carried forward, in the live table's shape.
-std::optional<Row> slipHeader(Store& store, const Side& side, const QString& number) {
+std::optional<Row> slipHeader(Store& store, const SerialSlip& side, const QString& number) {
     for (const trade::SerialSlipTables& tables : trade::serialSlipTables(side))
         if (auto header = store.first(from(*tables.header, side.header->name).where(side.number == number)))
             return header;
@@ -44,13 +42,13 @@ WorkTable movementsOf(Store& store, const QString& serial) {
     return store.fetch(from(pdsnio::table).where(pdsnio::sno == serial).orderBy({rowId(pdsnio::table)}));
 }
 
-bool isOf(const Row& movement, const Side& side, const QString& number) {
+bool isOf(const Row& movement, const SerialSlip& side, const QString& number) {
     return movement[pdsnio::iotype] == side.kind && movement[pdsnio::tradeno] == number;
 }
 
 /// The serial numbers that name the slip: by a movement, in the order in which they were made, and then those whose
 /// record alone names it, which were recorded before their movements were kept. One read of each by the slip's number.
-std::vector<Row> namingSlip(Store& store, const Side& side, const QString& number) {
+std::vector<Row> namingSlip(Store& store, const SerialSlip& side, const QString& number) {
     QStringList serials;
     for (const Row& movement : store.fetch(from(pdsnio::table)
                                                .where(pdsnio::tradeno == number && pdsnio::iotype == side.kind)
@@ -73,7 +71,7 @@ std::vector<Row> namingSlip(Store& store, const Side& side, const QString& numbe
 }
 
 /// How many units of the goods the slip moved, over all its lines of them, live or carried forward.
-Decimal unitsOnSlip(Store& store, const Side& side, const QString& number, const QString& goods) {
+Decimal unitsOnSlip(Store& store, const SerialSlip& side, const QString& number, const QString& goods) {
     Decimal units;
     for (const trade::SerialSlipTables& tables : trade::serialSlipTables(side))
         for (const Row& line : store.fetch(from(*tables.lines, side.lines->name).where(side.lineNumber == number)))
@@ -84,7 +82,7 @@ Decimal unitsOnSlip(Store& store, const Side& side, const QString& number, const
 
 /// Refuses the record's naming of the slip on one side: the slip is on file, and holds a unit of the goods for this
 /// serial number besides those that the other serial numbers take.
-void refuseUnitless(Store& store, const Side& side, const Row& draft, const Row* stored) {
+void refuseUnitless(Store& store, const SerialSlip& side, const Row& draft, const Row* stored) {
     const QString number = draft[side.names].trimmed();
     if (!slipHeader(store, side, number))
         throw Refusal(QString(refusals::serialsDocumentMissing).arg(side.caption, number), BoxKind::stop);
@@ -101,11 +99,11 @@ void refuseUnitless(Store& store, const Side& side, const Row& draft, const Row*
                       BoxKind::stop);
 }
 
-bool names(const Row& record, const Side& side) {
+bool names(const Row& record, const SerialSlip& side) {
     return !record[side.names].trimmed().isEmpty() && record[side.kindColumn].trimmed() == side.kind;
 }
 
-bool sameSlip(const Row& draft, const Row& stored, const Side& side) {
+bool sameSlip(const Row& draft, const Row& stored, const SerialSlip& side) {
     return names(stored, side) && names(draft, side) && draft[side.names] == stored[side.names];
 }
 
@@ -141,7 +139,7 @@ void refuseIncoming(Store& store, const Row& draft, const Row* stored) {
     const QString number = draft[pdsn::itradeno].trimmed();
     if (number.isEmpty())
         return;
-    const Side& side = sideOf(draft[pdsn::intype]);
+    const SerialSlip& side = sideOf(draft[pdsn::intype]);
     if (side.kind != received)
         throw Refusal("進貨單類請輸入進貨", BoxKind::stop);
     // Received once: while the slip that brought it in stands, no other slip receives it, unless it went back.
@@ -155,7 +153,7 @@ void refuseIncoming(Store& store, const Row& draft, const Row* stored) {
 }
 
 /// What the return names as the slip that its goods went out or came in on, live or carried forward.
-QString returnedSlip(Store& store, const Side& side, const QString& number) {
+QString returnedSlip(Store& store, const SerialSlip& side, const QString& number) {
     const auto header = slipHeader(store, side, number);
     return header && side.returns ? header->value(side.returns->name).toText().trimmed() : QString();
 }
@@ -164,7 +162,7 @@ void refuseOutgoing(Store& store, const Row& draft, const Row* stored) {
     const QString number = draft[pdsn::otradeno].trimmed();
     if (number.isEmpty())
         return;
-    const Side& side = sideOf(draft[pdsn::outype]);
+    const SerialSlip& side = sideOf(draft[pdsn::outype]);
     if (side.kind == received)
         throw Refusal("出貨單類請輸入銷貨、銷退或進退", BoxKind::stop);
     const bool unchanged = stored && sameSlip(draft, *stored, side) && draft[pdsn::goodno] == (*stored)[pdsn::goodno];
@@ -216,7 +214,7 @@ void refuseOutgoing(Store& store, const Row& draft, const Row* stored) {
 
 /// A record as a slip's unit gives it: the goods of the line where the slip receives it, and what the slip's kind
 /// fills.
-Row recordOf(Session& session, const Slip& slip, const Side& side, const Row& unit, std::optional<Row> stored) {
+Row recordOf(Session& session, const Slip& slip, const SerialSlip& side, const Row& unit, std::optional<Row> stored) {
     Store& store = session.store;
     Row record = stored ? *stored : Row(pdsn::table);
     record.set(pdsn::sno, unit[pdsn::sno]);
@@ -255,12 +253,12 @@ void clearBuyer(Row& record) {
 
 /// The record as the movements before the one let go leave it: the last receipt, and what went out or came back after
 /// it. A receipt recorded before its movements were kept stays, unless it is the receipt that is let go.
-Row replayed(Row record, const Side& side, const WorkTable& movements) {
+Row replayed(Row record, const SerialSlip& side, const WorkTable& movements) {
     if (side.kind == received)
         record.set(pdsn::itradeno, QString()).set(pdsn::intype, QString());
     record.set(pdsn::otradeno, QString()).set(pdsn::outype, QString());
     for (const Row& movement : movements) {
-        const Side& moved = sideOf(movement[pdsnio::iotype]);
+        const SerialSlip& moved = sideOf(movement[pdsnio::iotype]);
         record.set(moved.names, movement[pdsnio::tradeno]).set(moved.kindColumn, moved.kind);
         if (moved.kind == received)
             record.set(pdsn::otradeno, QString()).set(pdsn::outype, QString());
@@ -272,7 +270,7 @@ Row replayed(Row record, const Side& side, const WorkTable& movements) {
 
 /// What the record keeps once the slip lets it go: the slips of its movements before, or nothing where it named no
 /// other. Only its latest movement is let go: those after it found the unit where this slip had left it.
-std::optional<Row> letGo(Store& store, const Side& side, const QString& number, Row record) {
+std::optional<Row> letGo(Store& store, const SerialSlip& side, const QString& number, Row record) {
     WorkTable movements = movementsOf(store, record[pdsn::sno]);
     if (std::ranges::any_of(movements, [&](const Row& movement) { return isOf(movement, side, number); })) {
         if (const Row& last = movements[movements.size() - 1]; !isOf(last, side, number))
@@ -306,7 +304,7 @@ std::optional<Row> letGo(Store& store, const Side& side, const QString& number, 
 }
 
 /// Writes the record over the stored one, or as a new one, with its movement onto the slip.
-void write(Store& store, const Side& side, const QString& number, const Row& record, const Row* stored) {
+void write(Store& store, const SerialSlip& side, const QString& number, const Row& record, const Row* stored) {
     if (stored)
         store.update(pdsn::table, *stored, record);
     else
@@ -327,7 +325,7 @@ struct Unit {
 
 /// The units of the slip's goods lines, and each goods' serial numbers that name the slip, in the order in which they
 /// were recorded, given to its units in the order of the lines.
-std::vector<Unit> unitsOfSlip(Store& store, const Side& side, const QString& number) {
+std::vector<Unit> unitsOfSlip(Store& store, const SerialSlip& side, const QString& number) {
     const WorkTable shape({pdsn::goodno, pdsn::goodname, pdsn::lotno, pdsn::saleprice, pdsn::sno});
     std::vector<Unit> units;
     std::map<QString, std::vector<QString>> recorded;
@@ -388,7 +386,7 @@ std::vector<Owed> owedBack(Store& store, const Document& draft) {
     const QString sale = draft.header[outback::otradeno].trimmed();
     if (sale.isEmpty())
         return {};
-    const Side& side = sideOf(returned);
+    const SerialSlip& side = sideOf(returned);
     std::vector<std::pair<QString, Decimal>> units;
     for (const Row& line : draft.lines) {
         if (!side.posting.moves(line) || line[obitem::tradeqty] <= 0)
@@ -462,7 +460,7 @@ void bringBack(Session& session, const Document& written) {
     if (session.settings[setting::repairLinked])
         return;
     Store& store = session.store;
-    const Side& side = sideOf(returned);
+    const SerialSlip& side = sideOf(returned);
     const Slip slip{.kind = returned,
                     .number = written.header[outback::tradeno],
                     .partner = written.header[outback::ctmno],
@@ -547,7 +545,7 @@ WorkTable unitsOf(Session& session, const Slip& slip) {
 
 void recordSlip(Session& session, const Slip& slip, const WorkTable& units) {
     refuseWhileLinked(session);
-    const Side& side = sideOf(slip.kind);
+    const SerialSlip& side = sideOf(slip.kind);
     QStringList twice;
     std::set<QString> typed;
     for (const Row& unit : units)
@@ -596,7 +594,7 @@ void recordSlip(Session& session, const Slip& slip, const WorkTable& units) {
 
 WorkTable takeable(Session& session, const Slip& slip, const QString& goods) {
     Store& store = session.store;
-    const Side& side = sideOf(slip.kind);
+    const SerialSlip& side = sideOf(slip.kind);
     WorkTable serials({pdsn::sno, pdsn::lotno, pdsn::itradeno, pdsn::otradeno});
     if (side.kind == received)
         return serials;
