@@ -331,7 +331,6 @@ QSqlQuery& OdbcConnection::send(const Sql& sql, bool keep) {
     if (ready) {
         for (int index = 0; const Value& value : sent.parameters)
             statement->bindValue(index++, bindable(value));
-        ++traffic_.statements;
         bool done = statement->exec();
         for (int result = 0; done && result < before; ++result)
             done = statement->nextResult();

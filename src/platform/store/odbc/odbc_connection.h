@@ -68,10 +68,9 @@ public:
         OdbcConnection& connection_;
     };
 
-    /// What has crossed the network since the connection was made: the statements sent, each a round trip, and the
-    /// rows that came back.
+    /// What has come back over the network since the connection was made: the rows. What goes out is told to
+    /// `sending`.
     struct Traffic {
-        qint64 statements = 0;
         qint64 rows = 0;
     };
     const Traffic& traffic() const { return traffic_; }
