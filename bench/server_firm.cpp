@@ -7,6 +7,7 @@
 #include "support/test_database.h"
 
 #include <QElapsedTimer>
+#include <QRegularExpression>
 
 namespace qnvex::bench {
 namespace {
@@ -38,12 +39,31 @@ Firm* firmOnServer(benchmark::State& state) {
 }
 
 void Firm::moveToServer() {
-    serverLogin_ = newTestDatabase();
-    pointAt(session(), serverLogin_);
-    QElapsedTimer moving;
-    moving.start();
-    moveBooksToServer(session());
-    secondsMoving = double(moving.nsecsElapsed()) / 1e9;
+    // QNVEX_BENCH_BOOKS=<name> keeps the moved books on the server under that name, and a later run on the same server
+    // works on them without moving them again: for measuring one row over and over while mending it. The books
+    // change with what each run saves, so the figures that count come from a run that moves them afresh.
+    const QString kept = qEnvironmentVariable("QNVEX_BENCH_BOOKS").toLower();
+    if (!kept.isEmpty()) {
+        if (!QRegularExpression("^[a-z][a-z0-9_]*$").match(kept).hasMatch())
+            qFatal("QNVEX_BENCH_BOOKS takes a name of letters, digits and _");
+        serverLogin_ = testServerLogin();
+        OdbcConnection server(serverLogin_);
+        const std::string name = kept.toStdString();
+        const bool there = !server.run({"SELECT 1 FROM pg_database WHERE datname = '" + name + "'"}).empty();
+        if (!there)
+            server.run({"CREATE DATABASE " + name});
+        serverLogin_.database = kept;
+        pointAt(session(), serverLogin_);
+        if (!there)
+            moveBooksToServer(session());
+    } else {
+        serverLogin_ = newTestDatabase();
+        pointAt(session(), serverLogin_);
+        QElapsedTimer moving;
+        moving.start();
+        moveBooksToServer(session());
+        secondsMoving = double(moving.nsecsElapsed()) / 1e9;
+    }
     // As a firm does once its books have moved: every form of a clerk who has logged in then works there.
     session().settings.set(setting::dataRoute, "SQL");
     session().awaitsLogin = false;
