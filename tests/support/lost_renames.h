@@ -40,7 +40,7 @@ public:
             rename.fromSynced |= QFileInfo(rename.from).absolutePath() == folder;
             rename.toSynced |= QFileInfo(rename.to).absolutePath() == folder;
         }
-        for (Made& made : made_)
+        for (MadeFolder& made : made_)
             made.synced |= QFileInfo(made.folder).absolutePath() == folder;
         if (watched_.contains(folder))
             watchNewFiles(folder);
@@ -76,7 +76,7 @@ private:
         bool fromSynced = false, toSynced = false;
     };
 
-    struct Made {
+    struct MadeFolder {
         QString folder;
         bool synced = false;
     };
@@ -93,7 +93,7 @@ private:
 
     QTemporaryDir kept_;
     std::vector<Rename> renames_;
-    std::vector<Made> made_;
+    std::vector<MadeFolder> made_;
     std::map<QString, QStringList> watched_;
 };
 
