@@ -486,7 +486,9 @@ void departmentsBarely(benchmark::State& state) {
         });
 }
 
-constexpr int few = 5;
+/// Repetitions of what takes a few tenths of a second on four threads, which a busy machine holds up now and then: the
+/// median of nine is not moved by four of them.
+constexpr int few = 9;
 
 const Measure measures[] = {
     {"preview each goods item's purchases, sales and returns of a year to the first page against bare SQLite "
