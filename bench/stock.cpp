@@ -168,11 +168,12 @@ void closeEverything(benchmark::State& state) {
 constexpr int few = 5;
 
 const Measure measures[] = {
-    {"re-total the stock against one GROUP BY", 3, retotal, groupAllLines, few},
+    {"re-total the stock against bare SQLite adding up every way goods move and writing what differs", 3, retotal,
+     retotalBarely, few},
     {"close all months at once against one GROUP BY", 3, closeEverything, groupAllLines, few},
     {"close one month against one GROUP BY of its lines", 0, closeMonth, groupMonthLines},
-    {"recompute the warehouse stock report against bare SQLite reading each table apart", 3, recompute,
-     groupLinesApartBarely, few},
+    {"recompute the warehouse stock report against bare SQLite adding up every way goods move", 3, recompute,
+     recomputeStockBarely, few},
     {"close one month against bare SQLite reading and writing the same", 2, closeMonth, closeMonthBare},
 };
 

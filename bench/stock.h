@@ -4,10 +4,11 @@
 
 namespace qnvex::bench {
 
-/// What the warehouse stock report adds up, by warehouse and goods, each line joined to its slip and grouped.
-void groupLinesBarely(benchmark::State& state);
-/// The same totals with each table read alone in the file's order, its lines finding their slips in a hash of the
-/// slips read once and added up in another, ordered once at the end.
-void groupLinesApartBarely(benchmark::State& state);
+/// The re-total of the stock in bare SQLite: every way that goods move added up by warehouse and goods, then the rows
+/// of the warehouses and of the goods that differ written, those at nothing dropped, in one transaction.
+void retotalBarely(benchmark::State& state);
+/// The warehouse stock report of today in bare SQLite: every way that goods move up to today added up by warehouse and
+/// goods, each pair given the columns of its goods item that the report shows, and put in order.
+void recomputeStockBarely(benchmark::State& state);
 
 } // namespace qnvex::bench

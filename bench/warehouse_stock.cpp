@@ -1,7 +1,6 @@
 // The warehouse stock report worked out afresh from the documents, run by its form to the first page of the preview,
-// against bare SQLite adding up the same lines by warehouse and goods: each table read apart as the program reads it,
-// and, as a figure, each line joined to its slip. Its measure against the small firm is among the other reports'
-// (`reports.cpp`).
+// against bare SQLite adding up every way that goods move by warehouse and goods, each pair given its goods item's
+// columns. Its measure against the small firm is among the other reports' (`reports.cpp`).
 
 #include "desk.h"
 #include "firms.h"
@@ -29,10 +28,8 @@ void previewingLarge(benchmark::State& state) {
 }
 
 const Measure measures[] = {
-    {"preview the recomputed warehouse stock report against bare SQLite reading each table apart", 3, previewingLarge,
-     groupLinesApartBarely, few},
-    {"preview the recomputed warehouse stock report against bare SQLite joining each line to its slip", 0,
-     previewingLarge, groupLinesBarely, few},
+    {"preview the recomputed warehouse stock report against bare SQLite adding up every way goods move", 3,
+     previewingLarge, recomputeStockBarely, few},
 };
 
 } // namespace

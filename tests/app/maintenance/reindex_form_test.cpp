@@ -1,5 +1,7 @@
 #include "app/forms.h"
+#include "app/maintenance/backup/backup.h"
 #include "app/maintenance/data/maintained.h"
+#include "app/maintenance/data/uniqueness.h"
 #include "app/start/start.h"
 #include "core/session/activity_log.h"
 #include "core/settings/links.h"
@@ -10,6 +12,7 @@
 #include "firm_on_disk.h"
 #include "platform/dbf/reader.h"
 #include "platform/dbf/writer.h"
+#include "platform/files/durable.h"
 #include "schema/catalogue.h"
 #include "schema/tables/baseqno.h"
 #include "schema/tables/company.h"
@@ -28,6 +31,9 @@
 #include "support/files.h"
 #include "support/server_firm.h"
 #include "support/transacted.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace qnvex::app {
 namespace {
@@ -370,6 +376,45 @@ TEST_F(Reindex, ChangesNothingWhenTheSourceIsMissingOrDamaged) {
     type("old").expect("確定檢核", Answer::yes).expect("無法讀取").click("惟一性檢核").keys("{Esc}");
     EXPECT_EQ(contentOf(lines.fileName()), damaged);
     EXPECT_EQ(copies(), QStringList());
+}
+
+// A uniqueness check killed while it keeps its copy, of a folder's files or of the store, leaves no half copy in `bak`
+// once the program starts again.
+TEST_F(Reindex, AUniquenessCheckKilledWhileItKeepsItsCopyLeavesNoHalfCopy) {
+    writeOldSlips();
+    const struct {
+        QString folder, killedAt;
+    } runs[] = {
+        {firm.folder.filePath("old"), "opitem.dbf"},
+        {dataFolder(firm.session.folder).path(), QFileInfo(storePath(dataFolder(firm.session.folder))).fileName()},
+    };
+    for (const auto& [folder, killedAt] : runs) {
+        SCOPED_TRACE(killedAt.toStdString());
+        const pid_t checking = fork();
+        if (checking == 0) {
+            struct KilledAtACopy : files::FolderWatch {
+                QString file;
+                void making(const QString&) override {}
+                void moving(const QString&, const QString& to) override {
+                    if (to.contains("/bak/") && to.endsWith("/" + file, Qt::CaseInsensitive))
+                        _exit(0);
+                }
+                void syncing(const QString&) override {}
+            } killed;
+            killed.file = killedAt;
+            files::watchFolders(&killed);
+            try {
+                checkUniqueness(firm.session, QDir(folder), {.headers = true, .lines = true});
+            } catch (...) {
+            }
+            _exit(1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(checking, &status, 0), checking);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "not killed where meant";
+        clearCutKeeping(firm.folder.path());
+        EXPECT_EQ(QDir(firm.folder.filePath("bak")).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList());
+    }
 }
 
 TEST_F(Reindex, MakesTheKeysOfAFolderUnique) {

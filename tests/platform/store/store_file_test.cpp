@@ -169,8 +169,12 @@ TEST_F(StoreFile, ReadingsAtOnceSeeWhatTheirTransactionSeesAndLeaveNoLock) {
     Store other = impatient();
     fill(other, slip::table, {{"S5"}});
     {
-        // Only this connection sees what its transaction has written.
+        // A writing transaction reads at once until it has written, as the others see what it sees till then; then
+        // only this connection sees what it has written.
         Transaction writing(store);
+        const Read before = readAtOnce();
+        EXPECT_EQ(joined(before), "A..S19 11,S20..S29 10,S30..S39 10,S40..S5 11");
+        EXPECT_GT(before.threads.size(), 1u);
         fill(store, slip::table, {{"S0"}, {"S6"}});
         const Read read = readAtOnce();
         EXPECT_EQ(joined(read), "A..S19 12,S20..S29 10,S30..S39 10,S40..S6 12");

@@ -225,23 +225,24 @@ SoleUse::SoleUse(Session& session) {
     }
 }
 
-QDir newKeepingFolder(const Session& session) {
-    return made(keepingName(session));
-}
-
-QDir keepPresentData(Session& session) {
-    // Made under a name that no reader of `bak` takes for a backup, and given its own only once it is whole.
+QDir keepWhole(const Session& session, const std::function<void(const QDir& making)>& fill) {
     const QString name = keepingName(session);
     QDir making = made(session.folder.filePath("bak/" + makingPrefix + QFileInfo(name).fileName().replace(u'_', u'-')));
     auto removal = qScopeGuard([&] { making.removeRecursively(); });
-    for (const QString& subfolder : subfolders)
-        copySubfolder(session.folder, making, subfolder);
-    copySettings(session.folder, making);
-    sqlite::backUp(session.local().store, storePath(making));
-    backUpServer(session, storePath(making));
+    fill(making);
     files::moveDurably(making.absolutePath(), name);
     removal.dismiss();
     return name;
+}
+
+QDir keepPresentData(Session& session) {
+    return keepWhole(session, [&](const QDir& making) {
+        for (const QString& subfolder : subfolders)
+            copySubfolder(session.folder, making, subfolder);
+        copySettings(session.folder, making);
+        sqlite::backUp(session.local().store, storePath(making));
+        backUpServer(session, storePath(making));
+    });
 }
 
 void clearCutKeeping(const QDir& folder) {

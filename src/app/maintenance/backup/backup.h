@@ -6,6 +6,8 @@
 #include "core/session/session.h"
 #include "platform/store/folder_lock.h"
 
+#include <functional>
+
 namespace qnvex::app {
 
 /// Keeps everybody else out of the data for as long as it lives: out of the folder, and out of the books on the
@@ -19,10 +21,11 @@ private:
     std::optional<AloneOnServer> aloneOnServer_;
 };
 
-/// A new folder in `bak`, named after this moment.
-QDir newKeepingFolder(const Session& session);
-/// Backs up into such a folder. Whatever replaces data does this first. The folder is made under another name and
-/// takes its own only once it is whole, so that a backup cut short is never taken for one.
+/// A copy in a new folder in `bak`, made by `fill`: the folder is made under a name that no reader of `bak` takes for a
+/// backup, and takes its own, after this moment, only once `fill` has made it whole, so that a copy cut short is never
+/// taken for one. Returns it under that name.
+QDir keepWhole(const Session& session, const std::function<void(const QDir& making)>& fill);
+/// Backs up the data into such a folder. Whatever replaces data does this first.
 QDir keepPresentData(Session& session);
 /// Removes what a backup cut short left in `bak`. Only while nobody can be making one, as at the start.
 void clearCutKeeping(const QDir& folder);

@@ -171,21 +171,25 @@ void keepCopy(const QString& file, const QDir& kept) {
     }
 }
 
-/// `changing` is called before the first file is written.
-QString checkFiles(Session& session, SourceFolder& source, const Passes& passes, const QDir& kept,
-                   const std::function<void()>& changing) {
+/// A copy of each file is kept before any is written; one that nothing changed is not kept.
+QString checkFiles(Session& session, SourceFolder& source, const Passes& passes) {
+    std::vector<const TableDef*> tables;
+    std::ranges::copy_if(passes.tables(), std::back_inserter(tables),
+                         [&](const TableDef* table) { return source.has(*table); });
+    QDir kept = keepWhole(session, [&](const QDir& making) {
+        for (const TableDef* table : tables)
+            for (const QString& file : {source.fileOf(*table), dbf::memoPath(source.fileOf(*table))})
+                if (QFile::exists(file))
+                    keepCopy(file, making);
+    });
+    auto keptRemoval = qScopeGuard([&] { kept.removeRecursively(); });
     const QString scratch = session.tempfile();
     const auto removal = qScopeGuard([&] { session.erasetemp(scratch); });
     Store store = Store::create(scratch);
     DroppedRows dropped;
     dropped.listBlanksOf(source);
     std::map<const TableDef*, std::vector<ColumnDef>> present;
-    for (const TableDef* table : passes.tables()) {
-        if (!source.has(*table))
-            continue;
-        for (const QString& file : {source.fileOf(*table), dbf::memoPath(source.fileOf(*table))})
-            if (QFile::exists(file))
-                keepCopy(file, kept);
+    for (const TableDef* table : tables) {
         present[table] = columnsFor(*table, source.fileOf(*table));
         stage(store, {table->database, table->name, present[table]}, source);
     }
@@ -198,7 +202,7 @@ QString checkFiles(Session& session, SourceFolder& source, const Passes& passes,
         const TableDef staged{table->database, table->name, columns};
         store.forEach(from(staged), [&](const Row& row) { file.append(row); });
     }
-    changing();
+    keptRemoval.dismiss();
     for (dbf::Writer& file : files)
         file.commit();
     return report;
@@ -284,18 +288,17 @@ QString checkUniqueness(Session& session, const QDir& folder, const Passes& pass
     SourceFolder source(folder);
     if (std::ranges::none_of(passes.tables(), [&](const TableDef* table) { return source.has(*table); }))
         throw Error(shown(folder) + " 沒有需要檢核的資料");
-    QDir kept = newKeepingFolder(session);
-    // A run that stops before it has changed anything needs no copy.
-    auto removal = qScopeGuard([&] { kept.removeRecursively(); });
     if (!source.store())
-        return checkFiles(session, source, passes, kept, [&] { removal.dismiss(); });
+        return checkFiles(session, source, passes);
 
     std::optional<FolderLock> lock;
     std::optional<FolderLock::Alone> alone;
     if (folder != dataFolder(session.folder))
         alone.emplace(lock.emplace(folder.path()));
     Store& store = *source.store();
-    sqlite::backUp(store, storePath(kept));
+    QDir kept = keepWhole(session, [&](const QDir& making) { sqlite::backUp(store, storePath(making)); });
+    // A run that stops before it has changed anything needs no copy.
+    auto removal = qScopeGuard([&] { kept.removeRecursively(); });
     DroppedRows dropped;
     Transaction transaction(store);
     passes.run(store, session.prompter, dropped);

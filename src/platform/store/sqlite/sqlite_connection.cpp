@@ -348,6 +348,7 @@ void SqliteConnection::step(const Sql& sql, const std::function<void(sqlite3_stm
         statements_.insert(sql.text, new std::shared_ptr<Statement>(statement));
     }
     sqlite3_stmt* const prepared = statement->handle.get();
+    written_ = written_ || !sqlite3_stmt_readonly(prepared);
     statement->running = true;
     const auto putBack = qScopeGuard([&] {
         sqlite3_reset(prepared);
@@ -399,6 +400,8 @@ RowId SqliteConnection::insert(const Sql& sql) {
 void SqliteConnection::begin(int depth, Transaction::Mode mode) {
     execute(depth > 0 ? savepoint("SAVEPOINT", depth)
                       : Sql{mode == Transaction::Mode::write ? "BEGIN IMMEDIATE" : "BEGIN"});
+    if (depth == 0)
+        written_ = false;
     inTransaction_ = true;
 }
 
@@ -562,8 +565,9 @@ std::unique_ptr<Connection> SqliteConnection::readerOfItsOwn() {
 }
 
 Connection::ReadBeside SqliteConnection::readerBeside() {
-    // What this transaction has written, no other connection sees.
-    if (!inTransaction_ || sqlite3_txn_state(handle(), nullptr) == SQLITE_TXN_WRITE)
+    // What this transaction has written, no other connection sees. One that is to write but has not yet holds the
+    // file against other writers, and a reader sees what it sees.
+    if (!inTransaction_ || written_)
         return {};
     const auto files = openFiles();
     if (!files)

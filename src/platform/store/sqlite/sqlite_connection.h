@@ -83,6 +83,8 @@ private:
     std::chrono::milliseconds lockWait_ = std::chrono::seconds(15);
     QDeadlineTimer lockDeadline_;
     bool inTransaction_ = false;
+    /// Whether the transaction has run a statement that may write, which no other connection sees until it commits.
+    bool written_ = false;
     /// Connections that read beside this one, kept for the next time: each reads the schema when it opens.
     std::shared_ptr<Readers> readers_;
 };
