@@ -143,9 +143,9 @@ std::string_view bytesOf(sqlite3_stmt* row, int column) {
     return {reinterpret_cast<const char*>(sqlite3_column_text(row, column)), size_t(sqlite3_column_bytes(row, column))};
 }
 
-/// A row kept of a hash's reading: the statement's columns that keys take, each followed by a zero byte, and its
+/// A row of a hash's reading: the statement's columns that keys take, each followed by a zero byte, and its
 /// numbers.
-struct Kept {
+struct HashedRow {
     std::string texts;
     double cost = 0;
     bool untaxed = false;
@@ -229,7 +229,7 @@ void groupingBarely(benchmark::State& state, Period period, const std::vector<Li
         slipEnds.push_back(table.slips ? idsOf(table.slipTable) : nullptr);
         ends.push_back(idsOf(table.table));
     }
-    const Kept none;
+    const HashedRow none;
     const auto endsOf = [](const Bare& ends) {
         std::pair<sqlite3_int64, sqlite3_int64> span{0, -1};
         ends.run({}, [&](sqlite3_stmt* row) { span = {sqlite3_column_int64(row, 0), sqlite3_column_int64(row, 1)}; });
@@ -245,9 +245,9 @@ void groupingBarely(benchmark::State& state, Period period, const std::vector<Li
     };
     const auto grouping = [&] {
         // goodno, cost, notaxmk and the columns that keys take.
-        std::unordered_map<std::string, Kept> items;
+        std::unordered_map<std::string, HashedRow> items;
         goods.run({}, [&](sqlite3_stmt* row) {
-            Kept& item = items[std::string(bytesOf(row, 0))];
+            HashedRow& item = items[std::string(bytesOf(row, 0))];
             item.cost = sqlite3_column_double(row, 1);
             item.untaxed = sqlite3_column_int(row, 2) != 0;
             for (int column = 3; column < sqlite3_column_count(row); ++column)
@@ -257,15 +257,15 @@ void groupingBarely(benchmark::State& state, Period period, const std::vector<Li
         for (size_t table = 0; table < tables.size(); ++table) {
             const Lines& of = tables[table];
             // Read in stretches at once, each into a hash of its own, which a line's slip is looked for in.
-            std::vector<std::unordered_map<std::string, Kept>> heads(static_cast<size_t>(threads));
+            std::vector<std::unordered_map<std::string, HashedRow>> heads(static_cast<size_t>(threads));
             if (slipEnds[table]) {
                 const auto [firstSlip, lastSlip] = endsOf(*slipEnds[table]);
                 const sqlite3_int64 eachSlips = (lastSlip - firstSlip) / threads + 1;
                 onThreads([&](int thread) {
                     const sqlite3_int64 begins = firstSlip + eachSlips * thread;
-                    std::unordered_map<std::string, Kept>& mine = heads[size_t(thread)];
+                    std::unordered_map<std::string, HashedRow>& mine = heads[size_t(thread)];
                     readers[size_t(thread)].runSlips(table, {begins, begins + eachSlips - 1}, [&](sqlite3_stmt* row) {
-                        Kept& slip = mine[std::string(bytesOf(row, 0))];
+                        HashedRow& slip = mine[std::string(bytesOf(row, 0))];
                         slip.taxmark = sqlite3_column_int(row, 1);
                         for (int column = 2; column < sqlite3_column_count(row); ++column)
                             slip.texts.append(bytesOf(row, column)).push_back('\0');
@@ -278,8 +278,8 @@ void groupingBarely(benchmark::State& state, Period period, const std::vector<Li
                 Groups& mine = groups[size_t(thread)];
                 // A slip's lines come together, and its goods often repeat: each is looked up only when it changes.
                 std::string number, code, key;
-                const Kept* slip = nullptr;
-                const Kept* item = nullptr;
+                const HashedRow* slip = nullptr;
+                const HashedRow* item = nullptr;
                 const sqlite3_int64 begins = first + each * thread;
                 readers[size_t(thread)].run(table, from, to, {begins, begins + each - 1}, [&](sqlite3_stmt* row) {
                     if (bytesOf(row, 0) != number || !slip) {
