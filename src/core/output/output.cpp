@@ -3,7 +3,7 @@
 #include "core/output/data_export.h"
 #include "core/output/output_check.h"
 #include "core/output/previewer.h"
-#include "core/output/waiting.h"
+#include "core/session/waiting.h"
 #include "core/settings/output.h"
 #include "platform/report/export/export.h"
 #include "platform/values/error.h"

@@ -1,8 +1,8 @@
 #include "core/server/server.h"
 
-#include "core/output/waiting.h"
 #include "core/server/presence.h"
 #include "core/session/activity_log.h"
+#include "core/session/waiting.h"
 #include "core/settings/links.h"
 #include "core/settings/server.h"
 #include "platform/store/odbc/odbc_connection.h"
