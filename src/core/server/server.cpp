@@ -30,10 +30,6 @@ bool waitToRetry(Prompter& prompter, const QString& text) {
 
 } // namespace
 
-bool booksOnServer(const Session& session) {
-    return session.settings[setting::dataRoute] == "SQL";
-}
-
 Store getcnt(Session& session, const QString& server, const QString& database) {
     auto connection =
         std::make_unique<OdbcConnection>(ServerLogin{server, database, session.user.code, session.user.password,
