@@ -208,4 +208,9 @@ void xreport(Session& session, QWidget* parent, const Report& report, OutputMode
     }
 }
 
+void set92pzno(Session& session, Report& report) {
+    if (session.settings[setting::followPrinterPaper])
+        report.paper = session.printer.paper();
+}
+
 } // namespace qnvex
