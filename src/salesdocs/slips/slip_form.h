@@ -1,6 +1,6 @@
 #pragma once
 
-#include "salesdocs/slips/rules.h"
+#include "salesdocs/slip_rules/rules.h"
 #include "salesdocs/touch_ordering/ordering_windows.h"
 #include "trade/form/document_form.h"
 #include "trade/prices/price_options.h"

@@ -5,7 +5,7 @@
 #include "framework/grid/grid.h"
 #include "salesdocs/cashier/sale.h"
 #include "salesdocs/refusals.h"
-#include "salesdocs/slips/rules.h"
+#include "salesdocs/slip_rules/rules.h"
 #include "salesdocs/touch_ordering/lite_flavours.h"
 #include "salesdocs/touch_ordering/lite_goods.h"
 #include "salesdocs/touch_ordering/screen_boxes.h"

@@ -6,7 +6,7 @@
 #include "core/session/refusal.h"
 #include "core/settings/cost.h"
 #include "core/settings/touch_ordering.h"
-#include "salesdocs/slips/rules.h"
+#include "salesdocs/slip_rules/rules.h"
 #include "salesdocs/touch_ordering/selections.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/goods.h"

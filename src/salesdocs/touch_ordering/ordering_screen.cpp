@@ -8,7 +8,7 @@
 #include "framework/grid/grid.h"
 #include "salesdocs/cashier/sale.h"
 #include "salesdocs/refusals.h"
-#include "salesdocs/slips/rules.h"
+#include "salesdocs/slip_rules/rules.h"
 #include "salesdocs/touch_ordering/customer_screen.h"
 #include "salesdocs/touch_ordering/on_server.h"
 #include "salesdocs/touch_ordering/order.h"

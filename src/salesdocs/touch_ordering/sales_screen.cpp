@@ -7,7 +7,7 @@
 #include "platform/values/big5.h"
 #include "salesdocs/cashier/sale.h"
 #include "salesdocs/refusals.h"
-#include "salesdocs/slips/rules.h"
+#include "salesdocs/slip_rules/rules.h"
 #include "salesdocs/touch_ordering/item_tile.h"
 #include "salesdocs/touch_ordering/on_server.h"
 #include "salesdocs/touch_ordering/ordering_windows.h"

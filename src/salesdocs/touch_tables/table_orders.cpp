@@ -5,7 +5,7 @@
 #include "platform/values/big5.h"
 #include "salesdocs/cashier/checkout.h"
 #include "salesdocs/refusals.h"
-#include "salesdocs/slips/rules.h"
+#include "salesdocs/slip_rules/rules.h"
 #include "salesdocs/touch_ordering/order.h"
 #include "salesdocs/touch_tables/lite_tables.h"
 #include "schema/tables/opitem.h"
