@@ -5,6 +5,7 @@
 #include "mobile/queries/daily_takings.h"
 #include "reports/forms.h"
 #include "salesdocs/cashier/checkout.h"
+#include "salesdocs/front_desk/counter_receipt.h"
 #include "salesdocs/front_desk/till_sale.h"
 #include "schema/tables/cashin.h"
 #include "schema/tables/ctm.h"

@@ -3,7 +3,7 @@
 #include "core/session/refusal.h"
 #include "core/settings/system.h"
 #include "platform/values/big5.h"
-#include "salesdocs/cashier/checkout.h"
+#include "salesdocs/front_desk/counter_receipt.h"
 #include "salesdocs/front_desk/order.h"
 #include "salesdocs/refusals.h"
 #include "salesdocs/slip_rules/rules.h"
