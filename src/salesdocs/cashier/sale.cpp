@@ -2,16 +2,13 @@
 
 #include "core/lookup/lookup.h"
 #include "core/session/refusal.h"
-#include "core/settings/operation.h"
 #include "core/settings/printing.h"
 #include "core/settings/system.h"
-#include "core/settings/where_set.h"
 #include "platform/values/big5.h"
 #include "salesdocs/front_desk/promotions.h"
 #include "salesdocs/front_desk/till_sale.h"
 #include "salesdocs/refusals.h"
 #include "schema/tables/ctm.h"
-#include "schema/tables/goods.h"
 #include "schema/tables/mach.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/outp.h"
@@ -21,7 +18,6 @@
 #include "trade/lines/line_defaults.h"
 #include "trade/prices/price_options.h"
 #include "trade/prices/shop_front.h"
-#include "trade/settlement/business_day.h"
 
 namespace qnvex::salesdocs::cashier {
 namespace {

@@ -2,7 +2,6 @@
 
 #include "core/lookup/lookup.h"
 #include "core/settings/operation.h"
-#include "core/settings/printing.h"
 #include "core/settings/system.h"
 #include "core/settings/where_set.h"
 #include "salesdocs/refusals.h"
