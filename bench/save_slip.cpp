@@ -4,7 +4,7 @@
 #include "firms.h"
 #include "measure.h"
 
-#include "salesdocs/slips/rules.h"
+#include "salesdocs/slip_rules/rules.h"
 #include "trade/document/save.h"
 
 namespace qnvex::bench {

@@ -8,7 +8,7 @@
 #include "save_slip.h"
 
 #include "platform/store/connection.h"
-#include "salesdocs/slips/rules.h"
+#include "salesdocs/slip_rules/rules.h"
 #include "trade/document/save.h"
 
 #include <QRegularExpression>

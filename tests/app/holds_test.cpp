@@ -98,7 +98,7 @@ protected:
     Clerk clerk{*this, registerForms};
 };
 
-struct HeldDocument {
+struct Held {
     const char* what;
     /// The form that shows the held document, the only one of its kind.
     const char* form;
@@ -107,7 +107,7 @@ struct HeldDocument {
 };
 
 TEST_F(Holds, TheFormsRefuseToDeleteWhatAnotherDocumentHoldsAndChangeNothing) {
-    const std::vector<HeldDocument> cases{
+    const std::vector<Held> cases{
         {"a receiving slip that a payment settled", "input",
          [this] {
              const QString number = slip(receiving, {{inp::supno, "S1"}, {ipitem::saleprice, 100}});
@@ -203,7 +203,7 @@ TEST_F(Holds, TheFormsRefuseToDeleteWhatAnotherDocumentHoldsAndChangeNothing) {
              return QString("此收款單的支票 K1 已兌現,無法刪除");
          }},
     };
-    for (const HeldDocument& held : cases) {
+    for (const Held& held : cases) {
         SCOPED_TRACE(held.what);
         for (const TableDef* table : documents())
             transacted(store, [&] { store.remove(*table, Condition()); });

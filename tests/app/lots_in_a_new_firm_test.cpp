@@ -2,7 +2,7 @@
 // lot. Each kind of document that moves stock keeps the lots adding up to the warehouses.
 
 #include "purchasing/slips/rules.h"
-#include "salesdocs/slips/rules.h"
+#include "salesdocs/slip_rules/rules.h"
 #include "schema/tables/bgoods.h"
 #include "schema/tables/borrow.h"
 #include "schema/tables/britem.h"

@@ -10,7 +10,7 @@
 #include "invoices/issue/run.h"
 #include "maintenance/firm_on_disk.h"
 #include "platform/store/odbc/odbc_connection.h"
-#include "salesdocs/slips/rules.h"
+#include "salesdocs/slip_rules/rules.h"
 #include "schema/catalogue.h"
 #include "schema/tables/bgoods.h"
 #include "schema/tables/cashin.h"

@@ -88,9 +88,6 @@ std::set<std::set<QString>> circlesOf(const Includes& includes) {
 /// The circles that still stand, each to be broken by giving its folders an order. A circle broken leaves this list
 /// with it, and no new one joins it.
 const std::set<std::set<QString>> circlesStanding{
-    {"core/calendar", "core/lookup", "core/mail", "core/output", "core/scripts", "core/server", "core/session",
-     "core/settings"},
-    {"salesdocs/cashier", "salesdocs/slips", "salesdocs/touch_ordering", "salesdocs/touch_tables"},
     {"trade/amounts", "trade/document", "trade/invoices", "trade/posting", "trade/serials", "trade/settlement"},
 };
 

@@ -7,7 +7,7 @@
 #include "mobile/queries/daily_takings.h"
 #include "salesdocs/cashier/checkout.h"
 #include "salesdocs/forms.h"
-#include "salesdocs/slips/rules.h"
+#include "salesdocs/slip_rules/rules.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/opitem.h"

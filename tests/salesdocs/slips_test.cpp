@@ -14,7 +14,7 @@
 #include "platform/dbf/writer.h"
 #include "platform/values/big5.h"
 #include "salesdocs/forms.h"
-#include "salesdocs/slips/rules.h"
+#include "salesdocs/slip_rules/rules.h"
 #include "schema/tables/bitem.h"
 #include "schema/tables/bom.h"
 #include "schema/tables/case.h"

@@ -40,7 +40,7 @@ public:
             rename.fromSynced |= QFileInfo(rename.from).absolutePath() == folder;
             rename.toSynced |= QFileInfo(rename.to).absolutePath() == folder;
         }
-        for (MadeFolder& made : made_)
+        for (Made& made : made_)
             made.synced |= QFileInfo(made.folder).absolutePath() == folder;
         if (watched_.contains(folder))
             watchNewFiles(folder);
@@ -76,7 +76,7 @@ private:
         bool fromSynced = false, toSynced = false;
     };
 
-    struct MadeFolder {
+    struct Made {
         QString folder;
         bool synced = false;
     };
@@ -93,7 +93,7 @@ private:
 
     QTemporaryDir kept_;
     std::vector<Rename> renames_;
-    std::vector<MadeFolder> made_;
+    std::vector<Made> made_;
     std::map<QString, QStringList> watched_;
 };
 

@@ -2,7 +2,7 @@
 
 #include "core/numbering/numbering.h"
 #include "masterdata/contacts/contacts.h"
-#include "salesdocs/slips/rules.h"
+#include "salesdocs/slip_rules/rules.h"
 #include "sample/documents.h"
 #include "schema/tables/bgoods.h"
 #include "schema/tables/cgitem.h"

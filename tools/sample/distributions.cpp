@@ -1,7 +1,7 @@
 #include "sample/distributions.h"
 
 #include "salesdocs/distribution/distribution.h"
-#include "salesdocs/slips/rules.h"
+#include "salesdocs/slip_rules/rules.h"
 #include "schema/tables/bgoods.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/dgoods.h"

@@ -1,7 +1,7 @@
 #include "sample/till_shifts.h"
 
 #include "salesdocs/cashier/checkout.h"
-#include "salesdocs/cashier/sale.h"
+#include "salesdocs/front_desk/till_sale.h"
 #include "sample/invoicing.h"
 #include "sample/masters.h"
 #include "schema/tables/bgoods.h"

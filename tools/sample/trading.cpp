@@ -15,7 +15,7 @@
 #include "purchasing/slips/rules.h"
 #include "salesdocs/orders/rules.h"
 #include "salesdocs/returns/return_form.h"
-#include "salesdocs/slips/rules.h"
+#include "salesdocs/slip_rules/rules.h"
 #include "schema/tables/bgoods.h"
 #include "schema/tables/cashin.h"
 #include "schema/tables/cashotra.h"

@@ -6,7 +6,7 @@
 #include "app/users/flows.h"
 #include "app/users/password_entry.h"
 #include "app/users/rights_rows.h"
-#include "core/output/waiting.h"
+#include "core/session/waiting.h"
 #include "framework/forms.h"
 #include "masterdata/references.h"
 #include "schema/tables/mach.h"

@@ -1,7 +1,7 @@
 #include "core/mail/mail.h"
 
 #include "core/mail/kept_password.h"
-#include "core/output/waiting.h"
+#include "core/session/waiting.h"
 #include "core/settings/links.h"
 
 #include <functional>

@@ -3,7 +3,7 @@
 #include "core/output/dialog_buttons.h"
 #include "core/output/page_range.h"
 #include "core/output/scope_chooser.h"
-#include "core/output/waiting.h"
+#include "core/session/waiting.h"
 #include "platform/report/export/export.h"
 #include "platform/report/pdf.h"
 #include "platform/values/text.h"

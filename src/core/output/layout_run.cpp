@@ -1,8 +1,8 @@
 #include "core/output/layout_run.h"
 
 #include "core/output/output.h"
-#include "core/output/waiting.h"
 #include "core/session/site_files.h"
+#include "core/session/waiting.h"
 #include "core/settings/variables.h"
 #include "core/text/numbers.h"
 #include "platform/report/layout/names.h"

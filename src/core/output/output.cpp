@@ -3,7 +3,7 @@
 #include "core/output/data_export.h"
 #include "core/output/output_check.h"
 #include "core/output/previewer.h"
-#include "core/output/waiting.h"
+#include "core/session/waiting.h"
 #include "core/settings/output.h"
 #include "platform/report/export/export.h"
 #include "platform/values/error.h"
@@ -206,6 +206,11 @@ void xreport(Session& session, QWidget* parent, const Report& report, OutputMode
         if (const auto range = asks ? getpageno(session, parent, pages->countSoFar()) : report::PageRange())
             deliver(session, parent, std::span(&report, 1), std::move(pages), {mode, *range});
     }
+}
+
+void set92pzno(Session& session, Report& report) {
+    if (session.settings[setting::followPrinterPaper])
+        report.paper = session.printer.paper();
 }
 
 } // namespace qnvex

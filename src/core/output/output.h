@@ -45,13 +45,6 @@ void xreport(Session& session, QWidget* parent, const Report& report, OutputMode
 /// The older page-range window, which offers 1 to `total` and turns a reversed range round.
 std::optional<report::PageRange> getpageno(Session& session, QWidget* parent, int total = 100);
 
-/// The printer set-up that the settings choose, and the plain choice of a printer.
-void setUpPrinter(Session& session, QWidget* parent);
-void choosePrinter(Session& session, QWidget* parent);
-/// The page set-up or the choice of a printer, as the settings say.
-void getPrn(Session& session, QWidget* parent);
-/// A page set-up that keeps the paper but not the printer, and describes both in rows of `src`, `name` and `value`.
-std::optional<WorkTable> setprinter(Session& session, QWidget* parent);
 /// Makes the report follow the paper of the current printer instead of its layout's, unless the settings forbid it.
 void set92pzno(Session& session, Report& report);
 

@@ -4,7 +4,7 @@
 #include "core/output/file_export.h"
 #include "core/output/page_range.h"
 #include "core/output/page_view.h"
-#include "core/output/waiting.h"
+#include "core/session/waiting.h"
 #include "platform/report/export/export.h"
 #include "platform/values/error.h"
 

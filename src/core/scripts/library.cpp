@@ -4,7 +4,7 @@
 #include "core/calendar/calendar.h"
 #include "core/lookup/by_name.h"
 #include "core/lookup/currency.h"
-#include "core/output/output.h"
+#include "core/printer/printer_setup.h"
 #include "core/scripts/listing.h"
 #include "core/scripts/offer.h"
 #include "core/session/settings_comparison.h"

@@ -2,8 +2,8 @@
 // values are always parameters.
 
 #include "core/server/server.h"
-#include "core/output/waiting.h"
 #include "core/scripts/offer.h"
+#include "core/session/waiting.h"
 #include "platform/store/odbc/odbc_connection.h"
 
 #include <deque>

@@ -1,8 +1,8 @@
 #include "core/server/server.h"
 
-#include "core/output/waiting.h"
 #include "core/server/presence.h"
 #include "core/session/activity_log.h"
+#include "core/session/waiting.h"
 #include "core/settings/links.h"
 #include "core/settings/server.h"
 #include "platform/store/odbc/odbc_connection.h"
@@ -29,10 +29,6 @@ bool waitToRetry(Prompter& prompter, const QString& text) {
 }
 
 } // namespace
-
-bool booksOnServer(const Session& session) {
-    return session.settings[setting::dataRoute] == "SQL";
-}
 
 Store getcnt(Session& session, const QString& server, const QString& database) {
     auto connection =

@@ -19,9 +19,6 @@ inline constexpr auto phrefdata = in("pub_phrase", textColumn("phrefdata", 40));
 inline constexpr auto deletedMark = numberColumn("delmark", 3, 0);
 inline constexpr auto deletedDate = dateColumn("deldate");
 
-/// Whether the firm keeps its books on the server: its data route is "SQL".
-bool booksOnServer(const Session& session);
-
 /// A new connection as the logged-in user, through the driver of the settings. Fails as `unreachable`.
 Store getcnt(Session& session, const QString& server, const QString& database);
 

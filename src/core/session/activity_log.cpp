@@ -1,6 +1,5 @@
 #include "core/session/activity_log.h"
 
-#include "core/server/server.h"
 #include "core/session/session.h"
 #include "core/settings/server.h"
 #include "core/settings/system.h"

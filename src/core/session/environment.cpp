@@ -1,9 +1,9 @@
 #include "core/session/environment.h"
 
-#include "core/output/waiting.h"
 #include "core/session/activity_log.h"
 #include "core/session/program.h"
 #include "core/session/refusal.h"
+#include "core/session/waiting.h"
 #include "core/settings/environment.h"
 #include "core/settings/links.h"
 #include "core/settings/system.h"

@@ -1,7 +1,7 @@
 #include "core/session/run_log.h"
 
-#include "core/output/waiting.h"
 #include "core/session/activity_log.h"
+#include "core/session/waiting.h"
 #include "core/settings/system.h"
 #include "platform/dbf/csv.h"
 #include "platform/files/durable.h"

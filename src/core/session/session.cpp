@@ -1,6 +1,7 @@
 #include "core/session/session.h"
 
 #include "core/settings/environment.h"
+#include "core/settings/server.h"
 #include "core/settings/system.h"
 
 #include <QRandomGenerator>
@@ -74,6 +75,10 @@ void Session::erasetemp(const QString& name) const {
     QDir temporary = temporaryFolder();
     for (const QString& file : temporary.entryList({bare, bare + ".*", bare + "-journal"}, QDir::Files))
         temporary.remove(file);
+}
+
+bool booksOnServer(const Session& session) {
+    return session.settings[setting::dataRoute] == "SQL";
 }
 
 } // namespace qnvex

@@ -145,4 +145,7 @@ private:
     std::unique_ptr<Session> server_;
 };
 
+/// Whether the firm keeps its books on the server: its data route is "SQL".
+bool booksOnServer(const Session& session);
+
 } // namespace qnvex

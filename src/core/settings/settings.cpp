@@ -1,8 +1,8 @@
 #include "core/settings/settings.h"
 
-#include "core/calendar/calendar.h"
 #include "platform/files/output_file.h"
 #include "platform/values/big5.h"
+#include "platform/values/date.h"
 #include "platform/values/error.h"
 #include "platform/values/text.h"
 
@@ -144,7 +144,8 @@ Value Settings::worked(const SettingDef& setting) const {
     case SettingKind::number:
         return Decimal::leading(text);
     case SettingKind::date:
-        return getdate(text);
+        // "0113.03.31" or "2024.03.31" whatever the date style; any other text is the empty date.
+        return Date::parse(text, DateStyle::era).value_or(Date());
     default:
         return text.trimmed();
     }

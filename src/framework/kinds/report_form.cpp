@@ -2,6 +2,7 @@
 
 #include "core/output/layout_run.h"
 #include "core/output/page_range.h"
+#include "core/printer/printer_setup.h"
 #include "core/settings/environment.h"
 #include "core/settings/printing.h"
 #include "core/settings/system.h"

@@ -1,6 +1,6 @@
 // Keeping the tree of places: one level at a time by hand, or whole from and to a file.
 
-#include "core/output/waiting.h"
+#include "core/session/waiting.h"
 #include "framework/forms.h"
 #include "masterdata/addresses/addresses.h"
 #include "masterdata/addresses/tree.h"

@@ -1,7 +1,7 @@
 #include "masterdata/goods/price_adjustment.h"
 
-#include "core/output/waiting.h"
 #include "core/session/refusal.h"
+#include "core/session/waiting.h"
 #include "schema/tables/goods.h"
 
 #include <map>

@@ -10,7 +10,7 @@
 #include "platform/values/big5.h"
 #include "platform/values/text.h"
 #include "salesdocs/refusals.h"
-#include "salesdocs/slips/rules.h"
+#include "salesdocs/slip_rules/rules.h"
 #include "salesdocs/slips/text_import.h"
 #include "schema/tables/bgoods.h"
 #include "schema/tables/ctm.h"

@@ -2,6 +2,7 @@
 
 #include "framework/adjust/editors.h"
 #include "salesdocs/cashier/catalogue_pad.h"
+#include "salesdocs/front_desk/till_sale.h"
 #include "salesdocs/refusals.h"
 
 #include "core/output/output.h"

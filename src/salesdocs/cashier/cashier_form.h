@@ -6,7 +6,7 @@
 #include "salesdocs/cashier/checkout.h"
 #include "salesdocs/cashier/invoicing.h"
 #include "salesdocs/cashier/sale.h"
-#include "salesdocs/touch_ordering/ordering_windows.h"
+#include "salesdocs/front_desk/ordering_windows.h"
 #include "trade/form/document_form.h"
 
 namespace qnvex::salesdocs::cashier {

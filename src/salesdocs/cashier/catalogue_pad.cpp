@@ -1,7 +1,7 @@
 #include "salesdocs/cashier/catalogue_pad.h"
 
+#include "salesdocs/front_desk/tile_panel.h"
 #include "salesdocs/refusals.h"
-#include "salesdocs/touch_ordering/tile_panel.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/posgset.h"
 

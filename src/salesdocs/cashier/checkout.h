@@ -17,10 +17,6 @@ using InvoiceDraw = std::function<void(Session&, Row& header)>;
 /// total, numbered, in place of any that the slip had; a delete takes the receipt away with the stock.
 trade::DocumentKind cashierKind(InvoiceDraw drawInvoice = {});
 
-/// Gives a kind of sales slips the till's receipt: each save writes the receipt of what the slip was paid, numbered, in
-/// place of any that it had, and a delete takes it away with the stock. A slip of which nothing is paid yet has none.
-void paidAtCounter(trade::DocumentKind& kind);
-
 /// Whether the sale on the till takes goods back: it has goods, and each of them of a quantity below 0.
 bool takesBack(const std::vector<Row>& lines);
 /// The sales return that the till rings up for such a sale: its goods come back into the till's warehouse at the prices
@@ -29,9 +25,6 @@ trade::Document tillReturnOf(const trade::Document& sale);
 /// The sales returns' own save, which takes back at the till no more of a goods than the till has sold of it less
 /// what it has taken back; a return that names its slip is held to that slip instead.
 trade::DocumentKind tillReturnKind();
-
-/// The receipt that pays a cashier's slip, or nothing.
-std::optional<trade::Document> receiptOf(Store& store, const QString& slip);
 
 /// What setting 3:132 has the checkout do once the sale is counted.
 enum class Settlement {

@@ -33,11 +33,6 @@ QString captionOf(EntryMode mode);
 inline constexpr char discountGoods[] = "Z";
 /// The kind of a line that is given away.
 inline constexpr char giftKind[] = "贈品";
-/// The customer of a sale until another is entered.
-inline constexpr char walkInCustomer[] = "9999";
-
-/// A card number as it is kept and printed: its last four digits.
-QString lastFourDigits(const QString& card);
 
 /// The sale on the screen. `lines` are the slip's, in the order shown; `header` gives the slip's header as it is now,
 /// for a form that replaces it with each new sale.
@@ -87,18 +82,5 @@ private:
     std::function<Row&()> header_;
     Cursor& lines_;
 };
-
-/// A new sale's header, but for its number: the cashier, the customer, the date, time and shift, the warehouse and
-/// terminal, the tax type and zero totals.
-void startSale(Session& session, Row& header);
-/// The moment a sale is made: its date and time, and the shift whose hours hold it, by which the desk's reports count
-/// it on its business day.
-void stampMoment(Session& session, Row& header, const DateTime& now);
-/// The warehouse of the till's and the touch screens' sales: this terminal's, or the front desk's setting.
-QString warehouseOfTill(Session& session);
-/// What a till or a touch screen says as it opens without a warehouse, whose sales no save would take; else empty.
-QString noWarehouseNotice(Session& session);
-/// What is amiss with the master records that the till relies on, each as its message.
-QStringList startWarnings(Session& session);
 
 } // namespace qnvex::salesdocs::cashier

@@ -1,8 +1,8 @@
 // What stands at the customers' counters and how it came there, each from the counter-stock ledger: as of a day, over
 // a period, and against the goods' safety stock.
 
-#include "core/output/waiting.h"
 #include "core/session/refusals.h"
+#include "core/session/waiting.h"
 #include "framework/forms.h"
 #include "masterdata/goods/fields.h"
 #include "masterdata/partners/boxes.h"

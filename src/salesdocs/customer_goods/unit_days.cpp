@@ -1,8 +1,8 @@
 #include "salesdocs/customer_goods/unit_days.h"
 
 #include "core/output/gathering.h"
-#include "core/output/waiting.h"
 #include "core/session/refusal.h"
+#include "core/session/waiting.h"
 #include "schema/tables/cgitem.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/goods.h"

@@ -4,7 +4,7 @@
 #include "core/output/criteria.h"
 #include "core/settings/accessories.h"
 #include "masterdata/references.h"
-#include "salesdocs/cashier/sale.h"
+#include "salesdocs/front_desk/till_sale.h"
 #include "salesdocs/slips/slip_form.h"
 #include "schema/tables/cashin.h"
 #include "schema/tables/cprepay.h"

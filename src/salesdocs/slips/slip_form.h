@@ -1,7 +1,7 @@
 #pragma once
 
-#include "salesdocs/slips/rules.h"
-#include "salesdocs/touch_ordering/ordering_windows.h"
+#include "salesdocs/front_desk/ordering_windows.h"
+#include "salesdocs/slip_rules/rules.h"
 #include "trade/form/document_form.h"
 #include "trade/prices/price_options.h"
 

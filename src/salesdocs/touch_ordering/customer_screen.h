@@ -4,7 +4,7 @@
 // screen lists the lines (8:390), and the summary of the current line and the order's total.
 
 #include "core/session/session.h"
-#include "salesdocs/touch_ordering/order.h"
+#include "salesdocs/front_desk/order.h"
 
 namespace qnvex::salesdocs::touch {
 

@@ -5,7 +5,7 @@
 // the promotions, and re-totals the slip with its tax for the host's fields and the customer displays. Its twin for
 // the server's tables reads them through the same code, in the shorter form that those hosts have always had.
 
-#include "salesdocs/touch_ordering/order.h"
+#include "salesdocs/front_desk/order.h"
 
 namespace qnvex::salesdocs::touch {
 

@@ -1,7 +1,7 @@
 #include "salesdocs/touch_ordering/lite_flavours.h"
 
 #include "core/session/refusal.h"
-#include "salesdocs/touch_ordering/selections.h"
+#include "salesdocs/front_desk/selections.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/taste.h"
 

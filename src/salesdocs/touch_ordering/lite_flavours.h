@@ -4,7 +4,7 @@
 // and writes the line's flavour codes, names, surcharge and price; on an item of a set meal the surcharges of all its
 // items go to the set meal's own line.
 
-#include "salesdocs/touch_ordering/order.h"
+#include "salesdocs/front_desk/order.h"
 
 namespace qnvex::salesdocs::touch {
 

@@ -5,7 +5,7 @@
 // windows, no stop mark, no customer discount. A line names the goods of the master that its menu row names, so that
 // the saved slip moves their stock.
 
-#include "salesdocs/touch_ordering/order.h"
+#include "salesdocs/front_desk/order.h"
 
 #include "platform/values/date.h"
 

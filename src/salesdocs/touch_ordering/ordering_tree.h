@@ -4,7 +4,7 @@
 // level its page and the tiles that the page shows. A touch on a tile fills the levels below it from their first
 // page; a paging tile moves one level a page on or back.
 
-#include "salesdocs/touch_ordering/catalogue.h"
+#include "salesdocs/front_desk/catalogue.h"
 
 #include <map>
 

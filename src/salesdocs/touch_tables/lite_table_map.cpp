@@ -1,7 +1,7 @@
 #include "salesdocs/touch_tables/lite_table_map.h"
 
 #include "framework/controls/button.h"
-#include "salesdocs/cashier/sale.h"
+#include "salesdocs/front_desk/till_sale.h"
 #include "salesdocs/touch_tables/table_map.h"
 #include "schema/tables/qktable.h"
 

@@ -1,7 +1,7 @@
 #include "salesdocs/touch_tables/table_map.h"
 
-#include "salesdocs/cashier/sale.h"
-#include "salesdocs/touch_ordering/on_server.h"
+#include "salesdocs/front_desk/on_server.h"
+#include "salesdocs/front_desk/till_sale.h"
 #include "salesdocs/touch_tables/lite_tables.h"
 #include "salesdocs/touch_tables/second_screen.h"
 #include "salesdocs/touch_tables/verification.h"

@@ -2,8 +2,8 @@
 
 #include "core/users/password.h"
 #include "platform/devices/desktop.h"
+#include "salesdocs/front_desk/tile_panel.h"
 #include "salesdocs/refusals.h"
-#include "salesdocs/touch_ordering/tile_panel.h"
 #include "salesdocs/touch_tables/staff.h"
 #include "schema/tables/possch.h"
 #include "schema/tables/psusermark.h"

@@ -2,7 +2,7 @@
 
 #include "core/lookup/lookup.h"
 #include "core/output/gathering.h"
-#include "core/output/waiting.h"
+#include "core/session/waiting.h"
 #include "schema/tables/bitem.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/ipitem.h"

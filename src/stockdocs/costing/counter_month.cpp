@@ -2,9 +2,9 @@
 // switches turn off are left out, so that the month's placements, returns, sales and counts add up, goods by goods, to
 // its consignment columns. The counter stock at the month's end is worth the month's closing cost.
 
-#include "core/output/waiting.h"
 #include "core/session/refusal.h"
 #include "core/session/refusals.h"
+#include "core/session/waiting.h"
 #include "core/settings/cost.h"
 #include "framework/forms.h"
 #include "masterdata/goods/fields.h"

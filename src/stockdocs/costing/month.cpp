@@ -2,7 +2,7 @@
 
 #include "core/calendar/accounts_month.h"
 #include "core/output/gathering.h"
-#include "core/output/waiting.h"
+#include "core/session/waiting.h"
 #include "core/settings/cost.h"
 #include "core/settings/links.h"
 #include "core/settings/system.h"

@@ -1,7 +1,7 @@
 // The lots' month-end, and the check of the lots against their warehouses and their movements.
 
-#include "core/output/waiting.h"
 #include "core/session/refusal.h"
+#include "core/session/waiting.h"
 #include "framework/kinds/report_form.h"
 #include "masterdata/references.h"
 #include "masterdata/shared/choosers.h"

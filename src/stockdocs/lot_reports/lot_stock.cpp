@@ -1,8 +1,8 @@
 // The lots' stock and movements, each from the lot ledger, which the movements add up to: the blank lot holds what came
 // and went without one, so that a warehouse's lots add up to its stock.
 
-#include "core/output/waiting.h"
 #include "core/session/refusal.h"
+#include "core/session/waiting.h"
 #include "core/settings/links.h"
 #include "masterdata/goods/fields.h"
 #include "masterdata/references.h"

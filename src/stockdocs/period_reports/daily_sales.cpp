@@ -1,7 +1,7 @@
 // What each goods item sold on a day, beside the stock that it had left at the end of that day, for counting the
 // shelves of what moved.
 
-#include "core/output/waiting.h"
+#include "core/session/waiting.h"
 #include "framework/forms.h"
 #include "masterdata/references.h"
 #include "masterdata/shared/choosers.h"

@@ -2,7 +2,7 @@
 
 #include "core/lookup/rows_by_key.h"
 #include "core/output/gathering.h"
-#include "core/output/waiting.h"
+#include "core/session/waiting.h"
 #include "core/settings/links.h"
 #include "platform/store/cells.h"
 #include "schema/tables/ctm.h"

@@ -1,6 +1,6 @@
 #include "trade/invoices/receipt.h"
 
-#include "core/output/waiting.h"
+#include "core/session/waiting.h"
 #include "core/settings/printing.h"
 #include "core/settings/system.h"
 #include "platform/values/big5.h"

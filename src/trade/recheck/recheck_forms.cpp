@@ -1,6 +1,6 @@
 #include "trade/recheck/recheck_forms.h"
 
-#include "core/output/waiting.h"
+#include "core/session/waiting.h"
 #include "framework/forms.h"
 #include "framework/kinds/report_form.h"
 #include "masterdata/partners/boxes.h"

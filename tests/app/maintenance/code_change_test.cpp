@@ -5,7 +5,7 @@
 #include "app/maintenance/codes/code_change.h"
 #include "core/settings/system.h"
 #include "framework/kinds/report_form.h"
-#include "salesdocs/slips/rules.h"
+#include "salesdocs/slip_rules/rules.h"
 #include "sample/sample_firm.h"
 #include "schema/tables/chgdatac.h"
 #include "schema/tables/chgitemc.h"

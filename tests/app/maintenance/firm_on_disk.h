@@ -4,7 +4,7 @@
 #include "core/session/environment.h"
 #include "core/settings/server.h"
 #include "core/settings/variables.h"
-#include "salesdocs/slips/rules.h"
+#include "salesdocs/slip_rules/rules.h"
 #include "schema/creation.h"
 #include "schema/tables/bgoods.h"
 #include "schema/tables/ctm.h"

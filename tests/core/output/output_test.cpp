@@ -1,4 +1,5 @@
 #include "core/output/output.h"
+#include "core/printer/printer_setup.h"
 
 #include "core/output/file_export.h"
 #include "core/settings/output.h"

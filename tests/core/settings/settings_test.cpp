@@ -74,6 +74,27 @@ TEST(Settings, StoresEachKindAsItsReadersExpect) {
     }
 }
 
+TEST(Settings, ReadsTheClosingDateInEitherCountOfYears) {
+    const struct {
+        const char* stored;
+        Date read;
+    } cases[] = {
+        {"0095.01.31", Date(2006, 1, 31)},
+        {"2006.01.31", Date(2006, 1, 31)},
+        {"95.01.31  ", Date(2006, 1, 31)},
+        {"0113.02.29", Date(2024, 2, 29)},
+        {"          ", Date()},
+        {"    .  .  ", Date()},
+        {"0000000000", Date()},
+        {"0113.02.30", Date()},
+    };
+    for (const auto& [stored, read] : cases) {
+        Settings settings;
+        settings.setRaw(setting::closingDate, stored);
+        EXPECT_EQ(settings[setting::closingDate], read) << stored;
+    }
+}
+
 TEST(Settings, CountsPositionsInBig5Bytes) {
     Settings settings;
     settings.set(setting::dealerLevelNames[0], "甲");

@@ -4,6 +4,7 @@
 #include "core/settings/printing.h"
 #include "core/settings/system.h"
 #include "salesdocs/cashier/sale.h"
+#include "salesdocs/front_desk/till_sale.h"
 #include "schema/tables/cgitem.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/goods.h"

@@ -4,7 +4,7 @@
 #include "core/settings/system.h"
 #include "salesdocs/distribution/distribution.h"
 #include "salesdocs/orders/rules.h"
-#include "salesdocs/slips/rules.h"
+#include "salesdocs/slip_rules/rules.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/dgoods.h"
 #include "schema/tables/doitem.h"

@@ -11,7 +11,7 @@
 #include "platform/dbf/writer.h"
 #include "salesdocs/forms.h"
 #include "salesdocs/orders/rules.h"
-#include "salesdocs/slips/rules.h"
+#include "salesdocs/slip_rules/rules.h"
 #include "schema/tables/bgoods.h"
 #include "schema/tables/case.h"
 #include "schema/tables/cgitem.h"

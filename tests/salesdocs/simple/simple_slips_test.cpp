@@ -6,7 +6,7 @@
 #include "core/settings/system.h"
 #include "masterdata/forms.h"
 #include "salesdocs/forms.h"
-#include "salesdocs/slips/rules.h"
+#include "salesdocs/slip_rules/rules.h"
 #include "schema/tables/bgoods.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/dgoods.h"

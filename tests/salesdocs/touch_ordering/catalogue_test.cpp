@@ -1,5 +1,5 @@
+#include "salesdocs/front_desk/selections.h"
 #include "salesdocs/touch_ordering/ordering_tree.h"
-#include "salesdocs/touch_ordering/selections.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/qkmenu.h"
 #include "schema/tables/qkmmg.h"

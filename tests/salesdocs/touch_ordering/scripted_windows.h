@@ -1,6 +1,6 @@
 #pragma once
 
-#include "salesdocs/touch_ordering/order.h"
+#include "salesdocs/front_desk/order.h"
 
 #include <functional>
 

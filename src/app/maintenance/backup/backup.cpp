@@ -1,10 +1,10 @@
 #include "app/maintenance/backup/backup.h"
 
-#include "core/output/waiting.h"
 #include "core/server/server.h"
 #include "core/server/server_copy.h"
 #include "core/session/environment.h"
 #include "core/session/refusal.h"
+#include "core/session/waiting.h"
 #include "core/settings/variables.h"
 #include "platform/files/durable.h"
 #include "platform/files/output_file.h"

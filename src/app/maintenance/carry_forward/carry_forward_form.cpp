@@ -3,7 +3,7 @@
 
 #include "app/forms.h"
 #include "app/refusals.h"
-#include "core/output/waiting.h"
+#include "core/session/waiting.h"
 #include "core/settings/system.h"
 #include "framework/forms.h"
 #include "trade/carry_forward/carry_forward.h"

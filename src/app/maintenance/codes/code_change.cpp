@@ -2,8 +2,8 @@
 
 #include "app/maintenance/backup/backup.h"
 #include "app/maintenance/data/maintained.h"
-#include "core/output/waiting.h"
 #include "core/session/refusal.h"
+#include "core/session/waiting.h"
 #include "platform/values/big5.h"
 #include "schema/tables/chgdatac.h"
 #include "schema/tables/chgdatag.h"

@@ -1,6 +1,6 @@
 #include "app/forms.h"
 #include "app/maintenance/console/typed_commands.h"
-#include "core/output/waiting.h"
+#include "core/session/waiting.h"
 #include "core/settings/links.h"
 #include "core/settings/output.h"
 #include "core/settings/server.h"

@@ -2,8 +2,8 @@
 
 #include "app/maintenance/backup/backup.h"
 #include "app/refusals.h"
-#include "core/output/waiting.h"
 #include "core/scripts/library.h"
+#include "core/session/waiting.h"
 #include "platform/dbf/repair.h"
 #include "platform/files/output_file.h"
 #include "platform/store/sqlite/upkeep.h"

@@ -2,8 +2,8 @@
 
 #include "app/maintenance/backup/backup.h"
 #include "app/refusals.h"
-#include "core/output/waiting.h"
 #include "core/session/environment.h"
+#include "core/session/waiting.h"
 #include "platform/dbf/csv.h"
 #include "platform/dbf/names.h"
 #include "platform/dbf/reader.h"

@@ -1,8 +1,8 @@
 #include "app/maintenance/history/deletion.h"
 
 #include "app/maintenance/backup/backup.h"
-#include "core/output/waiting.h"
 #include "core/session/refusal.h"
+#include "core/session/waiting.h"
 #include "schema/catalogue.h"
 #include "trade/carry_forward/carry_forward.h"
 #include "trade/document/every_kind.h"

@@ -1,4 +1,4 @@
-#include "salesdocs/touch_ordering/selections.h"
+#include "salesdocs/front_desk/selections.h"
 
 namespace qnvex::salesdocs::touch {
 

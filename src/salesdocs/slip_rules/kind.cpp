@@ -1,6 +1,6 @@
 #include "core/lookup/lookup.h"
 #include "core/settings/operation.h"
-#include "salesdocs/slips/rules.h"
+#include "salesdocs/slip_rules/rules.h"
 #include "schema/tables/cgitem.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/opitem.h"

@@ -1,13 +1,13 @@
-#include "salesdocs/touch_ordering/order.h"
+#include "salesdocs/front_desk/order.h"
 
+#include "salesdocs/front_desk/on_server.h"
 #include "salesdocs/refusals.h"
-#include "salesdocs/touch_ordering/on_server.h"
 
 #include "core/session/refusal.h"
 #include "core/settings/cost.h"
 #include "core/settings/touch_ordering.h"
-#include "salesdocs/slips/rules.h"
-#include "salesdocs/touch_ordering/selections.h"
+#include "salesdocs/front_desk/selections.h"
+#include "salesdocs/slip_rules/rules.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/opitem.h"

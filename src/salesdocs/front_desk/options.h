@@ -5,7 +5,7 @@
 // names and the added price of everything chosen for the goods, over all its groups.
 
 #include "core/session/session.h"
-#include "salesdocs/touch_ordering/order.h"
+#include "salesdocs/front_desk/order.h"
 
 namespace qnvex::salesdocs::touch {
 

@@ -1,9 +1,9 @@
-#include "salesdocs/touch_ordering/ordering_windows.h"
+#include "salesdocs/front_desk/ordering_windows.h"
 
 #include "core/settings/touch_ordering.h"
 #include "framework/grid/grid.h"
-#include "salesdocs/touch_ordering/options.h"
-#include "salesdocs/touch_ordering/tile_panel.h"
+#include "salesdocs/front_desk/options.h"
+#include "salesdocs/front_desk/tile_panel.h"
 
 namespace qnvex::salesdocs::touch {
 namespace {

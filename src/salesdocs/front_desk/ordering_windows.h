@@ -5,7 +5,7 @@
 // combination (`getqkmenui2`).
 
 #include "framework/forms.h"
-#include "salesdocs/touch_ordering/order.h"
+#include "salesdocs/front_desk/order.h"
 
 namespace qnvex::salesdocs::touch {
 

@@ -1,4 +1,4 @@
-#include "salesdocs/slips/rules.h"
+#include "salesdocs/slip_rules/rules.h"
 #include "schema/tables/opitem.h"
 #include "trade/lines/line_defaults.h"
 

@@ -1,9 +1,9 @@
-#include "salesdocs/touch_ordering/promotions.h"
+#include "salesdocs/front_desk/promotions.h"
 
 #include "core/lookup/lookup.h"
 #include "core/settings/touch_ordering.h"
+#include "salesdocs/front_desk/order.h"
 #include "salesdocs/refusals.h"
-#include "salesdocs/touch_ordering/order.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/holitem.h"
 #include "schema/tables/opitem.h"

@@ -3,7 +3,7 @@
 // A panel of tiles that shows a level a page at a time, with its two paging buttons, and the look of a tile.
 
 #include "framework/controls/button.h"
-#include "salesdocs/touch_ordering/catalogue.h"
+#include "salesdocs/front_desk/catalogue.h"
 
 namespace qnvex::salesdocs::touch {
 

@@ -5,8 +5,8 @@
 // tile of it shows. The catalogue reads the shop-front tables of whichever store it is given, local or server.
 
 #include "platform/store/store.h"
-#include "salesdocs/touch_ordering/look.h"
-#include "salesdocs/touch_ordering/pager.h"
+#include "salesdocs/front_desk/look.h"
+#include "salesdocs/front_desk/pager.h"
 
 namespace qnvex::salesdocs::touch {
 

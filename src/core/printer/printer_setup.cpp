@@ -1,4 +1,4 @@
-#include "core/output/output.h"
+#include "core/printer/printer_setup.h"
 
 #include "core/settings/output.h"
 
@@ -119,11 +119,6 @@ void getPrn(Session& session, QWidget* parent) {
         choosePrinter(session, parent);
     else
         setUpPage(session, parent);
-}
-
-void set92pzno(Session& session, Report& report) {
-    if (session.settings[setting::followPrinterPaper])
-        report.paper = session.printer.paper();
 }
 
 } // namespace qnvex

@@ -1,6 +1,6 @@
 #include "trade/amounts/totals.h"
 #include "core/lookup/lookup.h"
-#include "salesdocs/slips/rules.h"
+#include "salesdocs/slip_rules/rules.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/sales.h"
 #include "trade/amounts/commission.h"

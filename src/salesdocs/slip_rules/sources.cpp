@@ -2,7 +2,7 @@
 
 #include "core/lookup/lookup.h"
 #include "core/output/criteria.h"
-#include "salesdocs/slips/rules.h"
+#include "salesdocs/slip_rules/rules.h"
 #include "schema/tables/bitem.h"
 #include "schema/tables/bom.h"
 #include "schema/tables/cgitem.h"

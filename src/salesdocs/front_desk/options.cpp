@@ -1,10 +1,10 @@
-#include "salesdocs/touch_ordering/options.h"
+#include "salesdocs/front_desk/options.h"
 
-#include "salesdocs/touch_ordering/on_server.h"
+#include "salesdocs/front_desk/on_server.h"
 
 #include "core/session/refusal.h"
 #include "core/settings/touch_ordering.h"
-#include "salesdocs/touch_ordering/selections.h"
+#include "salesdocs/front_desk/selections.h"
 #include "schema/tables/qkmmgp.h"
 #include "schema/tables/qkmmgs.h"
 #include "schema/tables/qkmmgt.h"

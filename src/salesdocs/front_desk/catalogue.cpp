@@ -1,6 +1,6 @@
-#include "salesdocs/touch_ordering/catalogue.h"
+#include "salesdocs/front_desk/catalogue.h"
 
-#include "salesdocs/touch_ordering/selections.h"
+#include "salesdocs/front_desk/selections.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/qkmenu.h"
 #include "schema/tables/qkmenui.h"

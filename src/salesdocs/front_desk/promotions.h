@@ -8,7 +8,7 @@
 
 #include "core/session/session.h"
 #include "platform/values/date.h"
-#include "salesdocs/touch_ordering/catalogue.h"
+#include "salesdocs/front_desk/catalogue.h"
 #include "schema/tables/opitem.h"
 #include "trade/prices/shop_front.h"
 

@@ -1,4 +1,4 @@
-#include "salesdocs/touch_ordering/look.h"
+#include "salesdocs/front_desk/look.h"
 
 #include <QStringList>
 

@@ -5,8 +5,8 @@
 // meal, and the screen's figures follow.
 
 #include "core/session/session.h"
-#include "salesdocs/touch_ordering/catalogue.h"
-#include "salesdocs/touch_ordering/promotions.h"
+#include "salesdocs/front_desk/catalogue.h"
+#include "salesdocs/front_desk/promotions.h"
 
 namespace qnvex::salesdocs::touch {
 

@@ -1,4 +1,4 @@
-#include "salesdocs/touch_ordering/tile_panel.h"
+#include "salesdocs/front_desk/tile_panel.h"
 
 #include "core/look/style.h"
 
