@@ -21,10 +21,10 @@ std::pair<Date, Date> aYear() {
 }
 
 const std::vector<Selected>& columnsRead() {
-    static const std::vector<Selected> columns{
-        opitem::tradedate, opitem::tradeno,  opitem::ctmno,  opitem::goodno, opitem::tradeqty,
-        opitem::unit,      opitem::saleprice, opitem::cost,  opitem::discrate, opitem::rem,
-        opitem::btype,     opitem::exrate,    opitem::rem1};
+    static const std::vector<Selected> columns{opitem::tradedate, opitem::tradeno, opitem::ctmno,     opitem::goodno,
+                                               opitem::tradeqty,  opitem::unit,    opitem::saleprice, opitem::cost,
+                                               opitem::discrate,  opitem::rem,     opitem::btype,     opitem::exrate,
+                                               opitem::rem1};
     return columns;
 }
 

@@ -183,11 +183,12 @@ TEST_P(Queries, EveryKindAtItsLimitsComesBackAsStoredAndWorkedOut) {
     constexpr auto figure = numberColumn("figure", 38, 10);
     constexpr auto many = numberColumn("many", 20, 0);
     constexpr auto most = integerColumn("most");
-    const Query worked = from(slip::table).select({{figure, sql::sum(slip::amount * slip::amount)},
-                                                   {many, sql::count()},
-                                                   {most, sql::max(slip::prints)},
-                                                   {slip::name, sql::min(slip::name)},
-                                                   {slip::amount, sql::sum(slip::amount)}});
+    const Query worked = from(slip::table)
+                             .select({{figure, sql::sum(slip::amount * slip::amount)},
+                                      {many, sql::count()},
+                                      {most, sql::max(slip::prints)},
+                                      {slip::name, sql::min(slip::name)},
+                                      {slip::amount, sql::sum(slip::amount)}});
     const Row all = store.fetch(worked)[0];
     EXPECT_EQ(all[figure], Decimal::parse(u"1009999999999794400.00000004").value());
     EXPECT_EQ(all[many], 6);
