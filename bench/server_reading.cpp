@@ -38,13 +38,8 @@ void readingThroughTheStore(benchmark::State& state) {
     const Query lines = from(opitem::table).select(columnsRead()).where(between(opitem::tradedate, first, last));
     for (auto _ : state) {
         Transaction reading(store, Transaction::Mode::read);
-        qint64 rows = 0;
-        store.forEach(lines, [&](const Row& row) {
-            benchmark::DoNotOptimize(row);
-            ++rows;
-        });
+        store.forEach(lines, [](const Row& row) { benchmark::DoNotOptimize(row); });
         reading.commit();
-        state.counters["rows"] = double(rows);
     }
 }
 
@@ -57,7 +52,9 @@ void readingBarely(benchmark::State& state) {
     QStringList names;
     for (const Selected& column : columnsRead())
         names << column.column.name.toString();
-    const QString statement = QString("SELECT %1 FROM opitem WHERE tradedate BETWEEN '%2' AND '%3'")
+    // In the order of the store's reading, which the server sorts.
+    const QString statement = QString("SELECT %1, _id FROM opitem WHERE tradedate >= '%2' AND tradedate <= '%3' "
+                                      "ORDER BY _id")
                                   .arg(names.join(", "), first.toIso(), last.toIso());
     for (auto _ : state)
         benchmark::DoNotOptimize(bare.read(statement));
@@ -66,7 +63,7 @@ void readingBarely(benchmark::State& state) {
 const Measure measures[] = {
     {"read a year of sales lines on the server through the store against a bare program of the driver reading the "
      "same",
-     0, readingThroughTheStore, readingBarely, 5, Measure::Repetition::oneRun},
+     2, readingThroughTheStore, readingBarely, 5, Measure::Repetition::oneRun},
 };
 
 } // namespace
