@@ -131,6 +131,79 @@ TEST_P(Queries, EveryKindComesBackAsItWasStored) {
     EXPECT_GT(store.insert(slip::table, row), id);
 }
 
+// Each kind of value comes back from either store as it was stored: at the widths and scales of its column, negative,
+// blank, null, and texts in and beyond Big5 as long as a memo holds them; and so do the figures that a query works
+// out, whose scales the server chooses, and what an aggregate of no rows gives.
+TEST_P(Queries, EveryKindAtItsLimitsComesBackAsStoredAndWorkedOut) {
+    const QString longMemo = QString("退😀a\r\n").repeated(20'000) + "𠀋";
+    struct Case {
+        const char* what;
+        Value name, day, amount, stamp, closed, prints, rem;
+    };
+    const Case cases[] = {
+        {"blank", "", Date(), 0, DateTime(), false, 0, ""},
+        {"null memo", "a", Date(2024, 2, 29), 0.0001_d, DateTime(Date(2024, 3, 5), QTime(23, 59, 59)), true, 1,
+         Value()},
+        {"Big5 at the width", "退貨單號", Date(1911, 1, 1), 999999999.9999_d, DateTime(Date(2099, 12, 31), QTime()),
+         true, 2147483647, "兩行\n之間"},
+        {"beyond Big5", "😀𠀋们", Date(2099, 12, 31), -99999999.9999_d, DateTime(), false, -2147483647 - 1,
+         " 前後有空白 "},
+        {"negative fraction", "A 1", Date(2024, 1, 31), -0.0001_d, DateTime(), false, -1, longMemo},
+        {"whole", "0012", Date(2000, 1, 1), 120, DateTime(), true, 10, "😀"},
+    };
+    Transaction transaction(store);
+    store.remove(slip::table, Condition());
+    std::vector<Row> stored;
+    for (int index = 0; const Case& c : cases) {
+        Row row(slip::table);
+        row.set(slip::no, QString("K%1").arg(index++))
+            .set(slip::name, c.name)
+            .set(slip::day, c.day)
+            .set(slip::amount, c.amount)
+            .set(slip::stamp, c.stamp)
+            .set(slip::closed, c.closed)
+            .set(slip::prints, c.prints)
+            .set(slip::rem, c.rem);
+        store.insert(slip::table, row);
+        stored.push_back(row);
+    }
+    const WorkTable read = store.fetch(from(slip::table).orderBy({slip::no}));
+    ASSERT_EQ(read.size(), std::size(cases));
+    for (size_t index = 0; index < std::size(cases); ++index) {
+        for (const ColumnDef& column : slip::columns)
+            EXPECT_TRUE(read[index].value(column.name) == stored[index].value(column.name))
+                << cases[index].what << ": " << column.name.toString().toStdString() << " read as "
+                << read[index].value(column.name).toText().left(40).toStdString();
+        // The same through each value's own reading, as a form looks one up.
+        EXPECT_TRUE(store.value(slip::rem, from(slip::table).where(slip::no == stored[index][slip::no])) ==
+                    stored[index][slip::rem])
+            << cases[index].what;
+    }
+
+    constexpr auto figure = numberColumn("figure", 38, 10);
+    constexpr auto many = numberColumn("many", 20, 0);
+    constexpr auto most = integerColumn("most");
+    const Query worked = from(slip::table)
+                             .select({{figure, sql::sum(slip::amount * slip::amount)},
+                                      {many, sql::count()},
+                                      {most, sql::max(slip::prints)},
+                                      {slip::name, sql::min(slip::name)},
+                                      {slip::amount, sql::sum(slip::amount)}});
+    const Row all = store.fetch(worked)[0];
+    EXPECT_EQ(all[figure], Decimal::parse(u"1009999999999794400.00000004").value());
+    EXPECT_EQ(all[many], 6);
+    EXPECT_EQ(all[most], 2147483647);
+    EXPECT_EQ(all[slip::name], "");
+    EXPECT_EQ(all[slip::amount], 900000120);
+    const Row none = store.fetch(worked.where(slip::no == "none"))[0];
+    EXPECT_EQ(none[figure], 0);
+    EXPECT_EQ(none[many], 0);
+    EXPECT_EQ(none[most], 0);
+    EXPECT_EQ(none[slip::name], "");
+    const Row third = store.fetch(from(slip::table).select({{figure, Term(1) / 3}}).where(slip::no == "K3"))[0];
+    EXPECT_EQ(third[figure], Decimal::parse(u"0.3333333333").value());
+}
+
 TEST_P(Queries, Conditions) {
     const Query lines = from(line::table).where(line::no == slip::no);
     Condition longChain = Condition::never();

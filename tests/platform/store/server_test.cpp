@@ -131,6 +131,19 @@ TEST_F(Server, KeepsLongTextsAndCutsComputedOnesByWidth) {
     EXPECT_TRUE(store.value(slip::rem, from(slip::table).where(slip::group == "a退貨")) == memo);
 }
 
+// A statement in the server's own words may give a type that the store never stores, as a date of the server's: its
+// row is read as the others are, each value as Qt's driver gives it.
+TEST_F(Server, ReadsTheServersOwnTypesBesideTextsAndNumbers) {
+    const WorkTable read =
+        runOnServer(store, "SELECT CAST('2024-02-29' AS date) AS a, CAST(-12.50 AS numeric(8, 2)) AS b, '退😀' AS c,"
+                           " 2147483647 AS d");
+    ASSERT_EQ(read.size(), 1);
+    EXPECT_EQ(read[0].at(0), Date(2024, 2, 29));
+    EXPECT_EQ(read[0].at(1), -12.5_d);
+    EXPECT_EQ(read[0].at(2), "退😀");
+    EXPECT_EQ(read[0].at(3), 2147483647);
+}
+
 // Every character of the first plane, and some beyond it, in the order of the file, none in the place of another:
 // where the server's own Big5 table differs from ours, and where neither has a code.
 TEST_F(Server, OrdersEachCharacterAsTheFileDoes) {

@@ -9,8 +9,14 @@
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QSqlResult>
 #include <QTimer>
 #include <QUuid>
+
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#endif
+#include <sqlext.h>
 
 namespace qnvex {
 namespace {
@@ -100,6 +106,26 @@ ColumnDef columnOf(const QSqlField& field) {
     }
 }
 
+/// The number that the digits give, without the zeros with which the server fills a result up to the decimals that it
+/// computed with.
+Decimal numberOf(QStringView digits) {
+    if (digits.contains(u'.')) {
+        while (digits.endsWith(u'0'))
+            digits.chop(1);
+        if (digits.endsWith(u'.'))
+            digits.chop(1);
+    }
+    return Decimal::leading(digits);
+}
+
+Decimal numberOf(std::string_view digits) {
+    std::array<char16_t, 128> units;
+    if (digits.size() > units.size())
+        return numberOf(QString::fromLatin1(digits));
+    std::ranges::copy(digits, units.begin());
+    return numberOf(QStringView(units.data(), qsizetype(digits.size())));
+}
+
 Value valueOf(const QVariant& held, const ColumnDef& column) {
     if (held.isNull())
         return {};
@@ -107,11 +133,7 @@ Value valueOf(const QVariant& held, const ColumnDef& column) {
         return Date(held.toDate());
     if (column.kind == Kind::memo)
         return held.toString();
-    // The server fills a result up with zeros to the decimals that it computed with.
-    QString digits = held.toString();
-    while (digits.contains(u'.') && (digits.endsWith(u'0') || digits.endsWith(u'.')))
-        digits.chop(1);
-    return Decimal::leading(digits);
+    return numberOf(held.toString());
 }
 
 std::vector<ColumnDef> columnsOf(const QSqlQuery& result) {
@@ -122,11 +144,138 @@ std::vector<ColumnDef> columnsOf(const QSqlQuery& result) {
     return columns;
 }
 
-/// All of them at once: a server runs one statement at a time, and a visitor may have further ones.
-std::vector<std::vector<Value>> rowsOf(QSqlQuery& result) {
-    const std::vector<ColumnDef> columns = columnsOf(result);
+/// Each value of a row read straight from the driver, as Qt's driver would read it but at one call of the driver a
+/// value: Qt's asks each text and number first for its length, which the driver manager refuses with a diagnostic of
+/// its own, and that cost most of the time of a row. Texts come as UTF-16, numbers as their digits, both in pieces
+/// where they are longer than the room kept for them.
+class RowReader {
+public:
+    /// None where a column is of a type that only Qt's driver reads, or where the driver is not ODBC's.
+    static std::optional<RowReader> of(const QSqlQuery& result) {
+        const QVariant handle = result.result()->handle();
+        if (handle.metaType() != QMetaType::fromType<SQLHANDLE>() || !handle.value<SQLHANDLE>())
+            return std::nullopt;
+        const QSqlRecord record = result.record();
+        std::vector<Kind> kinds;
+        for (int index = 0; index < record.count(); ++index) {
+            switch (record.field(index).metaType().id()) {
+            case QMetaType::QString:
+                kinds.push_back(Kind::memo);
+                break;
+            // Read by Qt as digits, or as a whole number whose digits they are.
+            case QMetaType::Double:
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::LongLong:
+            case QMetaType::ULongLong:
+                kinds.push_back(Kind::number);
+                break;
+            default:
+                return std::nullopt;
+            }
+        }
+        return RowReader(handle.value<SQLHANDLE>(), std::move(kinds));
+    }
+
+    /// The values of the row that the statement has just fetched, each column read once, in order; false, with
+    /// `error` said, where the driver could not give one.
+    bool read(std::vector<Value>& row, QSqlError& error) {
+        row.reserve(kinds_.size());
+        for (SQLUSMALLINT column = 1; const Kind kind : kinds_) {
+            std::optional<Value> value = kind == Kind::memo ? text(column++) : number(column++);
+            if (!value) {
+                error = unreadable();
+                return false;
+            }
+            row.push_back(*std::move(value));
+        }
+        return true;
+    }
+
+private:
+    RowReader(SQLHANDLE statement, std::vector<Kind> kinds) : statement_(statement), kinds_(std::move(kinds)) {}
+
+    /// The text, null, or nothing where the driver failed.
+    std::optional<Value> text(SQLUSMALLINT column) {
+        QString text;
+        for (SQLLEN size = 0;;) {
+            const SQLRETURN result =
+                SQLGetData(statement_, column, SQL_C_WCHAR, units_.data(), SQLLEN(sizeof units_), &size);
+            if (result == SQL_NO_DATA)
+                return text;
+            if (!SQL_SUCCEEDED(result))
+                return std::nullopt;
+            if (size == SQL_NULL_DATA)
+                return Value();
+            // Whole, or as much as the room holds before the terminating zero, the rest coming with the next call.
+            const qsizetype room = qsizetype(units_.size()) - 1;
+            const bool whole = size != SQL_NO_TOTAL && size / 2 <= room;
+            const qsizetype units = whole ? qsizetype(size / 2) : room;
+            if (whole && text.isEmpty())
+                return QString(reinterpret_cast<const QChar*>(units_.data()), units);
+            text.append(reinterpret_cast<const QChar*>(units_.data()), units);
+            if (whole)
+                return text;
+        }
+    }
+
+    std::optional<Value> number(SQLUSMALLINT column) {
+        std::string digits;
+        for (SQLLEN size = 0;;) {
+            const SQLRETURN result =
+                SQLGetData(statement_, column, SQL_C_CHAR, bytes_.data(), SQLLEN(sizeof bytes_), &size);
+            if (result == SQL_NO_DATA)
+                return numberOf(digits);
+            if (!SQL_SUCCEEDED(result))
+                return std::nullopt;
+            if (size == SQL_NULL_DATA)
+                return Value();
+            const size_t room = bytes_.size() - 1;
+            const bool whole = size != SQL_NO_TOTAL && size_t(size) <= room;
+            const size_t length = whole ? size_t(size) : room;
+            if (whole && digits.empty())
+                return numberOf(std::string_view(bytes_.data(), length));
+            digits.append(bytes_.data(), length);
+            if (whole)
+                return numberOf(digits);
+        }
+    }
+
+    /// What the driver said, for the failure of the query.
+    QSqlError unreadable() const {
+        SQLWCHAR state[6] = {};
+        std::array<SQLWCHAR, 512> message{};
+        SQLINTEGER native = 0;
+        SQLSMALLINT length = 0;
+        SQLGetDiagRecW(SQL_HANDLE_STMT, statement_, 1, state, &native, message.data(), SQLSMALLINT(message.size()),
+                       &length);
+        const auto text = [](const SQLWCHAR* units, qsizetype size) {
+            return QString::fromUtf16(reinterpret_cast<const char16_t*>(units), size);
+        };
+        return QSqlError("Unable to fetch a value",
+                         text(message.data(), std::clamp<qsizetype>(length, 0, qsizetype(message.size()) - 1)),
+                         QSqlError::StatementError, text(state, 5));
+    }
+
+    SQLHANDLE statement_;
+    std::vector<Kind> kinds_;
+    std::array<char16_t, 2048> units_{};
+    std::array<char, 128> bytes_{};
+};
+
+/// All of them at once: a server runs one statement at a time, and a visitor may have further ones. A value that the
+/// driver could not give ends them, and says why in `error`.
+std::vector<std::vector<Value>> rowsOf(QSqlQuery& result, QSqlError& error) {
     std::vector<std::vector<Value>> rows;
-    while (result.isSelect() && result.next()) {
+    if (!result.isSelect())
+        return rows;
+    if (std::optional<RowReader> reader = RowReader::of(result)) {
+        while (result.next() && reader->read(rows.emplace_back(), error)) {
+        }
+        return rows;
+    }
+    const std::vector<ColumnDef> columns = columnsOf(result);
+    while (result.next()) {
         auto& row = rows.emplace_back();
         for (int index = 0; const ColumnDef& column : columns)
             row.push_back(valueOf(result.value(index++), column));
@@ -478,7 +627,11 @@ WorkTable OdbcConnection::run(const Sql& sql) {
     QSqlQuery& result = send(sql);
     const std::vector<ColumnDef> columns = columnsOf(result);
     WorkTable table(columns);
-    for (const std::vector<Value>& values : rowsOf(result)) {
+    QSqlError unread;
+    const auto rows = rowsOf(result, unread);
+    if (unread.isValid())
+        fail(unread);
+    for (const std::vector<Value>& values : rows) {
         Row& row = table.append();
         for (size_t index = 0; index < columns.size(); ++index)
             row.set(columns[index], values[index]);
@@ -488,10 +641,11 @@ WorkTable OdbcConnection::run(const Sql& sql) {
 
 void OdbcConnection::query(const Sql& sql, const Visitor& visit) {
     QSqlQuery& result = send(translated(dialect_, sql));
-    const auto rows = rowsOf(result);
+    QSqlError unread;
+    const auto rows = rowsOf(result, unread);
     traffic_.rows += qint64(rows.size());
     // A connection that breaks while the rows arrive must not pass for their end.
-    const QSqlError error = result.lastError();
+    const QSqlError error = unread.isValid() ? unread : result.lastError();
     result.clear();
     if (error.isValid())
         fail(error);
