@@ -34,8 +34,13 @@ void moveBooksToServer(Session& session, const std::function<void(int, int)>& pr
         if (progress)
             progress(++done, int(books.size()));
     }
-    markBooksAnew(dynamic_cast<OdbcConnection&>(server.connection()));
+    booksPutInPlace(dynamic_cast<OdbcConnection&>(server.connection()));
     writing.commit();
+}
+
+void booksPutInPlace(OdbcConnection& server) {
+    markBooksAnew(server);
+    server.run({"ANALYZE"});
 }
 
 } // namespace qnvex
