@@ -123,6 +123,22 @@ TEST_F(Server, SaysThatAReadingLostTheServer) {
         testing::ThrowsMessage<StoreError>(testing::HasSubstr("Set Trans. Error")));
 }
 
+// A question of many values, as a long list of codes makes: the driver counts a statement's parameters in a small
+// integer, which more of them than it holds overrun, so the values then go as literals in the statement, quotes,
+// backslashes and numbers as they are.
+TEST_F(Server, AsksAQuestionOfMoreValuesThanTheDriverCounts) {
+    Transaction transaction(store);
+    for (const char* no : {"S39999", "it's 退\\", "S7"})
+        store.insert(slip::table, Row(slip::table).set(slip::no, QString(no)).set(slip::amount, 1.5_d));
+    std::vector<Value> codes;
+    for (int code = 8; code < 40'000; ++code)
+        codes.push_back(QString("S%1").arg(code));
+    codes.push_back("it's 退\\");
+    codes.push_back(Value());
+    const Query asked = from(slip::table).where(oneOf(Term(slip::no), codes) && slip::amount == 1.5_d);
+    EXPECT_EQ(listed(store.fetch(asked.orderBy({slip::no})), slip::no), "S39999 it's 退\\");
+}
+
 TEST_F(Server, KeepsLongTextsAndCutsComputedOnesByWidth) {
     const QString memo = QString("退😀\\'\r\n\n{fn x} ?  ").repeated(3000);
     Transaction transaction(store);

@@ -91,6 +91,48 @@ QString arrayOf(std::span<const Value> values, size_t first, size_t step) {
     return array += u'}';
 }
 
+/// The driver counts a statement's parameters in a 16-bit integer: more of them wrap the count or overrun its memory.
+constexpr size_t mostBound = 32'767;
+
+/// The statement with each of its parameters written in as a literal: the text of the value as it would be bound,
+/// in an escaped string whose quotes and backslashes are doubled, which the server reads alike whatever its settings.
+/// A question mark inside a quoted name or text is no parameter.
+Sql withValuesWritten(const Sql& sql) {
+    std::string text;
+    text.reserve(sql.text.size() + sql.parameters.size() * 12);
+    size_t used = 0;
+    for (size_t at = 0; at < sql.text.size(); ++at) {
+        const char c = sql.text[at];
+        if (c == '\'' || c == '"') {
+            const size_t end = std::min(sql.text.find(c, at + 1), sql.text.size() - 1);
+            text.append(sql.text, at, end - at + 1);
+            at = end;
+            continue;
+        }
+        if (c != '?') {
+            text += c;
+            continue;
+        }
+        if (used == sql.parameters.size())
+            throw StoreError(StoreError::Reason::other, "資料存取失敗 (參數個數不符)");
+        const Value& value = sql.parameters[used++];
+        if (value.isNull()) {
+            text += "NULL";
+            continue;
+        }
+        text += "E'";
+        for (const char byte : textOf(value).toStdString()) {
+            if (byte == '\'' || byte == '\\')
+                text += byte;
+            text += byte;
+        }
+        text += '\'';
+    }
+    if (used != sql.parameters.size())
+        throw StoreError(StoreError::Reason::other, "資料存取失敗 (參數個數不符)");
+    return Sql{std::move(text)};
+}
+
 ColumnDef columnOf(const QSqlField& field) {
     constexpr int mostDecimals = 10;
     const Name name(field.name().left(Name::maxLength));
@@ -462,9 +504,11 @@ QSqlQuery& OdbcConnection::send(const Sql& sql, bool keep) {
     Sql together = held > 0 ? std::exchange(heldWrites_, {}) : Sql{};
     if (held > 0 && !sql.text.empty())
         together << ";\n" << sql;
-    const Sql& sent = held > 0 ? together : sql;
+    const Sql& asked = held > 0 ? together : sql;
+    const Sql written = asked.parameters.size() > mostBound ? withValuesWritten(asked) : Sql{};
+    const Sql& sent = asked.parameters.size() > mostBound ? written : asked;
     const int before = sql.text.empty() ? held - 1 : held;
-    keep = keep && held == 0;
+    keep = keep && held == 0 && written.text.empty();
     open();
     if (sending)
         sending(sent.text);
