@@ -34,13 +34,10 @@ void moveBooksToServer(Session& session, const std::function<void(int, int)>& pr
         if (progress)
             progress(++done, int(books.size()));
     }
-    booksPutInPlace(dynamic_cast<OdbcConnection&>(server.connection()));
+    auto& connection = dynamic_cast<OdbcConnection&>(server.connection());
+    markBooksAnew(connection);
     writing.commit();
-}
-
-void booksPutInPlace(OdbcConnection& server) {
-    markBooksAnew(server);
-    server.run({"ANALYZE"});
+    connection.countTables();
 }
 
 } // namespace qnvex

@@ -1,6 +1,6 @@
 #include "core/server/server_copy.h"
 
-#include "core/server/moving.h"
+#include "core/server/presence.h"
 #include "core/server/server.h"
 #include "core/session/activity_log.h"
 #include "platform/store/odbc/odbc_connection.h"
@@ -79,7 +79,7 @@ void putServerBack(Store& server, const QString& path) {
             copy.forEach(from(table), [&](const Row& row) { server.insert(table, row); });
     }
     // Other books now: a workstation that was away while they came learns it as it comes back.
-    booksPutInPlace(dynamic_cast<OdbcConnection&>(server.connection()));
+    markBooksAnew(dynamic_cast<OdbcConnection&>(server.connection()));
     writing.commit();
 }
 

@@ -233,29 +233,18 @@ TEST_F(Backups, OnTheServerRouteHoldTheServersBooksAndBringThemBackWholeOrNotAtA
     EXPECT_THROW(restore(firm.session, older), Refusal);
 }
 
-// Books that come to the server wholesale, by the move or a restore, are known to its planner at once: otherwise its
-// first questions are planned as if every table were empty, until its own upkeep gets round to them.
-TEST_F(Backups, OnTheServerRouteTheServerKnowsHowManyRowsTheBooksThatCameWholesaleHold) {
+// Books moved to the server are known to its planner at once: otherwise its first questions are planned as if every
+// table were empty, until its own upkeep gets round to them.
+TEST_F(Backups, OnTheServerRouteTheServerKnowsHowManyRowsTheMovedBooksHold) {
     NEEDS_TEST_SERVER();
     for (int quantity = 1; quantity <= 3; ++quantity)
         saveSlip(firm.session, slipOf(quantity));
     keepBooksOnServer(firm);
     Session& server = firm.session.onServer();
-    const auto known = [&] {
-        return runOnServer(server.store, "SELECT reltuples::integer FROM pg_class WHERE relname = 'opitem'")[0].at(0);
-    };
-    EXPECT_EQ(known(), server.store.count(from(opitem::table)));
-
-    firm.prompter.expect("產生備份目錄", Answer::yes);
-    firm.prompter.expect("備份完成");
-    ASSERT_TRUE(backUpWeekday(firm.session, 3));
-    const QString backup = knownBackups(firm.session).at(0).folder;
-    runOnServer(server.store, "ANALYZE");
-    runOnServer(server.store, "DELETE FROM opitem");
-    runOnServer(server.store, "ANALYZE");
-    restore(firm.session, backup);
+    const WorkTable known =
+        runOnServer(server.store, "SELECT reltuples::integer FROM pg_class WHERE relname = 'opitem'");
     ASSERT_GT(server.store.count(from(opitem::table)), 0);
-    EXPECT_EQ(known(), server.store.count(from(opitem::table)));
+    EXPECT_EQ(known[0].at(0), server.store.count(from(opitem::table)));
 }
 
 } // namespace

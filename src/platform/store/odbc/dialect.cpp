@@ -76,6 +76,7 @@ constexpr Dialect postgres{
     .takeAlone = "SELECT CASE WHEN pg_try_advisory_lock(hashtext('qnvex in')) THEN 1 ELSE 0 END",
     .leaveAlone = "SELECT pg_advisory_unlock(hashtext('qnvex in'))",
     .clock = "CAST(EXTRACT(EPOCH FROM clock_timestamp()) AS bigint)",
+    .countTables = "ANALYZE",
     .prepare = "PREPARE {0} AS {1}",
     .executePrepared = "EXECUTE {0}{1}",
     // A value in an array is read as COPY reads it, where one in VALUES is an expression for the server to parse.
@@ -142,6 +143,7 @@ constexpr Dialect sqlServer{
                  "@LockOwner = 'Session', @LockTimeout = 0; SELECT CASE WHEN @r >= 0 THEN 1 ELSE 0 END",
     .leaveAlone = "EXEC sp_releaseapplock @Resource = 'qnvex in', @LockOwner = 'Session'",
     .clock = "DATEDIFF_BIG(second, '19700101', SYSUTCDATETIME())",
+    .countTables = "EXEC sp_updatestats",
     .symptoms = sqlServerSymptoms,
     .refusedLogin = sqlServerRefusedLogin,
     .noSuchDatabase = sqlServerNoSuchDatabase,

@@ -66,6 +66,8 @@ struct Dialect {
     std::string_view takeAlone;
     std::string_view leaveAlone;
     std::string_view clock; // the server's clock in whole seconds, the same for every workstation
+    /// Has the server count what every table holds, for its plans, as it would once its own upkeep came round.
+    std::string_view countTables;
 
     /// Empty where the connection does not keep statements prepared. {0}: its name, {1}: the statement with its
     /// parameters numbered $1, $2…, or the parameters of one execution.

@@ -455,6 +455,10 @@ std::string_view OdbcConnection::clock() const {
     return dialect_.clock;
 }
 
+void OdbcConnection::countTables() {
+    run({std::string(dialect_.countTables)});
+}
+
 void OdbcConnection::take(std::string_view lock) {
     if (run({std::string(lock)})[0].at(0) != 1)
         throw StoreError(Reason::locked, words("資料庫使用中,請稍後再試", "The database is in use, please try later"));

@@ -49,6 +49,8 @@ public:
     void keepAlive(std::chrono::milliseconds every, std::function<void()> beat);
     /// The server's clock in whole seconds, in its own words, for a statement of `run`.
     std::string_view clock() const;
+    /// Has the server count what every table holds, as its own upkeep would once it came round, outside a transaction.
+    void countTables();
     /// What the owner of the connection keeps with it: the name under which this workstation is present in the books,
     /// the mark that the books bore when it last looked, and for how long a workstation that stopped saying that it is
     /// present still counts as in the books.
