@@ -1,12 +1,16 @@
 // The stock of every goods item in every warehouse added up from every way that goods move, as bare SQLite would on
-// plain connections: for the re-total, which then writes what differs, and for the warehouse stock report of today.
-// Each is checked once, pair by pair, against the program's own totals, so that a way left out fails its measure.
+// plain connections: for the re-total, which then writes what differs, for the warehouse stock report of today, and by
+// goods alone for the closing of all months at once. Each is checked once, row by row, against the program's own
+// totals, so that a way left out fails its measure.
 
 #include "firms.h"
 #include "measure.h"
 #include "stock.h"
 
 #include "core/settings/operation.h"
+#include "core/settings/system.h"
+#include "stockdocs/costing/month.h"
+#include "trade/amounts/totals.h"
 #include "trade/movements/movements.h"
 
 #include <sqlite3.h>
@@ -20,11 +24,14 @@ namespace {
 
 /// A way that goods move, as bare SQL: the lines, what each moves and where, and the header that they need.
 struct Way {
+    trade::Movement kind;
     std::string lines;
     /// Of the line, signed.
     std::string quantity;
     /// Of the line; empty where the header holds it.
     std::string warehouse;
+    /// Of the line, and of its header under the same name.
+    std::string date;
     /// What the line must meet.
     std::string ofLine = "1";
     /// Where the lines need their header: its table, its number, which the lines have under the same name, and what
@@ -34,44 +41,55 @@ struct Way {
     std::string number = "tradeno";
     std::string ofHeader = "1";
     bool inner = false;
+    /// Where the stock report takes the slip's day.
+    bool reportDatesHeader = false;
 
     bool leavesOutMissing() const { return inner || ofHeader != "1"; }
 };
 
-/// Every way as the re-total counts it, or, with a day, as the stock report counts it up to that day: the report
-/// takes the slip's day where the slip holds one, and only lines that have their header.
-std::vector<Way> waysOf(const Settings& settings, const std::optional<Date>& until) {
-    const bool report = until.has_value();
-    const std::string day = report ? until->toIso().toStdString() : std::string();
-    // Out of the indexes' reach, as the whole table is read.
-    const auto dated = [&](const std::string& condition, const std::string& column) {
-        return report ? "(" + condition + ") AND +" + column + " <= '" + day + "'" : condition;
-    };
+/// Every way as the profile counts it, up to the day where one is given: the re-total all, the stock report and the
+/// closing what they take, the report on the slip's day where the slip holds one and only lines that have their
+/// header, the closing without transfers, without what its switches leave out and without the tests of a line that
+/// only the stock keeps.
+std::vector<Way> waysOf(const Settings& settings, trade::MovementProfile profile, const std::optional<Date>& until) {
+    using enum trade::Movement;
+    const bool report = profile == trade::MovementProfile::stockReport;
+    const bool closing = profile == trade::MovementProfile::monthClosing;
     const std::string skipped = settings[setting::receivingMaySkipStock] ? "stmark <> 1" : "1";
-    return {
-        {"opitem", "-tradeqty", "", "btype = 0", "outp", "tradeno", dated("stmark <> 1", "tradedate"), true},
-        {"opitembl", "-tradeqty", "stno", dated("ttype = '-' COLLATE binary", "tradedate"), "outp", "tradeno",
-         "stmark <> 1", report},
-        {"opitembl", "tradeqty", "stno", dated("ttype <> '-' COLLATE binary", "tradedate"), "outp", "tradeno",
-         "stmark <> 1", report},
-        {"ipitem", "tradeqty", "", "1", "inp", "tradeno", dated(skipped, "tradedate"), report},
-        {"tritem", "-tradeqty", "stno", dated("1", "tradedate")},
-        {"tritem", "tradeqty", "istno", dated("1", "tradedate")},
-        {"britem", "-tradeqty", "", dated("1", "tradedate"), "borrow", "tradeno", "1", report},
-        {"retitem", "returqty", "", dated("1", "pretdate"), "retbor", "tradeno", "1", report},
-        {"ibitem", "-tradeqty", "", "1", "inpback", "tradeno", dated("1", "tradedate"), report},
-        {"obitem", "tradeqty", "", "gmark <> '1' COLLATE binary", "outback", "tradeno", dated("1", "tradedate"),
-         report},
-        {"sgitem", "tradeqty", "stno", dated("1", "tradedate")},
-        {"smpitemp", "-tradeqty", "stno", dated("1", "tradedate")},
-        {"insitem", "tradeqty", "stno", dated("1", "datadate")},
-        {"cabitem", "-tradeqty", "", dated("1", "datadate"), "cabinet", "cabino", "1", report},
-        {"upitem", "tradeqty", "", "1", "upob", "upno", dated("1", "tradedate"), report},
-        {"cabitembl", "-tradeqty", "stno", dated("ttype = '-' COLLATE binary", "datadate")},
-        {"cabitembl", "tradeqty", "stno", dated("ttype <> '-' COLLATE binary", "datadate")},
-        {"chitem", "-tradeqty", "stno", dated("outmark = 1", "chadate")},
-        {"chitem", "tradeqty", "stno", dated("outmark = 0", "chadate")},
+    std::vector<Way> ways = {
+        {sale, "opitem", "-tradeqty", "", "tradedate", closing ? "1" : "btype = 0", "outp", "tradeno", "stmark <> 1",
+         true, true},
+        {saleAccessory, "opitembl", "-tradeqty", "stno", "tradedate", "ttype = '-' COLLATE binary",
+         closing ? "" : "outp", "tradeno", closing ? "1" : "stmark <> 1", report},
+        {saleAccessory, "opitembl", "tradeqty", "stno", "tradedate", "ttype <> '-' COLLATE binary",
+         closing ? "" : "outp", "tradeno", closing ? "1" : "stmark <> 1", report},
+        {receiving, "ipitem", "tradeqty", "", "tradedate", "1", "inp", "tradeno", skipped, report, true},
+        {transfer, "tritem", "-tradeqty", "stno", "tradedate"},
+        {transfer, "tritem", "tradeqty", "istno", "tradedate"},
+        {lending, "britem", "-tradeqty", "", "tradedate", "1", "borrow", "tradeno", "1", report},
+        {lendingReturn, "retitem", "returqty", "", "pretdate", "1", "retbor", "tradeno", "1", report},
+        {purchaseReturn, "ibitem", "-tradeqty", "", "tradedate", "1", "inpback", "tradeno", "1", report, true},
+        {salesReturn, "obitem", "tradeqty", "", "tradedate", closing ? "1" : "gmark <> '1' COLLATE binary", "outback",
+         "tradeno", "1", report, true},
+        {stocktaking, "sgitem", "tradeqty", "stno", "tradedate"},
+        {materialIssue, "smpitemp", "-tradeqty", "stno", "tradedate"},
+        {stockReceipt, "insitem", "tradeqty", "stno", "datadate"},
+        {placement, "cabitem", "-tradeqty", "", "datadate", "1", "cabinet", "cabino", "1", report},
+        {counterReturn, "upitem", "tradeqty", "", "tradedate", "1", "upob", "upno", "1", report, true},
+        {placementAccessory, "cabitembl", "-tradeqty", "stno", "datadate", "ttype = '-' COLLATE binary"},
+        {placementAccessory, "cabitembl", "tradeqty", "stno", "datadate", "ttype <> '-' COLLATE binary"},
+        {exchange, "chitem", "-tradeqty", "stno", "chadate", "outmark = 1"},
+        {exchange, "chitem", "tradeqty", "stno", "chadate", "outmark = 0"},
     };
+    std::erase_if(ways, [&](const Way& way) { return !trade::counts(settings, profile, way.kind); });
+    for (Way& way : ways) {
+        // Out of the indexes' reach, as the whole table is read.
+        if (until) {
+            std::string& dated = report && way.reportDatesHeader ? way.ofHeader : way.ofLine;
+            dated = "(" + dated + ") AND +" + way.date + " <= '" + until->toIso().toStdString() + "'";
+        }
+    }
+    return ways;
 }
 
 std::string_view bytesOf(sqlite3_stmt* row, int column) {
@@ -101,11 +119,17 @@ Statement prepared(sqlite3* database, const std::string& sql) {
 /// once as the program reads them in, each added up on a thread of its own.
 class Stock {
 public:
-    Stock(const BareFile& file, const Settings& settings, const std::optional<Date>& until)
+    /// The closing's by goods alone, under the blank warehouse.
+    Stock(const BareFile& file, const Settings& settings, trade::MovementProfile profile,
+          const std::optional<Date>& until)
         : threads_(stretchesAtOnce()) {
+        const bool byGoods = profile == trade::MovementProfile::monthClosing;
         for (int thread = 0; thread < threads_; ++thread)
             readers_.push_back(file.reader());
-        for (const Way& way : waysOf(settings, until)) {
+        for (Way way : waysOf(settings, profile, until)) {
+            // By goods alone, a header that only gives the warehouse is not read.
+            if (byGoods && !way.leavesOutMissing())
+                way.header.clear();
             const auto spanOf = [&](const std::string& table) {
                 sqlite3_int64 span = 0;
                 Bare(file,
@@ -114,12 +138,13 @@ public:
                 return span;
             };
             Read& read = reads_.emplace_back(Read{.way = way});
-            const std::string lineWarehouse = way.warehouse.empty() ? "''" : way.warehouse;
+            const std::string lineWarehouse = byGoods || way.warehouse.empty() ? "''" : way.warehouse;
+            const std::string headerWarehouse = byGoods || !way.warehouse.empty() ? "''" : "stno";
             if (!way.header.empty() && spanOf(way.lines) < spanOf(way.header)) {
                 const std::string lines = "(SELECT " + way.number + ", goodno, " + lineWarehouse + " AS stno, " +
                                           way.quantity + " AS moved FROM " + way.lines + " WHERE " + way.ofLine + ") l";
-                const std::string headers =
-                    "(SELECT " + way.number + ", stno FROM " + way.header + " WHERE " + way.ofHeader + ") h";
+                const std::string headers = "(SELECT " + way.number + ", " + headerWarehouse + " AS stno FROM " +
+                                            way.header + " WHERE " + way.ofHeader + ") h";
                 const std::string warehouse = way.warehouse.empty() ? "coalesce(h.stno, '')" : "l.stno";
                 read.grouped = std::make_unique<Bare>(
                     file, ("SELECT " + warehouse + ", l.goodno, sum(l.moved) FROM " + lines +
@@ -129,8 +154,9 @@ public:
                 continue;
             }
             if (!way.header.empty())
-                read.headers = std::make_unique<Bare>(
-                    file, ("SELECT " + way.number + ", stno FROM " + way.header + " WHERE " + way.ofHeader).c_str());
+                read.headers = std::make_unique<Bare>(file, ("SELECT " + way.number + ", " + headerWarehouse +
+                                                             " FROM " + way.header + " WHERE " + way.ofHeader)
+                                                                .c_str());
             read.ends = std::make_unique<Bare>(
                 file,
                 ("SELECT (SELECT min(_id) FROM " + way.lines + "), (SELECT max(_id) FROM " + way.lines + ")").c_str());
@@ -157,9 +183,7 @@ public:
             // The warehouse of each header that passes, blank where the lines hold theirs.
             std::unordered_map<std::string, std::string> headers;
             if (read.headers)
-                read.headers->run({}, [&](sqlite3_stmt* row) {
-                    headers.emplace(bytesOf(row, 0), read.way.warehouse.empty() ? bytesOf(row, 1) : std::string_view());
-                });
+                read.headers->run({}, [&](sqlite3_stmt* row) { headers.emplace(bytesOf(row, 0), bytesOf(row, 1)); });
             sqlite3_int64 first = 0, last = -1;
             read.ends->run({}, [&](sqlite3_stmt* row) {
                 if (sqlite3_column_type(row, 0) != SQLITE_NULL) {
@@ -230,29 +254,44 @@ bool same(double a, double b) {
     return std::abs(a - b) < 0.0005;
 }
 
-/// Every pair of warehouse and goods, of those that hold something in either, as the program adds it up.
-void expectTheProgramsStock(const Totals& bare, const WorkTable& program, const char* which) {
+/// The program's totals by warehouse, blank where it has none, and goods.
+Totals programs(const WorkTable& rows, const ColumnDef* warehouse, const ColumnDef& goods, const ColumnDef& quantity) {
+    Totals totals;
     std::string key;
+    for (const Row& row : rows) {
+        keyOf(key, warehouse ? row.value(warehouse->name).toText().toStdString() : std::string(),
+              row.value(goods.name).toText().toStdString());
+        totals[key] += row.value(quantity.name).toDecimal().toDouble();
+    }
+    return totals;
+}
+
+/// Every pair of warehouse and goods, of those that hold something in either, as the program adds it up.
+void expectTheProgramsStock(const Totals& bare, const Totals& program, const char* which) {
     size_t pairs = 0;
-    for (const Row& row : program) {
-        const double quantity = row[trade::moved::tradeqty].toDouble();
-        keyOf(key, row[trade::moved::stno].toUtf8().toStdString(), row[trade::moved::goodno].toUtf8().toStdString());
+    for (const auto& [key, quantity] : program) {
         const auto found = bare.find(key);
         const double floor = found == bare.end() ? 0 : found->second;
-        if (!same(floor, quantity))
-            throw Error(QString("%1: bare SQLite has %2 of %3 in %4, the program %5")
+        if (!same(floor, quantity)) {
+            const std::string warehouse = key.substr(0, key.find('\0'));
+            throw Error(QString("%1: bare SQLite has %2 of %3%4, the program %5")
                             .arg(which)
                             .arg(floor)
-                            .arg(row[trade::moved::goodno], row[trade::moved::stno])
+                            .arg(QString::fromStdString(key.substr(key.find('\0') + 1)),
+                                 warehouse.empty() ? QString() : QString::fromStdString(" in " + warehouse))
                             .arg(quantity));
+        }
         pairs += !same(quantity, 0);
     }
     if (const auto held = size_t(std::ranges::count_if(bare, [](const auto& pair) { return !same(pair.second, 0); }));
         held != pairs)
-        throw Error(QString("%1: bare SQLite has stock in %2 pairs of warehouse and goods, the program in %3")
-                        .arg(which)
-                        .arg(held)
-                        .arg(pairs));
+        throw Error(
+            QString("%1: bare SQLite has something in %2 rows, the program in %3").arg(which).arg(held).arg(pairs));
+}
+
+/// Of the program's movement totals.
+Totals programs(const WorkTable& rows) {
+    return programs(rows, &trade::moved::stno, trade::moved::goodno, trade::moved::tradeqty);
 }
 
 } // namespace
@@ -260,10 +299,10 @@ void expectTheProgramsStock(const Totals& bare, const WorkTable& program, const 
 void retotalBarely(benchmark::State& state) {
     Firm& firm = Firm::large();
     const BareFile& file = firm.bare();
-    Stock stock(file, firm.session().settings, std::nullopt);
+    Stock stock(file, firm.session().settings, trade::MovementProfile::retotal, std::nullopt);
     static const bool checked = [&] {
-        expectTheProgramsStock(stock.totals(), trade::stockTotals(firm.session(), trade::MovementProfile::retotal),
-                               "re-total");
+        expectTheProgramsStock(
+            stock.totals(), programs(trade::stockTotals(firm.session(), trade::MovementProfile::retotal)), "re-total");
         return true;
     }();
     benchmark::DoNotOptimize(checked);
@@ -310,10 +349,11 @@ void recomputeStockBarely(benchmark::State& state) {
     Firm& firm = Firm::large();
     const BareFile& file = firm.bare();
     const Date today = firm.session().today();
-    Stock stock(file, firm.session().settings, today);
+    Stock stock(file, firm.session().settings, trade::MovementProfile::stockReport, today);
     static const bool checked = [&] {
         expectTheProgramsStock(
-            stock.totals(), trade::stockTotals(firm.session(), trade::MovementProfile::stockReport, {.until = today}),
+            stock.totals(),
+            programs(trade::stockTotals(firm.session(), trade::MovementProfile::stockReport, {.until = today})),
             "the warehouse stock report");
         return true;
     }();
@@ -339,6 +379,68 @@ void recomputeStockBarely(benchmark::State& state) {
         std::ranges::sort(rows);
         benchmark::DoNotOptimize(rows);
     }
+}
+
+std::function<void()> closingOfAllMonthsBarely(const BareFile& file) {
+    Session& session = Firm::large().session();
+    const Date today = session.today();
+    const std::vector<Way> ways = waysOf(session.settings, trade::MovementProfile::monthClosing, today);
+    auto stock = std::make_shared<Stock>(file, session.settings, trade::MovementProfile::monthClosing, today);
+    // What the closing values: each line in home currency and without tax, a receiving at its landed cost where its
+    // customs declaration has one, rounded as the program rounds it, and added up by goods.
+    const std::string decimals = std::to_string(session.settings[setting::amountDecimals]);
+    auto values = std::make_shared<std::vector<std::pair<Bare, int>>>();
+    for (const Way& way : ways) {
+        using enum trade::Movement;
+        if (way.kind != receiving && way.kind != purchaseReturn && way.kind != stockReceipt)
+            continue;
+        // Rounded as it comes in or goes out, then signed.
+        const bool out = way.quantity.starts_with('-');
+        const std::string unsigned_ = way.quantity.substr(out ? 1 : 0);
+        std::string sql;
+        if (way.kind == stockReceipt)
+            sql = "SELECT goodno, sum(round(" + unsigned_ + " * cost, " + decimals + ")) FROM " + way.lines +
+                  " WHERE " + way.ofLine + " GROUP BY goodno COLLATE binary";
+        else {
+            const std::string price = "l.saleprice * CASE WHEN l.exrate = 0 THEN 1 ELSE l.exrate END";
+            const std::string landed = "(SELECT unitcost FROM incosti c WHERE c.sgateno = l.sgateno AND c.goodno = "
+                                       "l.goodno LIMIT 1)";
+            const std::string cost = way.kind == receiving
+                                         ? "CASE WHEN l.sgateno <> '' AND " + landed + " IS NOT NULL THEN " + landed +
+                                               " ELSE " + price + " END"
+                                         : price;
+            const std::string value = "(" + cost + ") * l." + unsigned_;
+            sql = "SELECT l.goodno, sum(round(CASE WHEN h.taxmark = " + std::to_string(int(trade::TaxType::included)) +
+                  " THEN " + value + " / 1.05 ELSE " + value + " END, " + decimals + ")) FROM (SELECT * FROM " +
+                  way.lines + " WHERE " + way.ofLine + ") l" + (way.leavesOutMissing() ? " JOIN " : " LEFT JOIN ") +
+                  "(SELECT " + way.number + ", taxmark FROM " + way.header + " WHERE " + way.ofHeader + ") h ON h." +
+                  way.number + " = l." + way.number + " GROUP BY 1 COLLATE binary";
+        }
+        values->push_back({Bare(file, sql.c_str()), out ? -1 : 1});
+    }
+    const auto read = [stock, values] {
+        Totals totals = stock->totals(), valued;
+        std::string key;
+        for (const auto& [value, sign] : *values)
+            value.run({}, [&](sqlite3_stmt* row) {
+                keyOf(key, "", bytesOf(row, 0));
+                valued[key] += sign * sqlite3_column_double(row, 1);
+            });
+        return std::pair(std::move(totals), std::move(valued));
+    };
+    static const bool checked = [&] {
+        using namespace stockdocs::monthly;
+        const WorkTable closed =
+            stockdocs::calculateMonth(session, trade::MovementProfile::monthClosing, {.code = "all", .last = today});
+        const auto [quantities, valued] = read();
+        expectTheProgramsStock(quantities, programs(closed, nullptr, goodno, closing.quantity),
+                               "the closing of all months");
+        expectTheProgramsStock(valued, programs(closed, nullptr, goodno, bought.amount),
+                               "the value of what the closing of all months bought");
+        return true;
+    }();
+    benchmark::DoNotOptimize(checked);
+    return [read] { benchmark::DoNotOptimize(read()); };
 }
 
 } // namespace qnvex::bench
