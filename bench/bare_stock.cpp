@@ -384,48 +384,110 @@ void recomputeStockBarely(benchmark::State& state) {
 std::function<void()> closingOfAllMonthsBarely(const BareFile& file) {
     Session& session = Firm::large().session();
     const Date today = session.today();
-    const std::vector<Way> ways = waysOf(session.settings, trade::MovementProfile::monthClosing, today);
     auto stock = std::make_shared<Stock>(file, session.settings, trade::MovementProfile::monthClosing, today);
     // What the closing values: each line in home currency and without tax, a receiving at its landed cost where its
-    // customs declaration has one, rounded as the program rounds it, and added up by goods.
-    const std::string decimals = std::to_string(session.settings[setting::amountDecimals]);
-    auto values = std::make_shared<std::vector<std::pair<Bare, int>>>();
-    for (const Way& way : ways) {
+    // customs declaration has one, rounded as the program rounds it, and added up by goods. The headers' tax marks and
+    // the landed costs are read once into hashes, the lines in as many stretches of their ids at once as the program
+    // reads them in.
+    const double scale = std::pow(10.0, session.settings[setting::amountDecimals]);
+    struct Valued {
+        Way way;
+        std::unique_ptr<Bare> headers = {}, ends = {};
+        std::vector<Statement> stretches = {}; // of each reader
+    };
+    auto readers = std::make_shared<std::vector<BareConnection>>();
+    for (int thread = 0; thread < stretchesAtOnce(); ++thread)
+        readers->push_back(file.reader());
+    auto values = std::make_shared<std::vector<Valued>>();
+    for (const Way& way : waysOf(session.settings, trade::MovementProfile::monthClosing, today)) {
         using enum trade::Movement;
         if (way.kind != receiving && way.kind != purchaseReturn && way.kind != stockReceipt)
             continue;
-        // Rounded as it comes in or goes out, then signed.
-        const bool out = way.quantity.starts_with('-');
-        const std::string unsigned_ = way.quantity.substr(out ? 1 : 0);
-        std::string sql;
-        if (way.kind == stockReceipt)
-            sql = "SELECT goodno, sum(round(" + unsigned_ + " * cost, " + decimals + ")) FROM " + way.lines +
-                  " WHERE " + way.ofLine + " GROUP BY goodno COLLATE binary";
-        else {
-            const std::string price = "l.saleprice * CASE WHEN l.exrate = 0 THEN 1 ELSE l.exrate END";
-            const std::string landed = "(SELECT unitcost FROM incosti c WHERE c.sgateno = l.sgateno AND c.goodno = "
-                                       "l.goodno LIMIT 1)";
-            const std::string cost = way.kind == receiving
-                                         ? "CASE WHEN l.sgateno <> '' AND " + landed + " IS NOT NULL THEN " + landed +
-                                               " ELSE " + price + " END"
-                                         : price;
-            const std::string value = "(" + cost + ") * l." + unsigned_;
-            sql = "SELECT l.goodno, sum(round(CASE WHEN h.taxmark = " + std::to_string(int(trade::TaxType::included)) +
-                  " THEN " + value + " / 1.05 ELSE " + value + " END, " + decimals + ")) FROM (SELECT * FROM " +
-                  way.lines + " WHERE " + way.ofLine + ") l" + (way.leavesOutMissing() ? " JOIN " : " LEFT JOIN ") +
-                  "(SELECT " + way.number + ", taxmark FROM " + way.header + " WHERE " + way.ofHeader + ") h ON h." +
-                  way.number + " = l." + way.number + " GROUP BY 1 COLLATE binary";
-        }
-        values->push_back({Bare(file, sql.c_str()), out ? -1 : 1});
+        Valued& valued = values->emplace_back(Valued{.way = way});
+        const bool received = way.kind == receiving;
+        if (way.kind != stockReceipt)
+            valued.headers = std::make_unique<Bare>(
+                file, ("SELECT " + way.number + ", taxmark FROM " + way.header + " WHERE " + way.ofHeader).c_str());
+        valued.ends = std::make_unique<Bare>(file, ("SELECT min(_id), max(_id) FROM " + way.lines).c_str());
+        const std::string sql = "SELECT " + std::string(way.kind == stockReceipt ? "''" : way.number) +
+                                ", goodno, tradeqty, " + (way.kind == stockReceipt ? "cost, 1" : "saleprice, exrate") +
+                                ", " + (received ? "sgateno" : "''") + " FROM " + way.lines + " WHERE (" + way.ofLine +
+                                ") AND _id BETWEEN ?1 AND ?2";
+        for (BareConnection& reader : *readers)
+            valued.stretches.push_back(prepared(reader.get(), sql));
     }
-    const auto read = [stock, values] {
-        Totals totals = stock->totals(), valued;
+    const Bare landedCosts(file, "SELECT sgateno, goodno, unitcost FROM incosti ORDER BY _id");
+    const auto read = [stock, readers, values, scale, landedCosts] {
+        Totals totals = stock->totals();
+        std::unordered_map<std::string, double> landed;
         std::string key;
-        for (const auto& [value, sign] : *values)
-            value.run({}, [&](sqlite3_stmt* row) {
-                keyOf(key, "", bytesOf(row, 0));
-                valued[key] += sign * sqlite3_column_double(row, 1);
+        landedCosts.run({}, [&](sqlite3_stmt* row) {
+            keyOf(key, bytesOf(row, 0), bytesOf(row, 1));
+            landed.emplace(key, sqlite3_column_double(row, 2));
+        });
+        std::vector<Totals> shares(readers->size());
+        for (Valued& valued : *values) {
+            std::unordered_map<std::string, int> taxmarks;
+            if (valued.headers)
+                valued.headers->run(
+                    {}, [&](sqlite3_stmt* row) { taxmarks.emplace(bytesOf(row, 0), sqlite3_column_int(row, 1)); });
+            sqlite3_int64 first = 0, last = -1;
+            valued.ends->run({}, [&](sqlite3_stmt* row) {
+                if (sqlite3_column_type(row, 0) != SQLITE_NULL) {
+                    first = sqlite3_column_int64(row, 0);
+                    last = sqlite3_column_int64(row, 1);
+                }
             });
+            if (last < first)
+                continue;
+            const Way& way = valued.way;
+            // Rounded as it comes in or goes out, then signed.
+            const int sign = way.quantity.starts_with('-') ? -1 : 1;
+            const sqlite3_int64 each = (last - first) / sqlite3_int64(shares.size()) + 1;
+            const auto stretch = [&](size_t thread) {
+                sqlite3_stmt* lines = valued.stretches[thread].get();
+                sqlite3_bind_int64(lines, 1, first + each * sqlite3_int64(thread));
+                sqlite3_bind_int64(lines, 2, first + each * sqlite3_int64(thread) + each - 1);
+                std::string key, number;
+                int taxmark = 0;
+                bool looked = false, missing = false;
+                while (sqlite3_step(lines) == SQLITE_ROW) {
+                    if (valued.headers && (!looked || bytesOf(lines, 0) != number)) {
+                        number = bytesOf(lines, 0);
+                        looked = true;
+                        const auto header = taxmarks.find(number);
+                        missing = header == taxmarks.end() && way.leavesOutMissing();
+                        taxmark = header == taxmarks.end() ? 0 : header->second;
+                    }
+                    if (missing)
+                        continue;
+                    double price = sqlite3_column_double(lines, 3);
+                    const double rate = sqlite3_column_double(lines, 4);
+                    price *= rate == 0 ? 1 : rate;
+                    if (sqlite3_column_bytes(lines, 5) > 0) {
+                        keyOf(key, bytesOf(lines, 5), bytesOf(lines, 1));
+                        if (const auto cost = landed.find(key); cost != landed.end())
+                            price = cost->second;
+                    }
+                    double value = price * sqlite3_column_double(lines, 2);
+                    if (taxmark == int(trade::TaxType::included))
+                        value /= 1.05;
+                    keyOf(key, "", bytesOf(lines, 1));
+                    shares[thread][key] += sign * std::round(value * scale) / scale;
+                }
+                sqlite3_reset(lines);
+            };
+            std::vector<std::thread> others;
+            for (size_t thread = 1; thread < shares.size(); ++thread)
+                others.emplace_back(stretch, thread);
+            stretch(0);
+            for (std::thread& thread : others)
+                thread.join();
+        }
+        Totals& valued = shares.front();
+        for (size_t share = 1; share < shares.size(); ++share)
+            for (const auto& [goods, value] : shares[share])
+                valued[goods] += value;
         return std::pair(std::move(totals), std::move(valued));
     };
     static const bool checked = [&] {
