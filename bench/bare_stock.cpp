@@ -48,9 +48,9 @@ struct Way {
 };
 
 /// Every way as the profile counts it, up to the day where one is given: the re-total all, the stock report and the
-/// closing what they take, the report on the slip's day where the slip holds one and only lines that have their
-/// header, the closing without transfers, without what its switches leave out and without the tests of a line that
-/// only the stock keeps.
+/// closing what they take: the report on the slip's day where the slip holds one and only lines that have their
+/// header; the closing without transfers or what its switches leave out, with every line of a sale or a return that
+/// counts, whatever its kind, and the accessories of any slip.
 std::vector<Way> waysOf(const Settings& settings, trade::MovementProfile profile, const std::optional<Date>& until) {
     using enum trade::Movement;
     const bool report = profile == trade::MovementProfile::stockReport;
