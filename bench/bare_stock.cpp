@@ -1,12 +1,16 @@
 // The stock of every goods item in every warehouse added up from every way that goods move, as bare SQLite would on
-// plain connections: for the re-total, which then writes what differs, and for the warehouse stock report of today.
-// Each is checked once, pair by pair, against the program's own totals, so that a way left out fails its measure.
+// plain connections: for the re-total, which then writes what differs, for the warehouse stock report of today, and by
+// goods alone for the closing of all months at once. Each is checked once, row by row, against the program's own
+// totals, so that a way left out fails its measure.
 
 #include "firms.h"
 #include "measure.h"
 #include "stock.h"
 
 #include "core/settings/operation.h"
+#include "core/settings/system.h"
+#include "stockdocs/costing/month.h"
+#include "trade/amounts/totals.h"
 #include "trade/movements/movements.h"
 
 #include <sqlite3.h>
@@ -20,11 +24,14 @@ namespace {
 
 /// A way that goods move, as bare SQL: the lines, what each moves and where, and the header that they need.
 struct Way {
+    trade::Movement kind;
     std::string lines;
     /// Of the line, signed.
     std::string quantity;
     /// Of the line; empty where the header holds it.
     std::string warehouse;
+    /// Of the line, and of its header under the same name.
+    std::string date;
     /// What the line must meet.
     std::string ofLine = "1";
     /// Where the lines need their header: its table, its number, which the lines have under the same name, and what
@@ -34,44 +41,55 @@ struct Way {
     std::string number = "tradeno";
     std::string ofHeader = "1";
     bool inner = false;
+    /// Where the stock report takes the slip's day.
+    bool reportDatesHeader = false;
 
     bool leavesOutMissing() const { return inner || ofHeader != "1"; }
 };
 
-/// Every way as the re-total counts it, or, with a day, as the stock report counts it up to that day: the report
-/// takes the slip's day where the slip holds one, and only lines that have their header.
-std::vector<Way> waysOf(const Settings& settings, const std::optional<Date>& until) {
-    const bool report = until.has_value();
-    const std::string day = report ? until->toIso().toStdString() : std::string();
-    // Out of the indexes' reach, as the whole table is read.
-    const auto dated = [&](const std::string& condition, const std::string& column) {
-        return report ? "(" + condition + ") AND +" + column + " <= '" + day + "'" : condition;
-    };
+/// Every way as the profile counts it, up to the day where one is given: the re-total all, the stock report and the
+/// closing what they take: the report on the slip's day where the slip holds one and only lines that have their
+/// header; the closing without transfers or what its switches leave out, with every line of a sale or a return that
+/// counts, whatever its kind, and the accessories of any slip.
+std::vector<Way> waysOf(const Settings& settings, trade::MovementProfile profile, const std::optional<Date>& until) {
+    using enum trade::Movement;
+    const bool report = profile == trade::MovementProfile::stockReport;
+    const bool closing = profile == trade::MovementProfile::monthClosing;
     const std::string skipped = settings[setting::receivingMaySkipStock] ? "stmark <> 1" : "1";
-    return {
-        {"opitem", "-tradeqty", "", "btype = 0", "outp", "tradeno", dated("stmark <> 1", "tradedate"), true},
-        {"opitembl", "-tradeqty", "stno", dated("ttype = '-' COLLATE binary", "tradedate"), "outp", "tradeno",
-         "stmark <> 1", report},
-        {"opitembl", "tradeqty", "stno", dated("ttype <> '-' COLLATE binary", "tradedate"), "outp", "tradeno",
-         "stmark <> 1", report},
-        {"ipitem", "tradeqty", "", "1", "inp", "tradeno", dated(skipped, "tradedate"), report},
-        {"tritem", "-tradeqty", "stno", dated("1", "tradedate")},
-        {"tritem", "tradeqty", "istno", dated("1", "tradedate")},
-        {"britem", "-tradeqty", "", dated("1", "tradedate"), "borrow", "tradeno", "1", report},
-        {"retitem", "returqty", "", dated("1", "pretdate"), "retbor", "tradeno", "1", report},
-        {"ibitem", "-tradeqty", "", "1", "inpback", "tradeno", dated("1", "tradedate"), report},
-        {"obitem", "tradeqty", "", "gmark <> '1' COLLATE binary", "outback", "tradeno", dated("1", "tradedate"),
-         report},
-        {"sgitem", "tradeqty", "stno", dated("1", "tradedate")},
-        {"smpitemp", "-tradeqty", "stno", dated("1", "tradedate")},
-        {"insitem", "tradeqty", "stno", dated("1", "datadate")},
-        {"cabitem", "-tradeqty", "", dated("1", "datadate"), "cabinet", "cabino", "1", report},
-        {"upitem", "tradeqty", "", "1", "upob", "upno", dated("1", "tradedate"), report},
-        {"cabitembl", "-tradeqty", "stno", dated("ttype = '-' COLLATE binary", "datadate")},
-        {"cabitembl", "tradeqty", "stno", dated("ttype <> '-' COLLATE binary", "datadate")},
-        {"chitem", "-tradeqty", "stno", dated("outmark = 1", "chadate")},
-        {"chitem", "tradeqty", "stno", dated("outmark = 0", "chadate")},
+    std::vector<Way> ways = {
+        {sale, "opitem", "-tradeqty", "", "tradedate", closing ? "1" : "btype = 0", "outp", "tradeno", "stmark <> 1",
+         true, true},
+        {saleAccessory, "opitembl", "-tradeqty", "stno", "tradedate", "ttype = '-' COLLATE binary",
+         closing ? "" : "outp", "tradeno", closing ? "1" : "stmark <> 1", report},
+        {saleAccessory, "opitembl", "tradeqty", "stno", "tradedate", "ttype <> '-' COLLATE binary",
+         closing ? "" : "outp", "tradeno", closing ? "1" : "stmark <> 1", report},
+        {receiving, "ipitem", "tradeqty", "", "tradedate", "1", "inp", "tradeno", skipped, report, true},
+        {transfer, "tritem", "-tradeqty", "stno", "tradedate"},
+        {transfer, "tritem", "tradeqty", "istno", "tradedate"},
+        {lending, "britem", "-tradeqty", "", "tradedate", "1", "borrow", "tradeno", "1", report},
+        {lendingReturn, "retitem", "returqty", "", "pretdate", "1", "retbor", "tradeno", "1", report},
+        {purchaseReturn, "ibitem", "-tradeqty", "", "tradedate", "1", "inpback", "tradeno", "1", report, true},
+        {salesReturn, "obitem", "tradeqty", "", "tradedate", closing ? "1" : "gmark <> '1' COLLATE binary", "outback",
+         "tradeno", "1", report, true},
+        {stocktaking, "sgitem", "tradeqty", "stno", "tradedate"},
+        {materialIssue, "smpitemp", "-tradeqty", "stno", "tradedate"},
+        {stockReceipt, "insitem", "tradeqty", "stno", "datadate"},
+        {placement, "cabitem", "-tradeqty", "", "datadate", "1", "cabinet", "cabino", "1", report},
+        {counterReturn, "upitem", "tradeqty", "", "tradedate", "1", "upob", "upno", "1", report, true},
+        {placementAccessory, "cabitembl", "-tradeqty", "stno", "datadate", "ttype = '-' COLLATE binary"},
+        {placementAccessory, "cabitembl", "tradeqty", "stno", "datadate", "ttype <> '-' COLLATE binary"},
+        {exchange, "chitem", "-tradeqty", "stno", "chadate", "outmark = 1"},
+        {exchange, "chitem", "tradeqty", "stno", "chadate", "outmark = 0"},
     };
+    std::erase_if(ways, [&](const Way& way) { return !trade::counts(settings, profile, way.kind); });
+    for (Way& way : ways) {
+        // Out of the indexes' reach, as the whole table is read.
+        if (until) {
+            std::string& dated = report && way.reportDatesHeader ? way.ofHeader : way.ofLine;
+            dated = "(" + dated + ") AND +" + way.date + " <= '" + until->toIso().toStdString() + "'";
+        }
+    }
+    return ways;
 }
 
 std::string_view bytesOf(sqlite3_stmt* row, int column) {
@@ -101,11 +119,17 @@ Statement prepared(sqlite3* database, const std::string& sql) {
 /// once as the program reads them in, each added up on a thread of its own.
 class Stock {
 public:
-    Stock(const BareFile& file, const Settings& settings, const std::optional<Date>& until)
+    /// The closing's by goods alone, under the blank warehouse.
+    Stock(const BareFile& file, const Settings& settings, trade::MovementProfile profile,
+          const std::optional<Date>& until)
         : threads_(stretchesAtOnce()) {
+        const bool byGoods = profile == trade::MovementProfile::monthClosing;
         for (int thread = 0; thread < threads_; ++thread)
             readers_.push_back(file.reader());
-        for (const Way& way : waysOf(settings, until)) {
+        for (Way way : waysOf(settings, profile, until)) {
+            // By goods alone, a header that only gives the warehouse is not read.
+            if (byGoods && !way.leavesOutMissing())
+                way.header.clear();
             const auto spanOf = [&](const std::string& table) {
                 sqlite3_int64 span = 0;
                 Bare(file,
@@ -114,12 +138,13 @@ public:
                 return span;
             };
             Read& read = reads_.emplace_back(Read{.way = way});
-            const std::string lineWarehouse = way.warehouse.empty() ? "''" : way.warehouse;
+            const std::string lineWarehouse = byGoods || way.warehouse.empty() ? "''" : way.warehouse;
+            const std::string headerWarehouse = byGoods || !way.warehouse.empty() ? "''" : "stno";
             if (!way.header.empty() && spanOf(way.lines) < spanOf(way.header)) {
                 const std::string lines = "(SELECT " + way.number + ", goodno, " + lineWarehouse + " AS stno, " +
                                           way.quantity + " AS moved FROM " + way.lines + " WHERE " + way.ofLine + ") l";
-                const std::string headers =
-                    "(SELECT " + way.number + ", stno FROM " + way.header + " WHERE " + way.ofHeader + ") h";
+                const std::string headers = "(SELECT " + way.number + ", " + headerWarehouse + " AS stno FROM " +
+                                            way.header + " WHERE " + way.ofHeader + ") h";
                 const std::string warehouse = way.warehouse.empty() ? "coalesce(h.stno, '')" : "l.stno";
                 read.grouped = std::make_unique<Bare>(
                     file, ("SELECT " + warehouse + ", l.goodno, sum(l.moved) FROM " + lines +
@@ -129,8 +154,9 @@ public:
                 continue;
             }
             if (!way.header.empty())
-                read.headers = std::make_unique<Bare>(
-                    file, ("SELECT " + way.number + ", stno FROM " + way.header + " WHERE " + way.ofHeader).c_str());
+                read.headers = std::make_unique<Bare>(file, ("SELECT " + way.number + ", " + headerWarehouse +
+                                                             " FROM " + way.header + " WHERE " + way.ofHeader)
+                                                                .c_str());
             read.ends = std::make_unique<Bare>(
                 file,
                 ("SELECT (SELECT min(_id) FROM " + way.lines + "), (SELECT max(_id) FROM " + way.lines + ")").c_str());
@@ -157,9 +183,7 @@ public:
             // The warehouse of each header that passes, blank where the lines hold theirs.
             std::unordered_map<std::string, std::string> headers;
             if (read.headers)
-                read.headers->run({}, [&](sqlite3_stmt* row) {
-                    headers.emplace(bytesOf(row, 0), read.way.warehouse.empty() ? bytesOf(row, 1) : std::string_view());
-                });
+                read.headers->run({}, [&](sqlite3_stmt* row) { headers.emplace(bytesOf(row, 0), bytesOf(row, 1)); });
             sqlite3_int64 first = 0, last = -1;
             read.ends->run({}, [&](sqlite3_stmt* row) {
                 if (sqlite3_column_type(row, 0) != SQLITE_NULL) {
@@ -230,29 +254,44 @@ bool same(double a, double b) {
     return std::abs(a - b) < 0.0005;
 }
 
-/// Every pair of warehouse and goods, of those that hold something in either, as the program adds it up.
-void expectTheProgramsStock(const Totals& bare, const WorkTable& program, const char* which) {
+/// The program's totals by warehouse, blank where it has none, and goods.
+Totals programs(const WorkTable& rows, const ColumnDef* warehouse, const ColumnDef& goods, const ColumnDef& quantity) {
+    Totals totals;
     std::string key;
+    for (const Row& row : rows) {
+        keyOf(key, warehouse ? row.value(warehouse->name).toText().toStdString() : std::string(),
+              row.value(goods.name).toText().toStdString());
+        totals[key] += row.value(quantity.name).toDecimal().toDouble();
+    }
+    return totals;
+}
+
+/// Every pair of warehouse and goods, of those that hold something in either, as the program adds it up.
+void expectTheProgramsStock(const Totals& bare, const Totals& program, const char* which) {
     size_t pairs = 0;
-    for (const Row& row : program) {
-        const double quantity = row[trade::moved::tradeqty].toDouble();
-        keyOf(key, row[trade::moved::stno].toUtf8().toStdString(), row[trade::moved::goodno].toUtf8().toStdString());
+    for (const auto& [key, quantity] : program) {
         const auto found = bare.find(key);
         const double floor = found == bare.end() ? 0 : found->second;
-        if (!same(floor, quantity))
-            throw Error(QString("%1: bare SQLite has %2 of %3 in %4, the program %5")
+        if (!same(floor, quantity)) {
+            const std::string warehouse = key.substr(0, key.find('\0'));
+            throw Error(QString("%1: bare SQLite has %2 of %3%4, the program %5")
                             .arg(which)
                             .arg(floor)
-                            .arg(row[trade::moved::goodno], row[trade::moved::stno])
+                            .arg(QString::fromStdString(key.substr(key.find('\0') + 1)),
+                                 warehouse.empty() ? QString() : QString::fromStdString(" in " + warehouse))
                             .arg(quantity));
+        }
         pairs += !same(quantity, 0);
     }
     if (const auto held = size_t(std::ranges::count_if(bare, [](const auto& pair) { return !same(pair.second, 0); }));
         held != pairs)
-        throw Error(QString("%1: bare SQLite has stock in %2 pairs of warehouse and goods, the program in %3")
-                        .arg(which)
-                        .arg(held)
-                        .arg(pairs));
+        throw Error(
+            QString("%1: bare SQLite has something in %2 rows, the program in %3").arg(which).arg(held).arg(pairs));
+}
+
+/// Of the program's movement totals.
+Totals programs(const WorkTable& rows) {
+    return programs(rows, &trade::moved::stno, trade::moved::goodno, trade::moved::tradeqty);
 }
 
 } // namespace
@@ -260,10 +299,10 @@ void expectTheProgramsStock(const Totals& bare, const WorkTable& program, const 
 void retotalBarely(benchmark::State& state) {
     Firm& firm = Firm::large();
     const BareFile& file = firm.bare();
-    Stock stock(file, firm.session().settings, std::nullopt);
+    Stock stock(file, firm.session().settings, trade::MovementProfile::retotal, std::nullopt);
     static const bool checked = [&] {
-        expectTheProgramsStock(stock.totals(), trade::stockTotals(firm.session(), trade::MovementProfile::retotal),
-                               "re-total");
+        expectTheProgramsStock(
+            stock.totals(), programs(trade::stockTotals(firm.session(), trade::MovementProfile::retotal)), "re-total");
         return true;
     }();
     benchmark::DoNotOptimize(checked);
@@ -310,10 +349,11 @@ void recomputeStockBarely(benchmark::State& state) {
     Firm& firm = Firm::large();
     const BareFile& file = firm.bare();
     const Date today = firm.session().today();
-    Stock stock(file, firm.session().settings, today);
+    Stock stock(file, firm.session().settings, trade::MovementProfile::stockReport, today);
     static const bool checked = [&] {
         expectTheProgramsStock(
-            stock.totals(), trade::stockTotals(firm.session(), trade::MovementProfile::stockReport, {.until = today}),
+            stock.totals(),
+            programs(trade::stockTotals(firm.session(), trade::MovementProfile::stockReport, {.until = today})),
             "the warehouse stock report");
         return true;
     }();
@@ -339,6 +379,130 @@ void recomputeStockBarely(benchmark::State& state) {
         std::ranges::sort(rows);
         benchmark::DoNotOptimize(rows);
     }
+}
+
+std::function<void()> closingOfAllMonthsBarely(const BareFile& file) {
+    Session& session = Firm::large().session();
+    const Date today = session.today();
+    auto stock = std::make_shared<Stock>(file, session.settings, trade::MovementProfile::monthClosing, today);
+    // What the closing values: each line in home currency and without tax, a receiving at its landed cost where its
+    // customs declaration has one, rounded as the program rounds it, and added up by goods. The headers' tax marks and
+    // the landed costs are read once into hashes, the lines in as many stretches of their ids at once as the program
+    // reads them in.
+    const double scale = std::pow(10.0, session.settings[setting::amountDecimals]);
+    struct Valued {
+        Way way;
+        std::unique_ptr<Bare> headers = {}, ends = {};
+        std::vector<Statement> stretches = {}; // of each reader
+    };
+    auto readers = std::make_shared<std::vector<BareConnection>>();
+    for (int thread = 0; thread < stretchesAtOnce(); ++thread)
+        readers->push_back(file.reader());
+    auto values = std::make_shared<std::vector<Valued>>();
+    for (const Way& way : waysOf(session.settings, trade::MovementProfile::monthClosing, today)) {
+        using enum trade::Movement;
+        if (way.kind != receiving && way.kind != purchaseReturn && way.kind != stockReceipt)
+            continue;
+        Valued& valued = values->emplace_back(Valued{.way = way});
+        const bool received = way.kind == receiving;
+        if (way.kind != stockReceipt)
+            valued.headers = std::make_unique<Bare>(
+                file, ("SELECT " + way.number + ", taxmark FROM " + way.header + " WHERE " + way.ofHeader).c_str());
+        valued.ends = std::make_unique<Bare>(file, ("SELECT min(_id), max(_id) FROM " + way.lines).c_str());
+        const std::string sql = "SELECT " + std::string(way.kind == stockReceipt ? "''" : way.number) +
+                                ", goodno, tradeqty, " + (way.kind == stockReceipt ? "cost, 1" : "saleprice, exrate") +
+                                ", " + (received ? "sgateno" : "''") + " FROM " + way.lines + " WHERE (" + way.ofLine +
+                                ") AND _id BETWEEN ?1 AND ?2";
+        for (BareConnection& reader : *readers)
+            valued.stretches.push_back(prepared(reader.get(), sql));
+    }
+    const Bare landedCosts(file, "SELECT sgateno, goodno, unitcost FROM incosti ORDER BY _id");
+    const auto read = [stock, readers, values, scale, landedCosts] {
+        Totals totals = stock->totals();
+        std::unordered_map<std::string, double> landed;
+        std::string key;
+        landedCosts.run({}, [&](sqlite3_stmt* row) {
+            keyOf(key, bytesOf(row, 0), bytesOf(row, 1));
+            landed.emplace(key, sqlite3_column_double(row, 2));
+        });
+        std::vector<Totals> shares(readers->size());
+        for (Valued& valued : *values) {
+            std::unordered_map<std::string, int> taxmarks;
+            if (valued.headers)
+                valued.headers->run(
+                    {}, [&](sqlite3_stmt* row) { taxmarks.emplace(bytesOf(row, 0), sqlite3_column_int(row, 1)); });
+            sqlite3_int64 first = 0, last = -1;
+            valued.ends->run({}, [&](sqlite3_stmt* row) {
+                if (sqlite3_column_type(row, 0) != SQLITE_NULL) {
+                    first = sqlite3_column_int64(row, 0);
+                    last = sqlite3_column_int64(row, 1);
+                }
+            });
+            if (last < first)
+                continue;
+            const Way& way = valued.way;
+            // Rounded as it comes in or goes out, then signed.
+            const int sign = way.quantity.starts_with('-') ? -1 : 1;
+            const sqlite3_int64 each = (last - first) / sqlite3_int64(shares.size()) + 1;
+            const auto stretch = [&](size_t thread) {
+                sqlite3_stmt* lines = valued.stretches[thread].get();
+                sqlite3_bind_int64(lines, 1, first + each * sqlite3_int64(thread));
+                sqlite3_bind_int64(lines, 2, first + each * sqlite3_int64(thread) + each - 1);
+                std::string key, number;
+                int taxmark = 0;
+                bool looked = false, missing = false;
+                while (sqlite3_step(lines) == SQLITE_ROW) {
+                    if (valued.headers && (!looked || bytesOf(lines, 0) != number)) {
+                        number = bytesOf(lines, 0);
+                        looked = true;
+                        const auto header = taxmarks.find(number);
+                        missing = header == taxmarks.end() && way.leavesOutMissing();
+                        taxmark = header == taxmarks.end() ? 0 : header->second;
+                    }
+                    if (missing)
+                        continue;
+                    double price = sqlite3_column_double(lines, 3);
+                    const double rate = sqlite3_column_double(lines, 4);
+                    price *= rate == 0 ? 1 : rate;
+                    if (sqlite3_column_bytes(lines, 5) > 0) {
+                        keyOf(key, bytesOf(lines, 5), bytesOf(lines, 1));
+                        if (const auto cost = landed.find(key); cost != landed.end())
+                            price = cost->second;
+                    }
+                    double value = price * sqlite3_column_double(lines, 2);
+                    if (taxmark == int(trade::TaxType::included))
+                        value /= 1.05;
+                    keyOf(key, "", bytesOf(lines, 1));
+                    shares[thread][key] += sign * std::round(value * scale) / scale;
+                }
+                sqlite3_reset(lines);
+            };
+            std::vector<std::thread> others;
+            for (size_t thread = 1; thread < shares.size(); ++thread)
+                others.emplace_back(stretch, thread);
+            stretch(0);
+            for (std::thread& thread : others)
+                thread.join();
+        }
+        Totals& valued = shares.front();
+        for (size_t share = 1; share < shares.size(); ++share)
+            for (const auto& [goods, value] : shares[share])
+                valued[goods] += value;
+        return std::pair(std::move(totals), std::move(valued));
+    };
+    static const bool checked = [&] {
+        using namespace stockdocs::monthly;
+        const WorkTable closed =
+            stockdocs::calculateMonth(session, trade::MovementProfile::monthClosing, {.code = "all", .last = today});
+        const auto [quantities, valued] = read();
+        expectTheProgramsStock(quantities, programs(closed, nullptr, goodno, closing.quantity),
+                               "the closing of all months");
+        expectTheProgramsStock(valued, programs(closed, nullptr, goodno, bought.amount),
+                               "the value of what the closing of all months bought");
+        return true;
+    }();
+    benchmark::DoNotOptimize(checked);
+    return [read] { benchmark::DoNotOptimize(read()); };
 }
 
 } // namespace qnvex::bench

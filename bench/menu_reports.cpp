@@ -152,6 +152,9 @@ void expectedReceivablesBarely(benchmark::State& state) {
 }
 
 constexpr int few = 5;
+/// Of single runs, for a row whose runs on a busy machine spread by half their time: its median is then not thrown
+/// by two slow runs of five.
+constexpr int scattered = 15;
 
 const Measure measures[] = {
     {"preview the sales by region of a year to the first page against bare SQLite doing what it needs", 3,
@@ -161,7 +164,8 @@ const Measure measures[] = {
      [](auto& state) { previewingAYear(state, "preceivei", dateColumn("duedate")); }, expectedReceivablesBarely, few},
     {"preview the salespeople's sales against returns of a year to the first page against a bare program costing "
      "the same lines in the file's order",
-     1.5, [](auto& state) { previewingAYear(state, "psaledob", outp::tradedate); }, costSalespersonLinesBarely, few},
+     1.5, [](auto& state) { previewingAYear(state, "psaledob", outp::tradedate); }, costSalespersonLinesBarely,
+     scattered, Measure::Repetition::oneRun},
     {"preview the busiest salesperson's profit per customer of a year to the first page against a bare program "
      "costing the same lines in the file's order",
      1.5, [](auto& state) { previewingAYear(state, "psaltotc", outp::tradedate, busiestSalesperson()); },

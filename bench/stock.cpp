@@ -28,10 +28,6 @@ void groupLines(benchmark::State& state, const QString& where) {
         totals.run();
 }
 
-void groupAllLines(benchmark::State& state) {
-    groupLines(state, {});
-}
-
 void recompute(benchmark::State& state) {
     Session& session = Firm::large().session();
     for (auto _ : state)
@@ -105,18 +101,24 @@ Closed closedOnce(Session& session, const stockdocs::Month& month) {
     return closed;
 }
 
-/// The least that closing a month reads and writes, in one transaction, with the answers known already: the month's
-/// lines grouped by goods, the previous month's rows and the goods' costs read, a row for each goods item and the
-/// changed costs written.
-void closeMonthBare(benchmark::State& state) {
+/// The file of the closings in bare SQLite, which has the rows of the month before the last.
+const BareFile& closingFile() {
     Session& session = Firm::large().session();
-    const stockdocs::Month month = closedBefore();
-    static const Closed closed = closedOnce(session, month);
-    // A file of its own, which has the previous month's rows.
+    closedBefore();
     static const BareFile file(session.store, Firm::large().storeFile());
+    return file;
+}
+
+/// The least that closing a month writes, in one transaction, with the answers known already from a closing of our
+/// own: a row for each goods item and the changed costs, after `reads`, which reads what the closing reads.
+void closeBarely(benchmark::State& state, const stockdocs::Month& month, const std::function<void()>& reads) {
+    Session& session = Firm::large().session();
+    static std::map<QString, Closed> ofMonths;
+    if (!ofMonths.contains(month.code))
+        ofMonths.emplace(month.code, closedOnce(session, month));
+    const Closed& closed = ofMonths.at(month.code);
+    const BareFile& file = closingFile();
     const Bare begin(file, "BEGIN IMMEDIATE"), commit(file, "COMMIT");
-    const Bare lines(file, groupingSql(withinMonth(month)).constData());
-    const Bare previous(file, "SELECT goodno, tradeqty, saleprice FROM mscost WHERE monthno = ?");
     const Bare costs(file, "SELECT goodno, cost FROM goods");
     const Bare header(file, "INSERT INTO monthsec (monthno, datadate) VALUES (?, ?)");
     const Bare row(file, "INSERT INTO mscost (monthno, goodno, gmark, tradeqty, saleprice) VALUES (?, ?, ?, ?, ?)");
@@ -135,7 +137,7 @@ void closeMonthBare(benchmark::State& state) {
     };
     const auto rows = texts(closed.rows, {"goodno", "gmark", "tradeqty", "saleprice"});
     const auto changed = texts(closed.costs, {"cost", "goodno"});
-    const QByteArray code = month.code.toUtf8(), previousCode = month.previous.toUtf8();
+    const QByteArray code = month.code.toUtf8();
     const QByteArray today = session.today().toIso().toUtf8();
     for (auto _ : state) {
         state.PauseTiming();
@@ -147,8 +149,7 @@ void closeMonthBare(benchmark::State& state) {
         state.ResumeTiming();
 
         begin.run();
-        lines.run();
-        previous.run({previousCode.data()});
+        reads();
         costs.run();
         header.run({code.data(), today.data()});
         for (const auto& values : rows)
@@ -159,9 +160,30 @@ void closeMonthBare(benchmark::State& state) {
     }
 }
 
+/// What closing a month reads besides: the month's lines grouped by goods and the previous month's rows.
+void closeMonthBare(benchmark::State& state) {
+    const stockdocs::Month month = closedBefore();
+    const BareFile& file = closingFile();
+    const Bare lines(file, groupingSql(withinMonth(month)).constData());
+    const Bare previous(file, "SELECT goodno, tradeqty, saleprice FROM mscost WHERE monthno = ?");
+    const QByteArray previousCode = month.previous.toUtf8();
+    closeBarely(state, month, [&] {
+        lines.run();
+        previous.run({previousCode.data()});
+    });
+}
+
 /// A firm's first closing, which takes in all its lines.
+stockdocs::Month everything() {
+    return {.code = "all", .last = Firm::large().session().today()};
+}
+
 void closeEverything(benchmark::State& state) {
-    close(state, {.code = "all", .last = Date::today()});
+    close(state, everything());
+}
+
+void closeEverythingBare(benchmark::State& state) {
+    closeBarely(state, everything(), closingOfAllMonthsBarely(closingFile()));
 }
 
 /// Repetitions of what takes seconds.
@@ -170,7 +192,8 @@ constexpr int few = 5;
 const Measure measures[] = {
     {"re-total the stock against bare SQLite adding up every way goods move and writing what differs", 3, retotal,
      retotalBarely, few},
-    {"close all months at once against one GROUP BY", 3, closeEverything, groupAllLines, few},
+    {"close all months at once against bare SQLite reading, adding up by goods and writing the same", 3,
+     closeEverything, closeEverythingBare, few},
     {"close one month against one GROUP BY of its lines", 0, closeMonth, groupMonthLines},
     {"recompute the warehouse stock report against bare SQLite adding up every way goods move", 3, recompute,
      recomputeStockBarely, few},
