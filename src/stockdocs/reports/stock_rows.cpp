@@ -152,7 +152,8 @@ namespace {
 /// reading every header once would read many more headers than lines.
 qint64 movingLines(Store& store, const trade::MovementQuery& query, bool wholeTable) {
     const trade::MovementSource& source = query.source;
-    if (!wholeTable)
+    // A store that brings rows dearly counts them itself: every line of the table would otherwise cross to be counted.
+    if (!wholeTable || !store.bringsRowsCheaply())
         return store.count(query.lines);
     const Query lines = query.linesAlone();
     if (!store.any(lines))

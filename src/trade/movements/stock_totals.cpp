@@ -257,7 +257,9 @@ WorkTable totalsOf(Session& session, MovementProfile profile, const MovementFilt
     }
 
     Transaction reading(session.store, Transaction::Mode::read);
-    const bool isWide = takesManyGoods(session.store, filter);
+    // A store that brings rows dearly adds each source up itself, as it does for a few goods: every line of many goods
+    // would otherwise cross to be added up here.
+    const bool isWide = session.store.bringsRowsCheaply() && takesManyGoods(session.store, filter);
     // The range is tested on the totals, where it cannot lead the reading to the index.
     if (isWide)
         read.fromGoods = read.toGoods = QString();
