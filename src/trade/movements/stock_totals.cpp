@@ -51,7 +51,7 @@ void addGrouped(Store& store, const MovementQuery& query, PairTotals& totals, Ke
     }
     const char label = keys.byPeriod() ? keys.partOf(source.label) : char(0);
     QByteArray key;
-    store.forEach(query.lines.select(taken).groupBy(groups, Grouping::byBytes), [&](const Row& row) {
+    store.forEach(query.lines.select(taken).groupBy(groups, Grouping::byBytes).inAnyOrder(), [&](const Row& row) {
         const int part = keys.byPeriod() ? (row[isBefore].isZero() ? label : 0) : PairTotals::noPart;
         const QByteArray lot = keys.byLot ? row.value(moved::lotno.name).toText().toUtf8() : QByteArray();
         totals.add(
@@ -257,16 +257,17 @@ WorkTable totalsOf(Session& session, MovementProfile profile, const MovementFilt
     }
 
     Transaction reading(session.store, Transaction::Mode::read);
+    const bool isWide = takesManyGoods(session.store, filter);
     // A store that brings rows dearly adds each source up itself, as it does for a few goods: every line of many goods
     // would otherwise cross to be added up here.
-    const bool isWide = session.store.bringsRowsCheaply() && takesManyGoods(session.store, filter);
+    const bool addsHere = isWide && session.store.bringsRowsCheaply();
     // The range is tested on the totals, where it cannot lead the reading to the index.
     if (isWide)
         read.fromGoods = read.toGoods = QString();
     const std::vector<MovementQuery> queries = movementQueries(session.settings, profile, read, isWide);
     std::vector<MovementQuery> taken;
     for (const MovementQuery& query : queries) {
-        if (!isWide || joinsQuicker(session.store, query)) {
+        if (!addsHere || joinsQuicker(session.store, query)) {
             addGrouped(session.store, query, totals, keys);
             continue;
         }
