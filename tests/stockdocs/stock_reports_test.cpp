@@ -328,7 +328,7 @@ void moveGoods(Session& books, int slips) {
                                       .setValue("tradeqty", quantity));
         trade::save(books, kind, draft);
     };
-    save(kinds::receiving(), Date(2024, 3, 1), {{"G1", "L1", 500}, {"G1", "", 20}, {"G2", "", 300}});
+    save(kinds::receiving(), Date(2024, 3, 1), {{"G1", "L1", 500}, {"G1", "", 100}, {"G2", "", 300}});
     for (int slip = 0; slip < slips; ++slip)
         save(kinds::salesSlip(), Date(2024, 3, slip % 2 == 0 ? 5 : 15),
              {{"G1", "L1", 1.25_d}, {"G1", "L1", 1.25_d}, {"G1", "", 2}, {"G2", "", Decimal(1 + slip % 3)}});
@@ -386,7 +386,7 @@ TEST(MovementTotalsOnTheServerRoute, ComeAsFewRowsHoweverManyTheLinesAndAsOnTheF
         if (carried)
             carryForward(file.session);
         const std::vector<QStringList> onFile = ledgersOf(file.session);
-        ASSERT_THAT(onFile[1], Contains("A G1 L1  466.5"));
+        ASSERT_THAT(onFile[1], Contains("A G1 L1  470.5"));
         const auto [few, fewLedgers] = onServer(3, carried);
         const auto [many, manyLedgers] = onServer(12, carried);
         EXPECT_EQ(manyLedgers, onFile);

@@ -60,6 +60,52 @@ void addGrouped(Store& store, const MovementQuery& query, PairTotals& totals, Ke
     });
 }
 
+/// Every source's totals in one statement of a server's, its lines as addGrouped() reads them added up together by
+/// key: a lot that its sources leave at nothing, as most lots end, then need not cross where the totals leave it
+/// unlisted (`PairTotals::rows` without zeros, or before a period).
+void addedTogether(Store& store, std::span<const MovementQuery> queries, PairTotals& totals, Keys& keys,
+                   bool withZeros) {
+    constexpr auto part = numberColumn("part", 3, 0);
+    // Values that one statement binds, well within what a server takes: a day's goods listed in every source's
+    // statement go in several.
+    constexpr size_t valuesPerStatement = 5000;
+    std::vector<Sql> statements;
+    for (const MovementQuery& query : queries) {
+        const MovementSource& source = query.source;
+        const Term partOf =
+            keys.byPeriod() ? sql::choose(query.date < *keys.periodFrom, 0, int(keys.partOf(source.label))) : Term(0);
+        const std::vector<Selected> taken{{moved::stno, source.warehouse},
+                                          {moved::goodno, source.goods()},
+                                          {moved::lotno, keys.byLot ? lotOf(query) : Term("")},
+                                          {part, partOf},
+                                          {moved::tradeqty, source.sign * source.quantity}};
+        const Sql grouped = query.lines.select(taken).inAnyOrder().sql(Query::Output::rows);
+        if (statements.empty() || statements.back().parameters.size() + grouped.parameters.size() > valuesPerStatement)
+            statements.emplace_back();
+        statements.back() << (statements.back().text.empty() ? "" : " UNION ALL ") << grouped;
+    }
+    QByteArray key;
+    for (const Sql& sources : statements) {
+        Sql sql;
+        // Grouped by the codes' bytes, which are equal exactly where the codes are: in their order, a server would
+        // sort a year's lines by it.
+        sql << "SELECT /*bytes*/(stno), /*bytes*/(goodno), /*bytes*/(lotno), part, sum(quantity) FROM (" << sources
+            << ") AS moved(stno, goodno, lotno, part, quantity, id) GROUP BY /*bytes*/(stno), /*bytes*/(goodno), "
+               "/*bytes*/(lotno), part";
+        // What PairTotals::rows() lists, where one statement adds up every source: a sum that is not nothing, and
+        // with zeros every sum of the period.
+        if (statements.size() == 1 && !withZeros)
+            sql << " HAVING sum(quantity) <> 0";
+        else if (statements.size() == 1 && keys.byPeriod())
+            sql << " HAVING sum(quantity) <> 0 OR part <> 0";
+        for (const Row& row : store.fetch(sql, {moved::stno, moved::goodno, moved::lotno, part, moved::tradeqty}))
+            totals.add(PairTotals::keyOf(key, row[moved::stno].toUtf8(), row[moved::goodno].toUtf8(),
+                                         keys.lotOf(row[moved::lotno].toUtf8()),
+                                         keys.byPeriod() ? row[part].toInt() : PairTotals::noPart),
+                       row[moved::tradeqty]);
+    }
+}
+
 /// The lines in the file's order, each finding its header among those read once, as the join would pair them: for
 /// many goods, whose lines a join would fetch line by line, each with its header, from all over the file. A line is
 /// read where the engine holds it: its codes are found by their bytes, and only its quantity is made a number.
@@ -258,16 +304,19 @@ WorkTable totalsOf(Session& session, MovementProfile profile, const MovementFilt
 
     Transaction reading(session.store, Transaction::Mode::read);
     const bool isWide = takesManyGoods(session.store, filter);
-    // A store that brings rows dearly adds each source up itself, as it does for a few goods: every line of many goods
-    // would otherwise cross to be added up here.
-    const bool addsHere = isWide && session.store.bringsRowsCheaply();
     // The range is tested on the totals, where it cannot lead the reading to the index.
     if (isWide)
         read.fromGoods = read.toGoods = QString();
     const std::vector<MovementQuery> queries = movementQueries(session.settings, profile, read, isWide);
+    // A server adds up every source at once, and sends only the totals that are listed.
+    if (!session.store.bringsRowsCheaply()) {
+        addedTogether(session.store, queries, totals, keys, withZeros);
+        reading.commit();
+        return PairTotals::rows({&totals, 1}, admitted(filter), keys, withZeros);
+    }
     std::vector<MovementQuery> taken;
     for (const MovementQuery& query : queries) {
-        if (!addsHere || joinsQuicker(session.store, query)) {
+        if (!isWide || joinsQuicker(session.store, query)) {
             addGrouped(session.store, query, totals, keys);
             continue;
         }
