@@ -372,6 +372,21 @@ WorkTable lotPeriodTotals(Session& session, MovementProfile profile, const Movem
     return totalsOf(session, profile, filter, {.byLot = true, .periodFrom = filter.from});
 }
 
+bool heldInLotRows(Session& session, const MovementFilter& filter) {
+    return lotRowsHold(session, filter);
+}
+
+Condition firstHeldLotRows() {
+    const Name earlier = "earlier";
+    const Query before = from(bgoods::table, earlier)
+                             .select({bgoods::lotno})
+                             .where(in(earlier, bgoods::stno) == Term(bgoods::stno) &&
+                                    in(earlier, bgoods::goodno) == Term(bgoods::goodno) &&
+                                    in(earlier, bgoods::lotno) == Term(bgoods::lotno) &&
+                                    Term(rowId(earlier)) < Term(rowId(bgoods::table)));
+    return bgoods::quantity != 0 && !exists(before);
+}
+
 WorkTable heldLots(Session& session, const MovementFilter& filter) {
     Transaction reading(session.store, Transaction::Mode::read);
     if (!lotRowsHold(session, filter))
@@ -381,14 +396,16 @@ WorkTable heldLots(Session& session, const MovementFilter& filter) {
     QByteArray key;
     const bool isWide = takesManyGoods(session.store, filter);
     const auto reached = [&](const ColumnDef& column) { return isWide ? unindexed(column) : Term(column); };
-    session.store.forEachCells(from(bgoods::table)
-                                   .select({bgoods::stno, bgoods::goodno, bgoods::lotno, bgoods::quantity})
-                                   .where(filter.admitting(reached(bgoods::goodno)) &&
-                                          within(reached(bgoods::stno), filter.fromWarehouse, filter.toWarehouse)),
-                               [&](const Cells& row) {
-                                   totals.addFirst(PairTotals::keyOf(key, row.text(0), row.text(1), row.text(2)),
-                                                   row.number(3));
-                               });
+    // A server sends only the lots that are listed: most lots are at nothing.
+    const Condition listed = session.store.bringsRowsCheaply() ? Condition() : firstHeldLotRows();
+    session.store.forEachCells(
+        from(bgoods::table)
+            .select({bgoods::stno, bgoods::goodno, bgoods::lotno, bgoods::quantity})
+            .where(filter.admitting(reached(bgoods::goodno)) &&
+                   within(reached(bgoods::stno), filter.fromWarehouse, filter.toWarehouse) && listed),
+        [&](const Cells& row) {
+            totals.addFirst(PairTotals::keyOf(key, row.text(0), row.text(1), row.text(2)), row.number(3));
+        });
     reading.commit();
     return PairTotals::rows({&totals, 1}, admitted(filter), {.byLot = true}, false);
 }
