@@ -1,12 +1,19 @@
+#include "core/server/moving.h"
 #include "core/settings/modules.h"
 #include "core/settings/operation.h"
 #include "core/settings/system.h"
+#include "platform/store/odbc/odbc_connection.h"
 #include "schema/tables/ctm.h"
+#include "schema/tables/goods.h"
 #include "schema/tables/hinsitem.h"
 #include "schema/tables/hsmpitemp.h"
 #include "schema/tables/insitem.h"
 #include "schema/tables/instock.h"
 #include "schema/tables/sup.h"
+#include "support/server_session.h"
+#include "support/test_database.h"
+#include "support/test_server.h"
+#include "support/transacted.h"
 #include "trading_firm.h"
 
 namespace qnvex::stockdocs {
@@ -165,6 +172,42 @@ TEST_F(DailySales, ListsWhatSoldBesideTheStockLeftThatDay) {
     // The range of goods narrows what sold, not the stock that each item had.
     clerk.fill("goodno_list", "").fill("goodno_to", "G1");
     EXPECT_THAT(counted(), ElementsAre("G1 螺絲 支 1 0 31"));
+}
+
+// On the server the stock that the day left is added up of the goods sold that day alone: more goods in stock bring no
+// more rows, and the list is the file's.
+TEST_F(DailySales, OnTheServerAddUpTheStockOfTheGoodsSoldAlone) {
+    NEEDS_TEST_SERVER();
+    clerk.open("pdayst").fill("tradedate", firm.session.format(march(10)));
+    const QStringList onFile = counted();
+    ASSERT_THAT(onFile, ElementsAre("G1 螺絲 支 15 2 32"));
+    clerk.form().cancel();
+    pointAt(firm.session, newTestDatabase());
+    moveBooksToServer(firm.session);
+    firm.settings.set(setting::dataRoute, "SQL");
+    Session& books = firm.session.books();
+    const auto& connection = dynamic_cast<const OdbcConnection&>(books.store.connection());
+    const auto listed = [&] {
+        clerk.open("pdayst").fill("tradedate", firm.session.format(march(10)));
+        const qint64 before = connection.traffic().rows;
+        QStringList rows = counted();
+        const qint64 brought = connection.traffic().rows - before;
+        clerk.form().cancel();
+        return std::pair(rows, brought);
+    };
+    const auto [first, brought] = listed();
+    EXPECT_EQ(first, onFile);
+    const trade::DocumentKind& receiving = kinds::receiving();
+    for (int item = 10; item < 40; ++item) {
+        const QString code = QString("G%1").arg(item);
+        transacted(books.store, [&] { books.store.insert(goods::table, Row(goods::table).set(goods::goodno, code)); });
+        const Values values{{receiving.date.name, march(1)}, {"stno", "A"}, {"goodno", code}, {"tradeqty", 5}};
+        trade::save(books, receiving,
+                    {rowOf(*receiving.table, values, {}), {rowOf(*receiving.lines.table, values, {})}});
+    }
+    const auto [again, broughtAgain] = listed();
+    EXPECT_EQ(again, onFile);
+    EXPECT_EQ(broughtAgain, brought);
 }
 
 } // namespace

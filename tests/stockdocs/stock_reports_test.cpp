@@ -4,13 +4,16 @@
 #include "core/settings/modules.h"
 #include "core/settings/system.h"
 #include "framework/kinds/report_form.h"
+#include "platform/store/odbc/odbc_connection.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/dgoods.h"
+#include "schema/tables/goods.h"
 #include "schema/tables/htritem.h"
 #include "schema/tables/inp.h"
 #include "schema/tables/mscost.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/outp.h"
+#include "schema/tables/stock.h"
 #include "schema/tables/tran.h"
 #include "schema/tables/tritem.h"
 #include "stockdocs/reports/stock_rows.h"
@@ -304,6 +307,91 @@ TEST(CarriedMovementsOnTheServerRoute, ComeToTheSameWithHistoryAfterACarryForwar
     ASSERT_EQ(trade::carryForward(books, criteria, trade::previewCarryForward(books, criteria), "outptran").documents,
               2);
     EXPECT_EQ(listed(), before);
+}
+
+/// The same receipts, sales and returns of two goods, with lots and without, on the file or on the server: each of
+/// `slips` sales slips has four lines, two of them alike.
+void moveGoods(Session& books, int slips) {
+    books.settings.set(setting::lotsModule, true);
+    transacted(books.store, [&] {
+        books.store.insert(stock::table, Row(stock::table).set(stock::stno, "A"));
+        for (const char* code : {"G1", "G2"})
+            books.store.insert(goods::table, Row(goods::table).set(goods::goodno, code));
+    });
+    const auto save = [&](const trade::DocumentKind& kind, Date day,
+                          const std::vector<std::tuple<QString, QString, Decimal>>& lines) {
+        trade::Document draft{Row(*kind.table).set(kind.date, day).setValue("stno", QString("A"))};
+        for (const auto& [goodsCode, lot, quantity] : lines)
+            draft.lines.push_back(Row(*kind.lines.table)
+                                      .setValue("goodno", goodsCode)
+                                      .setValue("lotno", lot)
+                                      .setValue("tradeqty", quantity));
+        trade::save(books, kind, draft);
+    };
+    save(kinds::receiving(), Date(2024, 3, 1), {{"G1", "L1", 500}, {"G1", "", 100}, {"G2", "", 300}});
+    for (int slip = 0; slip < slips; ++slip)
+        save(kinds::salesSlip(), Date(2024, 3, slip % 2 == 0 ? 5 : 15),
+             {{"G1", "L1", 1.25_d}, {"G1", "L1", 1.25_d}, {"G1", "", 2}, {"G2", "", Decimal(1 + slip % 3)}});
+    save(kinds::salesReturn(), Date(2024, 3, 25), {{"G1", "L1", 0.5_d}, {"G2", "", 1}});
+}
+
+/// The stock and the lot ledger of all goods, as and before the period of April, and what the documents moved with
+/// history, each row as "warehouse goods lot quantity".
+std::vector<QStringList> ledgersOf(Session& books) {
+    const auto listed = [](const WorkTable& rows) {
+        QStringList lines;
+        for (const Row& row : rows) {
+            QStringList cells;
+            for (const Name& name : {trade::moved::stno.name, trade::moved::goodno.name, trade::moved::lotno.name,
+                                     trade::moved::gmark2.name, trade::moved::tradeqty.name})
+                cells << (row.shape()->find(name) >= 0 ? row.value(name).toText() : QString());
+            lines << cells.join(' ');
+        }
+        return lines;
+    };
+    using trade::MovementProfile;
+    const trade::MovementFilter history{.until = Date(2024, 3, 31), .history = true};
+    return {listed(trade::stockTotals(books, MovementProfile::stockReport)),
+            listed(trade::lotTotals(books, MovementProfile::stockReport)),
+            listed(trade::lotPeriodTotals(books, MovementProfile::movementReport, {.from = Date(2024, 3, 10)})),
+            listed(trade::movedTotals(books, MovementProfile::movementReport, history, true))};
+}
+
+// On the server the stock of many goods is added up by the server, source by source: as many rows come back for four
+// times the lines, and the figures are those of the file, before and after a carry-forward.
+TEST(MovementTotalsOnTheServerRoute, ComeAsFewRowsHoweverManyTheLinesAndAsOnTheFile) {
+    NEEDS_TEST_SERVER();
+    const auto carryForward = [](Session& books) {
+        books.settings.set(setting::historyTables, true);
+        books.settings.set(setting::closingDate, Date(2024, 3, 10));
+        const trade::CarryForwardCriteria criteria{.until = Date(2024, 3, 10), .kinds = {&inp::table, &outp::table}};
+        ASSERT_GT(
+            trade::carryForward(books, criteria, trade::previewCarryForward(books, criteria), "outptran").documents, 0);
+    };
+    const auto onServer = [&](int slips, bool carried) {
+        TestFirm firm;
+        Session& books = keepBooksIn(firm.session, newTestDatabase());
+        moveGoods(books, slips);
+        if (carried)
+            carryForward(books);
+        const auto& connection = dynamic_cast<const OdbcConnection&>(books.store.connection());
+        const qint64 before = connection.traffic().rows;
+        std::vector<QStringList> ledgers = ledgersOf(books);
+        return std::pair(connection.traffic().rows - before, ledgers);
+    };
+    for (const bool carried : {false, true}) {
+        SCOPED_TRACE(carried ? "carried forward" : "live");
+        TestFirm file;
+        moveGoods(file.session, 12);
+        if (carried)
+            carryForward(file.session);
+        const std::vector<QStringList> onFile = ledgersOf(file.session);
+        ASSERT_THAT(onFile[1], Contains("A G1 L1  470.5"));
+        const auto [few, fewLedgers] = onServer(3, carried);
+        const auto [many, manyLedgers] = onServer(12, carried);
+        EXPECT_EQ(manyLedgers, onFile);
+        EXPECT_EQ(many, few);
+    }
 }
 
 TEST_F(StockReports, GoodsStockIsTotalledByRawMaterial) {

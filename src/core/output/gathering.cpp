@@ -113,13 +113,6 @@ WorkTable gatherRows(Store& store, const Criteria& criteria, const Query& live, 
                       criteria.narrowed(carriedForward, wanted), order, placed, complete);
 }
 
-WorkTable gatherWholeRows(Store& store, const Criteria& criteria, const Query& live, const Query& carriedForward,
-                          const std::vector<ColumnDef>& order, CarriedForward placed,
-                          const std::pair<RowStream::Complete, RowStream::Complete>& complete) {
-    return gatherRows(store, withCarried(criteria, live, carriedForward), live, carriedForward, order, placed,
-                      complete);
-}
-
 std::shared_ptr<RowStream> streamRows(Store& store, const Criteria& criteria, const Query& live,
                                       const Query& carriedForward, const std::vector<ColumnDef>& order,
                                       const std::vector<ColumnDef>& needs, const std::vector<ColumnDef>& wholeBy,

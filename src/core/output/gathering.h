@@ -39,7 +39,9 @@ WorkTable gatherRows(Store& store, const Criteria& criteria, const Query& live, 
                      const std::pair<RowStream::Complete, RowStream::Complete>& complete = {});
 
 /// What `query` gives of the documents filed as `filings` say, live and perhaps carried forward, both read at one
-/// moment in `order`, every column of each. `query` names its tables by filedIn(), under the live tables' names.
+/// moment in `order`, every column that it selects: the reader for a report that works on the rows before it prints
+/// them. `query` names its tables by filedIn(), under the live tables' names. Each filing's rows are completed by its
+/// own of `complete` in that moment, before the carried-forward ones go among the live.
 inline WorkTable gatherRows(Store& store, const std::vector<Filed>& filings, const std::function<Query(Filed)>& query,
                             const std::vector<ColumnDef>& order, CarriedForward placed = CarriedForward::among,
                             const std::pair<RowStream::Complete, RowStream::Complete>& complete = {}) {
@@ -53,10 +55,6 @@ inline WorkTable gatherRows(Store& store, const Criteria& criteria, const std::f
                             const std::pair<RowStream::Complete, RowStream::Complete>& complete = {}) {
     return gatherRows(store, criteria.filings(), query, order, placed, complete);
 }
-/// The same with every column that the queries select, for a report that works on the rows before it prints them.
-WorkTable gatherWholeRows(Store& store, const Criteria& criteria, const Query& live, const Query& carriedForward,
-                          const std::vector<ColumnDef>& order, CarriedForward placed = CarriedForward::among,
-                          const std::pair<RowStream::Complete, RowStream::Complete>& complete = {});
 
 /// What `query` gives of the table and, under the table's name, of its twin carried forward, read at one moment in
 /// `order`: the lines of a document that another names, whichever of the two holds it.

@@ -32,10 +32,12 @@ const std::vector<ColumnDef> lineColumns{
     supplier,     opitem::tradedate, opitem::tradeno, lineKind, opitem::ctmno, opitem::goodno, opitem::tradeqty,
     opitem::unit, opitem::saleprice, amount,          rate,     rated,         commission,     due};
 
+/// Of each line only what its row and its commission read: a year of lines read whole brings every column of each.
 LineQuery linesOf(const Condition& wanted) {
     return {.wanted = wanted,
             .goods = {{goods::supno}, {goods::kindno}, {goods::mkindno}, {goods::bkindno}},
-            .whole = true};
+            .needs = {opitem::tradedate, opitem::tradeno, opitem::ctmno, opitem::goodno, opitem::tradeqty, opitem::unit,
+                      opitem::saleprice, opitem::exrate, goods::supno, goods::kindno, goods::mkindno, goods::bkindno}};
 }
 
 /// The consigned lines of the period, the suppliers and the goods chosen, sales and, `withReturns`, returns negative,

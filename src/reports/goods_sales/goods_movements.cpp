@@ -7,7 +7,6 @@
 #include "reports/goods_sales/goods_sales.h"
 #include "reports/rankings/received_lines.h"
 #include "reports/shared/profit.h"
-#include "schema/tables/hibitem.h"
 #include "schema/tables/ibitem.h"
 #include "schema/tables/ipitem.h"
 #include "schema/tables/obitem.h"
@@ -96,8 +95,11 @@ void addPurchases(Session& session, const Criteria& criteria, Movements& movemen
         criteria.between(outp::tradedate, ibitem::tradedate) && ofGoods(criteria, ibitem::goodno);
     const std::vector<Selected> taken{ibitem::goodno, ibitem::tradeqty, ibitem::saleprice, ibitem::exrate};
     const WorkTable lines =
-        gatherWholeRows(session.store, criteria, from(ibitem::table).select(taken).where(returned),
-                        from(hibitem::table, ibitem::table.name).select(taken).where(returned), {ibitem::goodno});
+        gatherRows(session.store, criteria,
+                   [&](Filed filed) {
+                       return from(filedIn(ibitem::table, filed), ibitem::table.name).select(taken).where(returned);
+                   },
+                   {ibitem::goodno});
     const int decimals = session.decimals().amount;
     for (const Row& line : lines) {
         const trade::AnalysedLine back{

@@ -27,11 +27,22 @@ bool isFilled(const Criteria& criteria, const ColumnDef& column) {
            !criteria.entries().value(rangeEnd(column).name).toText().trimmed().isEmpty();
 }
 
+/// Whether the range of accounts months chooses few of the slips: the list of this month's opens so, over a period
+/// of many months.
+bool fewSlipsOfTheMonths(Session& session, const Criteria& criteria) {
+    if (!criteria.isFilled(outp::monthsec) || criteria.end(outp::monthsec).isEmpty())
+        return false;
+    const qint64 chosen = session.store.count(from(outp::table).where(criteria.between(outp::monthsec)));
+    return chosen * 4 < session.store.count(from(outp::table));
+}
+
 Report detailLines(Session& session, const Criteria& criteria) {
     // The list by project finds the lines of a long period through its projects' slips, in the order in which the
-    // slips give them, and puts them in order in memory.
-    const bool throughSlips = masterdata::isByProject(criteria, outp::caseno) &&
-                              coversMuchOf(session, criteria, outp::tradedate, opitem::table, opitem::tradedate);
+    // slips give them, and puts them in order in memory; so does a list of a few accounts months through their slips.
+    Transaction reading(session.store, Transaction::Mode::read);
+    const bool throughSlips = (masterdata::isByProject(criteria, outp::caseno) &&
+                               coversMuchOf(session, criteria, outp::tradedate, opitem::table, opitem::tradedate)) ||
+                              fewSlipsOfTheMonths(session, criteria);
     LineQuery query{
         .wanted = criteria.between(outp::tradedate, reached(opitem::tradedate, throughSlips)) &&
                   criteria.chosen(opitem::goodno) && criteria.chosen(opitem::ctmno) && criteria.range(outp::salesno) &&
@@ -61,6 +72,7 @@ Report detailLines(Session& session, const Criteria& criteria) {
         query.goods.push_back({goods::kindno});
     }
     WorkTable lines = soldLinesReadInPlace(session, criteria, query);
+    reading.commit();
     std::vector<SortKey> order{opitem::tradedate, opitem::tradeno, opitem::btype};
     if (criteria[byWarehouse])
         order.insert(order.begin(), outp::stno);

@@ -350,6 +350,11 @@ std::optional<LinesApart> linesApart(const SaleTables& side, const LineQuery& qu
     return LinesApart{linesAlone(false, live), linesAlone(true, carried), live, carried};
 }
 
+/// The query of the documents filed either way, of a pair that a side keeps together.
+std::function<Query(Filed)> filedAs(const Query& live, const Query& carried) {
+    return [&](Filed filed) { return filed == Filed::live ? live : carried; };
+}
+
 WorkTable linesFor(Session& session, const Criteria& criteria, const SaleTables& side, const LineQuery& query) {
     const CarriedForward placed = query.carriedLast ? CarriedForward::after : CarriedForward::among;
     const std::optional<LinesApart> apart = linesApart(side, query);
@@ -359,7 +364,7 @@ WorkTable linesFor(Session& session, const Criteria& criteria, const SaleTables&
     if (apart)
         complete = {apart->liveSlips, apart->carriedSlips};
     if (query.whole)
-        return gatherWholeRows(session.store, criteria, live, carried, query.order, placed, complete);
+        return gatherRows(session.store, criteria, filedAs(live, carried), query.order, placed, complete);
     std::vector<ColumnDef> needs = query.needs;
     if (apart) {
         // The slips are found by the lines' numbers, which the layout may not print.
@@ -415,7 +420,7 @@ WorkTable slipsFor(Session& session, const Criteria& criteria, const SaleTables&
     const CarriedForward placed = query.carriedLast ? CarriedForward::after : CarriedForward::among;
     if (query.columns.empty())
         return gatherRows(session.store, criteria, live, carried, query.order, query.needs, placed);
-    return gatherWholeRows(session.store, criteria, live, carried, query.order, placed);
+    return gatherRows(session.store, criteria, filedAs(live, carried), query.order, placed);
 }
 
 } // namespace

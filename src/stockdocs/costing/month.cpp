@@ -113,9 +113,13 @@ public:
             totals = totals.alsoSelect({{*to.amount, sql::sum(sql::round(lineValue(source), decimals_.amount))}});
         const QString kindMark = isClosing_ ? to.closingMark : to.reportMark;
         Store& store = session_.store;
-        const Query grouped = totals.groupBy({goodno}, Grouping::byBytes);
-        const std::vector<Query> stretches =
-            inFileOrder ? store.inStretches(grouped, stretchesAtOnce()) : std::vector<Query>{grouped};
+        // In any order: the rows are found by their codes, and the order of the goods would keep a server from adding
+        // up on several workers.
+        const Query grouped = totals.groupBy({goodno}, Grouping::byBytes).inAnyOrder();
+        // A server adds up the whole table at once: in stretches it would send each goods item's sums once a stretch.
+        const std::vector<Query> stretches = inFileOrder && store.bringsRowsCheaply()
+                                                 ? store.inStretches(grouped, stretchesAtOnce())
+                                                 : std::vector<Query>{grouped};
         struct Sums {
             QString goods;
             Decimal quantity, amount;

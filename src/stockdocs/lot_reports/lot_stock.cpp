@@ -69,7 +69,8 @@ struct LotDetails {
         }
     }
 
-    void read(Store& store, const trade::MovementFilter& filter) {
+    /// Of the lot rows that `shown` takes, which hold the first of each lot shown.
+    void read(Store& store, const trade::MovementFilter& filter, const Condition& shown = {}) {
         // The lot rows, many more than the lots shown, are read in stretches at once. Only the first row of a key
         // counts, as in the posting: each stretch keeps the first of each lot that it holds, and the stretches lie in
         // the file's order.
@@ -83,12 +84,14 @@ struct LotDetails {
             std::vector<bool> seen;
             QByteArray key;
         };
-        const Query lotRows = from(bgoods::table)
-                                  .select({bgoods::stno, bgoods::goodno, bgoods::lotno, bgoods::makedate,
-                                           bgoods::limitdate, bgoods::inprice})
-                                  .where(filter.admitting(unindexed(bgoods::goodno)) &&
-                                         within(unindexed(bgoods::stno), filter.fromWarehouse, filter.toWarehouse));
-        std::vector<Query> queries = store.inStretches(lotRows, stretchesAtOnce());
+        const Query lotRows =
+            from(bgoods::table)
+                .select(
+                    {bgoods::stno, bgoods::goodno, bgoods::lotno, bgoods::makedate, bgoods::limitdate, bgoods::inprice})
+                .where(filter.admitting(unindexed(bgoods::goodno)) &&
+                       within(unindexed(bgoods::stno), filter.fromWarehouse, filter.toWarehouse) && shown);
+        std::vector<Query> queries =
+            shown.isAlways() ? store.inStretches(lotRows, stretchesAtOnce()) : std::vector<Query>{lotRows};
         std::vector<Stretch> parts(queries.size());
         for (Stretch& part : parts)
             part.seen.resize(dates.size());
@@ -162,9 +165,13 @@ Report lotStock(Session& session, const Criteria& criteria) {
 
     Transaction reading(session.store, Transaction::Mode::read);
     // The lots at nothing are those that the lines name, which the ledger alone knows.
-    WorkTable ledger = criteria[printsZeros] != 2
-                           ? trade::lotTotals(session, trade::MovementProfile::stockReport, filter, true)
-                           : trade::heldLots(session, filter);
+    const bool held = criteria[printsZeros] == 2;
+    WorkTable ledger = !held ? trade::lotTotals(session, trade::MovementProfile::stockReport, filter, true)
+                             : trade::heldLots(session, filter);
+    // A server sends the details of the lots shown alone, where they are those that their rows hold.
+    const Condition ofLotsShown = held && !session.store.bringsRowsCheaply() && trade::heldInLotRows(session, filter)
+                                      ? trade::firstHeldLotRows()
+                                      : Condition();
     const std::optional<QSet<QString>> admitted = admittedGoods(session, criteria, filter);
     const QString part = criteria[bgoods::lotno].trimmed();
     if (admitted || !part.isEmpty())
@@ -173,7 +180,7 @@ Report lotStock(Session& session, const Criteria& criteria) {
                    (!part.isEmpty() && !row[moved::lotno].contains(part));
         });
     LotDetails details(ledger);
-    details.read(session.store, filter);
+    details.read(session.store, filter, ofLotsShown);
     const std::map<QString, Decimal> goodsCosts = blankLotCosts(session, ledger, filter);
     reading.commit();
 

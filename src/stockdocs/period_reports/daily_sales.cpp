@@ -40,7 +40,8 @@ std::map<QString, std::pair<Decimal, Decimal>> salesOf(Session& session, const t
             continue;
         const Query totals =
             query.lines.select({{moved::goodno, source.goods()}, {moved::tradeqty, sql::sum(source.quantity)}})
-                .groupBy({moved::goodno}, Grouping::byBytes);
+                .groupBy({moved::goodno}, Grouping::byBytes)
+                .inAnyOrder();
         session.store.forEach(totals, [&](const Row& total) {
             if (!ofTheGoods.admits(total[moved::goodno], {}, {}))
                 return;
@@ -71,6 +72,13 @@ Report dailySales(Session& session, const Criteria& criteria) {
     QStringList sold;
     for (const auto& [code, quantities] : sales)
         sold << code;
+    // A server adds up the stock of the day's goods alone, which it finds by their codes, each within the range
+    // already: every goods item's totals would cross otherwise, ten times as many.
+    if (!session.store.bringsRowsCheaply()) {
+        filter.goods = sold;
+        filter.fromGoods.clear();
+        filter.toGoods.clear();
+    }
     const WorkTable stock = trade::stockTotals(session, trade::MovementProfile::stockReport, filter)
                                 .totals({moved::goodno}, {moved::tradeqty});
     const GoodsRows items(session.store.fetch(

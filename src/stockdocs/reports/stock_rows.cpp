@@ -152,7 +152,8 @@ namespace {
 /// reading every header once would read many more headers than lines.
 qint64 movingLines(Store& store, const trade::MovementQuery& query, bool wholeTable) {
     const trade::MovementSource& source = query.source;
-    if (!wholeTable)
+    // A store that brings rows dearly counts them itself: every line of the table would otherwise cross to be counted.
+    if (!wholeTable || !store.bringsRowsCheaply())
         return store.count(query.lines);
     const Query lines = query.linesAlone();
     if (!store.any(lines))
@@ -209,12 +210,14 @@ std::optional<qint64> movingLineCount(Session& session, const trade::MovementFil
     };
     const std::vector<trade::MovementQuery> whole = queries(true), indexed = queries(false);
     for (size_t source = 0; source < whole.size(); ++source) {
-        // A short period's lines are read through the index of their dates, a long one's in the file's order.
+        // A short period's lines are read through the index of their dates, a long one's in the file's order. A
+        // server chooses its indexes itself, and counts the lines out of their reach, where codes compare by their
+        // bytes.
         const trade::MovementSource& kind = whole[source].source;
         const Column<Date>& date = whole[source].date;
-        const bool inFileOrder =
-            !filter.from || coversMuchOf(session.store, date.table == kind.header.name ? kind.header : kind.lines, date,
-                                         *filter.from, filter.until.value_or(Date()));
+        const bool inFileOrder = !session.store.bringsRowsCheaply() || !filter.from ||
+                                 coversMuchOf(session.store, date.table == kind.header.name ? kind.header : kind.lines,
+                                              date, *filter.from, filter.until.value_or(Date()));
         const trade::MovementQuery& counted = inFileOrder ? whole[source] : indexed[source];
         trade::MovementQuery of = counted;
         const Condition ofGoods = filter.admitting(unindexed(counted.source.goods()));

@@ -174,6 +174,11 @@ WorkTable lotPeriodTotals(Session& session, MovementProfile profile, const Movem
 /// keeps in the lot rows (`bgoods`, the first row of a lot), which are read in place of every line; the lot check
 /// (`lotDisagreements`) finds where they differ.
 WorkTable heldLots(Session& session, const MovementFilter& filter);
+/// Whether heldLots() reads the lot rows for the filter, rather than every line.
+bool heldInLotRows(Session& session, const MovementFilter& filter);
+/// The lot rows that heldLots() lists where it reads them: the first of each lot, where it holds something. For a
+/// store that brings rows dearly, which tests it where the rows are.
+Condition firstHeldLotRows();
 
 /// Every movement that the movement report counts, source by source, with all the columns of `moved`.
 /// A row also has those of `lineColumns`, filled where its line table has them, stock receipts and exchanges apart.

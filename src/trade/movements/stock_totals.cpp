@@ -51,13 +51,59 @@ void addGrouped(Store& store, const MovementQuery& query, PairTotals& totals, Ke
     }
     const char label = keys.byPeriod() ? keys.partOf(source.label) : char(0);
     QByteArray key;
-    store.forEach(query.lines.select(taken).groupBy(groups, Grouping::byBytes), [&](const Row& row) {
+    store.forEach(query.lines.select(taken).groupBy(groups, Grouping::byBytes).inAnyOrder(), [&](const Row& row) {
         const int part = keys.byPeriod() ? (row[isBefore].isZero() ? label : 0) : PairTotals::noPart;
         const QByteArray lot = keys.byLot ? row.value(moved::lotno.name).toText().toUtf8() : QByteArray();
         totals.add(
             PairTotals::keyOf(key, row[moved::stno].toUtf8(), row[moved::goodno].toUtf8(), keys.lotOf(lot), part),
             source.sign * row[moved::tradeqty]);
     });
+}
+
+/// Every source's totals in one statement of a server's, its lines as addGrouped() reads them added up together by
+/// key: a lot that its sources leave at nothing, as most lots end, then need not cross where the totals leave it
+/// unlisted (`PairTotals::rows` without zeros, or before a period).
+void addedTogether(Store& store, std::span<const MovementQuery> queries, PairTotals& totals, Keys& keys,
+                   bool withZeros) {
+    constexpr auto part = numberColumn("part", 3, 0);
+    // Values that one statement binds, well within what a server takes: a day's goods listed in every source's
+    // statement go in several.
+    constexpr size_t valuesPerStatement = 5000;
+    std::vector<Sql> statements;
+    for (const MovementQuery& query : queries) {
+        const MovementSource& source = query.source;
+        const Term partOf =
+            keys.byPeriod() ? sql::choose(query.date < *keys.periodFrom, 0, int(keys.partOf(source.label))) : Term(0);
+        const std::vector<Selected> taken{{moved::stno, source.warehouse},
+                                          {moved::goodno, source.goods()},
+                                          {moved::lotno, keys.byLot ? lotOf(query) : Term("")},
+                                          {part, partOf},
+                                          {moved::tradeqty, source.sign * source.quantity}};
+        const Sql grouped = query.lines.select(taken).inAnyOrder().sql(Query::Output::rows);
+        if (statements.empty() || statements.back().parameters.size() + grouped.parameters.size() > valuesPerStatement)
+            statements.emplace_back();
+        statements.back() << (statements.back().text.empty() ? "" : " UNION ALL ") << grouped;
+    }
+    QByteArray key;
+    for (const Sql& sources : statements) {
+        Sql sql;
+        // Grouped by the codes' bytes, which are equal exactly where the codes are: in their order, a server would
+        // sort a year's lines by it.
+        sql << "SELECT /*bytes*/(stno), /*bytes*/(goodno), /*bytes*/(lotno), part, sum(quantity) FROM (" << sources
+            << ") AS moved(stno, goodno, lotno, part, quantity, id) GROUP BY /*bytes*/(stno), /*bytes*/(goodno), "
+               "/*bytes*/(lotno), part";
+        // What PairTotals::rows() lists, where one statement adds up every source: a sum that is not nothing, and
+        // with zeros every sum of the period.
+        if (statements.size() == 1 && !withZeros)
+            sql << " HAVING sum(quantity) <> 0";
+        else if (statements.size() == 1 && keys.byPeriod())
+            sql << " HAVING sum(quantity) <> 0 OR part <> 0";
+        for (const Row& row : store.fetch(sql, {moved::stno, moved::goodno, moved::lotno, part, moved::tradeqty}))
+            totals.add(PairTotals::keyOf(key, row[moved::stno].toUtf8(), row[moved::goodno].toUtf8(),
+                                         keys.lotOf(row[moved::lotno].toUtf8()),
+                                         keys.byPeriod() ? row[part].toInt() : PairTotals::noPart),
+                       row[moved::tradeqty]);
+    }
 }
 
 /// The lines in the file's order, each finding its header among those read once, as the join would pair them: for
@@ -262,6 +308,12 @@ WorkTable totalsOf(Session& session, MovementProfile profile, const MovementFilt
     if (isWide)
         read.fromGoods = read.toGoods = QString();
     const std::vector<MovementQuery> queries = movementQueries(session.settings, profile, read, isWide);
+    // A server adds up every source at once, and sends only the totals that are listed.
+    if (!session.store.bringsRowsCheaply()) {
+        addedTogether(session.store, queries, totals, keys, withZeros);
+        reading.commit();
+        return PairTotals::rows({&totals, 1}, admitted(filter), keys, withZeros);
+    }
     std::vector<MovementQuery> taken;
     for (const MovementQuery& query : queries) {
         if (!isWide || joinsQuicker(session.store, query)) {
@@ -320,6 +372,21 @@ WorkTable lotPeriodTotals(Session& session, MovementProfile profile, const Movem
     return totalsOf(session, profile, filter, {.byLot = true, .periodFrom = filter.from});
 }
 
+bool heldInLotRows(Session& session, const MovementFilter& filter) {
+    return lotRowsHold(session, filter);
+}
+
+Condition firstHeldLotRows() {
+    const Name earlier = "earlier";
+    const Query before = from(bgoods::table, earlier)
+                             .select({bgoods::lotno})
+                             .where(in(earlier, bgoods::stno) == Term(bgoods::stno) &&
+                                    in(earlier, bgoods::goodno) == Term(bgoods::goodno) &&
+                                    in(earlier, bgoods::lotno) == Term(bgoods::lotno) &&
+                                    Term(rowId(earlier)) < Term(rowId(bgoods::table)));
+    return bgoods::quantity != 0 && !exists(before);
+}
+
 WorkTable heldLots(Session& session, const MovementFilter& filter) {
     Transaction reading(session.store, Transaction::Mode::read);
     if (!lotRowsHold(session, filter))
@@ -329,14 +396,16 @@ WorkTable heldLots(Session& session, const MovementFilter& filter) {
     QByteArray key;
     const bool isWide = takesManyGoods(session.store, filter);
     const auto reached = [&](const ColumnDef& column) { return isWide ? unindexed(column) : Term(column); };
-    session.store.forEachCells(from(bgoods::table)
-                                   .select({bgoods::stno, bgoods::goodno, bgoods::lotno, bgoods::quantity})
-                                   .where(filter.admitting(reached(bgoods::goodno)) &&
-                                          within(reached(bgoods::stno), filter.fromWarehouse, filter.toWarehouse)),
-                               [&](const Cells& row) {
-                                   totals.addFirst(PairTotals::keyOf(key, row.text(0), row.text(1), row.text(2)),
-                                                   row.number(3));
-                               });
+    // A server sends only the lots that are listed: most lots are at nothing.
+    const Condition listed = session.store.bringsRowsCheaply() ? Condition() : firstHeldLotRows();
+    session.store.forEachCells(
+        from(bgoods::table)
+            .select({bgoods::stno, bgoods::goodno, bgoods::lotno, bgoods::quantity})
+            .where(filter.admitting(reached(bgoods::goodno)) &&
+                   within(reached(bgoods::stno), filter.fromWarehouse, filter.toWarehouse) && listed),
+        [&](const Cells& row) {
+            totals.addFirst(PairTotals::keyOf(key, row.text(0), row.text(1), row.text(2)), row.number(3));
+        });
     reading.commit();
     return PairTotals::rows({&totals, 1}, admitted(filter), {.byLot = true}, false);
 }

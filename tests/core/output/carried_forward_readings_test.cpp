@@ -34,7 +34,6 @@ const std::map<QString, QString> namedByHand = {
     {"stockdocs/transfers/queries.cpp", "the transfer query over carried-forward transfers"},
     // The sales reports, their shared reading of lines and the reader under them.
     {"reports/goods_sales/goods_details.cpp", "the goods' sales details"},
-    {"reports/goods_sales/goods_movements.cpp", "the goods' sales movements"},
     {"reports/sales_details/accessories.cpp", "the accessories sold"},
     {"reports/sales_details/inactive_customers.cpp", "the customers who bought nothing"},
     {"reports/sales_details/refills.cpp", "the refills due"},

@@ -53,7 +53,8 @@ struct ConsignedSales : ReportClerk {
     void put(const TableDef& table, const NamedValues& values) {
         transacted(*store_, [&] { store_->insert(table, rowOf(table, values)); });
     }
-    void sold(const QString& number, const QString& goodsItem, int quantity, int price, Date date) {
+    void sold(const QString& number, const QString& goodsItem, int quantity, int price, Date date,
+              const Decimal& rate = 0) {
         put(outp::table, {{"tradeno", number}, {"ctmno", "C1"}, {"tradedate", date}});
         put(opitem::table, {{"tradeno", number},
                             {"ctmno", "C1"},
@@ -61,6 +62,7 @@ struct ConsignedSales : ReportClerk {
                             {"goodno", goodsItem},
                             {"tradeqty", quantity},
                             {"saleprice", price},
+                            {"exrate", rate},
                             {"pkno", 1}});
     }
     void returned(const QString& number, const QString& goodsItem, int quantity, int price, Date date) {
@@ -111,6 +113,25 @@ TEST_F(ConsignedSales, OnTheServerRouteTheyAreReadAndSettledInTheServersBooks) {
     EXPECT_EQ(books.store.value(gcacc2::tamount, from(gcacc2::table)), 295);
     EXPECT_TRUE(trade::unsettledLines(books, today, today, {}, {}).empty());
     EXPECT_FALSE(store.any(from(gcacc::table)) || store.any(from(outp::table)));
+}
+
+// A line in another currency counts at its rate, and every line as on the file, on the server too.
+TEST_F(ConsignedSales, ALineInAnotherCurrencyCountsAtItsRateOnBothRoutes) {
+    const auto listed = [&](ReportClerk& at, Session& books) {
+        sell(books);
+        sold("S5", "A2", 2, 10, today, 4.25_d);
+        at.clerk.open("pgclist");
+        return at.previewed("rpgclist", {"tradeno", "linekind", "gcamount", "pfrate", "gccomm", "gcdue"});
+    };
+    const QStringList onFile = listed(*this, firm.session);
+    EXPECT_THAT(onFile, ElementsAre("R1 銷退 -100 20 -20 -80", "S1 銷貨 200 20 40 160", "S2 銷貨 150 10 15 135",
+                                    "S3 銷貨 80 0 0 80", "S5 銷貨 85 10 9 76"));
+    if (testServerFolder().isEmpty())
+        return;
+    struct Elsewhere : ConsignedSales {
+        void TestBody() override {}
+    } onServer;
+    EXPECT_EQ(listed(onServer, keepBooksIn(onServer.firm.session, newTestDatabase())), onFile);
 }
 
 TEST_F(ConsignedSales, AnEmptyPeriodSaysSo) {

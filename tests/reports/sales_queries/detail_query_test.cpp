@@ -1,4 +1,5 @@
 #include "core/calendar/accounts_month.h"
+#include "core/server/moving.h"
 #include "core/settings/modules.h"
 #include "reports/forms.h"
 #include "schema/tables/case.h"
@@ -12,6 +13,8 @@
 #include "schema/tables/stock.h"
 #include "schema/tables/sup.h"
 #include "support/report_clerk.h"
+#include "support/server_session.h"
+#include "support/test_server.h"
 #include "support/transacted.h"
 
 #include <gmock/gmock.h>
@@ -93,6 +96,38 @@ TEST_F(DetailQuery, ListsTheLinesOfTheMonthByDateWithEachSlipsFiguresOnce) {
                                       "T1 B 5 100 105"));
     clerk.click("history");
     EXPECT_THAT(listed(), ElementsAre("T2 A1 0 0 0", "T2 AX 3 60 63", "T1 A1 0 0 0", "T1 A10 0 0 0", "T1 B 5 100 105"));
+}
+
+// Among the slips of many other accounts months, the month's lines are found through its slips, and are the same, live
+// and carried forward, on the file and on the server.
+TEST_F(DetailQuery, AMonthAmongManyIsListedThroughItsSlipsOnBothRoutes) {
+    for (int number = 10; number < 20; ++number) {
+        const QString slipNumber = QString("T%1").arg(number);
+        slip(outp::table, slipNumber, "C1", Date(2024, 3, 4), "P1", "W1", 1, "9902");
+        line(opitem::table, slipNumber, "C1", "A1", Date(2024, 3, 4));
+    }
+    // With history and without.
+    const auto listedBoth = [&] {
+        clerk.open("pdayoa");
+        std::pair<QStringList, QStringList> both;
+        for (QStringList* some : {&both.first, &both.second}) {
+            if (clerk.form().entries().value("history").toBool() != (some == &both.first))
+                clerk.click("history");
+            *some = listed();
+        }
+        return both;
+    };
+    const auto [onFile, liveOnFile] = listedBoth();
+    EXPECT_THAT(onFile, ElementsAre("T2 A1 0 0 0", "T2 AX 3 60 63", "H1 A10 2 40 42", "T1 A1 0 0 0", "T1 A10 0 0 0",
+                                    "T1 B 5 100 105"));
+    EXPECT_THAT(liveOnFile,
+                ElementsAre("T2 A1 0 0 0", "T2 AX 3 60 63", "T1 A1 0 0 0", "T1 A10 0 0 0", "T1 B 5 100 105"));
+    if (testServerFolder().isEmpty())
+        return;
+    pointAt(firm.session, newTestDatabase());
+    moveBooksToServer(firm.session);
+    firm.settings.set(setting::dataRoute, "SQL");
+    EXPECT_EQ(listedBoth(), std::pair(onFile, liveOnFile));
 }
 
 TEST_F(DetailQuery, SortsByGoodsOrWarehouseAndStillCountsEachSlipOnce) {

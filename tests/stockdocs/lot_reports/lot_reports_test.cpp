@@ -1,5 +1,7 @@
 #include "../trading_firm.h"
+#include "core/server/moving.h"
 #include "core/settings/cost.h"
+#include "platform/store/odbc/odbc_connection.h"
 #include "schema/tables/bgoods.h"
 #include "schema/tables/borrow.h"
 #include "schema/tables/britem.h"
@@ -13,6 +15,9 @@
 #include "schema/tables/retbor.h"
 #include "schema/tables/retitem.h"
 #include "stockdocs/costing/month.h"
+#include "support/server_session.h"
+#include "support/test_database.h"
+#include "support/test_server.h"
 #include "support/transacted.h"
 #include "trade/amounts/cost.h"
 
@@ -63,6 +68,44 @@ TEST_F(LotReports, LotStockAddsUpToTheWarehousesAsOfAnyDay) {
                 ElementsAre("A L2 2024-09-01", "B L2 2024-09-01"));
     clerk.fill("limitdate", "").fill("kindno", "五金");
     EXPECT_THAT(previewed("rplgqty", {"goodno"}), ElementsAre("G1", "G1", "G1"));
+}
+
+// On the server the lots at nothing stay there: only the lots that hold something cross, with their details, and the
+// lots listed are the file's, a lot's second row left to its first.
+TEST_F(LotReports, OnTheServerTheLotsAtNothingStayThere) {
+    NEEDS_TEST_SERVER();
+    add(bgoods::table, {{"stno", "A"}, {"goodno", "G1"}, {"lotno", "L2"}, {"quantity", 99}});
+    const std::vector<Name> columns{"goodno", "stno", "lotno", "quantity", "inprice", "limitdate", "whqty"};
+    clerk.open("plgqty");
+    const QStringList onFile = listed(preview("rplgqty").report.rows, columns);
+    ASSERT_EQ(onFile.size(), 4);
+    clerk.form().cancel();
+    pointAt(firm.session, newTestDatabase());
+    moveBooksToServer(firm.session);
+    firm.settings.set(setting::dataRoute, "SQL");
+    Session& books = firm.session.books();
+    const auto& connection = dynamic_cast<const OdbcConnection&>(books.store.connection());
+    const auto onServer = [&] {
+        clerk.open("plgqty");
+        const qint64 before = connection.traffic().rows;
+        QStringList rows = listed(preview("rplgqty").report.rows, columns);
+        const qint64 brought = connection.traffic().rows - before;
+        clerk.form().cancel();
+        return std::pair(rows, brought);
+    };
+    const auto [first, brought] = onServer();
+    EXPECT_EQ(first, onFile);
+    for (int lot = 10; lot < 30; ++lot)
+        for (const auto& [kind, more] :
+             {std::pair{kinds::receiving(), Values{}}, {kinds::salesSlip(), {{"ctmno", "C1"}}}}) {
+            Values values{{kind.date.name, march(20)},        {"stno", "A"},   {"goodno", "G1"},
+                          {"lotno", QString("L%1").arg(lot)}, {"tradeqty", 3}, {"saleprice", 1}};
+            values.insert(values.end(), more.begin(), more.end());
+            trade::save(books, kind, {rowOf(*kind.table, values), {rowOf(*kind.lines.table, values)}});
+        }
+    const auto [again, broughtAgain] = onServer();
+    EXPECT_EQ(again, onFile);
+    EXPECT_EQ(broughtAgain, brought);
 }
 
 // The lots of today, which their rows hold, leave out a slip dated later, as the ledger does, and take it in as of its
