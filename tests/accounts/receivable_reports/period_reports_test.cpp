@@ -1,8 +1,11 @@
 #include "accounts/forms.h"
+#include "core/server/moving.h"
 #include "core/settings/operation.h"
 #include "core/settings/printing.h"
 #include "core/settings/system.h"
+#include "framework/kinds/report_form.h"
 #include "masterdata/forms.h"
+#include "platform/store/odbc/odbc_connection.h"
 #include "schema/tables/case.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/ctmkind.h"
@@ -11,6 +14,8 @@
 #include "schema/tables/preout.h"
 #include "schema/tables/sales.h"
 #include "support/report_clerk.h"
+#include "support/server_session.h"
+#include "support/test_server.h"
 #include "support/transacted.h"
 
 #include <gmock/gmock.h>
@@ -52,6 +57,8 @@ struct PeriodReports : ReportClerk {
         add(table, values);
     }
 };
+
+constexpr auto dataType = integerColumn("dtype");
 
 struct Statistics : PeriodReports {
     Statistics() {
@@ -151,6 +158,74 @@ TEST_F(Statistics, BrowseShowsEveryCustomerAndNeedsThePreviewRight) {
 
     clerk.open("ptctmde1", {}, Rights().without(Right::preview));
     EXPECT_FALSE(clerk.canUse("browsebtn"));
+}
+
+TEST_F(Statistics, TheServerGivesTheSameFiguresAPartAtATime) {
+    NEEDS_TEST_SERVER();
+    firm.settings.set(setting::homeAmountTotals, 2);
+    firm.settings.set(setting::homeCurrencyDecimals, 1);
+    document(outp::table, "A5", "C2", "1303", 10, 3, 1,
+             {{"curtype", "USD"}, {"exrate", 30.55_d}, {"oamount", 306}, {"otax", 15}, {"otamount", 321}});
+    document(outback::table, "R4", "C2", "1303", 10, 3, 0,
+             {{"exrate", 30}, {"oamount", 300}, {"otax", 15}, {"otamount", 315}, {"paymark", 1}});
+    // Slips alike in every column the report reads, and a slip and a return of the same keys.
+    document(outp::table, "A7", "C1", "1303", 100, 105);
+    document(outback::table, "R7", "C1", "1303", 100, 105, 0, {{"paymark", 2}});
+    const std::vector<Name> figures{"tradeno",  "monthsec", "ctmno",  "amount",  "tax",    "tamount",
+                                    "moneypay", "discount", "exrate", "exrate2", "outrem", "ctmkname"};
+    const auto everyWay = [&] {
+        QStringList seen;
+        for (const int settledOpenOrEvery : {1, 2, 3}) {
+            clerk.form().set(dataType, settledOpenOrEvery);
+            clerk.fill("ctmno_to", "C2");
+            seen << previewed("rptctmde2", figures);
+            clerk.click("lchk");
+            seen << previewed("rptctmde4", figures);
+            clerk.click("lchk").fill("ctmno_to", "C1");
+            seen << previewed("rptctmde3", figures);
+            clerk.fill("ctmkname", "批發");
+            seen << previewed("rptctmde3", figures);
+            clerk.fill("ctmkname", "");
+        }
+        return seen;
+    };
+    const QStringList onFile = everyWay();
+    EXPECT_THAT(onFile, testing::Contains("R4 1303 C2 -300 -15 315 -90 0 1 30 退貨未沖 批發商"));
+
+    pointAt(firm.session, newTestDatabase());
+    moveBooksToServer(firm.session);
+    firm.settings.set(setting::dataRoute, "SQL");
+    clerk.keys("{Esc}").open("ptctmde1").fill("monthsec", "1302").fill("monthsec_to", "1304");
+    EXPECT_EQ(everyWay(), onFile);
+
+    // A long period's first page takes a part of its documents from the server, however many there are.
+    Store& server = firm.session.books().store;
+    const auto& connection = dynamic_cast<const OdbcConnection&>(server.connection());
+    int numbered = 0;
+    const auto firstPart = [&](int more) {
+        std::vector<Row> slips;
+        for (int i = 0; i < more; ++i)
+            slips.push_back(Row(outp::table)
+                                .set(outp::tradeno, QString("M%1").arg(++numbered, 5, 10, QChar('0')))
+                                .set(outp::ctmno, "C1")
+                                .set(outp::monthsec, "1303")
+                                .set(outp::tamount, Decimal(10))
+                                .set(outp::moneypay, Decimal(10)));
+        transacted(server, [&] { server.insertAll(outp::table, slips); });
+        const qint64 before = connection.traffic().rows;
+        const Report report = dynamic_cast<ReportForm&>(clerk.form()).gather(ReportForm::Gathering::forLayout);
+        const int count = report.stream ? report.stream->count() : report.rows.size();
+        if (report.stream)
+            report.stream->read({});
+        return std::pair(count, connection.traffic().rows - before);
+    };
+    clerk.fill("ctmno_to", "C2");
+    const auto [some, someRows] = firstPart(600);
+    const auto [many, manyRows] = firstPart(1200);
+    EXPECT_EQ(many - some, 1200);
+    EXPECT_GT(someRows, 0);
+    EXPECT_EQ(manyRows, someRows);
+    EXPECT_LT(someRows, 600);
 }
 
 struct PeriodReceivables : PeriodReports {
