@@ -1,11 +1,9 @@
 #include "accounts/forms.h"
-#include "core/server/moving.h"
 #include "core/settings/operation.h"
 #include "core/settings/printing.h"
 #include "core/settings/system.h"
 #include "framework/kinds/report_form.h"
 #include "masterdata/forms.h"
-#include "platform/store/odbc/odbc_connection.h"
 #include "schema/tables/case.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/ctmkind.h"
@@ -13,8 +11,8 @@
 #include "schema/tables/outp.h"
 #include "schema/tables/preout.h"
 #include "schema/tables/sales.h"
+#include "support/first_page.h"
 #include "support/report_clerk.h"
-#include "support/server_session.h"
 #include "support/test_server.h"
 #include "support/transacted.h"
 
@@ -192,15 +190,11 @@ TEST_F(Statistics, TheServerGivesTheSameFiguresAPartAtATime) {
     const QStringList onFile = everyWay();
     EXPECT_THAT(onFile, testing::Contains("R4 1303 C2 -300 -15 315 -90 0 1 30 退貨未沖 批發商"));
 
-    pointAt(firm.session, newTestDatabase());
-    moveBooksToServer(firm.session);
-    firm.settings.set(setting::dataRoute, "SQL");
+    Store& server = moveBooksToTestServer(firm);
     clerk.keys("{Esc}").open("ptctmde1").fill("monthsec", "1302").fill("monthsec_to", "1304");
     EXPECT_EQ(everyWay(), onFile);
 
     // A long period's first page takes a part of its documents from the server, however many there are.
-    Store& server = firm.session.books().store;
-    const auto& connection = dynamic_cast<const OdbcConnection&>(server.connection());
     int numbered = 0;
     const auto firstPart = [&](int more) {
         std::vector<Row> slips;
@@ -212,20 +206,14 @@ TEST_F(Statistics, TheServerGivesTheSameFiguresAPartAtATime) {
                                 .set(outp::tamount, Decimal(10))
                                 .set(outp::moneypay, Decimal(10)));
         transacted(server, [&] { server.insertAll(outp::table, slips); });
-        const qint64 before = connection.traffic().rows;
-        const Report report = dynamic_cast<ReportForm&>(clerk.form()).gather(ReportForm::Gathering::forLayout);
-        const int count = report.stream ? report.stream->count() : report.rows.size();
-        if (report.stream)
-            report.stream->read({});
-        return std::pair(count, connection.traffic().rows - before);
+        return rowsToFirstPage(clerk.form(), server);
     };
     clerk.fill("ctmno_to", "C2");
-    const auto [some, someRows] = firstPart(600);
-    const auto [many, manyRows] = firstPart(1200);
-    EXPECT_EQ(many - some, 1200);
-    EXPECT_GT(someRows, 0);
-    EXPECT_EQ(manyRows, someRows);
-    EXPECT_LT(someRows, 600);
+    const qint64 some = firstPart(600), many = firstPart(1200);
+    EXPECT_GT(some, 0);
+    EXPECT_EQ(many, some);
+    EXPECT_LT(some, 600);
+    EXPECT_EQ(previewed("rptctmde2", {"tradeno"}).size(), 1800 + 11);
 }
 
 struct PeriodReceivables : PeriodReports {
