@@ -279,6 +279,50 @@ TEST_F(PeriodReceivables, CustomerTotalsAreInHomeCurrencyRoundedPerSlip) {
                 ElementsAre("C1 273 260 13 140", "C2 436 414 21 140"));
 }
 
+TEST_F(PeriodReceivables, OnTheServerTheListsAreTheFilesAndOneComesAPartAtATime) {
+    NEEDS_TEST_SERVER();
+    const auto everyWay = [&] {
+        QStringList seen;
+        for (const char* state : {"", "{Right}", "{Right}"}) {
+            choose("ptype", state);
+            for (const char* currencies : {"", "{Right}"}) {
+                choose("lncur", currencies);
+                seen << previewed("rppaym", {"tradeno", "tradedate", "ctmname", "salesname", "tamount", "moneypay"});
+                seen << firm.outputs[0].texts();
+            }
+            choose("lnopkey2", "{Right}{Right}");
+            seen << previewed("rppaym2", {"ctmno", "tamount", "amount", "tax", "moneypay"});
+            choose("lnopkey2", "{Left}{Left}");
+        }
+        return seen;
+    };
+    const QStringList onFile = everyWay();
+    EXPECT_THAT(onFile, testing::Contains("C2 436 414 21 140"));
+    Store& server = moveBooksToTestServer(firm);
+    clerk.keys("{Esc}").open("ppaym").fill("monthsec", "1302").fill("monthsec_to", "1304");
+    EXPECT_EQ(everyWay(), onFile);
+
+    // A long period's first page takes a part of its slips from the server, however many there are.
+    int numbered = 0;
+    const auto firstPage = [&](int more) {
+        std::vector<Row> slips;
+        for (int i = 0; i < more; ++i, ++numbered)
+            slips.push_back(Row(outp::table)
+                                .set(outp::tradeno, QString("M%1").arg(numbered, 5, 10, QChar('0')))
+                                .set(outp::ctmno, "C1")
+                                .set(outp::monthsec, "1303")
+                                .set(outp::tradedate, Date(2024, 3, 1 + numbered % 28))
+                                .set(outp::tamount, Decimal(10)));
+        transacted(server, [&] { server.insertAll(outp::table, slips); });
+        return rowsToFirstPage(clerk.form(), server);
+    };
+    // The first part is whole days of some 400 slips, more of them as the days grow.
+    const qint64 some = firstPage(1200), many = firstPage(2400);
+    EXPECT_GT(some, 0);
+    EXPECT_LT(some, 1000);
+    EXPECT_LT(many, 1000);
+}
+
 struct PeriodAdvances : PeriodReports {
     void advance(const QString& number, const QString& customer, Date date, Decimal cash, Decimal cheque,
                  Decimal rate) {
