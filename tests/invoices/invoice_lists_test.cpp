@@ -2,6 +2,7 @@
 #include "core/settings/operation.h"
 #include "core/settings/system.h"
 #include "invoices/forms.h"
+#include "platform/store/odbc/odbc_connection.h"
 #include "schema/tables/badrecp.h"
 #include "schema/tables/company.h"
 #include "schema/tables/ctm.h"
@@ -314,6 +315,24 @@ TEST_F(InvoiceLists, OnTheServerRouteTheListsReadTheServersBooks) {
     });
     clerk.open("precplist").fill("tradeno", "B2").fill("tradeno_to", "B2");
     EXPECT_THAT(previewed("rprecplist", {"brecpno", "qty", "status"}), ElementsAre("KA00000001 3 3"));
+    // The customers of a book's numbers are named by one question, however many they are.
+    Store& server = firm.session.books().store;
+    auto& connection = dynamic_cast<OdbcConnection&>(server.connection());
+    const auto statements = [&](int customers) {
+        for (int customer = 0; customer < customers; ++customer) {
+            const QString code = QString("N%1").arg(customer);
+            put(server, ctm::table, {{"ctmno", code}, {"ctmname", "客戶" + code}});
+            slip(server, outp::table, "N" + code, QString("KA0000000%1").arg(customer + 1), 1, 10, 0,
+                 {{"ctmno", code}});
+        }
+        int sent = 0;
+        connection.sending = [&](const std::string&) { ++sent; };
+        EXPECT_THAT(previewed("rprecplist", {"ctmname"}), testing::Contains(QString("客戶N%1").arg(customers - 1)));
+        connection.sending = {};
+        transacted(server, [&] { server.remove(outp::table, startsWith(outp::tradeno, "N")); });
+        return sent;
+    };
+    EXPECT_EQ(statements(3), statements(1));
     clerk.keys("{Esc}").open("poutrecp2");
     inMarch("tradedate");
     EXPECT_EQ(previewed("rpoutrecp2", {"docno"}).size(), 8);

@@ -8,6 +8,8 @@
 #include "schema/tables/outp.h"
 #include "schema/tables/sales.h"
 #include "support/clerk.h"
+#include "support/first_page.h"
+#include "support/test_server.h"
 #include "support/transacted.h"
 
 #include <gmock/gmock.h>
@@ -116,6 +118,57 @@ TEST_F(PeriodList, WorksTheTaxOfTaxIncludedSlipsBackOutOnlyWhenAsked) {
     clerk.click("taxback");
     // 1050 with tax: 1050 - 1000.
     EXPECT_THAT(listed(outp::tax), ElementsAre("20", "50", "10", "0", "70"));
+}
+
+TEST_F(PeriodList, OnTheServerIsTheFilesAndComesAPartAtATime) {
+    NEEDS_TEST_SERVER();
+    firm.settings.set(setting::taxByGoods, true);
+    const auto everyWay = [&] {
+        QStringList seen;
+        for (const bool history : {true, false})
+            for (const bool backedOut : {false, true}) {
+                open();
+                if (!history)
+                    clerk.click("history");
+                if (backedOut)
+                    clerk.click("taxback");
+                const RecordedOutput& output = preview();
+                for (const Row& row : output.report.rows)
+                    seen << QStringList{row.value("recpno").toText(),  row.value("tradeno").toText(),
+                                        row.value("tax").toText(),     row.value("ntxamount").toText(),
+                                        row.value("tamount").toText(), row.value("ctmname").toText()}
+                                .join(' ');
+                seen << output.texts();
+                clerk.keys("{Esc}");
+            }
+        return seen;
+    };
+    const QStringList onFile = everyWay();
+    EXPECT_THAT(onFile, testing::Contains("KT00000001 S2 50 50 1100 永興行"));
+    Store& server = moveBooksToTestServer(firm);
+    EXPECT_EQ(everyWay(), onFile);
+
+    // A long period's first page takes a part of its slips from the server, however many there are.
+    int numbered = 0;
+    const auto firstPage = [&](int more) {
+        std::vector<Row> slips;
+        for (int i = 0; i < more; ++i, ++numbered)
+            slips.push_back(Row(outp::table)
+                                .set(outp::tradeno, QString("M%1").arg(numbered, 5, 10, QChar('0')))
+                                .set(outp::tradedate, Date(2025, 3, 10))
+                                .set(outp::ctmno, "C1")
+                                .set(outp::salesno, "E1")
+                                .set(outp::recpno, QString("KU%1").arg(numbered, 8, 10, QChar('0')))
+                                .set(outp::dtgno, "A"));
+        transacted(server, [&] { server.insertAll(outp::table, slips); });
+        open();
+        const qint64 rows = rowsToFirstPage(clerk.form(), server);
+        clerk.keys("{Esc}");
+        return rows;
+    };
+    const qint64 some = firstPage(1200), many = firstPage(2400);
+    EXPECT_GT(some, 0);
+    EXPECT_EQ(many, some);
 }
 
 TEST_F(PeriodList, KeepsToTheListedCustomersAndTheUsersDataGroups) {

@@ -17,6 +17,9 @@
 #include "schema/tables/sup.h"
 #include "schema/tables/tkind.h"
 #include "support/clerk.h"
+#include "support/first_page.h"
+#include "support/report_clerk.h"
+#include "support/test_server.h"
 #include "support/transacted.h"
 #include "trade/document/kinds.h"
 #include "trade/document/save.h"
@@ -180,6 +183,58 @@ TEST_F(PurchasePapers, ShowTheCurrencyWhereALineListedIsInAnotherCurrency) {
     EXPECT_TRUE(showsCurrency());
     clerk.open("pdayib");
     EXPECT_FALSE(showsCurrency());
+}
+
+TEST_F(PurchasePapers, OnTheServerThePeriodListAndItsTotalsAreTheFiles) {
+    NEEDS_TEST_SERVER();
+    // Two slips alike, in another currency whose rate leaves a half to round, each rounded before they are added.
+    for (const char* number : {"F1", "F2"})
+        firm.add(inp::table, {{inp::tradeno, number},
+                              {inp::tradedate, today},
+                              {inp::supno, "S1"},
+                              {inp::amount, 10.01_d},
+                              {inp::tax, 0.5_d},
+                              {inp::tamount, 10.51_d},
+                              {inp::exrate, 30.5_d}});
+    const auto seen = [&] {
+        QStringList found;
+        for (const bool history : {true, false}) {
+            clerk.open("pdayia").fill("tradeno", "").fill("tradeno_to", "");
+            if (!history)
+                clerk.click("history");
+            const RecordedOutput& output = preview();
+            found << listed(output.report.rows, {"tradeno", "goodno", "tradeqty", "saleprice", "exrate"});
+            for (const char* total : {"lnTtamo", "lnTtax", "lnTtamo2"})
+                found << output.report.variables.at(total).toText();
+        }
+        return found;
+    };
+    const QStringList onFile = seen();
+    // 1,200 received, 10.01 twice at 30.5 (305.305, each 305), and 310 carried forward.
+    EXPECT_THAT(onFile, IsSupersetOf({"2120", "1810"}));
+    Store& server = moveBooksToTestServer(firm);
+    EXPECT_EQ(seen(), onFile);
+
+    // However many slips the period has, their totals come as one row.
+    int numbered = 0;
+    const auto firstPage = [&](int more) {
+        std::vector<Row> slips;
+        for (int i = 0; i < more; ++i)
+            slips.push_back(Row(inp::table)
+                                .set(inp::tradeno, QString("M%1").arg(++numbered, 5, 10, QChar('0')))
+                                .set(inp::tradedate, today)
+                                .set(inp::supno, "S1")
+                                .set(inp::amount, Decimal(1)));
+        transacted(server, [&] { server.insertAll(inp::table, slips); });
+        clerk.open("pdayia").fill("tradeno", "").fill("tradeno_to", "");
+        const qint64 rows = rowsToFirstPage(clerk.form(), server);
+        clerk.keys("{Esc}");
+        return rows;
+    };
+    const qint64 some = firstPage(600), many = firstPage(1200);
+    EXPECT_GT(some, 0);
+    EXPECT_EQ(many, some);
+    EXPECT_LT(some, 600);
 }
 
 // The slip carried forward is of project K1 and the live one of K2: each project's lines, and the totals of their

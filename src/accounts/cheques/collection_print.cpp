@@ -2,6 +2,7 @@
 // itself, those stored as handed to an account on a date, to print a list again.
 
 #include "accounts/cheques/cheques.h"
+#include "core/output/gathering.h"
 #include "framework/kinds/report_form.h"
 #include "schema/tables/account.h"
 #include "schema/tables/checkin.h"
@@ -12,18 +13,18 @@ namespace {
 
 using namespace checkin;
 
-/// The cheques handed over to the account on the date; a blank account or an empty date takes any.
+/// The cheques handed over to the account on the date; a blank account or an empty date takes any. They come a part
+/// at a time as the pages are laid out, by a range of due dates through their index.
 Report handedOver(Session& session, const Criteria& criteria) {
     Condition wanted = accno != QString() || wdatadate != Date();
     if (criteria.isFilled(accno))
-        wanted &= accno == criteria[accno];
+        wanted &= unindexed(accno) == criteria[accno];
     if (criteria.isFilled(wdatadate))
-        wanted &= wdatadate == criteria[wdatadate];
-    return {.rows = session.store.fetch(from(table)
-                                            .leftJoin(ctm::table, ctm::ctmno == ctmno)
-                                            .alsoSelect({ctm::ctmname})
-                                            .where(wanted)
-                                            .orderBy({cashdate}))};
+        wanted &= unindexed(wdatadate) == criteria[wdatadate];
+    return {.stream = streamRows(
+                session.store, criteria,
+                from(table).leftJoin(ctm::table, ctm::ctmno == ctmno).alsoSelect({ctm::ctmname}).where(wanted),
+                {cashdate})};
 }
 
 /// Opened by the collection form with the ticked cheques as rows, the account as key, and the collection date and the
@@ -42,8 +43,10 @@ public:
 
     Report gather(Gathering gathering) override {
         Report report = ReportForm::gather(gathering);
-        if (arguments.rows)
+        if (arguments.rows) {
+            report.stream.reset();
             report.rows = *arguments.rows;
+        }
         report.variables["lcAccno"] = get(accno);
         report.variables["ldWdatadate"] = session.format(get(wdatadate));
         report.variables["lcBankname"] = bankName();

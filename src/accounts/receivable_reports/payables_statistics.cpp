@@ -24,11 +24,18 @@ Report payablesStatistics(Session& session, const Criteria& criteria) {
     const trade::Ledger& ledger = trade::payables();
     const HomeAmounts home(session, ledger);
     // Carried forward with history ticked, as the live ones, under the live table's name; the openings that the
-    // carry-forward writes among the receiving slips are never counted.
+    // carry-forward writes among the receiving slips are never counted. Only the columns that the figures take: a
+    // year of slips whole is many times as much to bring from a server.
     const auto documents = [&](const TableDef& table, const Condition& counted) {
         const auto own = [&](const auto& column) { return in(table.name, column); };
+        std::vector<Selected> columns{own(inp::supno),    own(inp::tamount),  own(inp::moneypay),
+                                      own(inp::discount), own(inp::tax),      own(inp::taxmark),
+                                      own(inp::exrate),   own(inp::otamount), own(inp::otax)};
+        if (&table == &inpback::table)
+            columns.push_back(own(inpback::paymark));
         const auto of = [&](Filed filed) {
             return from(filedIn(table, filed), table.name)
+                .select(columns)
                 .where(criteria.between(inp::monthsec, own(inp::monthsec)) &&
                        criteria.range(inp::supno, own(inp::supno)) && counted);
         };

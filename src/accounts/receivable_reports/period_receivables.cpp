@@ -4,6 +4,7 @@
 #include "accounts/receivable_reports/period_reports.h"
 #include "accounts/refusals.h"
 #include "accounts/shared/period_criteria.h"
+#include "core/output/gathering.h"
 #include "framework/forms.h"
 #include "masterdata/partners/boxes.h"
 #include "masterdata/references.h"
@@ -39,19 +40,25 @@ WorkTable totalsPerCustomer(const WorkTable& slips, int decimals) {
 }
 
 Report periodReceivables(Session& session, const Criteria& criteria) {
-    Condition wanted = criteria.between(outp::ctmno) && criteria.between(outp::salesno) &&
-                       inSettledState(criteria, trade::receivables()) && criteria.listed(outp::ctmno) &&
-                       session.user.groups.admitting(outp::dtgno);
-    wanted &= criteria[periodKind] == byDate ? criteria.between(outp::tradedate) : criteria.between(outp::monthsec);
+    // One list comes a part at a time as the pages are laid out, by a range of dates through their index, which the
+    // other conditions leave alone; the others are made of every slip.
+    const bool streamed = criteria[listKind] == oneList;
+    const auto reached = [&](const ColumnDef& column) {
+        return !streamed || column.name == outp::tradedate.name ? Term(column) : unindexed(column);
+    };
+    Condition wanted = criteria.between(outp::ctmno, reached(outp::ctmno)) &&
+                       criteria.between(outp::salesno, reached(outp::salesno)) &&
+                       inSettledState(criteria, trade::receivables()) &&
+                       criteria.listed(outp::ctmno, reached(outp::ctmno)) && session.user.groups.admitting(outp::dtgno);
+    wanted &= criteria[periodKind] == byDate ? criteria.between(outp::tradedate)
+                                             : criteria.between(outp::monthsec, reached(outp::monthsec));
     const Query query = from(outp::table)
                             .leftJoin(ctm::table, ctm::ctmno == outp::ctmno)
                             .leftJoin(sales::table, sales::salesno == outp::salesno)
                             .alsoSelect({ctm::ctmname, sales::salesname})
-                            .where(wanted)
-                            .orderBy({outp::tradedate});
+                            .where(wanted);
     static const std::vector<ColumnDef> needs{outp::ctmno, outp::salesno,  outp::monthsec, outp::tamount, outp::amount,
                                               outp::tax,   outp::moneypay, outp::discount, outp::exrate};
-    WorkTable slips = session.store.fetch(criteria.narrowed(query, needs));
     std::map<QString, Value> variables = decimalsOf(session);
     variables.insert({{"cPtype", settledStateCaption(criteria)},
                       {"lnOpkey4", criteria[periodKind]},
@@ -66,6 +73,10 @@ Report periodReceivables(Session& session, const Criteria& criteria) {
                       {"lnOpkey2", criteria[listKind]},
                       {"lnCur", criteria[currency]},
                       {"lcSalesno", QString()}});
+    if (streamed)
+        return {.variables = std::move(variables),
+                .stream = streamRows(session.store, criteria, query, {outp::tradedate}, needs)};
+    WorkTable slips = session.store.fetch(criteria.narrowed(query.orderBy({outp::tradedate}), needs));
     if (criteria[listKind] == customerTotals)
         slips = totalsPerCustomer(slips, session.decimals().amount);
     return {.rows = std::move(slips), .variables = std::move(variables)};

@@ -11,6 +11,7 @@
 #include "masterdata/partners/boxes.h"
 #include "masterdata/references.h"
 #include "masterdata/shared/choosers.h"
+#include "platform/store/row_stream.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/ctmkind.h"
 #include "schema/tables/outback.h"
@@ -38,8 +39,10 @@ constexpr auto unpaid = numberColumn("unpaid", 14, 4);
 /// Who looks at the rows: a print takes only the listed customers and names a single one.
 enum class Use { print, browse };
 
-/// The slips or the returns within the three ranges, of the chosen salesperson and customer kind, with the kind of
-/// each customer. A document whose customer is missing has no kind, and is kept whatever kind is asked for.
+/// The slips or the returns within the three ranges, of the chosen salesperson and customer kind. A document whose
+/// customer is missing has no kind, and is kept whatever kind is asked for. The customer's kind is asked for each
+/// document by its code, not joined beside the documents: a server that misjudges how many documents the ranges hold
+/// would otherwise look through every customer for each of them.
 Query documentsOf(Session& session, const TableDef& table, const Criteria& criteria, Use use) {
     const auto own = [&table](const auto& column) { return in(table.name, column); };
     Condition wanted =
@@ -49,7 +52,8 @@ Query documentsOf(Session& session, const TableDef& table, const Criteria& crite
     if (use == Use::print)
         wanted &= criteria.listed(outp::ctmno, own(outp::ctmno));
     if (const QString kind = criteria[customerKind].trimmed(); !kind.isEmpty())
-        wanted &= ctm::ctmno == QString() || ctm::ctmkname == kind;
+        wanted &= own(outp::ctmno) == QString() ||
+                  !oneOf(own(outp::ctmno), from(ctm::table).select({ctm::ctmno}).where(ctm::ctmkname != kind));
     const Term owed = own(outp::tamount) - own(outp::moneypay) - own(outp::discount);
     const bool isReturn = &table == &outback::table;
     switch (criteria[dataType]) {
@@ -62,7 +66,13 @@ Query documentsOf(Session& session, const TableDef& table, const Criteria& crite
     default:
         break;
     }
-    return from(table).leftJoin(ctm::table, ctm::ctmno == own(outp::ctmno)).alsoSelect({ctm::ctmkname}).where(wanted);
+    // Every document's row has room for what the statistics add, so that slips and returns read as one list.
+    return from(table)
+        .alsoSelect(
+            {{ctm::ctmkname, firstOf(from(ctm::table).select({ctm::ctmkname}).where(ctm::ctmno == own(outp::ctmno)))},
+             {returnState, Term(QString())},
+             {ownRate, own(outp::exrate)}})
+        .where(wanted);
 }
 
 /// The home-currency figures that the document stores, and received and discounted at its rate.
@@ -77,7 +87,7 @@ void inHomeCurrency(Row& row, int homePlaces) {
         .set(outp::exrate, 1);
 }
 
-std::vector<SortKey> orderOf(const Criteria& criteria) {
+std::vector<ColumnDef> orderOf(const Criteria& criteria) {
     if (criteria[byCustomer])
         return {outp::ctmno, outp::monthsec};
     if (criteria[outp::ctmno] == criteria.end(outp::ctmno))
@@ -91,37 +101,39 @@ QString layoutOf(Session&, const Criteria& criteria) {
     return criteria[outp::ctmno] == criteria.end(outp::ctmno) ? "rptctmde3" : "rptctmde2";
 }
 
-/// Every column of a sales slip that the layout reads, then what the statistics add; slips before returns.
-WorkTable documents(Session& session, const Criteria& criteria, Use use) {
-    static const std::vector<ColumnDef> needs{
-        outp::ctmno,    outp::tradedate, outp::monthsec, outp::amount,   outp::tax,    outp::tamount,    outp::moneypay,
-        outp::discount, outp::oamount,   outp::otax,     outp::otamount, outp::exrate, outback::paymark, ctm::ctmkname};
-    const WorkTable slips =
-        session.store.fetch(criteria.narrowed(documentsOf(session, outp::table, criteria, use), needs));
-    const WorkTable returns =
-        session.store.fetch(criteria.narrowed(documentsOf(session, outback::table, criteria, use), needs));
-    std::vector<ColumnDef> columns;
-    for (const ColumnDef& column : slips.shape()->columns())
-        if (column.name != ctm::ctmkname.name)
-            columns.push_back(column);
-    columns.insert(columns.end(), {returnState, ownRate, ctm::ctmkname});
-    WorkTable gathered(columns);
+/// Enough for the first page, few enough to read in a blink.
+constexpr int documentsAPart = 2000;
+
+/// Every column of a sales slip that the layout reads, then what the statistics add: the slips and the returns in
+/// order, a part at a time as the pages are laid out, each part by a range of the order's first key through its index;
+/// a slip before a return of the same keys.
+std::shared_ptr<RowStream> documents(Session& session, const Criteria& criteria, Use use) {
+    static const std::vector<ColumnDef> needs{outp::ctmno,      outp::tradedate, outp::monthsec, outp::amount,
+                                              outp::tax,        outp::tamount,   outp::moneypay, outp::discount,
+                                              outp::oamount,    outp::otax,      outp::otamount, outp::exrate,
+                                              outback::paymark, returnState,     ownRate,        ctm::ctmkname};
+    const std::vector<ColumnDef> order = orderOf(criteria);
+    const std::vector<SortKey> keys(order.begin(), order.end());
+    const auto read = [&](const TableDef& table) {
+        return criteria.narrowed(documentsOf(session, table, criteria, use), needs).orderBy(keys);
+    };
     const bool home = session.settings[setting::homeAmountTotals] == 2;
     const int homePlaces = session.settings[setting::homeCurrencyDecimals];
-    for (const WorkTable* source : {&slips, &returns})
-        for (const Row& document : *source) {
-            Row& row = gathered.append(document);
-            row.set(ownRate, document[outp::exrate]);
-            if (source == &returns) {
-                row.set(returnState, document[outback::paymark] == 2 ? settledReturn : openReturn);
-                for (const Column<Decimal>& column : {outp::amount, outp::tax, outp::moneypay, outp::discount})
-                    row.set(column, -row[column]);
+    const auto complete = [home, homePlaces](bool returns) {
+        return [=](Store&, WorkTable& rows) {
+            for (Row& row : rows) {
+                if (returns) {
+                    row.set(returnState, row[outback::paymark] == 2 ? settledReturn : openReturn);
+                    for (const Column<Decimal>& column : {outp::amount, outp::tax, outp::moneypay, outp::discount})
+                        row.set(column, -row[column]);
+                }
+                if (home)
+                    inHomeCurrency(row, homePlaces);
             }
-            if (home)
-                inHomeCurrency(row, homePlaces);
-        }
-    gathered.sort(orderOf(criteria));
-    return gathered;
+        };
+    };
+    return merged(session.store, read(outp::table), read(outback::table), keys, documentsAPart, {}, {},
+                  {complete(false), complete(true)});
 }
 
 Report statistics(Session& session, const Criteria& criteria) {
@@ -139,7 +151,7 @@ Report statistics(Session& session, const Criteria& criteria) {
                       {"lChk", criteria[byCustomer]}});
     if (first == criteria.end(outp::ctmno))
         variables["lcCtmname"] = session.store.firstOrBlank(from(ctm::table).where(ctm::ctmno == first))[ctm::ctmname];
-    return {.rows = documents(session, criteria, Use::print), .variables = std::move(variables)};
+    return {.variables = std::move(variables), .stream = documents(session, criteria, Use::print)};
 }
 
 ReportKind statisticsReport() {
@@ -166,7 +178,7 @@ public:
 private:
     /// The rows of every customer in the ranges, whatever the list of customers says.
     void browse() {
-        WorkTable rows = documents(session, criteriaOf(*this), Use::browse).widened({unpaid});
+        WorkTable rows = documents(session, criteriaOf(*this), Use::browse)->all().widened({unpaid});
         if (rows.empty())
             throw Refusal(refusals::noData, BoxKind::information);
         // A return's total is kept positive, though it counts against the customer.

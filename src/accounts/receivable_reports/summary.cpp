@@ -175,7 +175,13 @@ Summary summaryOf(Session& session, const SummaryProfile& profile, const Summary
     const auto codeOf = [&](const Row& document) { return document.value(key.name).toText(); };
     Rows rows(key);
 
-    for (const Row& slip : documentsOf(session, profile, request, ledger.slips)) {
+    // Of the months before, only what is still open counts: the settled slips and the returns already offset of the
+    // firm's whole history are left where they are.
+    const auto fromTheMonth = [&](const TableDef& table) { return Term(ledger.of(table, outp::monthsec)) >= month; };
+    const auto own = [&](const Column<Decimal>& column) { return ledger.of(ledger.slips, column); };
+    const Condition stillOpen = own(outp::tamount) - own(outp::moneypay) - own(outp::discount) != Decimal(0);
+    for (const Row& slip :
+         documentsOf(session, profile, request, ledger.slips, fromTheMonth(ledger.slips) || stillOpen)) {
         const QString code = codeOf(slip);
         const QString of = slip[outp::monthsec];
         if (of < month) {
@@ -199,7 +205,8 @@ Summary summaryOf(Session& session, const SummaryProfile& profile, const Summary
 
     const Column<int> paymark = ledger.of(ledger.returns, outback::paymark);
     for (const Row& back : documentsOf(session, profile, request, ledger.returns,
-                                       oneOf(paymark, std::vector<Value>{openReturn, offsetReturn}))) {
+                                       oneOf(paymark, std::vector<Value>{openReturn, offsetReturn}) &&
+                                           (fromTheMonth(ledger.returns) || Term(paymark) == openReturn))) {
         const QString code = codeOf(back);
         const QString of = back[outp::monthsec];
         const bool open = back[outback::paymark] == openReturn;

@@ -49,13 +49,8 @@ QString noteOn(const NumberStretch& stretch) {
 Report numberStatus(Session& session, const Criteria& criteria) {
     WorkTable rows({bookNo, recpseq::machno, recpseq::titleno, copies, rangeText, firstNumber, lastNumber, invoices,
                     state, note, outp::tradeno, outp::tradedate, outp::ctmno, ctm::ctmname, outp::tamount});
-    std::map<QString, QString> names; // of the customers, by their codes
-    const auto nameOf = [&](const QString& code) {
-        const auto [found, added] = names.try_emplace(code);
-        if (added)
-            found->second = session.store.value(ctm::ctmname, from(ctm::table).where(ctm::ctmno == code));
-        return found->second;
-    };
+    // The customers' names are read once for all the codes that the numbers name, not a question for each.
+    std::map<QString, std::vector<int>> named; // the rows of each customer's code
     // A terminal's books: those entered for it, and the one that it draws from.
     Condition ofTerminals = criteria.range(recpseq::machno);
     std::map<QString, QString> terminalOf; // by the books that terminals draw from
@@ -97,11 +92,23 @@ Report numberStatus(Session& session, const Criteria& criteria) {
                 // A slip outside the user's data groups is named, so that its number is accounted for, but not shown.
                 if (stretch.holder == Holder::none || !session.user.groups.admits(stretch.group))
                     continue;
-                row.set(outp::ctmno, stretch.customer)
-                    .set(ctm::ctmname, nameOf(stretch.customer))
-                    .set(outp::tamount, stretch.total);
+                row.set(outp::ctmno, stretch.customer).set(outp::tamount, stretch.total);
+                named[stretch.customer].push_back(rows.size() - 1);
             }
         }
+    }
+    if (!named.empty()) {
+        QStringList codes;
+        for (const auto& [code, places] : named)
+            codes << code;
+        std::map<QString, QString> names;
+        session.store.forEach(
+            from(ctm::table).select({ctm::ctmno, ctm::ctmname}).where(oneOf(ctm::ctmno, codes)),
+            [&](const Row& customer) { names.try_emplace(customer[ctm::ctmno], customer[ctm::ctmname]); });
+        for (const auto& [code, places] : named)
+            if (const auto name = names.find(code); name != names.end())
+                for (const int place : places)
+                    rows[place].set(ctm::ctmname, name->second);
     }
     return {.rows = std::move(rows),
             .variables = {{"cBtradeno", criteria[recpseq::tradeno]},

@@ -17,31 +17,36 @@ namespace {
 
 constexpr auto leavesOutVoided = logicalColumn("novoid");
 
+/// The slips come a part at a time as the pages are laid out, by a range of invoice numbers through their index: the
+/// other ranges are tested on the slips.
 Report invoicedSlips(Session& session, const Criteria& criteria) {
-    Condition wanted = criteria.between(outp::tradedate) && criteria.range(outp::ctmno) &&
-                       criteria.range(outp::tradeno) && criteria.range(outp::recpno) && criteria.range(outp::salesno) &&
-                       outp::recpno != "" && criteria.listed(outp::ctmno) && session.user.groups.admitting(outp::dtgno);
+    Condition wanted = criteria.between(outp::tradedate, unindexed(outp::tradedate)) &&
+                       criteria.range(outp::ctmno, unindexed(outp::ctmno)) &&
+                       criteria.range(outp::tradeno, unindexed(outp::tradeno)) && criteria.range(outp::recpno) &&
+                       criteria.range(outp::salesno, unindexed(outp::salesno)) && outp::recpno != "" &&
+                       criteria.listed(outp::ctmno, unindexed(outp::ctmno)) &&
+                       session.user.groups.admitting(outp::dtgno);
     if (criteria[leavesOutVoided])
         wanted &= outp::outmark != 1;
     const auto slipsOf = [&](Filed filed) {
         const Query query = from(filedIn(outp::table, filed), "outp")
                                 .leftJoin(ctm::table, ctm::ctmno == outp::ctmno)
-                                .alsoSelect({ctm::ctmname, {customerTaxId, ctm::idno}})
+                                .alsoSelect({ctm::ctmname, {customerTaxId, ctm::idno}, {untaxed, Term(Decimal())}})
                                 .where(wanted && openingsLeftOut(outp::hmark));
         return query;
     };
-    // Archived slips follow live ones of the same number.
-    WorkTable slips =
-        gatherRows(session.store, criteria, slipsOf(Filed::live), slipsOf(Filed::carriedForward), {outp::recpno},
-                   {outp::taxmark, outp::tax, outp::tamount, outp::taxamount, outp::taxamount0})
-            .widened({untaxed});
     const bool backsOutTax = backsOutTaxOf(session, criteria);
     const Decimals decimals = session.decimals();
-    for (Row& slip : slips)
-        separateTax(slip, backsOutTax, decimals.amount);
+    // Archived slips follow live ones of the same number.
+    const std::shared_ptr<RowStream> slips =
+        streamRows(session.store, criteria, slipsOf(Filed::live), slipsOf(Filed::carriedForward), {outp::recpno},
+                   {outp::taxmark, outp::tax, outp::tamount, outp::taxamount, outp::taxamount0, untaxed}, {},
+                   [backsOutTax, places = decimals.amount](WorkTable& part) {
+                       for (Row& slip : part)
+                           separateTax(slip, backsOutTax, places);
+                   });
     // The criteria as the run read them, for a site's own layout.
-    return {.rows = std::move(slips),
-            .variables = {{"cQtydec", decimals.quantity},
+    return {.variables = {{"cQtydec", decimals.quantity},
                           {"cPridec", decimals.price},
                           {"cAmodec", decimals.amount},
                           {"dBdate", criteria[outp::tradedate]},
@@ -57,7 +62,8 @@ Report invoicedSlips(Session& session, const Criteria& criteria) {
                           {"cCtmlist", criteria.entries().value(codeList(outp::ctmno).name)},
                           {"lHistory", criteria.historyTicked()},
                           {"lNovoid", bool(criteria[leavesOutVoided])},
-                          {"lTaxback", backsOutTax}}};
+                          {"lTaxback", backsOutTax}},
+            .stream = slips};
 }
 
 ReportKind periodList() {

@@ -4,6 +4,7 @@
 #include "platform/store/row_stream.h"
 
 #include <algorithm>
+#include <limits>
 #include <mutex>
 
 namespace qnvex {
@@ -63,6 +64,35 @@ public:
             found.push_back({row.at(0), int(row.at(1).toDecimal().toInt())});
         });
         return found;
+    }
+
+    /// Its rows counted by the first key of its order, of the keys after `after` (from the first where there is none)
+    /// up to `most` keys of its first table's rows further on, whatever its conditions, and that last key: none where
+    /// fewer follow. A store that brings rows dearly asks so, since a server that misjudges how many rows the
+    /// conditions leave may count every row after `after`, and sort them, for the few keys asked of it.
+    std::pair<std::vector<Block>, std::optional<Value>> blocksWithin(const std::optional<Value>& after,
+                                                                     int most) const {
+        const ColumnDef& key = query_.order().front().column;
+        Query keys = from(query_.table(), query_.idColumn().table).select({key});
+        if (after)
+            keys = keys.where(Term(key) > *after);
+        std::optional<Value> last;
+        int found = 0;
+        store_->forEach(keys.groupBy({key}).orderBy({}).limit(most), [&](const Row& row) {
+            last = row.at(0);
+            ++found;
+        });
+        if (found < most)
+            return {blocksAfter(after, std::numeric_limits<int>::max()), std::nullopt};
+        constexpr auto rows = integerColumn("blockrows");
+        Query counted = query_.withoutLookups().whereFirst(Term(key) <= *last);
+        if (after)
+            counted = counted.whereFirst(Term(key) > *after);
+        std::vector<Block> blocks;
+        store_->forEach(counted.select({key, {rows, sql::count()}}).groupBy({key}).orderBy({}), [&](const Row& row) {
+            blocks.push_back({row.at(0), int(row.at(1).toDecimal().toInt())});
+        });
+        return {std::move(blocks), last};
     }
 
     /// Its rows whose first key is from `from` to before `before`; either bound may be missing, so that the first part
@@ -228,6 +258,9 @@ private:
     struct Blocks {
         std::vector<Block> known;
         bool complete = false; // no key follows the last known
+        // Where a store that brings rows dearly has counted to, and how many keys of the first tables it looked at.
+        std::optional<Value> countedTo;
+        int looked = 0;
     };
     /// What it has learnt of its rows, shared with the same stream through other readers: each reads a part, or
     /// counts, under its lock.
@@ -241,6 +274,8 @@ private:
     /// were known before it, so that a first part soon needs one question and all the blocks few.
     bool has(size_t index) {
         Blocks& blocks = *learnt_->blocks;
+        if (!store_->bringsRowsCheaply())
+            return hasWithin(index);
         while (blocks.known.size() <= index && !blocks.complete) {
             const int most = std::max(int(blocks.known.size()), 1);
             const std::optional<Value> after =
@@ -264,6 +299,35 @@ private:
             reading.commit();
             std::ranges::move(found, std::back_inserter(blocks.known));
             blocks.complete = complete;
+        }
+        return index < blocks.known.size();
+    }
+
+    /// The same for a store that brings rows dearly, learning the blocks within twice as many keys of the first
+    /// tables' rows at each question as were looked at before it: keys that the conditions leave empty are passed
+    /// over, however many there are, and no question counts more rows than those keys have.
+    bool hasWithin(size_t index) {
+        // Enough keys for a first part at the first question, of which a round trip returns a few at little cost.
+        constexpr int fewestKeys = 64;
+        Blocks& blocks = *learnt_->blocks;
+        while (blocks.known.size() <= index && !blocks.complete) {
+            const int most = std::max(blocks.looked, fewestKeys);
+            OneMoment reading(*store_);
+            auto [found, bound] = first_.blocksWithin(blocks.countedTo, most);
+            if (second_) {
+                auto [carried, carriedBound] = second_->blocksWithin(blocks.countedTo, most);
+                // Keys beyond the lesser of the two bounds are not yet counted in the other query.
+                if (!bound || (carriedBound && *carriedBound < *bound))
+                    bound = carriedBound;
+                found = combined(found, carried);
+                if (bound)
+                    std::erase_if(found, [&](const Block& block) { return *bound < block.key; });
+            }
+            reading.commit();
+            std::ranges::move(found, std::back_inserter(blocks.known));
+            blocks.countedTo = bound;
+            blocks.looked += most;
+            blocks.complete = !bound;
         }
         return index < blocks.known.size();
     }

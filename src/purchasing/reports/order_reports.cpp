@@ -1,11 +1,13 @@
 // The lines of purchase orders over a period, and how far each has been received.
 
+#include "core/output/gathering.h"
 #include "core/settings/system.h"
 #include "framework/forms.h"
 #include "masterdata/goods/fields.h"
 #include "masterdata/references.h"
 #include "masterdata/shared/by_project.h"
 #include "masterdata/shared/choosers.h"
+#include "purchasing/reports/gathering.h"
 #include "purchasing/reports/reports.h"
 #include "schema/tables/ipitem.h"
 #include "schema/tables/pitem.h"
@@ -30,10 +32,22 @@ Range goodsRange() {
 }
 
 /// Within the ranges and lists of goods and suppliers, ordered within the period, and in the delivery state chosen.
-/// Whether an order is closed does not matter.
-Condition chosenLines(const Criteria& criteria) {
-    return criteria.chosen(pitem::goodno) && criteria.chosen(pitem::supno) &&
-           criteria.between(po::datadate, pitem::datadate) && criteria.delivery(pitem::tradeqty, pitem::shipqty);
+/// Whether an order is closed does not matter. Where `leading` is given, the first key of a stream's order, only its
+/// index is left in the conditions' reach, since each part is a query of its own by a range of it.
+Condition chosenLines(const Criteria& criteria, const std::optional<Name>& leading = {}) {
+    const auto reached = [&](const ColumnDef& column) {
+        return !leading || column.name == *leading ? Term(column) : unindexed(column);
+    };
+    return criteria.range(pitem::goodno, reached(pitem::goodno)) && criteria.listed(pitem::goodno) &&
+           criteria.range(pitem::supno, reached(pitem::supno)) && criteria.listed(pitem::supno) &&
+           criteria.between(po::datadate, reached(pitem::datadate)) &&
+           criteria.delivery(pitem::tradeqty, pitem::shipqty);
+}
+
+/// Whether any of the lines is in another currency, which shows the currency column: asked of the lines at once, not
+/// of every part of a stream of them.
+bool anyLineInOtherCurrency(Session& session, const Query& lines) {
+    return session.store.any(lines.where(pitem::exrate != 0 && pitem::exrate != 1));
 }
 
 /// A list as the layouts get it: its codes, each after a comma, and a comma at the end.
@@ -58,18 +72,32 @@ std::map<QString, Value> criteriaVariables(const Session& session, const Criteri
             {"cAmodec", decimals.amount}};
 }
 
+/// A period's order lines may be many: they are read a part at a time as the pages are laid out, by the order. A list
+/// by project holds them whole, and finds them through the orders of its projects, which are few of many.
 Report periodLines(Session& session, const Criteria& criteria) {
-    // A line whose order is gone has no kind.
-    const Condition wanted = chosenLines(criteria) && criteria.oneOrRange(po::caseno) && criteria.ofKind(po::tkindno);
+    const bool byProject = masterdata::isByProject(criteria, po::caseno);
+    // A line whose order is gone has no kind, and no project.
+    Condition wanted = criteria.ofKind(po::tkindno);
+    if (byProject)
+        wanted &= chosenLines(criteria) &&
+                  oneOf(pitem::pono, from(po::table).select({po::pono}).where(criteria.oneOrRange(po::caseno)));
+    else
+        wanted &= chosenLines(criteria, pitem::pono.name) && criteria.oneOrRange(po::caseno);
     const Query query = from(pitem::table)
                             .leftJoin(po::table, po::pono == pitem::pono)
                             .alsoSelect({po::tkindno, po::caseno})
-                            .where(wanted)
-                            .orderBy({pitem::pono, pitem::datadate});
+                            .where(wanted);
     std::map<QString, Value> variables = criteriaVariables(session, criteria);
     variables["cTkindno"] = criteria[tkind::tkindname].trimmed();
     variables["cCaseno"] = criteria[po::caseno];
-    return {.rows = session.store.fetch(criteria.narrowed(query, {})), .variables = std::move(variables)};
+    const std::vector<ColumnDef> order{pitem::pono, pitem::datadate};
+    if (byProject) {
+        WorkTable rows = session.store.fetch(criteria.narrowed(query.orderBy({order.begin(), order.end()}), {}));
+        variables["lForeign"] = anyInOtherCurrency(rows);
+        return {.rows = std::move(rows), .variables = std::move(variables)};
+    }
+    variables["lForeign"] = anyLineInOtherCurrency(session, query);
+    return {.variables = std::move(variables), .stream = streamRows(session.store, criteria, query, order)};
 }
 
 ReportKind periodReport(Session& session, masterdata::ProjectBox project = masterdata::ProjectBox::one) {
@@ -97,7 +125,7 @@ ReportKind projectReport(Session& session) {
                                  {{"rpdaypo", "rpcasedaypo"}});
 }
 
-std::vector<SortKey> order(const Criteria& criteria) {
+std::vector<ColumnDef> order(const Criteria& criteria) {
     switch (criteria[sortOrder]) {
     case byDate:
         return {pitem::datadate};
@@ -143,12 +171,17 @@ WorkTable receivedLines(Session& session, const WorkTable& orderLines, const Wor
 }
 
 Report deliveryStatus(Session& session, const Criteria& criteria) {
-    const Query selection = from(pitem::table).where(chosenLines(criteria));
-    const Query query = selection.orderBy(order(criteria));
+    const std::vector<ColumnDef> keys = order(criteria);
     std::map<QString, Value> variables = criteriaVariables(session, criteria);
     variables.insert({{"nOpkey3", criteria[shape]}, {"nOpkey4", criteria[sortOrder]}});
+    // The lines of a long period come a part at a time as the pages are laid out, by a range of the first key through
+    // its index.
     if (criteria[shape] != withReceipts)
-        return {.rows = session.store.fetch(criteria.narrowed(query, {})), .variables = std::move(variables)};
+        return {.variables = std::move(variables),
+                .stream = streamRows(session.store, criteria,
+                                     from(pitem::table).where(chosenLines(criteria, keys.front().name)), keys)};
+    const Query selection = from(pitem::table).where(chosenLines(criteria));
+    const Query query = selection.orderBy({keys.begin(), keys.end()});
     const WorkTable orderLines = session.store.fetch(query.select(
         {pitem::pono, pitem::datadate, pitem::goodno, pitem::shipdate, pitem::tradeqty, pitem::shipqty, pitem::supno}));
     return {.rows = receivedLines(session, orderLines, receivingLinesFor(session, selection)),

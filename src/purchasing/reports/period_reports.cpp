@@ -1,5 +1,6 @@
 // What was received from suppliers and sent back to them over a period.
 
+#include "core/output/gathering.h"
 #include "core/settings/system.h"
 #include "framework/forms.h"
 #include "masterdata/goods/fields.h"
@@ -102,11 +103,23 @@ Report receivingWithTotals(Session& session, const Criteria& criteria) {
         return criteria.between(inp::tradedate, date) && criteria.range(number) && criteria.oneOrRange(inp::caseno);
     };
     const int decimals = session.settings[setting::amountDecimals];
+    // The slips' amounts and totals in home currency, each rounded first, added up by the store: a long period's
+    // slips need not come over one by one to be added up here.
+    const Term rate = sql::choose(inp::exrate == 0, 1, inp::exrate);
+    constexpr auto amounts = numberColumn("amounts", 18, 4);
+    constexpr auto totals = numberColumn("totals", 18, 4);
     Decimal amount, total;
-    for (const Row& slip : gatherSlips(session.store, wanted(inp::tradedate, inp::tradeno), criteria)) {
-        amount += (slip[inp::amount] * trade::rateOf(slip)).rounded(decimals);
-        total += (slip[inp::tamount] * trade::rateOf(slip)).rounded(decimals);
-    }
+    Transaction reading(session.store, Transaction::Mode::read);
+    for (const Filed filed : criteria.filings())
+        session.store.forEach(from(filedIn(inp::table, filed), "inp")
+                                  .select({{amounts, sql::sum(sql::round(inp::amount * rate, decimals))},
+                                           {totals, sql::sum(sql::round(inp::tamount * rate, decimals))}})
+                                  .where(wanted(inp::tradedate, inp::tradeno) && openingsLeftOut(inp::hmark)),
+                              [&](const Row& sums) {
+                                  amount += sums[amounts];
+                                  total += sums[totals];
+                              });
+    reading.commit();
     Report lines = receivedLines(session, criteria, wanted(ipitem::tradedate, ipitem::tradeno));
     lines.variables.insert({{"lnTtamo", amount}, {"lnTtax", total - amount}, {"lnTtamo2", total}});
     return lines;

@@ -1,5 +1,6 @@
 // The lines of the purchase requests of a period, request by request.
 
+#include "core/output/gathering.h"
 #include "masterdata/goods/fields.h"
 #include "masterdata/references.h"
 #include "masterdata/shared/by_project.h"
@@ -20,18 +21,26 @@ Range fromBlank(Range codes) {
     return codes;
 }
 
+/// A period's request lines may be many: they come a part at a time as the pages are laid out, by a range of request
+/// numbers through their index, the other ranges tested on the lines.
 Report requestLines(Session& session, const Criteria& criteria) {
     // The dates start from the requests' headers and choose lines by their own date.
-    const Condition wanted = criteria.chosen(poitem::goodno) && criteria.chosen(poitem::supno) &&
-                             criteria.between(prepo::datadate, poitem::datadate) && criteria.oneOrRange(prepo::caseno);
+    const Condition wanted = criteria.range(poitem::goodno, unindexed(poitem::goodno)) &&
+                             criteria.listed(poitem::goodno, unindexed(poitem::goodno)) &&
+                             criteria.range(poitem::supno, unindexed(poitem::supno)) &&
+                             criteria.listed(poitem::supno, unindexed(poitem::supno)) &&
+                             criteria.between(prepo::datadate, unindexed(poitem::datadate)) &&
+                             criteria.oneOrRange(prepo::caseno);
     const Query lines = from(poitem::table)
                             .leftJoin(sup::table, sup::supno == poitem::supno)
                             .leftJoin(goods::table, goods::goodno == poitem::goodno)
                             .leftJoin(prepo::table, prepo::prepono == poitem::prepono)
                             .alsoSelect({sup::supname, goods::goodname, prepo::caseno})
-                            .where(wanted)
-                            .orderBy({poitem::prepono, poitem::datadate, poitem::line_no});
-    return {.rows = session.store.fetch(criteria.narrowed(lines, {}))};
+                            .where(wanted);
+    // The currency shows where any line is in another: asked of the lines at once, not of every part of them.
+    const bool foreign = session.store.any(lines.where(poitem::exrate != 0 && poitem::exrate != 1));
+    return {.variables = {{"lForeign", foreign}},
+            .stream = streamRows(session.store, criteria, lines, {poitem::prepono, poitem::datadate, poitem::line_no})};
 }
 
 } // namespace

@@ -66,25 +66,46 @@ QString weightSummary(Session& session, const WorkTable& lines, int kind) {
     return summary;
 }
 
-/// The lines' quantities and amounts in home currency added up by goods and supplier as they are read, each line's
-/// amount rounded first, without joining the lines to anything: the rest of each total is its first line's, and the
+/// The lines' quantities and amounts in home currency added up by goods and supplier, each line's amount rounded
+/// first, without joining the lines to anything: the store adds them up by goods, supplier and unit, and the unit of
+/// each total is that of its first line, in the order of the tables and, within each, of the lines as stored. The
 /// names of the goods and suppliers are read once for the codes that the totals name.
 WorkTable addedUp(Session& session, const Criteria& criteria, const Condition& wanted, const Condition& received) {
     const int decimals = session.settings[setting::amountDecimals];
-    const std::vector<Selected> read{ipitem::goodno,    ipitem::supno,  ipitem::tradeqty,
-                                     ipitem::saleprice, ipitem::exrate, ipitem::unit};
+    constexpr auto quantities = numberColumn("quantities", 20, 4);
+    constexpr auto amounts = numberColumn("amounts", 20, 4);
+    constexpr auto firstLine = numberColumn("firstline", 20, 0);
+    const Term rate = sql::choose(ipitem::exrate == 0, 1, ipitem::exrate);
+    const std::vector<Selected> read{
+        ipitem::goodno,
+        ipitem::supno,
+        ipitem::unit,
+        {quantities, sql::sum(ipitem::tradeqty)},
+        {amounts, sql::sum(sql::round(ipitem::tradeqty * ipitem::saleprice * rate, decimals))},
+        {firstLine, sql::min(rowId("ipitem"))}};
     struct Total {
         Decimal quantity, amount;
         QString unit;
+        std::pair<int, Decimal> first; // the table and the line that the unit is of
     };
     std::map<std::pair<QString, QString>, Total> totals;
+    int tables = 0;
     const auto add = [&](const TableDef& lines, const Condition& condition, const Decimal& sign) {
-        session.store.forEach(from(lines, "ipitem").select(read).where(condition), [&](const Row& line) {
-            const auto [place, isNew] = totals.try_emplace({line[ipitem::goodno], line[ipitem::supno]});
-            if (isNew)
-                place->second.unit = line[ipitem::unit];
-            place->second.quantity += sign * line[ipitem::tradeqty];
-            place->second.amount += sign * trade::lineAmount(line, decimals, ipitem::saleprice, trade::rateOf(line));
+        const int table = tables++;
+        const Query groups = from(lines, "ipitem")
+                                 .select(read)
+                                 .where(condition)
+                                 .groupBy({ipitem::goodno, ipitem::supno, ipitem::unit}, Grouping::byBytes);
+        session.store.forEach(groups, [&](const Row& group) {
+            const auto [place, isNew] = totals.try_emplace({group[ipitem::goodno], group[ipitem::supno]});
+            Total& total = place->second;
+            const std::pair<int, Decimal> first{table, group.value(firstLine.name).toDecimal()};
+            if (isNew || first < total.first) {
+                total.unit = group[ipitem::unit];
+                total.first = first;
+            }
+            total.quantity += sign * group.value(quantities.name).toDecimal();
+            total.amount += sign * group.value(amounts.name).toDecimal();
         });
     };
     QStringList goodsCodes, suppliers;

@@ -29,12 +29,6 @@ Range customerRange() {
     return range(sitem::ctmno, "客戶代號 從", refer::customer);
 }
 
-/// The lines within the goods and customer ranges and lists, in the delivery state and data groups chosen.
-Condition chosenLines(Session& session, const Criteria& criteria) {
-    return criteria.chosen(sitem::goodno) && criteria.chosen(sitem::ctmno) &&
-           criteria.delivery(sitem::tradeqty, sitem::shipqty) && session.user.groups.admitting(sitem::dtgno);
-}
-
 std::map<QString, Value> lineVariables(Session& session, const Criteria& criteria, const ColumnDef& period) {
     std::map<QString, Value> variables = orderVariables(session, criteria);
     variables.insert({{"cBgoodno", criteria[sitem::goodno]},
@@ -46,23 +40,32 @@ std::map<QString, Value> lineVariables(Session& session, const Criteria& criteri
     return variables;
 }
 
+/// The lines of a period's orders, read a part at a time as the pages are laid out, each part by a range of the
+/// order's first key through its index: the other ranges are tested on the lines.
 Report orderedLines(Session& session, const Criteria& criteria) {
-    // A line whose order is gone has no kind, and no kind drops it.
-    Condition wanted = chosenLines(session, criteria) && criteria.between(salc::datadate, sitem::datadate) &&
-                       criteria.oneOrRange(salc::caseno);
-    if (criteria.isFilled(kindName))
-        wanted &= salc::salcno == "" || kindIs(criteria, salc::tkindno);
-    std::vector<SortKey> order{sitem::datadate};
+    std::vector<ColumnDef> order{sitem::datadate};
     if (criteria[byOrder])
         order.insert(order.begin(), sitem::salcno);
+    const auto reached = [&](const ColumnDef& column) {
+        return column.name == order.front().name ? Term(column) : unindexed(column);
+    };
+    // A line whose order is gone has no kind, and no kind drops it.
+    Condition wanted = criteria.range(sitem::goodno, unindexed(sitem::goodno)) && criteria.listed(sitem::goodno) &&
+                       criteria.range(sitem::ctmno, unindexed(sitem::ctmno)) && criteria.listed(sitem::ctmno) &&
+                       criteria.delivery(sitem::tradeqty, sitem::shipqty) &&
+                       session.user.groups.admitting(sitem::dtgno) &&
+                       criteria.between(salc::datadate, reached(sitem::datadate)) && criteria.oneOrRange(salc::caseno);
+    if (criteria.isFilled(kindName))
+        wanted &= salc::salcno == "" || kindIs(criteria, salc::tkindno);
     const Query query = from(sitem::table)
                             .leftJoin(salc::table, salc::salcno == sitem::salcno)
                             .alsoSelect({salc::tkindno, salc::caseno})
-                            .where(wanted)
-                            .orderBy(order);
+                            .where(wanted);
     std::map<QString, Value> variables = lineVariables(session, criteria, salc::datadate);
     variables["lcTkindno"] = criteria[kindName].trimmed();
-    return {.rows = session.store.fetch(criteria.narrowed(query, {})), .variables = std::move(variables)};
+    // The currency shows where any line is in another: asked of the lines at once, not of every part of them.
+    variables["lForeign"] = session.store.any(query.where(sitem::exrate != 0 && sitem::exrate != 1));
+    return {.variables = std::move(variables), .stream = streamRows(session.store, criteria, query, order)};
 }
 
 QString orderLayout(Session&, const Criteria& criteria) {

@@ -9,6 +9,8 @@
 #include "schema/tables/preout.h"
 #include "schema/tables/sup.h"
 #include "support/clerk.h"
+#include "support/first_page.h"
+#include "support/test_server.h"
 #include "support/transacted.h"
 #include "trade/forms.h"
 
@@ -270,6 +272,53 @@ TEST_F(Cheques, CollectionHandsTheTickedChequesToAnAccountUnlessAnotherWorkstati
     ASSERT_EQ(firm.outputs.size(), 2u);
     EXPECT_EQ(firm.outputs[1].report.rows.size(), 2); // A100 and A400
     EXPECT_EQ(firm.outputs[1].report.variables["lcBankname"].toText(), "台灣銀行中山分行");
+}
+
+TEST_F(Cheques, TheListOfThoseHandedOverIsOnTheServerTheFilesAndComesAPartAtATime) {
+    NEEDS_TEST_SERVER();
+    received("A100", 2, Date(2025, 6, 1), "B1", Date(2025, 6, 30));
+    received("A200", 1, Date(2025, 6, 5));
+    received("A400", 1, Date(2025, 6, 1), "B1");
+    received("A500", 1, Date(2025, 6, 3), "", Date(2025, 6, 2));
+    firm.add(checkin::table, {{checkin::checkno, "A600"}, {checkin::ctmno, "C9"}, {checkin::accno, "B1"}});
+    const auto seen = [&] {
+        QStringList found;
+        for (const char* account : {"", "B1"}) {
+            firm.outputs.clear();
+            clerk.open("pckcasha").fill("accno", account).keys("{Enter}{Alt+V}");
+            for (const Row& row : firm.outputs.at(0).report.rows)
+                found << row[checkin::checkno] + " " + row.value(checkin::cashdate.name).toText() + " " +
+                             row[ctm::ctmname];
+            found << firm.outputs.at(0).texts();
+            clerk.keys("{Esc}");
+        }
+        return found;
+    };
+    const QStringList onFile = seen();
+    EXPECT_THAT(onFile, testing::IsSupersetOf({"A500 2025-06-03 永和水電工程行", "A600  ", "合計 4 張"}));
+    Store& server = moveBooksToTestServer(firm);
+    EXPECT_EQ(seen(), onFile);
+
+    // However many were handed over, the first page takes a part of them from the server.
+    int numbered = 0;
+    const auto firstPage = [&](int more) {
+        std::vector<Row> cheques;
+        for (int i = 0; i < more; ++i, ++numbered)
+            cheques.push_back(Row(checkin::table)
+                                  .set(checkin::checkno, QString("M%1").arg(numbered, 5, 10, QChar('0')))
+                                  .set(checkin::ctmno, "C1")
+                                  .set(checkin::accno, "B1")
+                                  .set(checkin::cashdate, Date(2025, 7, 1).addDays(numbered % 20)));
+        transacted(server, [&] { server.insertAll(checkin::table, cheques); });
+        clerk.open("pckcasha");
+        const qint64 rows = rowsToFirstPage(clerk.form(), server);
+        clerk.keys("{Esc}");
+        return rows;
+    };
+    const qint64 some = firstPage(1200), many = firstPage(2400);
+    EXPECT_GT(some, 0);
+    EXPECT_LT(some, 1000);
+    EXPECT_LT(many, 1000);
 }
 
 } // namespace

@@ -7,6 +7,10 @@
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
 #include "support/clerk.h"
+#include "support/first_page.h"
+#include "support/report_clerk.h"
+#include "support/test_server.h"
+#include "support/transacted.h"
 
 #include <gmock/gmock.h>
 
@@ -122,6 +126,60 @@ TEST_F(Agreement, TheSalespeopleOweWhatTheirSlipsDoAndAllTogetherWhatTheCustomer
         EXPECT_FALSE(total(byCustomer).isZero()) << amount;
         EXPECT_EQ(total(bySalesperson), total(byCustomer)) << amount;
     }
+}
+
+TEST_F(Agreement, OnTheServerTheSummariesAreTheFilesAndReadOnlyWhatIsStillOpenOfTheMonthsBefore) {
+    NEEDS_TEST_SERVER();
+    const QString thisMonth = accountsMonth(firm.session, firm.session.today());
+    const std::vector<Name> figures{"punpay", "nowamo", "nowback", "nowpay", "nowunpay", "nextamo", "subtot"};
+    const auto everyWay = [&] {
+        QStringList seen;
+        for (const bool settledToo : {false, true}) {
+            clerk.open("ptctmde").fill("ctmno", "").fill("ctmno_to", "");
+            if (settledToo)
+                clerk.click("chkbox2");
+            firm.outputs.clear();
+            clerk.keys("{Alt+V}");
+            std::vector<Name> columns{"ctmno"};
+            columns.insert(columns.end(), figures.begin(), figures.end());
+            seen << listed(firm.outputs.at(0).report.rows, columns);
+            clerk.keys("{Esc}").open("psalede2").fill("monthsec", thisMonth).fill("monthsec_to", thisMonth);
+            if (settledToo)
+                clerk.click("chkbox2");
+            firm.outputs.clear();
+            clerk.keys("{Alt+V}");
+            columns.front() = "salesno";
+            seen << listed(firm.outputs.at(0).report.rows, columns);
+            clerk.keys("{Esc}");
+        }
+        return seen;
+    };
+    const QStringList onFile = everyWay();
+    ASSERT_GT(onFile.size(), 10);
+    Store& server = moveBooksToTestServer(firm);
+    EXPECT_EQ(everyWay(), onFile);
+
+    // Slips of a month long past that were paid in full are not read, however many there are.
+    int numbered = 0;
+    const auto rowsRead = [&](int more) {
+        std::vector<Row> slips;
+        for (int i = 0; i < more; ++i)
+            slips.push_back(Row(outp::table)
+                                .set(outp::tradeno, QString("M%1").arg(++numbered, 5, 10, QChar('0')))
+                                .set(outp::ctmno, "C0001")
+                                .set(outp::monthsec, "0101")
+                                .set(outp::tamount, Decimal(10))
+                                .set(outp::moneypay, Decimal(10)));
+        transacted(server, [&] { server.insertAll(outp::table, slips); });
+        clerk.open("ptctmde").fill("ctmno", "").fill("ctmno_to", "");
+        const qint64 rows = rowsToFirstPage(clerk.form(), server);
+        clerk.keys("{Esc}");
+        return rows;
+    };
+    const qint64 some = rowsRead(600), many = rowsRead(1200);
+    EXPECT_GT(some, 0);
+    EXPECT_EQ(many, some);
+    EXPECT_EQ(everyWay(), onFile);
 }
 
 } // namespace

@@ -10,7 +10,9 @@
 #include "schema/tables/outp.h"
 #include "schema/tables/preout.h"
 #include "schema/tables/sup.h"
+#include "support/first_page.h"
 #include "support/report_clerk.h"
+#include "support/test_server.h"
 #include "support/transacted.h"
 
 #include <gmock/gmock.h>
@@ -163,6 +165,39 @@ TEST_F(MoneyOwedReports, PayablesStatisticsGiveWhatEachSupplierIsStillOwed) {
         .fill("supno", "")
         .fill("supno_to", "");
     EXPECT_THAT(previewed("rptsupde1", {"supno", "amount1", "amount5"}), ElementsAre("V1 1400 1180"));
+}
+
+TEST_F(MoneyOwedReports, PayablesStatisticsOnTheServerAreTheFiles) {
+    NEEDS_TEST_SERVER();
+    firm.settings.set(setting::historyTables, true);
+    slip(inp::table, "R1", Date(2024, 3, 10), 800, 100, {{"supno", "V1"}, {"monthsec", "11303"}});
+    slip(inp::table, "R2", Date(2024, 3, 12), 10.01_d, 0,
+         {{"supno", "V1"}, {"monthsec", "11303"}, {"exrate", 30.5_d}, {"curtype", "USD"}});
+    slip(inp::table, "R4", Date(2024, 3, 12), 10.01_d, 0,
+         {{"supno", "V2"}, {"monthsec", "11303"}, {"exrate", 30.5_d}, {"curtype", "USD"}, {"taxmark", 2}});
+    slip(inpback::table, "B1", Date(2024, 3, 15), 50, 50, {{"supno", "V1"}, {"monthsec", "11303"}, {"paymark", 2}});
+    slip(inpback::table, "B2", Date(2024, 3, 16), 20, 0, {{"supno", "V2"}, {"monthsec", "11303"}, {"paymark", 1}});
+    slip(inp::table, "O1", Date(2024, 3, 1), 5000, 0, {{"supno", "V1"}, {"monthsec", "11303"}, {"hmark", 1}});
+    slip(hinp::table, "H1", Date(2024, 3, 2), 300, 100, {{"supno", "V1"}, {"monthsec", "11303"}});
+    const auto seen = [&] {
+        QStringList found;
+        for (const bool history : {true, false}) {
+            clerk.open("ptsupde1")
+                .fill("monthsec", "11303")
+                .fill("monthsec_to", "11303")
+                .fill("supno", "")
+                .fill("supno_to", "");
+            if (history != clerk.form().get(logicalColumn("history")))
+                clerk.click("history");
+            found << previewed("rptsupde1", {"supno", "amount1", "amount2", "amount3", "amount4", "amount5"});
+            clerk.keys("{Esc}");
+        }
+        return found;
+    };
+    const QStringList onFile = seen();
+    EXPECT_THAT(onFile, testing::Contains("V1 1405 200 50 0 1205"));
+    moveBooksToTestServer(firm);
+    EXPECT_EQ(seen(), onFile);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "core/settings/operation.h"
 #include "core/settings/printing.h"
 #include "core/settings/system.h"
+#include "framework/kinds/report_form.h"
 #include "masterdata/forms.h"
 #include "schema/tables/case.h"
 #include "schema/tables/ctm.h"
@@ -10,7 +11,9 @@
 #include "schema/tables/outp.h"
 #include "schema/tables/preout.h"
 #include "schema/tables/sales.h"
+#include "support/first_page.h"
 #include "support/report_clerk.h"
+#include "support/test_server.h"
 #include "support/transacted.h"
 
 #include <gmock/gmock.h>
@@ -52,6 +55,8 @@ struct PeriodReports : ReportClerk {
         add(table, values);
     }
 };
+
+constexpr auto dataType = integerColumn("dtype");
 
 struct Statistics : PeriodReports {
     Statistics() {
@@ -153,6 +158,64 @@ TEST_F(Statistics, BrowseShowsEveryCustomerAndNeedsThePreviewRight) {
     EXPECT_FALSE(clerk.canUse("browsebtn"));
 }
 
+TEST_F(Statistics, TheServerGivesTheSameFiguresAPartAtATime) {
+    NEEDS_TEST_SERVER();
+    firm.settings.set(setting::homeAmountTotals, 2);
+    firm.settings.set(setting::homeCurrencyDecimals, 1);
+    document(outp::table, "A5", "C2", "1303", 10, 3, 1,
+             {{"curtype", "USD"}, {"exrate", 30.55_d}, {"oamount", 306}, {"otax", 15}, {"otamount", 321}});
+    document(outback::table, "R4", "C2", "1303", 10, 3, 0,
+             {{"exrate", 30}, {"oamount", 300}, {"otax", 15}, {"otamount", 315}, {"paymark", 1}});
+    // Slips alike in every column the report reads, and a slip and a return of the same keys.
+    document(outp::table, "A7", "C1", "1303", 100, 105);
+    document(outback::table, "R7", "C1", "1303", 100, 105, 0, {{"paymark", 2}});
+    const std::vector<Name> figures{"tradeno",  "monthsec", "ctmno",  "amount",  "tax",    "tamount",
+                                    "moneypay", "discount", "exrate", "exrate2", "outrem", "ctmkname"};
+    const auto everyWay = [&] {
+        QStringList seen;
+        for (const int settledOpenOrEvery : {1, 2, 3}) {
+            clerk.form().set(dataType, settledOpenOrEvery);
+            clerk.fill("ctmno_to", "C2");
+            seen << previewed("rptctmde2", figures);
+            clerk.click("lchk");
+            seen << previewed("rptctmde4", figures);
+            clerk.click("lchk").fill("ctmno_to", "C1");
+            seen << previewed("rptctmde3", figures);
+            clerk.fill("ctmkname", "批發");
+            seen << previewed("rptctmde3", figures);
+            clerk.fill("ctmkname", "");
+        }
+        return seen;
+    };
+    const QStringList onFile = everyWay();
+    EXPECT_THAT(onFile, testing::Contains("R4 1303 C2 -300 -15 315 -90 0 1 30 退貨未沖 批發商"));
+
+    Store& server = moveBooksToTestServer(firm);
+    clerk.keys("{Esc}").open("ptctmde1").fill("monthsec", "1302").fill("monthsec_to", "1304");
+    EXPECT_EQ(everyWay(), onFile);
+
+    // A long period's first page takes a part of its documents from the server, however many there are.
+    int numbered = 0;
+    const auto firstPart = [&](int more) {
+        std::vector<Row> slips;
+        for (int i = 0; i < more; ++i)
+            slips.push_back(Row(outp::table)
+                                .set(outp::tradeno, QString("M%1").arg(++numbered, 5, 10, QChar('0')))
+                                .set(outp::ctmno, "C1")
+                                .set(outp::monthsec, "1303")
+                                .set(outp::tamount, Decimal(10))
+                                .set(outp::moneypay, Decimal(10)));
+        transacted(server, [&] { server.insertAll(outp::table, slips); });
+        return rowsToFirstPage(clerk.form(), server);
+    };
+    clerk.fill("ctmno_to", "C2");
+    const qint64 some = firstPart(600), many = firstPart(1200);
+    EXPECT_GT(some, 0);
+    EXPECT_EQ(many, some);
+    EXPECT_LT(some, 600);
+    EXPECT_EQ(previewed("rptctmde2", {"tradeno"}).size(), 1800 + 11);
+}
+
 struct PeriodReceivables : PeriodReports {
     PeriodReceivables() {
         document(outp::table, "B1", "C2", "1303", 100, 105, 0, {{"salesno", "S2"}});
@@ -214,6 +277,50 @@ TEST_F(PeriodReceivables, CustomerTotalsAreInHomeCurrencyRoundedPerSlip) {
     // C2: 105 + round(10.5 × 30.44) + 10.5 at rate 1, the last rounded to 11; settled 105 + round(30.44) + 5.
     EXPECT_THAT(previewed("rppaym2", {"ctmno", "tamount", "amount", "tax", "moneypay"}),
                 ElementsAre("C1 273 260 13 140", "C2 436 414 21 140"));
+}
+
+TEST_F(PeriodReceivables, OnTheServerTheListsAreTheFilesAndOneComesAPartAtATime) {
+    NEEDS_TEST_SERVER();
+    const auto everyWay = [&] {
+        QStringList seen;
+        for (const char* state : {"", "{Right}", "{Right}"}) {
+            choose("ptype", state);
+            for (const char* currencies : {"", "{Right}"}) {
+                choose("lncur", currencies);
+                seen << previewed("rppaym", {"tradeno", "tradedate", "ctmname", "salesname", "tamount", "moneypay"});
+                seen << firm.outputs[0].texts();
+            }
+            choose("lnopkey2", "{Right}{Right}");
+            seen << previewed("rppaym2", {"ctmno", "tamount", "amount", "tax", "moneypay"});
+            choose("lnopkey2", "{Left}{Left}");
+        }
+        return seen;
+    };
+    const QStringList onFile = everyWay();
+    EXPECT_THAT(onFile, testing::Contains("C2 436 414 21 140"));
+    Store& server = moveBooksToTestServer(firm);
+    clerk.keys("{Esc}").open("ppaym").fill("monthsec", "1302").fill("monthsec_to", "1304");
+    EXPECT_EQ(everyWay(), onFile);
+
+    // A long period's first page takes a part of its slips from the server, however many there are.
+    int numbered = 0;
+    const auto firstPage = [&](int more) {
+        std::vector<Row> slips;
+        for (int i = 0; i < more; ++i, ++numbered)
+            slips.push_back(Row(outp::table)
+                                .set(outp::tradeno, QString("M%1").arg(numbered, 5, 10, QChar('0')))
+                                .set(outp::ctmno, "C1")
+                                .set(outp::monthsec, "1303")
+                                .set(outp::tradedate, Date(2024, 3, 1 + numbered % 28))
+                                .set(outp::tamount, Decimal(10)));
+        transacted(server, [&] { server.insertAll(outp::table, slips); });
+        return rowsToFirstPage(clerk.form(), server);
+    };
+    // The first part is whole days of some 400 slips, more of them as the days grow.
+    const qint64 some = firstPage(1200), many = firstPage(2400);
+    EXPECT_GT(some, 0);
+    EXPECT_LT(some, 1000);
+    EXPECT_LT(many, 1000);
 }
 
 struct PeriodAdvances : PeriodReports {

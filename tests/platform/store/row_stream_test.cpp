@@ -87,6 +87,28 @@ TEST_P(Streams, RowsThatTheirCountLeavesToTheFirstPartComeInItWithThoseSavedSinc
     }
 }
 
+TEST_P(Streams, FewRowsAmongManyKeysComeOnceInOrderFromEitherQuery) {
+    // Hundreds of days, of which the conditions leave a few, in runs far apart and at the ends: a server counts the
+    // blocks a stretch of keys at a time, and a stretch may hold none.
+    std::vector<std::vector<Value>> many;
+    for (int day = 0; day < 700; ++day) {
+        const bool kept = day < 2 || (day > 300 && day < 306) || day == 517 || day > 697;
+        many.push_back({QString("M%1").arg(day, 3, 10, QChar('0')), kept ? "kept" : "", day % 2 ? "A" : "B",
+                        Date(2020, 1, 1).addDays(day)});
+    }
+    fill(store, slip::table, many);
+    const auto kept = [&](const QString& name) { return group(name).where(slip::name == "kept"); };
+    WorkTable expected = store.fetch(kept("A"));
+    expected.merge(store.fetch(kept("B")), byDay);
+    for (const int partRows : {1, 3, 50}) {
+        const auto stream = merged(store, kept("A"), kept("B"), byDay, partRows);
+        EXPECT_EQ(stream->count(), expected.size());
+        EXPECT_EQ(parts(*stream, slip::no).join(' ').simplified(), listed(expected, slip::no)) << partRows;
+        const auto alone = streamOf(store, kept("A"), partRows);
+        EXPECT_EQ(parts(*alone, slip::no).join(' ').simplified(), listed(store.fetch(kept("A")), slip::no));
+    }
+}
+
 TEST_P(Streams, EachQuerysRowsAreCompletedByItsOwnBeforeTheyGoAmongTheOthers) {
     const auto marking = [](const QString& mark) {
         return [mark](Store&, WorkTable& rows) {

@@ -9,7 +9,9 @@
 #include "schema/tables/stock.h"
 #include "schema/tables/sup.h"
 #include "schema/tables/tkind.h"
+#include "support/first_page.h"
 #include "support/report_clerk.h"
+#include "support/test_server.h"
 #include "support/transacted.h"
 #include "trade/document/kinds.h"
 #include "trade/document/save.h"
@@ -155,6 +157,74 @@ TEST_F(PurchaseOrderReports, PeriodLinesAreReceivedOpenOrAllWhetherTheOrderIsClo
     EXPECT_THAT(previewed("rpdaypo"), ElementsAre("P2 G1"));
     clerk.fill("supno", "S1").fill("goodno", "G2");
     EXPECT_THAT(previewed("rpdaypo"), ElementsAre("P1 G2", "ZZ G2"));
+}
+
+TEST_F(PurchaseOrderReports, OnTheServerThePeriodLinesAndTheirStatusAreTheFilesAndComeAPartAtATime) {
+    NEEDS_TEST_SERVER();
+    const ColumnDef sortOrder = integerColumn("opkey4");
+    const auto rowsOf = [&](const QString& layout) {
+        QStringList seen = listed(preview(layout).report.rows, {"pono", "goodno", "datadate", "tradeqty", "shipqty"});
+        if (layout == "rpdaypo")
+            seen << listed(firm.outputs[0].report.rows, {"supno", "saleprice", "exrate"});
+        seen << (firm.outputs[0].texts().contains("幣別") ? "in currencies" : "in ours");
+        return seen;
+    };
+    const auto everyWay = [&] {
+        QStringList seen;
+        for (const int state : {1, 2, 3}) {
+            clerk.open("pdaypo").fill("datadate_to", firm.session.format(march(31)));
+            choose(delivery, state);
+            seen << rowsOf("rpdaypo");
+            clerk.keys("{Esc}").open("ppobal").fill("datadate_to", firm.session.format(march(31)));
+            choose(delivery, state);
+            for (const int sort : {1, 2, 3}) {
+                choose(sortOrder, sort);
+                seen << rowsOf("rppobal");
+            }
+            clerk.keys("{Esc}");
+        }
+        return seen;
+    };
+    // A line in another currency shows the currency column.
+    add(pitem::table, {{"pono", "F1"},
+                       {"datadate", march(3)},
+                       {"supno", "S2"},
+                       {"goodno", "G1"},
+                       {"tradeqty", 2},
+                       {"curtype", "USD"},
+                       {"exrate", 30.5_d},
+                       {"saleprice", 3}});
+    const QStringList onFile = everyWay();
+    EXPECT_THAT(onFile, testing::Contains("F1 G1 2024-03-03 2 0"));
+    EXPECT_THAT(onFile, testing::Contains("S2 3 30.5"));
+    EXPECT_THAT(onFile, testing::Contains("in currencies"));
+    Store& server = moveBooksToTestServer(firm);
+    EXPECT_EQ(everyWay(), onFile);
+
+    // A long period's first page takes a part of its lines from the server, however many there are.
+    int numbered = 0;
+    const auto firstPage = [&](const QString& form, int more) {
+        std::vector<Row> lines;
+        for (int i = 0; i < more; ++i, ++numbered)
+            lines.push_back(Row(pitem::table)
+                                .set(pitem::pono, QString("M%1").arg(numbered / 5, 5, 10, QChar('0')))
+                                .set(pitem::goodno, "G1")
+                                .set(pitem::supno, "S1")
+                                .set(pitem::datadate, march(1 + numbered % 7))
+                                .set(pitem::tradeqty, Decimal(1)));
+        transacted(server, [&] { server.insertAll(pitem::table, lines); });
+        clerk.open(form).fill("datadate_to", firm.session.format(march(31)));
+        choose(delivery, 3);
+        const qint64 rows = rowsToFirstPage(clerk.form(), server);
+        clerk.keys("{Esc}");
+        return rows;
+    };
+    for (const char* form : {"pdaypo", "ppobal"}) {
+        const qint64 some = firstPage(form, 1200), many = firstPage(form, 2400);
+        EXPECT_GT(some, 0) << form;
+        EXPECT_EQ(many, some) << form;
+        EXPECT_LT(some, 1200) << form;
+    }
 }
 
 TEST_F(PurchaseOrderReports, PeriodLinesAreNarrowedByKindProjectAndListsForOneRun) {

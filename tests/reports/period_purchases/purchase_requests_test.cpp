@@ -4,7 +4,9 @@
 #include "schema/tables/poitem.h"
 #include "schema/tables/prepo.h"
 #include "schema/tables/sup.h"
+#include "support/first_page.h"
 #include "support/report_clerk.h"
+#include "support/test_server.h"
 #include "support/transacted.h"
 
 #include <gmock/gmock.h>
@@ -64,6 +66,49 @@ TEST_F(PurchaseRequests, ChoosesLinesByTheirOwnDateAndWholeCodes) {
     EXPECT_EQ(clerk.text("goodno_list"), "");
     clerk.fill("supno_list", ",S1");
     EXPECT_THAT(previewed("rpdayprepo", {"prepono", "goodno"}), ElementsAre("P2 A10"));
+}
+
+TEST_F(PurchaseRequests, OnTheServerAreTheFilesAndComeAPartAtATime) {
+    NEEDS_TEST_SERVER();
+    add(poitem::table, {{"prepono", "P4"},
+                        {"line_no", 1},
+                        {"supno", "S1"},
+                        {"goodno", "A1"},
+                        {"datadate", Date(2024, 3, 3)},
+                        {"tradeqty", 3},
+                        {"saleprice", 1.5_d},
+                        {"curtype", "USD"},
+                        {"exrate", 30.5_d}});
+    const auto seen = [&] {
+        QStringList found =
+            previewed("rpdayprepo", {"prepono", "datadate", "supname", "goodname", "tradeqty", "saleprice", "exrate"});
+        found << firm.outputs[0].texts();
+        return found;
+    };
+    const QStringList onFile = seen();
+    EXPECT_THAT(onFile, testing::IsSupersetOf({"P4 2024-03-03 廠商S1 貨品A1 3 1.5 30.5", "幣別"}));
+    Store& server = moveBooksToTestServer(firm);
+    clerk.keys("{Esc}").open("pdayprepo");
+    EXPECT_EQ(seen(), onFile);
+
+    // A long period's first page takes a part of its lines from the server, however many there are.
+    int numbered = 0;
+    const auto firstPage = [&](int more) {
+        std::vector<Row> lines;
+        for (int i = 0; i < more; ++i, ++numbered)
+            lines.push_back(Row(poitem::table)
+                                .set(poitem::prepono, QString("M%1").arg(numbered / 5, 5, 10, QChar('0')))
+                                .set(poitem::line_no, numbered % 5)
+                                .set(poitem::goodno, "A1")
+                                .set(poitem::supno, "S1")
+                                .set(poitem::datadate, Date(2024, 3, 2 + numbered % 4)));
+        transacted(server, [&] { server.insertAll(poitem::table, lines); });
+        return rowsToFirstPage(clerk.form(), server);
+    };
+    const qint64 some = firstPage(1200), many = firstPage(2400);
+    EXPECT_GT(some, 0);
+    EXPECT_EQ(many, some);
+    EXPECT_LT(some, 1200);
 }
 
 // P1 and P3 are for K1, P2 for K2: a project's lines are the period list's lines of its requests.

@@ -9,7 +9,10 @@
 #include "schema/tables/inpback.h"
 #include "schema/tables/ipitem.h"
 #include "schema/tables/sup.h"
+#include "support/first_page.h"
 #include "support/report_clerk.h"
+#include "support/test_server.h"
+#include "support/transacted.h"
 
 #include <gmock/gmock.h>
 
@@ -58,6 +61,57 @@ struct PurchasesPerSupplier : ReportClerk {
 TEST_F(PurchasesPerSupplier, TotalsEachGoodsAndSupplierInHomeCurrency) {
     // 3 × 2 at a rate of 0, and 1 × 1.25 × 30.5 rounded; history is ticked from the start.
     EXPECT_THAT(previewed("rptdayi", columns), ElementsAre("A1 S1 4 44", "A1 S2 7 25"));
+}
+
+TEST_F(PurchasesPerSupplier, OnTheServerAreTheFilesAddedUpThere) {
+    NEEDS_TEST_SERVER();
+    // Lines alike, each rounded before they are added; a unit that a later line of the same goods changes; a return.
+    for (const char* number : {"I4", "I5"})
+        line(ipitem::table, inp::table, number, "S1", "A10", 1, *Decimal::parse(u"1.01"), *Decimal::parse(u"30.5"));
+    add(ipitem::table, {{"tradeno", "I6"},
+                        {"supno", "S1"},
+                        {"goodno", "A10"},
+                        {"tradedate", Date(2024, 5, 2)},
+                        {"tradeqty", 1},
+                        {"saleprice", 1},
+                        {"unit", "箱"}});
+    const auto seen = [&] {
+        QStringList found;
+        for (const bool returns : {false, true}) {
+            if (returns)
+                clerk.click("withreturns");
+            found << previewed("rptdayi", {"goodno", "supno", "tradeqty", "saleprice", "unit", "gunit", "supname"});
+            if (returns)
+                clerk.click("withreturns");
+        }
+        return found;
+    };
+    const QStringList onFile = seen();
+    // 1.01 × 30.5 is 30.805, 31 each.
+    EXPECT_THAT(onFile, testing::Contains("A10 S1 3 63  個 廠商S1"));
+    Store& server = moveBooksToTestServer(firm);
+    clerk.keys("{Esc}").open("ptdayi");
+    EXPECT_EQ(seen(), onFile);
+
+    // The totals come from the server as a row for each goods, supplier and unit, however many lines they have.
+    int numbered = 0;
+    const auto rowsRead = [&](int more) {
+        std::vector<Row> lines;
+        for (int i = 0; i < more; ++i, ++numbered)
+            lines.push_back(Row(ipitem::table)
+                                .set(ipitem::tradeno, QString("M%1").arg(numbered, 5, 10, QChar('0')))
+                                .set(ipitem::supno, "S2")
+                                .set(ipitem::goodno, "A10")
+                                .set(ipitem::tradedate, Date(2024, 5, 2))
+                                .set(ipitem::tradeqty, Decimal(1 + numbered % 3))
+                                .set(ipitem::saleprice, Decimal(numbered % 7)));
+        transacted(server, [&] { server.insertAll(ipitem::table, lines); });
+        return rowsToFirstPage(clerk.form(), server);
+    };
+    const qint64 some = rowsRead(300), many = rowsRead(600);
+    EXPECT_GT(some, 0);
+    EXPECT_EQ(many, some);
+    EXPECT_LT(some, 300);
 }
 
 TEST_F(PurchasesPerSupplier, AmountsTakeTheAmountDecimalsWhateverTheTotalsFollow) {

@@ -18,7 +18,9 @@
 #include "schema/tables/stock.h"
 #include "schema/tables/sup.h"
 #include "schema/tables/tkind.h"
+#include "support/first_page.h"
 #include "support/report_clerk.h"
+#include "support/test_server.h"
 #include "support/transacted.h"
 #include "trade/document/kinds.h"
 #include "trade/document/save.h"
@@ -238,6 +240,63 @@ TEST_F(OrderReports, PeriodOrdersAreDeliveredOpenOrAll) {
 
     clerk.fill("datadate", firm.session.format(march(5))).fill("ctmno", "C1").fill("goodno_to", "G1");
     EXPECT_THAT(previewed("rpdaysc"), ElementsAre("O1 G1"));
+}
+
+TEST_F(OrderReports, PeriodOrdersOnTheServerAreTheFilesAndComeAPartAtATime) {
+    NEEDS_TEST_SERVER();
+    const std::vector<Name> columns{"salcno", "goodno", "datadate", "ctmno", "tradeqty", "shipqty", "saleprice"};
+    const auto everyWay = [&] {
+        QStringList seen;
+        for (const int state : {1, 2, 3}) {
+            choose(delivery, state);
+            for (int click = 0; click < 2; ++click) {
+                seen << previewed("rpdaysc", columns);
+                seen << (firm.outputs[0].texts().contains("幣別") ? "in currencies" : "in ours");
+                clerk.click("bysalcno");
+            }
+        }
+        return seen;
+    };
+    clerk.open("pdaysc");
+    const QStringList onFile = everyWay();
+    EXPECT_THAT(onFile, testing::Contains("O2 G3 2024-03-01 C2 2 3 30"));
+    EXPECT_THAT(onFile, testing::Not(testing::Contains("in currencies")));
+    // A line in another currency shows the currency column.
+    add(sitem::table, {{"salcno", "F1"},
+                       {"goodno", "G1"},
+                       {"ctmno", "C1"},
+                       {"datadate", march(2)},
+                       {"tradeqty", 1},
+                       {"shipqty", 1},
+                       {"curtype", "USD"},
+                       {"exrate", 30.5_d}});
+    const QStringList inCurrencies = everyWay();
+    EXPECT_THAT(inCurrencies, testing::Contains("F1 G1 2024-03-02 C1 1 1 0"));
+    EXPECT_THAT(inCurrencies, testing::Contains("in currencies"));
+    Store& server = moveBooksToTestServer(firm);
+    clerk.keys("{Esc}").open("pdaysc");
+    EXPECT_EQ(everyWay(), inCurrencies);
+
+    // A long period's first page takes a part of its lines from the server, however many there are.
+    int numbered = 0;
+    const auto firstPage = [&](int more) {
+        std::vector<Row> lines;
+        for (int i = 0; i < more; ++i, ++numbered)
+            lines.push_back(Row(sitem::table)
+                                .set(sitem::salcno, QString("M%1").arg(numbered / 5, 5, 10, QChar('0')))
+                                .set(sitem::goodno, "G1")
+                                .set(sitem::ctmno, "C1")
+                                .set(sitem::datadate, march(1 + numbered % 7))
+                                .set(sitem::tradeqty, Decimal(1)));
+        transacted(server, [&] { server.insertAll(sitem::table, lines); });
+        return rowsToFirstPage(clerk.form(), server);
+    };
+    choose(delivery, 3);
+    const qint64 some = firstPage(1200), many = firstPage(2400);
+    EXPECT_GT(some, 0);
+    EXPECT_EQ(many, some);
+    EXPECT_LT(some, 1200);
+    EXPECT_EQ(previewed("rpdaysc").size(), 3600 + 6);
 }
 
 // O1 and O3 are for project K1, O2 for K2. A project's lines are the period list's lines of that project, in its
