@@ -236,6 +236,118 @@ std::optional<Names> keptOfFirstLines(const Criteria& criteria, const ProfitQuer
     return kept;
 }
 
+/// The column by which the store tells a group's first line: the least id of its lines.
+constexpr auto firstOfGroup = numberColumn("_firstline", 20, 0);
+
+/// The lines of `lines` (sales() or returns() of the costing) added up by the store, each reading in a row per group of
+/// lines alike in every column that the totals keep, with the sums of `sums` as costing works them out of each line
+/// and the least id of the group's lines; `out` receives the rows. False where a column kept is one that costing works
+/// out but the totals do not add up, which each line would then have to bring, or is not the line's, its slip's, its
+/// goods item's or a value alike for every line.
+bool addedUpByStore(Session& session, const Criteria& criteria, const Costing& costing, const LineQuery& lines,
+                    bool returned, const std::vector<ColumnDef>& sums, const Names& kept, std::vector<Row>& out) {
+    const std::optional<FigureTerms> figures = costing.terms(lines, returned);
+    if (!figures)
+        return false;
+    const std::optional<ColumnDef>& salesInto = costing.query().salesInto;
+    const std::pair<Name, const Term*> worked[] = {
+        {opitem::tradeqty.name, &figures->quantity},
+        {opitem::cost.name, &figures->cost},
+        {salesInto ? salesInto->name : opitem::saleprice.name, &figures->sales},
+        {salesInto ? Name() : opitem::saleprice2.name, &figures->costAmount}};
+    const auto workedOut = [&](const Name& name) -> const Term* {
+        for (const auto& [column, term] : worked)
+            if (column == name)
+                return term;
+        return nullptr;
+    };
+    const auto named = [](const Taken& taken) { return taken.as.isEmpty() ? taken.column.name : taken.as; };
+    for (const Query& reading : returned ? returnedLineQueries(criteria, lines) : soldLineQueries(criteria, lines)) {
+        const Name alias = reading.idColumn().table;
+        std::vector<Selected> selected;
+        std::vector<ColumnDef> groups;
+        const ShapePtr shape = reading.shape();
+        for (const ColumnDef& column : shape->columns()) {
+            if (!kept.contains(column.name.view()))
+                continue;
+            const bool summed =
+                std::ranges::any_of(sums, [&](const ColumnDef& sum) { return sum.name == column.name; });
+            const Term* const figure = workedOut(column.name);
+            if (figure && !summed)
+                return false;
+            std::optional<ColumnDef> source;
+            std::optional<Term> alike;
+            if (reading.table().column(column.name)) {
+                source = column;
+                source->table = alias;
+                if (std::ranges::any_of(lines.writtenOver,
+                                        [&](const ColumnDef& over) { return over.name == column.name; }))
+                    alike = Term(column.blank());
+            } else if (const auto slip = std::ranges::find(lines.slip, column.name, named); slip != lines.slip.end()) {
+                source = slip->column;
+            } else if (const auto item = std::ranges::find(lines.goods, column.name, named);
+                       item != lines.goods.end()) {
+                source = item->column;
+            } else if (const auto also = std::ranges::find(lines.also, column.name,
+                                                           [](const Selected& one) { return one.column.name; });
+                       also != lines.also.end() && also->term.reads().known && also->term.reads().tables.empty()) {
+                alike = also->term;
+            } else {
+                return false;
+            }
+            if (summed) {
+                const Term each = figure ? *figure : Term(*source);
+                // Each line's figure as a row's column would hold it, before it is added.
+                selected.emplace_back(column, sql::sum(sql::round(each, column.decimals)));
+            } else if (alike) {
+                selected.emplace_back(column, *alike);
+            } else {
+                selected.emplace_back(column, Term(*source));
+                groups.push_back(*source);
+            }
+        }
+        selected.emplace_back(firstOfGroup, sql::min(Term(reading.idColumn())));
+        std::vector<Row> part;
+        session.store.forEachOwned(reading.select(selected).groupBy(groups, Grouping::byBytes).inAnyOrder(),
+                                   [&](Row& row) { part.push_back(std::move(row)); });
+        std::ranges::sort(part, {}, [](const Row& row) { return row[firstOfGroup]; });
+        std::ranges::move(part, std::back_inserter(out));
+    }
+    return true;
+}
+
+/// The totals of the lines, live and carried forward, added up by the store where it brings rows dearly, so that a
+/// year of lines need not cross the network to be costed one by one: each reading's groups of lines alike, added up
+/// by `keys` in the order of their first lines, sales before returns, as the lines read in place would be, so that a
+/// total keeps the columns of its first line. None where the store brings rows cheaply, the totals keep every column
+/// of a line, or costing cannot be asked of the store.
+std::optional<WorkTable> totalsByStore(Session& session, const Criteria& criteria, const Costing& costing,
+                                       const std::vector<ColumnDef>& keys, const std::vector<ColumnDef>& sums,
+                                       bool withSales, const std::optional<Names>& kept) {
+    if (session.store.bringsRowsCheaply() || !kept)
+        return std::nullopt;
+    const ProfitQuery& query = costing.query();
+    std::vector<Row> groups;
+    if (withSales && !addedUpByStore(session, criteria, costing, costing.sales(), false, sums, *kept, groups))
+        return std::nullopt;
+    if (query.returns && !addedUpByStore(session, criteria, costing, costing.returns(), true, sums, *kept, groups))
+        return std::nullopt;
+    if (groups.empty())
+        return std::nullopt;
+    std::vector<ColumnDef> columns = groups.front().shape()->columns();
+    std::erase_if(columns, [](const ColumnDef& column) { return column.name == firstOfGroup.name; });
+    const ShapePtr shape = Shape::of(std::move(columns));
+    RunningTotals totals(shape, keys, sums);
+    for (const Row& group : groups) {
+        Row row(shape);
+        for (int place = 0; place < shape->size(); ++place)
+            if (const int from = group.shape()->find(shape->columns()[size_t(place)].name); from >= 0)
+                row.setAt(place, group.at(from));
+        totals.add(row);
+    }
+    return std::move(totals).result();
+}
+
 /// The criteria of a reading of lines whose columns no layout prints: only those that the report needs are read.
 Criteria readingOnlyNeeds(Criteria criteria) {
     criteria.layoutReads = [] { return std::set<QString>(); };
@@ -249,11 +361,15 @@ WorkTable totalsOf(Session& session, const Criteria& asked, const ProfitQuery& q
     const std::vector<ColumnDef> summed =
         sums.empty() ? std::vector<ColumnDef>{opitem::saleprice, opitem::saleprice2} : sums;
     const Costing costing(session, query);
+    const std::optional<Names> kept = keptOfFirstLines(criteria, query, keys, summed);
     Transaction reading(session.store, Transaction::Mode::read);
+    if (std::optional<WorkTable> added = totalsByStore(session, criteria, costing, keys, summed, withSales, kept)) {
+        reading.commit();
+        return std::move(*added);
+    }
     // A year of lines in the file's order is read in stretches at once, each added up apart, and the stretches' totals
     // then added up in their order: what comes first of a group is still of its first line.
     const int stretches = withSales && query.sales.wholeFile ? stretchesAtOnce() : 1;
-    const std::optional<Names> kept = keptOfFirstLines(criteria, query, keys, summed);
     std::vector<TotalsByBytes> parts;
     parts.reserve(size_t(stretches));
     for (int part = 0; part < stretches; ++part)

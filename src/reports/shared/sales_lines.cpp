@@ -463,6 +463,25 @@ std::shared_ptr<RowStream> soldLineStream(Session& session, const Criteria& crit
     return lineStream(session, criteria, sales, query, finish, complete);
 }
 
+namespace {
+
+std::vector<Query> lineQueries(const Criteria& criteria, const SaleTables& side, const LineQuery& query) {
+    std::vector<Query> queries;
+    for (const TableDef* lines : criteria.tables(side.lines, side.carriedLines))
+        queries.push_back(linesOf(side, lines == &side.carriedLines, query));
+    return queries;
+}
+
+} // namespace
+
+std::vector<Query> soldLineQueries(const Criteria& criteria, const LineQuery& query) {
+    return lineQueries(criteria, sales, query);
+}
+
+std::vector<Query> returnedLineQueries(const Criteria& criteria, const LineQuery& query) {
+    return lineQueries(criteria, returns, query);
+}
+
 bool anySoldLine(Session& session, const Criteria& criteria, const LineQuery& query) {
     const std::optional<LinesApart> apart = linesApart(sales, query);
     Transaction reading(session.store, Transaction::Mode::read);

@@ -69,6 +69,14 @@ std::shared_ptr<RowStream> soldLineStream(Session& session, const Criteria& crit
                                           const RowStream::Finish& finish,
                                           const std::pair<RowStream::Complete, RowStream::Complete>& complete = {});
 
+/// The sales lines that the query takes, each joined to its slip (under `outp`) and, where the query takes anything of
+/// them, its goods item (under `goods`), with the openings left out: one query for the live lines and, when the
+/// criteria ask for them, one for those carried forward after it, for a question that the store answers whole, such as
+/// totals that it adds up itself. The lines are under their table's name.
+std::vector<Query> soldLineQueries(const Criteria& criteria, const LineQuery& query);
+/// The same of the return lines, their slips under `outback`.
+std::vector<Query> returnedLineQueries(const Criteria& criteria, const LineQuery& query);
+
 /// Whether there is any sales line that the query takes, live or, when the criteria ask for them, carried forward: such
 /// as a line in another currency, for a list that shows the currency only then.
 bool anySoldLine(Session& session, const Criteria& criteria, const LineQuery& query);
