@@ -241,9 +241,9 @@ constexpr auto firstOfGroup = numberColumn("_firstline", 20, 0);
 
 /// The lines of `lines` (sales() or returns() of the costing) added up by the store, each reading in a row per group of
 /// lines alike in every column that the totals keep, with the sums of `sums` as costing works them out of each line
-/// and the least id of the group's lines; `out` receives the rows. False where a column kept is one that costing works
-/// out but the totals do not add up, which each line would then have to bring, or is not the line's, its slip's, its
-/// goods item's or a value alike for every line.
+/// and the least id of the group's lines; `out` receives the rows. A figure that costing works out and the totals keep
+/// of a group's first line without adding it up is one that the group's lines share. False where a column kept is
+/// neither the line's, its slip's, its goods item's nor one that the query works out.
 bool addedUpByStore(Session& session, const Criteria& criteria, const Costing& costing, const LineQuery& lines,
                     bool returned, const std::vector<ColumnDef>& sums, const Names& kept, std::vector<Row>& out) {
     const std::optional<FigureTerms> figures = costing.terms(lines, returned);
@@ -273,37 +273,44 @@ bool addedUpByStore(Session& session, const Criteria& criteria, const Costing& c
             const bool summed =
                 std::ranges::any_of(sums, [&](const ColumnDef& sum) { return sum.name == column.name; });
             const Term* const figure = workedOut(column.name);
-            if (figure && !summed)
-                return false;
-            std::optional<ColumnDef> source;
-            std::optional<Term> alike;
-            if (reading.table().column(column.name)) {
-                source = column;
-                source->table = alias;
-                if (std::ranges::any_of(lines.writtenOver,
-                                        [&](const ColumnDef& over) { return over.name == column.name; }))
-                    alike = Term(column.blank());
+            const auto isWrittenOver = [&](const ColumnDef& over) { return over.name == column.name; };
+            // What each line reads as the column, and whether it is alike for every line.
+            std::optional<Term> term;
+            bool constant = false;
+            if (figure) {
+                term = *figure;
+            } else if (const ColumnDef* own = reading.table().column(column.name)) {
+                ColumnDef mine = *own;
+                mine.table = alias;
+                constant = std::ranges::any_of(lines.writtenOver, isWrittenOver);
+                term = constant ? Term(column.blank()) : Term(mine);
             } else if (const auto slip = std::ranges::find(lines.slip, column.name, named); slip != lines.slip.end()) {
-                source = slip->column;
+                term = Term(slip->column);
             } else if (const auto item = std::ranges::find(lines.goods, column.name, named);
                        item != lines.goods.end()) {
-                source = item->column;
+                term = Term(item->column);
             } else if (const auto also = std::ranges::find(lines.also, column.name,
                                                            [](const Selected& one) { return one.column.name; });
-                       also != lines.also.end() && also->term.reads().known && also->term.reads().tables.empty()) {
-                alike = also->term;
+                       also != lines.also.end()) {
+                term = also->term;
+                constant = also->term.reads().known && also->term.reads().tables.empty();
             } else {
                 return false;
             }
+            // Under the result's name, by which the group is formed of what the term works out.
+            ColumnDef result = column;
+            result.table = {};
             if (summed) {
-                const Term each = figure ? *figure : Term(*source);
                 // Each line's figure as a row's column would hold it, before it is added.
-                selected.emplace_back(column, sql::sum(sql::round(each, column.decimals)));
-            } else if (alike) {
-                selected.emplace_back(column, *alike);
+                selected.emplace_back(result, sql::sum(sql::round(*term, column.decimals)));
+            } else if (constant) {
+                selected.emplace_back(result, *term);
             } else {
-                selected.emplace_back(column, Term(*source));
-                groups.push_back(*source);
+                // Grouped by as it stands, so that the store finds the same term in the groups as among the columns.
+                selected.emplace_back(result, term->type() == Term::Type::precise
+                                                  ? Term(term->sql(), Term::Type::plain, false, term->reads())
+                                                  : *term);
+                groups.push_back(result);
             }
         }
         selected.emplace_back(firstOfGroup, sql::min(Term(reading.idColumn())));
@@ -336,6 +343,10 @@ std::optional<WorkTable> totalsByStore(Session& session, const Criteria& criteri
         return std::nullopt;
     std::vector<ColumnDef> columns = groups.front().shape()->columns();
     std::erase_if(columns, [](const ColumnDef& column) { return column.name == firstOfGroup.name; });
+    // A sum as a total holds it, wider than a line's own column.
+    for (ColumnDef& column : columns)
+        if (std::ranges::any_of(sums, [&](const ColumnDef& sum) { return sum.name == column.name; }))
+            column.width = std::max(column.width, numberColumn(Name()).width);
     const ShapePtr shape = Shape::of(std::move(columns));
     RunningTotals totals(shape, keys, sums);
     for (const Row& group : groups) {

@@ -600,11 +600,47 @@ std::optional<std::pair<Value, Value>> codesOf(Store& store, const TableDef& lin
 
 } // namespace
 
+namespace {
+
+/// The least and the greatest of the codes that the slips hold, in the criteria's order; none where there are none.
+std::optional<std::pair<Value, Value>> slipCodesOf(Store& store, const TableDef& slips, const ColumnDef& code) {
+    std::optional<std::pair<Value, Value>> ends;
+    // The slips hold few codes of this kind, such as their salespeople, each found once.
+    store.forEach(from(slips, code.table).select({code}).groupBy({code}).inAnyOrder(), [&](const Row& row) {
+        const Value one = row.value(code.name);
+        if (!ends)
+            ends = std::pair(one, one);
+        else if (one < ends->first)
+            ends->first = one;
+        else if (one > ends->second)
+            ends->second = one;
+    });
+    return ends;
+}
+
+} // namespace
+
 Condition codeRange(Session& session, const Criteria& criteria, const ColumnDef& column, const ColumnDef& code,
                     bool inFileOrder) {
     const Condition range = criteria.range(column, reached(code, inFileOrder));
     const Value least = criteria.entries().value(column.name),
                 greatest = criteria.entries().value(rangeEnd(column).name);
+    // A code of the lines' slips: every slip's within the range leaves only the lines whose slip is missing out of it.
+    const SaleTables* const ofSlips = code.table == sales.slipNumber.table     ? &sales
+                                      : code.table == returns.slipNumber.table ? &returns
+                                                                               : nullptr;
+    if (ofSlips) {
+        if (range.isAlways())
+            return range;
+        for (const TableDef* slips : criteria.tables(ofSlips->slips, ofSlips->carriedSlips)) {
+            const auto codes = slipCodesOf(session.store, *slips, code);
+            if (codes &&
+                ((!least.isBlank() && codes->first < least) || (!greatest.isBlank() && codes->second > greatest)))
+                return range;
+        }
+        // A missing slip reads a blank code, which an open start takes.
+        return least.isBlank() ? Condition() : slipOnFile(ofSlips->slipNumber);
+    }
     const SaleTables* const side = code.table == sales.lineNumber.table     ? &sales
                                    : code.table == returns.lineNumber.table ? &returns
                                                                             : nullptr;

@@ -129,7 +129,8 @@ Term reached(const ColumnDef& column, bool inFileOrder);
 /// them, carried forward, lies between them, as it mostly does at the first code and the last that the range opens
 /// with: a year of lines is then not compared with both ends, each in Big5 order. Where an index of the lines leads
 /// with no `code`, the range is kept. Asked inside the reading that the range is for, so that it holds for what that
-/// reading sees.
+/// reading sees. The same of a code of the lines' slips (`outp` or `outback`), whatever their indexes: none but that
+/// the slip is on file where every slip's code lies in the range, as the salespeople of a whole range do.
 Condition codeRange(Session& session, const Criteria& criteria, const ColumnDef& column, const ColumnDef& code,
                     bool inFileOrder);
 /// Whether the code lies in the criteria's range of `column`, as Criteria::range() tests it: a report that adds its

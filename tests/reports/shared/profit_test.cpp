@@ -252,6 +252,9 @@ TEST_F(ProfitLines, TotalsAddedUpOnAServerAreThoseOfTheFileAndComeAsFewRows) {
     line(hopitem::table, "H1", "G2", 3, 7.25_d, 0, 1);
     line(hopitem::table, "H1", "G1", 1, 2, 1.5_d, 0);
     line(hobitem::table, "HR", "G1", 2, 3, 0, 1);
+    // Their totals go beyond what a line's amount holds.
+    line(hopitem::table, "H1", "G1", 9999, 60000.5_d, 0, 1);
+    line(hopitem::table, "H1", "G1", 9999, 60000, 0, 1);
     transacted(firm.store, [&] {
         firm.store.execute(Sql{"UPDATE outp SET salesno = 'P1' WHERE tradeno = 'S1'"});
         firm.store.execute(Sql{"UPDATE outp SET salesno = 'P2' WHERE tradeno = 'S2'"});
@@ -263,23 +266,44 @@ TEST_F(ProfitLines, TotalsAddedUpOnAServerAreThoseOfTheFileAndComeAsFewRows) {
     Row asked(WorkTable({withHistory}).shape());
     asked.set(withHistory, true);
     const Criteria criteria{asked};
-    const std::vector<ColumnDef> sums{opitem::saleprice, opitem::tradeqty, opitem::saleprice2, opitem::cost};
+    const std::vector<ColumnDef> figures{opitem::saleprice, opitem::tradeqty, opitem::saleprice2, opitem::cost};
     const ProfitQuery costings[] = {
         {.returnCosting = {.atGoodsCost = true}, .fillsZeroCosts = true},
         {.returnCosting = {.zeroAtGoodsCost = true, .roundedToPrice = true}, .fillsZeroCosts = false},
         {.returnCosting = {}, .salesOfSlip = true},
     };
-    const auto totals = [&](Session& session, ProfitQuery query, const ColumnDef& key) {
-        query.sales.slip = {{outp::salesno}};
-        query.sales.needs = {key};
-        query.sales.anyOrder = true;
-        query.returns = LineQuery{.slip = {{outback::salesno}}, .needs = {key}, .anyOrder = true};
+    const auto more = textColumn("more", 1);
+    const struct {
+        std::vector<ColumnDef> keys;
+        std::vector<ColumnDef> sums;
+    } cases[] = {
+        {{opitem::goodno}, figures},
+        {{opitem::tradeno}, figures},
+        {{outp::salesno}, figures},
+        // By what the query works out of each line.
+        {{opitem::goodno, more}, figures},
+        // The sales amount of each slip's first line, not added up.
+        {{opitem::tradeno}, {opitem::saleprice2}},
+    };
+    const auto totals = [&](Session& session, ProfitQuery query, const std::vector<ColumnDef>& keys,
+                            const std::vector<ColumnDef>& sums) {
+        std::vector<ColumnDef> needs = keys;
+        needs.push_back(opitem::saleprice);
+        const auto moreOf = [&](const ColumnDef& quantity) {
+            return std::vector<Selected>{{more, sql::choose(Term(quantity) > 1, Term("1"), Term(""))}};
+        };
+        query.sales = {.slip = {{outp::salesno}}, .also = moreOf(opitem::tradeqty), .needs = needs, .anyOrder = true};
+        query.returns =
+            LineQuery{.slip = {{outback::salesno}}, .also = moreOf(obitem::tradeqty), .needs = needs, .anyOrder = true};
         query.ownRows = true;
         QStringList shown;
-        for (const Row& row : profitTotals(session, criteria, query, {key}, sums)) {
-            QStringList values{row.value(key.name).toText()};
-            for (const ColumnDef& sum : sums)
-                values << row[Column<Decimal>(sum)].toString();
+        for (const Row& row : profitTotals(session, criteria, query, keys, sums)) {
+            QStringList values;
+            for (const ColumnDef& key : keys)
+                values << row.value(key.name).toText();
+            for (const ColumnDef& figure : figures)
+                if (row.shape()->find(figure.name) >= 0)
+                    values << row[Column<Decimal>(figure)].toString();
             shown << values.join(u',');
         }
         return shown;
@@ -298,13 +322,12 @@ TEST_F(ProfitLines, TotalsAddedUpOnAServerAreThoseOfTheFileAndComeAsFewRows) {
             firm.settings.set(setting::analysesIncludeTax, taxed);
             firm.settings.set(setting::taxByGoods, taxed);
             for (const ProfitQuery& costing : costings)
-                for (const ColumnDef& key :
-                     {ColumnDef(opitem::goodno), ColumnDef(opitem::tradeno), ColumnDef(outp::salesno)}) {
-                    const QStringList onFile = totals(firm.session, costing, key);
+                for (const auto& [keys, sums] : cases) {
+                    const QStringList onFile = totals(firm.session, costing, keys, sums);
                     EXPECT_FALSE(onFile.isEmpty());
                     const qint64 before = connection.traffic().rows;
-                    EXPECT_EQ(totals(firm.session.onServer(), costing, key), onFile)
-                        << key.name.view() << " taxed " << taxed;
+                    EXPECT_EQ(totals(firm.session.onServer(), costing, keys, sums), onFile)
+                        << keys.back().name.view() << " taxed " << taxed << " summed " << sums.size();
                     rows += connection.traffic().rows - before;
                 }
         }

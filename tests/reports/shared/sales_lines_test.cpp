@@ -134,6 +134,25 @@ TEST(LinesOfTheWholeFile, LeaveOutTheOpeningsOfEveryDay) {
     EXPECT_EQ(read(), expected);
 }
 
+/// A range of the slips' codes that every slip's code lies in asks nothing of a line's slip but that it is on file,
+/// where the range has a start; the lines are those that the range takes.
+TEST_F(LinesInAnyOrder, ARangeThatTakesEverySlipsCodeAsksOnlyThatTheSlipIsOnFile) {
+    const struct {
+        QString from, to;
+        bool kept;
+    } cases[] = {
+        {"D1", "D2", false}, {"A", "Z", false}, {"", "D2", false}, {"D1", "D1", true}, {"D2", "", true},
+    };
+    for (const auto& [from, to, kept] : cases) {
+        Row entries(WorkTable({withHistory, outp::deptno, rangeEnd(outp::deptno)}).shape());
+        entries.set(outp::deptno, from).setValue(rangeEnd(outp::deptno).name, to);
+        const Criteria criteria{entries};
+        const Condition asked = codeRange(firm.session, criteria, outp::deptno, outp::deptno, true);
+        EXPECT_EQ(asked.sql().text.find("deptno") != std::string::npos, kept) << from.toStdString();
+        EXPECT_EQ(read(asked, true), read(criteria.range(outp::deptno), true)) << from.toStdString();
+    }
+}
+
 /// A glance at the lines on a server, which only counts and adds them up, has the server group those alike and add up
 /// their quantities: what comes over the network is as much for four times the lines, and the figures are those of
 /// every line.
