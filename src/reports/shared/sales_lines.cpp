@@ -598,24 +598,17 @@ std::optional<std::pair<Value, Value>> codesOf(Store& store, const TableDef& lin
     return std::pair(end(codes), end(codes.reversed()));
 }
 
-} // namespace
-
-namespace {
-
-/// The least and the greatest of the codes that the slips hold, in the criteria's order; none where there are none.
-std::optional<std::pair<Value, Value>> slipCodesOf(Store& store, const TableDef& slips, const ColumnDef& code) {
-    std::optional<std::pair<Value, Value>> ends;
-    // The slips hold few codes of this kind, such as their salespeople, each found once.
-    store.forEach(from(slips, code.table).select({code}).groupBy({code}).inAnyOrder(), [&](const Row& row) {
-        const Value one = row.value(code.name);
-        if (!ends)
-            ends = std::pair(one, one);
-        else if (one < ends->first)
-            ends->first = one;
-        else if (one > ends->second)
-            ends->second = one;
-    });
-    return ends;
+/// The codes that the slips hold, each once; none where they hold more than a list of codes to ask for takes.
+std::optional<std::vector<Value>> slipCodesOf(Store& store, const TableDef& slips, const ColumnDef& code) {
+    constexpr qsizetype most = 100;
+    std::vector<Value> codes;
+    // The slips hold few codes of this kind, such as their salespeople, each found once by its bytes.
+    store.forEach(
+        from(slips, code.table).select({code}).groupBy({code}, Grouping::byBytes).inAnyOrder().limit(most + 1),
+        [&](const Row& row) { codes.push_back(row.value(code.name)); });
+    if (std::ssize(codes) > most)
+        return std::nullopt;
+    return codes;
 }
 
 } // namespace
@@ -625,21 +618,27 @@ Condition codeRange(Session& session, const Criteria& criteria, const ColumnDef&
     const Condition range = criteria.range(column, reached(code, inFileOrder));
     const Value least = criteria.entries().value(column.name),
                 greatest = criteria.entries().value(rangeEnd(column).name);
-    // A code of the lines' slips: every slip's within the range leaves only the lines whose slip is missing out of it.
+    // A code of the lines' slips, of which the slips hold few: the range is asked as the codes that it leaves out, a
+    // blank among them where it has a start, as a missing slip reads, and none where it leaves none out. A server
+    // neither works out the order of each line's code nor takes the range for one that leaves out most lines.
     const SaleTables* const ofSlips = code.table == sales.slipNumber.table     ? &sales
                                       : code.table == returns.slipNumber.table ? &returns
                                                                                : nullptr;
     if (ofSlips) {
         if (range.isAlways())
             return range;
+        std::vector<Value> outside;
+        if (!least.isBlank())
+            outside.push_back(Value(QString()));
         for (const TableDef* slips : criteria.tables(ofSlips->slips, ofSlips->carriedSlips)) {
             const auto codes = slipCodesOf(session.store, *slips, code);
-            if (codes &&
-                ((!least.isBlank() && codes->first < least) || (!greatest.isBlank() && codes->second > greatest)))
+            if (!codes)
                 return range;
+            for (const Value& one : *codes)
+                if (!inRange(criteria, column, one) && std::ranges::find(outside, one) == outside.end())
+                    outside.push_back(one);
         }
-        // A missing slip reads a blank code, which an open start takes.
-        return least.isBlank() ? Condition() : slipOnFile(ofSlips->slipNumber);
+        return outside.empty() ? Condition() : !oneOf(Term(code), outside);
     }
     const SaleTables* const side = code.table == sales.lineNumber.table     ? &sales
                                    : code.table == returns.lineNumber.table ? &returns

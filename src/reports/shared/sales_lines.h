@@ -129,8 +129,9 @@ Term reached(const ColumnDef& column, bool inFileOrder);
 /// them, carried forward, lies between them, as it mostly does at the first code and the last that the range opens
 /// with: a year of lines is then not compared with both ends, each in Big5 order. Where an index of the lines leads
 /// with no `code`, the range is kept. Asked inside the reading that the range is for, so that it holds for what that
-/// reading sees. The same of a code of the lines' slips (`outp` or `outback`), whatever their indexes: none but that
-/// the slip is on file where every slip's code lies in the range, as the salespeople of a whole range do.
+/// reading sees. Of a code of the lines' slips (`outp` or `outback`), of which the slips hold few, whatever their
+/// indexes and either end blank: the codes that the range leaves out, as a list, a missing slip's blank among them
+/// where the range has a start; none where it leaves none out, as a whole range of salespeople mostly does.
 Condition codeRange(Session& session, const Criteria& criteria, const ColumnDef& column, const ColumnDef& code,
                     bool inFileOrder);
 /// Whether the code lies in the criteria's range of `column`, as Criteria::range() tests it: a report that adds its

@@ -134,14 +134,14 @@ TEST(LinesOfTheWholeFile, LeaveOutTheOpeningsOfEveryDay) {
     EXPECT_EQ(read(), expected);
 }
 
-/// A range of the slips' codes that every slip's code lies in asks nothing of a line's slip but that it is on file,
-/// where the range has a start; the lines are those that the range takes.
-TEST_F(LinesInAnyOrder, ARangeThatTakesEverySlipsCodeAsksOnlyThatTheSlipIsOnFile) {
+/// A range of the slips' codes is asked as the few codes that it leaves out, a missing slip's blank among them where it
+/// has a start, and not at all where it leaves none out; the lines are those that the range takes.
+TEST_F(LinesInAnyOrder, ARangeOfTheSlipsCodesIsAskedAsTheCodesThatItLeavesOut) {
     const struct {
         QString from, to;
         bool kept;
     } cases[] = {
-        {"D1", "D2", false}, {"A", "Z", false}, {"", "D2", false}, {"D1", "D1", true}, {"D2", "", true},
+        {"D1", "D2", true}, {"", "D2", false}, {"", "Z", false}, {"D1", "D1", true}, {"D2", "", true},
     };
     for (const auto& [from, to, kept] : cases) {
         Row entries(WorkTable({withHistory, outp::deptno, rangeEnd(outp::deptno)}).shape());
@@ -149,6 +149,7 @@ TEST_F(LinesInAnyOrder, ARangeThatTakesEverySlipsCodeAsksOnlyThatTheSlipIsOnFile
         const Criteria criteria{entries};
         const Condition asked = codeRange(firm.session, criteria, outp::deptno, outp::deptno, true);
         EXPECT_EQ(asked.sql().text.find("deptno") != std::string::npos, kept) << from.toStdString();
+        EXPECT_EQ(asked.sql().text.find('<'), std::string::npos) << asked.sql().text;
         EXPECT_EQ(read(asked, true), read(criteria.range(outp::deptno), true)) << from.toStdString();
     }
 }
