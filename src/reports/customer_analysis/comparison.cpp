@@ -49,7 +49,8 @@ WorkTable customerTotals(Session& session, const Criteria& criteria) {
     return profitTotals(session, criteria,
                         {.sales = linesOf(opitem::table, opitem::ctmno, opitem::tradedate, opitem::dtgno),
                          .returns = linesOf(obitem::table, obitem::ctmno, obitem::tradedate, obitem::dtgno),
-                         .fillsZeroCosts = true},
+                         .fillsZeroCosts = true,
+                         .ownRows = true},
                         {opitem::ctmno, inFirst, inSecond});
 }
 

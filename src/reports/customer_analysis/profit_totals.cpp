@@ -73,16 +73,18 @@ Report slipProfits(Session& session, const Criteria& criteria) {
     const Condition wanted =
         slipOnFile(outp::tradeno) && criteria.between(outp::tradedate, reached(opitem::tradedate, inFileOrder)) &&
         criteria.range(opitem::ctmno, reached(opitem::ctmno, inFileOrder)) && criteria.listed(opitem::ctmno) &&
-        criteria.range(outp::salesno) && criteria.equals(outp::deptno) && inGroups(session, opitem::dtgno);
+        codeRange(session, criteria, outp::salesno, outp::salesno, inFileOrder) && criteria.equals(outp::deptno) &&
+        inGroups(session, opitem::dtgno);
     const LineQuery sales{.wanted = wanted,
                           .slip = {{outp::salesno}, {outp::deptno}, {outp::tamount}},
                           .order = {opitem::tradeno, opitem::pkno},
-                          .needs = {opitem::ctmno, opitem::tradedate, outp::salesno, outp::deptno, outp::tamount},
+                          .needs = {opitem::ctmno, opitem::tradedate, outp::salesno, outp::deptno, outp::tamount,
+                                    outp::taxmark, outp::tax, opitem::saleprice},
                           .anyOrder = true,
                           .wholeFile = inFileOrder};
     // Each slip's row is of its first line, which its amount is converted by.
-    const WorkTable totals =
-        profitTotals(session, criteria, {.sales = sales, .salesOfSlip = true}, {opitem::tradeno}, {opitem::saleprice2});
+    const WorkTable totals = profitTotals(session, criteria, {.sales = sales, .salesOfSlip = true, .ownRows = true},
+                                          {opitem::tradeno}, {opitem::saleprice2});
     const std::map<QString, QString> names = customerNames(session, criteria, opitem::ctmno);
 
     WorkTable slips({outp::tradeno, outp::tradedate, outp::ctmno, ctm::ctmname, outp::salesno, outp::deptno,

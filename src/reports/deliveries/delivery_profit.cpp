@@ -29,14 +29,17 @@ WorkTable ranked(const WorkTable& totals) {
 
 Report deliveryProfit(Session& session, const Criteria& criteria) {
     const bool inFileOrder = coversMuchOf(session, criteria, outp::tradedate, opitem::table, opitem::tradedate);
-    const ProfitQuery query{
-        .sales = {.wanted = criteria.between(outp::tradedate, reached(opitem::tradedate, inFileOrder)) &&
-                            criteria.range(outp::sender, outp::sender) && inGroups(session, opitem::dtgno),
-                  .slip = {{outp::sender}},
-                  .order = {outp::sender},
-                  .needs = {outp::sender},
-                  .anyOrder = true,
-                  .wholeFile = inFileOrder}};
+    // The percentages, the amount and the rank are put in for each total.
+    const ProfitQuery query = withRoomForPercentages(
+        {.sales = {.wanted = criteria.between(outp::tradedate, reached(opitem::tradedate, inFileOrder)) &&
+                             criteria.range(outp::sender, outp::sender) && inGroups(session, opitem::dtgno),
+                   .slip = {{outp::sender}},
+                   .order = {outp::sender},
+                   .needs = {outp::sender},
+                   .anyOrder = true,
+                   .wholeFile = inFileOrder},
+         .totalsAsPrinted = true},
+        {opitem::gamount, opitem::line_no});
     WorkTable totals = profitTotals(session, criteria, query, {outp::sender});
     const ProfitTotals sum = putPercentages(totals, session.decimals().amount);
     rankByProfit(totals, criteria[ranking] == 2 ? ProfitOrder::byMargin : ProfitOrder::byProfit, true);

@@ -34,16 +34,18 @@ WorkTable withKinds(Session& session, const WorkTable& customers) {
 Report kindProfit(Session& session, const Criteria& criteria) {
     // The slips' dates choose the lines, which are read in the file's order on the program's threads and added up by
     // customer, whose kind then adds them up again: a year of lines is never held.
-    const ProfitQuery query{.sales = {.wanted = criteria.between(outp::tradedate, outp::tradedate) &&
-                                                criteria.range(opitem::ctmno, reached(opitem::ctmno, true)) &&
-                                                criteria.listed(opitem::ctmno, reached(opitem::ctmno, true)) &&
-                                                criteria.range(opitem::goodno, reached(opitem::goodno, true)) &&
-                                                criteria.listed(opitem::goodno, reached(opitem::goodno, true)) &&
-                                                ofCustomerKind(criteria, opitem::ctmno) &&
-                                                inGroups(session, opitem::dtgno),
-                                      .needs = {opitem::ctmno},
-                                      .anyOrder = true,
-                                      .wholeFile = true}};
+    // The percentages are put in for each kind's total.
+    const ProfitQuery query = withRoomForPercentages(
+        {.sales = {.wanted = criteria.between(outp::tradedate, outp::tradedate) &&
+                             criteria.range(opitem::ctmno, reached(opitem::ctmno, true)) &&
+                             criteria.listed(opitem::ctmno, reached(opitem::ctmno, true)) &&
+                             criteria.range(opitem::goodno, reached(opitem::goodno, true)) &&
+                             criteria.listed(opitem::goodno, reached(opitem::goodno, true)) &&
+                             ofCustomerKind(criteria, opitem::ctmno) && inGroups(session, opitem::dtgno),
+                   .needs = {opitem::ctmno},
+                   .anyOrder = true,
+                   .wholeFile = true},
+         .totalsAsPrinted = true});
     WorkTable kinds = withKinds(session, profitTotals(session, criteria, query, {opitem::ctmno}))
                           .totals({customerKind}, {opitem::saleprice, opitem::saleprice2, profit});
     putPercentages(kinds, session.decimals().amount);

@@ -35,12 +35,13 @@ const LineSide returns{obitem::table,  obitem::tradedate, obitem::dtgno,
 /// file's order, in stretches at once, as the profit reports read it.
 LineQuery linesOf(Session& session, const Criteria& criteria, const LineSide& side, const std::vector<ColumnDef>& needs,
                   bool ofGoods) {
-    std::vector<ColumnDef> needed{side.salesno, side.date};
+    std::vector<ColumnDef> needed{side.salesno};
     needed.insert(needed.end(), needs.begin(), needs.end());
     const ColumnDef salesno = side.salesno;
     const bool inFileOrder = coversMuchOf(session, criteria, outp::tradedate, side.lines, side.date);
     return {.wanted = criteria.between(outp::tradedate, reached(side.date, inFileOrder)) &&
-                      criteria.range(outp::salesno, side.salesno) && criteria.equals(outp::deptno, side.deptno) &&
+                      codeRange(session, criteria, outp::salesno, side.salesno, inFileOrder) &&
+                      criteria.equals(outp::deptno, side.deptno) &&
                       (ofGoods ? criteria.range(opitem::goodno, reached(side.goodno, inFileOrder)) : Condition()) &&
                       inGroups(session, side.dtgno),
             .slip = {{salesno}},
@@ -87,7 +88,10 @@ Report customerKindsPerSalesperson(Session& session, const Criteria& criteria) {
     session.store.forEach(from(ctm::table).select({ctm::ctmno, ctm::ctmkname}), [&](const Row& customer) {
         kinds.try_emplace(customer[ctm::ctmno], customer[ctm::ctmkname]);
     });
-    const ProfitQuery query = salesOf(session, criteria, {opitem::ctmno}, netsReturns(session.settings));
+    // The percentages and the profit are put in for each customer kind's total.
+    ProfitQuery query =
+        withRoomForPercentages(salesOf(session, criteria, {opitem::ctmno}, netsReturns(session.settings)), {profit});
+    query.totalsAsPrinted = true;
     WorkTable lines = profitTotals(session, criteria, query, {outp::salesno, opitem::ctmno}).widened({customerKind});
     for (Row& line : lines)
         if (const auto found = kinds.find(line[opitem::ctmno]); found != kinds.end())

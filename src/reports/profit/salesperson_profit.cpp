@@ -109,6 +109,7 @@ Report customerProfit(Session& session, const Criteria& criteria) {
                                   .needs = {obitem::ctmno, outback::salesno},
                                   .anyOrder = true};
     query = withRoomForPercentages(std::move(query));
+    query.totalsAsPrinted = true;
     WorkTable totals = profitTotals(session, criteria, query, {opitem::ctmno});
     const ProfitTotals sum = putPercentages(totals, session.decimals().amount);
     rankByProfit(totals, orderOf(criteria));
@@ -182,11 +183,15 @@ LineQuery salespersonLines(Session& session, const Criteria& criteria, const Tab
     const int kind = criteria[dateKind];
     const bool inFileOrder = kind == bySalesDate && coversMuchOf(session, criteria, outp::tradedate, lines, date);
     return {.wanted = inPeriod(criteria, kind, date, slip, inFileOrder) &&
-                      criteria.range(outp::salesno, slip.salesno) && criteria.equals(outp::deptno, slip.deptno) &&
-                      ofProject(criteria, slip.caseno) && inGroups(session, dtgno),
+                      codeRange(session, criteria, outp::salesno, slip.salesno, inFileOrder) &&
+                      criteria.equals(outp::deptno, slip.deptno) && ofProject(criteria, slip.caseno) &&
+                      inGroups(session, dtgno),
             .slip = {{slip.salesno}, {slip.monthsec}, {slip.paydate}},
             .order = {slip.salesno},
-            .needs = {slip.salesno, slip.monthsec, slip.paydate, date},
+            // By month, the day that a line counts in and the month that is put in its place.
+            .needs = criteria[grouping] == perMonth
+                         ? std::vector<ColumnDef>{slip.salesno, slip.monthsec, kind == byPaidDate ? slip.paydate : date}
+                         : std::vector<ColumnDef>{slip.salesno},
             .anyOrder = true,
             .wholeFile = inFileOrder};
 }
@@ -206,7 +211,8 @@ ColumnDef dayOf(int kind) {
 Report salespersonProfit(Session& session, const Criteria& criteria) {
     ProfitQuery query{.sales =
                           salespersonLines(session, criteria, opitem::table, opitem::tradedate, opitem::dtgno, ofSales),
-                      .returnCosting = {.atGoodsCost = true}};
+                      .returnCosting = {.atGoodsCost = true},
+                      .totalsAsPrinted = true};
     if (netsReturns(session.settings))
         query.returns = salespersonLines(session, criteria, obitem::table, obitem::tradedate, obitem::dtgno, ofReturns);
     const bool monthly = criteria[grouping] == perMonth;

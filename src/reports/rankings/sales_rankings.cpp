@@ -142,17 +142,19 @@ LineQuery goodsLines(Session& session, const Criteria& criteria, bool returns) {
     return {
         .wanted = criteria.between(outp::tradedate, reached(date, inFileOrder)) &&
                   criteria.range(goodsCode, unindexed(goodsCode)) && criteria.listed(goodsCode, unindexed(goodsCode)) &&
-                  criteria.range(outp::salesno, salesperson) && criteria.equals(outp::deptno, departmentCode) &&
-                  inGroups(session, group),
+                  codeRange(session, criteria, outp::salesno, salesperson, inFileOrder) &&
+                  criteria.equals(outp::deptno, departmentCode) && inGroups(session, group),
         .needs = {opitem::goodno, opitem::line_no},
         .anyOrder = true,
         .wholeFile = inFileOrder,
+        // The rank.
+        .writtenOver = {opitem::line_no},
     };
 }
 
 /// Each goods item's quantity and what it counts for, by the slips' tax alone, less the returns where 2:131 asks.
 Report goodsRanking(Session& session, const Criteria& criteria) {
-    ProfitQuery query{.sales = goodsLines(session, criteria, false), .taxBySlips = true};
+    ProfitQuery query{.sales = goodsLines(session, criteria, false), .taxBySlips = true, .totalsAsPrinted = true};
     if (session.settings[setting::statisticsDeductReturns])
         query.returns = goodsLines(session, criteria, true);
     const ColumnDef by = criteria[byQuantity] ? ColumnDef(opitem::tradeqty) : ColumnDef(opitem::saleprice);

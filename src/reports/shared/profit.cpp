@@ -122,6 +122,67 @@ bool Costing::readsGoods(const Figures& line, bool returned) const {
     return costing.atGoodsCost || cost.isZero() || line.costColumn->convert(cost).toDecimal().isZero();
 }
 
+std::optional<FigureTerms> Costing::terms(const LineQuery& lines, bool returned) const {
+    if (query_.salesAmount != trade::SalesAmountRule::analysed)
+        return std::nullopt;
+    const TableDef& table = returned ? obitem::table : opitem::table;
+    // Of the line's table, under its own name, as the queries of the lines name it.
+    const auto own = [&](const ColumnDef& column) {
+        ColumnDef mine = *table.column(column.name);
+        mine.table = table.name;
+        return mine;
+    };
+    const ColumnDef costColumn = own(opitem::cost);
+    std::optional<Term> rate;
+    if (table.column(query_.rate))
+        rate = Term(own(numberColumn(query_.rate)));
+    for (const Taken& taken : lines.slip)
+        if (!rate && (taken.as.isEmpty() ? taken.column.name : taken.as) == query_.rate)
+            rate = Term(taken.column);
+    if (!rate)
+        return std::nullopt;
+    const Term goodsCost = Term(goods::cost);
+    // As the line's cost column holds a cost put in its place.
+    const auto fitted = [&](const Term& cost) { return sql::round(cost, costColumn.decimals); };
+    const Term quantity = returned ? Term(Decimal()) - Term(own(opitem::tradeqty)) : Term(own(opitem::tradeqty));
+    Term cost = Term(costColumn);
+    std::optional<Condition> fromGoods;
+    if (returned) {
+        const ReturnCosting& costing = query_.returnCosting;
+        if (costing.roundedToPrice)
+            cost = sql::round(cost, priceDecimals_);
+        if (costing.atGoodsCost)
+            fromGoods = Condition();
+        else if (costing.zeroAtGoodsCost)
+            fromGoods = cost == 0;
+        if (fromGoods)
+            cost = sql::choose(*fromGoods, goodsCost, cost);
+        cost = fitted(cost);
+    }
+    std::optional<Condition> inHome = fromGoods;
+    if (fillsZeroCosts_) {
+        const Condition zero = cost == 0;
+        cost = sql::choose(zero, fitted(goodsCost), cost);
+        if (!inHome)
+            inHome = zero;
+        else if (!inHome->isAlways())
+            inHome = *inHome || zero;
+    }
+    const trade::AnalysedTerms analysed{
+        .quantity = quantity,
+        .price = Term(own(opitem::saleprice)),
+        .cost = cost,
+        .costInHome = inHome,
+        .rate = *rate,
+        .taxmark = Term(returned ? ColumnDef(outback::taxmark) : ColumnDef(outp::taxmark)),
+        .taxedGoods = Term(goods::goodno) != "" && Term(goods::notaxmk) == 0,
+        .slipAmountAndTax = query_.salesOfSlip && !returned
+                                ? std::optional(std::pair(Term(outp::amount), Term(outp::tax)))
+                                : std::nullopt};
+    const trade::LineAmountTerms amounts = trade::analysedAmountTerms(analysed, tax_, decimals_);
+    return FigureTerms{.quantity = quantity, .cost = cost, .sales = amounts.sales, .costAmount = amounts.cost};
+}
+
 void Costing::put(Row& line, const Figures& figures) const {
     const auto putInto = [&](const ColumnDef& column, const Decimal& figure) {
         if (const int place = line.shape()->find(column.name); place >= 0)

@@ -71,6 +71,15 @@ private:
     const Row& row_;
 };
 
+/// The figures that costing works out of a line, as terms of the line joined to its slip and goods item, for a store
+/// that adds up the lines itself.
+struct FigureTerms {
+    Term quantity;
+    Term cost;
+    Term sales;
+    Term costAmount;
+};
+
 /// What turns the lines of one run into amounts.
 class Costing {
 public:
@@ -113,6 +122,11 @@ public:
     /// Whether costing the line reads anything of its goods item: its average cost in place of the line's, or whether
     /// it is taxed, as sold() and returned() read them.
     bool readsGoods(const Figures& line, bool returned) const;
+
+    /// What sold() or returned() works out of each of the lines that `lines` reads (sales() or returns()), as terms of
+    /// the query that reads them joined to their slips and goods items (`soldLineQueries`). None where the line's rate
+    /// is neither the line's nor its slip's, or its sales amount is not counted as the analyses count it.
+    std::optional<FigureTerms> terms(const LineQuery& lines, bool returned) const;
 
     /// What costing worked out, into the row: into those of its columns that it has, as a total's first row keeps
     /// only some.

@@ -236,6 +236,129 @@ std::optional<Names> keptOfFirstLines(const Criteria& criteria, const ProfitQuer
     return kept;
 }
 
+/// The column by which the store tells a group's first line: the least id of its lines.
+constexpr auto firstOfGroup = numberColumn("_firstline", 20, 0);
+
+/// The lines of `lines` (sales() or returns() of the costing) added up by the store, each reading in a row per group of
+/// lines alike in every column that the totals keep, with the sums of `sums` as costing works them out of each line
+/// and the least id of the group's lines; `out` receives the rows. A figure that costing works out and the totals keep
+/// of a group's first line without adding it up is one that the group's lines share. False where a column kept is
+/// neither the line's, its slip's, its goods item's nor one that the query works out.
+bool addedUpByStore(Session& session, const Criteria& criteria, const Costing& costing, const LineQuery& lines,
+                    bool returned, const std::vector<ColumnDef>& sums, const Names& kept, std::vector<Row>& out) {
+    const std::optional<FigureTerms> figures = costing.terms(lines, returned);
+    if (!figures)
+        return false;
+    const std::optional<ColumnDef>& salesInto = costing.query().salesInto;
+    const std::pair<Name, const Term*> worked[] = {
+        {opitem::tradeqty.name, &figures->quantity},
+        {opitem::cost.name, &figures->cost},
+        {salesInto ? salesInto->name : opitem::saleprice.name, &figures->sales},
+        {salesInto ? Name() : opitem::saleprice2.name, &figures->costAmount}};
+    const auto workedOut = [&](const Name& name) -> const Term* {
+        for (const auto& [column, term] : worked)
+            if (column == name)
+                return term;
+        return nullptr;
+    };
+    const auto named = [](const Taken& taken) { return taken.as.isEmpty() ? taken.column.name : taken.as; };
+    for (const Query& reading : returned ? returnedLineQueries(criteria, lines) : soldLineQueries(criteria, lines)) {
+        const Name alias = reading.idColumn().table;
+        std::vector<Selected> selected;
+        std::vector<ColumnDef> groups;
+        const ShapePtr shape = reading.shape();
+        for (const ColumnDef& column : shape->columns()) {
+            if (!kept.contains(column.name.view()))
+                continue;
+            const bool summed =
+                std::ranges::any_of(sums, [&](const ColumnDef& sum) { return sum.name == column.name; });
+            const Term* const figure = workedOut(column.name);
+            const auto isWrittenOver = [&](const ColumnDef& over) { return over.name == column.name; };
+            // What each line reads as the column, and whether it is alike for every line.
+            std::optional<Term> term;
+            bool constant = false;
+            if (figure) {
+                term = *figure;
+            } else if (const ColumnDef* own = reading.table().column(column.name)) {
+                ColumnDef mine = *own;
+                mine.table = alias;
+                constant = std::ranges::any_of(lines.writtenOver, isWrittenOver);
+                term = constant ? Term(column.blank()) : Term(mine);
+            } else if (const auto slip = std::ranges::find(lines.slip, column.name, named); slip != lines.slip.end()) {
+                term = Term(slip->column);
+            } else if (const auto item = std::ranges::find(lines.goods, column.name, named);
+                       item != lines.goods.end()) {
+                term = Term(item->column);
+            } else if (const auto also = std::ranges::find(lines.also, column.name,
+                                                           [](const Selected& one) { return one.column.name; });
+                       also != lines.also.end()) {
+                term = also->term;
+                constant = also->term.reads().known && also->term.reads().tables.empty();
+            } else {
+                return false;
+            }
+            // Under the result's name, by which the group is formed of what the term works out.
+            ColumnDef result = column;
+            result.table = {};
+            if (summed) {
+                // Each line's figure as a row's column would hold it, before it is added.
+                selected.emplace_back(result, sql::sum(sql::round(*term, column.decimals)));
+            } else if (constant) {
+                selected.emplace_back(result, *term);
+            } else {
+                // Grouped by as it stands, so that the store finds the same term in the groups as among the columns.
+                selected.emplace_back(result, term->type() == Term::Type::precise
+                                                  ? Term(term->sql(), Term::Type::plain, false, term->reads())
+                                                  : *term);
+                groups.push_back(result);
+            }
+        }
+        selected.emplace_back(firstOfGroup, sql::min(Term(reading.idColumn())));
+        std::vector<Row> part;
+        session.store.forEachOwned(reading.select(selected).groupBy(groups, Grouping::byBytes).inAnyOrder(),
+                                   [&](Row& row) { part.push_back(std::move(row)); });
+        std::ranges::sort(part, {}, [](const Row& row) { return row[firstOfGroup]; });
+        std::ranges::move(part, std::back_inserter(out));
+    }
+    return true;
+}
+
+/// The totals of the lines, live and carried forward, added up by the store where it brings rows dearly, so that a
+/// year of lines need not cross the network to be costed one by one: each reading's groups of lines alike, added up
+/// by `keys` in the order of their first lines, sales before returns, as the lines read in place would be, so that a
+/// total keeps the columns of its first line. None where the store brings rows cheaply, the totals keep every column
+/// of a line, or costing cannot be asked of the store.
+std::optional<WorkTable> totalsByStore(Session& session, const Criteria& criteria, const Costing& costing,
+                                       const std::vector<ColumnDef>& keys, const std::vector<ColumnDef>& sums,
+                                       bool withSales, const std::optional<Names>& kept) {
+    if (session.store.bringsRowsCheaply() || !kept)
+        return std::nullopt;
+    const ProfitQuery& query = costing.query();
+    std::vector<Row> groups;
+    if (withSales && !addedUpByStore(session, criteria, costing, costing.sales(), false, sums, *kept, groups))
+        return std::nullopt;
+    if (query.returns && !addedUpByStore(session, criteria, costing, costing.returns(), true, sums, *kept, groups))
+        return std::nullopt;
+    if (groups.empty())
+        return std::nullopt;
+    std::vector<ColumnDef> columns = groups.front().shape()->columns();
+    std::erase_if(columns, [](const ColumnDef& column) { return column.name == firstOfGroup.name; });
+    // A sum as a total holds it, wider than a line's own column.
+    for (ColumnDef& column : columns)
+        if (std::ranges::any_of(sums, [&](const ColumnDef& sum) { return sum.name == column.name; }))
+            column.width = std::max(column.width, numberColumn(Name()).width);
+    const ShapePtr shape = Shape::of(std::move(columns));
+    RunningTotals totals(shape, keys, sums);
+    for (const Row& group : groups) {
+        Row row(shape);
+        for (int place = 0; place < shape->size(); ++place)
+            if (const int from = group.shape()->find(shape->columns()[size_t(place)].name); from >= 0)
+                row.setAt(place, group.at(from));
+        totals.add(row);
+    }
+    return std::move(totals).result();
+}
+
 /// The criteria of a reading of lines whose columns no layout prints: only those that the report needs are read.
 Criteria readingOnlyNeeds(Criteria criteria) {
     criteria.layoutReads = [] { return std::set<QString>(); };
@@ -249,11 +372,15 @@ WorkTable totalsOf(Session& session, const Criteria& asked, const ProfitQuery& q
     const std::vector<ColumnDef> summed =
         sums.empty() ? std::vector<ColumnDef>{opitem::saleprice, opitem::saleprice2} : sums;
     const Costing costing(session, query);
+    const std::optional<Names> kept = keptOfFirstLines(criteria, query, keys, summed);
     Transaction reading(session.store, Transaction::Mode::read);
+    if (std::optional<WorkTable> added = totalsByStore(session, criteria, costing, keys, summed, withSales, kept)) {
+        reading.commit();
+        return std::move(*added);
+    }
     // A year of lines in the file's order is read in stretches at once, each added up apart, and the stretches' totals
     // then added up in their order: what comes first of a group is still of its first line.
     const int stretches = withSales && query.sales.wholeFile ? stretchesAtOnce() : 1;
-    const std::optional<Names> kept = keptOfFirstLines(criteria, query, keys, summed);
     std::vector<TotalsByBytes> parts;
     parts.reserve(size_t(stretches));
     for (int part = 0; part < stretches; ++part)

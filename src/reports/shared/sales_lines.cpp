@@ -468,6 +468,25 @@ std::shared_ptr<RowStream> soldLineStream(Session& session, const Criteria& crit
     return lineStream(session, criteria, sales, query, finish, complete);
 }
 
+namespace {
+
+std::vector<Query> lineQueries(const Criteria& criteria, const SaleTables& side, const LineQuery& query) {
+    std::vector<Query> queries;
+    for (const TableDef* lines : criteria.tables(side.lines, side.carriedLines))
+        queries.push_back(linesOf(side, lines == &side.carriedLines, query));
+    return queries;
+}
+
+} // namespace
+
+std::vector<Query> soldLineQueries(const Criteria& criteria, const LineQuery& query) {
+    return lineQueries(criteria, sales, query);
+}
+
+std::vector<Query> returnedLineQueries(const Criteria& criteria, const LineQuery& query) {
+    return lineQueries(criteria, returns, query);
+}
+
 bool anySoldLine(Session& session, const Criteria& criteria, const LineQuery& query) {
     const std::optional<LinesApart> apart = linesApart(sales, query);
     Transaction reading(session.store, Transaction::Mode::read);
@@ -584,6 +603,19 @@ std::optional<std::pair<Value, Value>> codesOf(Store& store, const TableDef& lin
     return std::pair(end(codes), end(codes.reversed()));
 }
 
+/// The codes that the slips hold, each once; none where they hold more than a list of codes to ask for takes.
+std::optional<std::vector<Value>> slipCodesOf(Store& store, const TableDef& slips, const ColumnDef& code) {
+    constexpr qsizetype most = 100;
+    std::vector<Value> codes;
+    // The slips hold few codes of this kind, such as their salespeople, each found once by its bytes.
+    store.forEach(
+        from(slips, code.table).select({code}).groupBy({code}, Grouping::byBytes).inAnyOrder().limit(most + 1),
+        [&](const Row& row) { codes.push_back(row.value(code.name)); });
+    if (std::ssize(codes) > most)
+        return std::nullopt;
+    return codes;
+}
+
 } // namespace
 
 Condition codeRange(Session& session, const Criteria& criteria, const ColumnDef& column, const ColumnDef& code,
@@ -591,6 +623,28 @@ Condition codeRange(Session& session, const Criteria& criteria, const ColumnDef&
     const Condition range = criteria.range(column, reached(code, inFileOrder));
     const Value least = criteria.entries().value(column.name),
                 greatest = criteria.entries().value(rangeEnd(column).name);
+    // A code of the lines' slips, of which the slips hold few: the range is asked as the codes that it leaves out, a
+    // blank among them where it has a start, as a missing slip reads, and none where it leaves none out. A server
+    // neither works out the order of each line's code nor takes the range for one that leaves out most lines.
+    const SaleTables* const ofSlips = code.table == sales.slipNumber.table     ? &sales
+                                      : code.table == returns.slipNumber.table ? &returns
+                                                                               : nullptr;
+    if (ofSlips) {
+        if (range.isAlways())
+            return range;
+        std::vector<Value> outside;
+        if (!least.isBlank())
+            outside.push_back(Value(QString()));
+        for (const TableDef* slips : criteria.tables(ofSlips->slips, ofSlips->carriedSlips)) {
+            const auto codes = slipCodesOf(session.store, *slips, code);
+            if (!codes)
+                return range;
+            for (const Value& one : *codes)
+                if (!inRange(criteria, column, one) && std::ranges::find(outside, one) == outside.end())
+                    outside.push_back(one);
+        }
+        return outside.empty() ? Condition() : !oneOf(Term(code), outside);
+    }
     const SaleTables* const side = code.table == sales.lineNumber.table     ? &sales
                                    : code.table == returns.lineNumber.table ? &returns
                                                                             : nullptr;

@@ -69,6 +69,14 @@ std::shared_ptr<RowStream> soldLineStream(Session& session, const Criteria& crit
                                           const RowStream::Finish& finish,
                                           const std::pair<RowStream::Complete, RowStream::Complete>& complete = {});
 
+/// The sales lines that the query takes, each joined to its slip (under `outp`) and, where the query takes anything of
+/// them, its goods item (under `goods`), with the openings left out: one query for the live lines and, when the
+/// criteria ask for them, one for those carried forward after it, for a question that the store answers whole, such as
+/// totals that it adds up itself. The lines are under their table's name.
+std::vector<Query> soldLineQueries(const Criteria& criteria, const LineQuery& query);
+/// The same of the return lines, their slips under `outback`.
+std::vector<Query> returnedLineQueries(const Criteria& criteria, const LineQuery& query);
+
 /// Whether there is any sales line that the query takes, live or, when the criteria ask for them, carried forward: such
 /// as a line in another currency, for a list that shows the currency only then.
 bool anySoldLine(Session& session, const Criteria& criteria, const LineQuery& query);
@@ -121,7 +129,9 @@ Term reached(const ColumnDef& column, bool inFileOrder);
 /// them, carried forward, lies between them, as it mostly does at the first code and the last that the range opens
 /// with: a year of lines is then not compared with both ends, each in Big5 order. Where an index of the lines leads
 /// with no `code`, the range is kept. Asked inside the reading that the range is for, so that it holds for what that
-/// reading sees.
+/// reading sees. Of a code of the lines' slips (`outp` or `outback`), of which the slips hold few, whatever their
+/// indexes and either end blank: the codes that the range leaves out, as a list, a missing slip's blank among them
+/// where the range has a start; none where it leaves none out, as a whole range of salespeople mostly does.
 Condition codeRange(Session& session, const Criteria& criteria, const ColumnDef& column, const ColumnDef& code,
                     bool inFileOrder);
 /// Whether the code lies in the criteria's range of `column`, as Criteria::range() tests it: a report that adds its

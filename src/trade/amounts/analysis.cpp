@@ -32,6 +32,24 @@ LineAmounts analysedAmounts(const AnalysedLine& line, const AnalysisTax& tax, in
     return {sales.rounded(decimals), cost.rounded(decimals)};
 }
 
+LineAmountTerms analysedAmountTerms(const AnalysedTerms& line, const AnalysisTax& tax, int decimals) {
+    const Term rate = sql::choose(line.rate != 0, line.rate, Decimal(1));
+    const Condition taxed = tax.byGoods ? line.taxedGoods : Condition();
+    const auto& slip = line.slipAmountAndTax;
+    const Term sold = (slip ? slip->first : line.quantity * line.price) * rate;
+    Term sales = sold;
+    Term cost = line.quantity * line.cost * (line.costInHome ? sql::choose(*line.costInHome, Decimal(1), rate) : rate);
+    // The slip's tax marks as taxTypeOf() reads them: 1 added, 2 included.
+    if (!tax.withTax) {
+        sales = sql::choose(line.taxmark == 2 && taxed, sold / withTax, sold);
+    } else {
+        sales =
+            sql::choose(line.taxmark == 1 && taxed, slip ? (slip->first + slip->second) * rate : sold * withTax, sold);
+        cost = sql::choose(taxed, cost * withTax, cost);
+    }
+    return {sql::round(sales, decimals), sql::round(cost, decimals)};
+}
+
 Decimal lineSalesAmount(SalesAmountRule rule, const AnalysedLine& line, const AnalysisTax& tax, int decimals) {
     const Decimal amount = lineAmount(line.quantity, line.price, decimals, line.rate.isZero() ? Decimal(1) : line.rate);
     if (rule == SalesAmountRule::lineAlone)

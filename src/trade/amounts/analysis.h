@@ -3,6 +3,7 @@
 // What a sales or return line counts for in the profit analyses: its sales amount and its cost amount, with or without
 // the tax as the settings ask, in home currency.
 
+#include "platform/store/term.h"
 #include "trade/amounts/totals.h"
 
 namespace qnvex::trade {
@@ -44,6 +45,30 @@ struct LineAmounts {
 /// Each amount in home currency, rounded to `decimals` at the end: without the tax, a price that includes it is
 /// divided by 1.05; with it, a price to which it is added is multiplied by 1.05, and so is every cost.
 LineAmounts analysedAmounts(const AnalysedLine& line, const AnalysisTax& tax, int decimals);
+
+/// The same line as terms of a question to the store, for a store that adds up many lines' amounts itself. A column
+/// of a slip or goods item that is not on file reads blank: none of these conditions holds of it.
+struct AnalysedTerms {
+    Term quantity;
+    Term price;
+    Term cost;
+    /// Where the cost is in home currency; none where it never is.
+    std::optional<Condition> costInHome;
+    Term rate;
+    /// The slip's `taxmark`.
+    Term taxmark;
+    /// The goods item is on file and not untaxed.
+    Condition taxedGoods;
+    std::optional<std::pair<Term, Term>> slipAmountAndTax = {};
+};
+
+struct LineAmountTerms {
+    Term sales;
+    Term cost;
+};
+
+/// As analysedAmounts() works them out, to the same last digit: the store's arithmetic is exact.
+LineAmountTerms analysedAmountTerms(const AnalysedTerms& line, const AnalysisTax& tax, int decimals);
 
 /// How a report counts a line's sales amount.
 enum class SalesAmountRule {

@@ -3,10 +3,15 @@
 #include "core/settings/system.h"
 #include "reports/shared/profit.h"
 #include "schema/tables/goods.h"
+#include "schema/tables/hobitem.h"
+#include "schema/tables/hopitem.h"
+#include "schema/tables/houtback.h"
+#include "schema/tables/houtp.h"
 #include "schema/tables/obitem.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
+#include "support/server_firm.h"
 #include "support/test_firm.h"
 #include "support/transacted.h"
 
@@ -236,6 +241,116 @@ TEST_F(ProfitLines, TotalsStreamedByRunsOfTheirFirstKeyAreThoseAddedUpAtOnce) {
             EXPECT_FALSE(group.front().contains(" 999.5 ")) << group.front().toStdString();
         }
     }
+}
+
+/// A server adds up the totals itself, to the same last digit as the file, with the lines carried forward beside the
+/// live ones: what comes over the network is as much for four times the lines.
+TEST_F(ProfitLines, TotalsAddedUpOnAServerAreThoseOfTheFileAndComeAsFewRows) {
+    NEEDS_TEST_SERVER();
+    firm.add(houtp::table, {{houtp::tradeno, "H1"}, {houtp::taxmark, 2}, {houtp::salesno, "P2"}});
+    firm.add(houtback::table, {{houtback::tradeno, "HR"}, {houtback::taxmark, 1}});
+    line(hopitem::table, "H1", "G2", 3, 7.25_d, 0, 1);
+    line(hopitem::table, "H1", "G1", 1, 2, 1.5_d, 0);
+    line(hobitem::table, "HR", "G1", 2, 3, 0, 1);
+    // Their totals go beyond what a line's amount holds.
+    line(hopitem::table, "H1", "G1", 9999, 60000.5_d, 0, 1);
+    line(hopitem::table, "H1", "G1", 9999, 60000, 0, 1);
+    transacted(firm.store, [&] {
+        firm.store.execute(Sql{"UPDATE outp SET salesno = 'P1' WHERE tradeno = 'S1'"});
+        firm.store.execute(Sql{"UPDATE outp SET salesno = 'P2' WHERE tradeno = 'S2'"});
+    });
+    const std::vector<const TableDef*> tables{&opitem::table,  &outp::table,     &obitem::table,
+                                              &outback::table, &hopitem::table,  &houtp::table,
+                                              &hobitem::table, &houtback::table, &goods::table};
+    const std::vector<const TableDef*> lineTables{&opitem::table, &obitem::table, &hopitem::table, &hobitem::table};
+    Row asked(WorkTable({withHistory}).shape());
+    asked.set(withHistory, true);
+    const Criteria criteria{asked};
+    const std::vector<ColumnDef> figures{opitem::saleprice, opitem::tradeqty, opitem::saleprice2, opitem::cost};
+    const ProfitQuery costings[] = {
+        {.returnCosting = {.atGoodsCost = true}, .fillsZeroCosts = true},
+        {.returnCosting = {.zeroAtGoodsCost = true, .roundedToPrice = true}, .fillsZeroCosts = false},
+        {.returnCosting = {}, .salesOfSlip = true},
+    };
+    const auto more = textColumn("more", 1);
+    const struct {
+        std::vector<ColumnDef> keys;
+        std::vector<ColumnDef> sums;
+    } cases[] = {
+        {{opitem::goodno}, figures},
+        {{opitem::tradeno}, figures},
+        {{outp::salesno}, figures},
+        // By what the query works out of each line.
+        {{opitem::goodno, more}, figures},
+        // The sales amount of each slip's first line, not added up.
+        {{opitem::tradeno}, {opitem::saleprice2}},
+    };
+    const auto totals = [&](Session& session, ProfitQuery query, const std::vector<ColumnDef>& keys,
+                            const std::vector<ColumnDef>& sums) {
+        std::vector<ColumnDef> needs = keys;
+        needs.push_back(opitem::saleprice);
+        const auto moreOf = [&](const ColumnDef& quantity) {
+            return std::vector<Selected>{{more, sql::choose(Term(quantity) > 1, Term("1"), Term(""))}};
+        };
+        query.sales = {.slip = {{outp::salesno}}, .also = moreOf(opitem::tradeqty), .needs = needs, .anyOrder = true};
+        query.returns =
+            LineQuery{.slip = {{outback::salesno}}, .also = moreOf(obitem::tradeqty), .needs = needs, .anyOrder = true};
+        query.ownRows = true;
+        QStringList shown;
+        for (const Row& row : profitTotals(session, criteria, query, keys, sums)) {
+            QStringList values;
+            for (const ColumnDef& key : keys)
+                values << row.value(key.name).toText();
+            for (const ColumnDef& figure : figures)
+                if (row.shape()->find(figure.name) >= 0)
+                    values << row[Column<Decimal>(figure)].toString();
+            shown << values.join(u',');
+        }
+        return shown;
+    };
+    // Each case's totals on the file, then on a server given the same books, and the rows that came from it.
+    Store& server = giveServer(firm, tables);
+    for (const TableDef* table : tables) {
+        std::vector<Row> rows;
+        firm.store.forEachOwned(from(*table), [&](Row& row) { rows.push_back(row); });
+        transacted(server, [&] { server.insertAll(*table, rows); });
+    }
+    const auto compared = [&] {
+        const auto& connection = dynamic_cast<const OdbcConnection&>(server.connection());
+        qint64 rows = 0;
+        for (const bool taxed : {false, true}) {
+            firm.settings.set(setting::analysesIncludeTax, taxed);
+            firm.settings.set(setting::taxByGoods, taxed);
+            for (const ProfitQuery& costing : costings)
+                for (const auto& [keys, sums] : cases) {
+                    const QStringList onFile = totals(firm.session, costing, keys, sums);
+                    EXPECT_FALSE(onFile.isEmpty());
+                    const qint64 before = connection.traffic().rows;
+                    EXPECT_EQ(totals(firm.session.onServer(), costing, keys, sums), onFile)
+                        << keys.back().name.view() << " taxed " << taxed << " summed " << sums.size();
+                    rows += connection.traffic().rows - before;
+                }
+        }
+        return rows;
+    };
+    const qint64 few = compared();
+    // Every line three times more, alike in every column but its number on the slip.
+    for (const TableDef* table : lineTables) {
+        std::vector<Row> rows;
+        firm.store.forEachOwned(from(*table), [&](Row& row) { rows.push_back(row); });
+        for (int more = 1; more <= 3; ++more) {
+            std::vector<Row> copies;
+            for (const Row& row : rows) {
+                Row copy(*table);
+                for (const ColumnDef& column : table->columns)
+                    copy.setValue(column.name, row.value(column.name));
+                copies.push_back(copy.setValue("pkno", row.value("pkno").toDecimal() + 100 * more));
+            }
+            for (Store* store : {&firm.store, &server})
+                transacted(*store, [&] { store->insertAll(*table, copies); });
+        }
+    }
+    EXPECT_EQ(compared(), few);
 }
 
 TEST_F(ProfitLines, TheReturnsAloneAddUpToWhatNettingThemInTakesOff) {

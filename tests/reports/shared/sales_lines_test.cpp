@@ -134,6 +134,26 @@ TEST(LinesOfTheWholeFile, LeaveOutTheOpeningsOfEveryDay) {
     EXPECT_EQ(read(), expected);
 }
 
+/// A range of the slips' codes is asked as the few codes that it leaves out, a missing slip's blank among them where it
+/// has a start, and not at all where it leaves none out; the lines are those that the range takes.
+TEST_F(LinesInAnyOrder, ARangeOfTheSlipsCodesIsAskedAsTheCodesThatItLeavesOut) {
+    const struct {
+        QString from, to;
+        bool kept;
+    } cases[] = {
+        {"D1", "D2", true}, {"", "D2", false}, {"", "Z", false}, {"D1", "D1", true}, {"D2", "", true},
+    };
+    for (const auto& [from, to, kept] : cases) {
+        Row entries(WorkTable({withHistory, outp::deptno, rangeEnd(outp::deptno)}).shape());
+        entries.set(outp::deptno, from).setValue(rangeEnd(outp::deptno).name, to);
+        const Criteria criteria{entries};
+        const Condition asked = codeRange(firm.session, criteria, outp::deptno, outp::deptno, true);
+        EXPECT_EQ(asked.sql().text.find("deptno") != std::string::npos, kept) << from.toStdString();
+        EXPECT_EQ(asked.sql().text.find('<'), std::string::npos) << asked.sql().text;
+        EXPECT_EQ(read(asked, true), read(criteria.range(outp::deptno), true)) << from.toStdString();
+    }
+}
+
 /// A glance at the lines on a server, which only counts and adds them up, has the server group those alike and add up
 /// their quantities: what comes over the network is as much for four times the lines, and the figures are those of
 /// every line.
