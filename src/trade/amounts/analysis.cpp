@@ -13,41 +13,104 @@ AnalysisTax AnalysisTax::ofSlips(const Settings& settings) {
     return {.withTax = settings[setting::analysesIncludeTax]};
 }
 
-LineAmounts analysedAmounts(const AnalysedLine& line, const AnalysisTax& tax, int decimals) {
-    const Decimal rate = line.rate.isZero() ? Decimal(1) : line.rate;
+namespace {
+
+// The analyses' rule for a line, once, over either kind of arithmetic: values (Decimal, bool), worked out here, or
+// terms of a question to the store (Term, Condition), which the store works out for each line it adds up. A choice
+// between values works out only the side chosen.
+
+Decimal chosen(bool when, const auto& then, const auto& otherwise) {
+    return when ? then() : otherwise();
+}
+Term chosen(const Condition& when, const auto& then, const auto& otherwise) {
+    return sql::choose(when, then(), otherwise());
+}
+bool always(bool) {
+    return true;
+}
+Condition always(const Condition&) {
+    return Condition();
+}
+Decimal roundedTo(const Decimal& number, int decimals) {
+    return number.rounded(decimals);
+}
+Term roundedTo(const Term& number, int decimals) {
+    return sql::round(number, decimals);
+}
+
+/// What the rule reads of a line.
+template <class Number, class Truth>
+struct Facts {
+    Number quantity, price, cost;
+    Truth costInHome;
+    /// The slip's rate, which counts where it is `given`, not 0; the rule takes 1 otherwise.
+    Number rate;
+    Truth rateGiven;
+    /// The slip's price includes the tax, or the tax is added to it.
+    Truth included, added;
+    /// Where the settings count the tax of taxed goods alone: the goods item is on file and taxed.
+    Truth taxedGoods;
+    const std::optional<std::pair<Number, Number>>& slipAmountAndTax;
+};
+
+template <class Number, class Truth>
+std::pair<Number, Number> amountsOf(const Facts<Number, Truth>& line, const AnalysisTax& tax, int decimals) {
+    const Number one = Number(Decimal(1));
+    const Number rate = chosen(
+        line.rateGiven, [&] { return line.rate; }, [&] { return one; });
     // Under 5:394 only goods known to be taxed take part; otherwise every line does.
-    const bool taxed = !tax.byGoods || line.untaxedGoods == false;
+    const Truth taxed = tax.byGoods ? line.taxedGoods : always(line.taxedGoods);
     const auto& slip = line.slipAmountAndTax;
-    Decimal sales = (slip ? slip->first : line.quantity * line.price) * rate;
-    Decimal cost = line.quantity * line.cost * (line.costInHome ? Decimal(1) : rate);
+    const Number sold = (slip ? slip->first : line.quantity * line.price) * rate;
+    Number sales = sold;
+    Number cost = line.quantity * line.cost *
+                  chosen(
+                      line.costInHome, [&] { return one; }, [&] { return rate; });
     if (!tax.withTax) {
-        if (line.taxType == TaxType::included && taxed)
-            sales = sales / withTax;
+        sales = chosen(
+            line.included && taxed, [&] { return sold / withTax; }, [&] { return sold; });
     } else {
-        if (line.taxType == TaxType::added && taxed)
-            sales = slip ? (slip->first + slip->second) * rate : sales * withTax;
-        if (taxed)
-            cost = cost * withTax;
+        sales = chosen(
+            line.added && taxed, [&] { return slip ? (slip->first + slip->second) * rate : sold * withTax; },
+            [&] { return sold; });
+        cost = chosen(
+            taxed, [&] { return cost * withTax; }, [&] { return cost; });
     }
-    return {sales.rounded(decimals), cost.rounded(decimals)};
+    return {roundedTo(sales, decimals), roundedTo(cost, decimals)};
+}
+
+} // namespace
+
+LineAmounts analysedAmounts(const AnalysedLine& line, const AnalysisTax& tax, int decimals) {
+    const auto [sales, cost] = amountsOf(Facts<Decimal, bool>{.quantity = line.quantity,
+                                                              .price = line.price,
+                                                              .cost = line.cost,
+                                                              .costInHome = line.costInHome,
+                                                              .rate = line.rate,
+                                                              .rateGiven = !line.rate.isZero(),
+                                                              .included = line.taxType == TaxType::included,
+                                                              .added = line.taxType == TaxType::added,
+                                                              .taxedGoods = line.untaxedGoods == false,
+                                                              .slipAmountAndTax = line.slipAmountAndTax},
+                                         tax, decimals);
+    return {sales, cost};
 }
 
 LineAmountTerms analysedAmountTerms(const AnalysedTerms& line, const AnalysisTax& tax, int decimals) {
-    const Term rate = sql::choose(line.rate != 0, line.rate, Decimal(1));
-    const Condition taxed = tax.byGoods ? line.taxedGoods : Condition();
-    const auto& slip = line.slipAmountAndTax;
-    const Term sold = (slip ? slip->first : line.quantity * line.price) * rate;
-    Term sales = sold;
-    Term cost = line.quantity * line.cost * (line.costInHome ? sql::choose(*line.costInHome, Decimal(1), rate) : rate);
     // The slip's tax marks as taxTypeOf() reads them: 1 added, 2 included.
-    if (!tax.withTax) {
-        sales = sql::choose(line.taxmark == 2 && taxed, sold / withTax, sold);
-    } else {
-        sales =
-            sql::choose(line.taxmark == 1 && taxed, slip ? (slip->first + slip->second) * rate : sold * withTax, sold);
-        cost = sql::choose(taxed, cost * withTax, cost);
-    }
-    return {sql::round(sales, decimals), sql::round(cost, decimals)};
+    const auto [sales, cost] =
+        amountsOf(Facts<Term, Condition>{.quantity = line.quantity,
+                                         .price = line.price,
+                                         .cost = line.cost,
+                                         .costInHome = line.costInHome.value_or(Condition::never()),
+                                         .rate = line.rate,
+                                         .rateGiven = line.rate != 0,
+                                         .included = line.taxmark == 2,
+                                         .added = line.taxmark == 1,
+                                         .taxedGoods = line.taxedGoods,
+                                         .slipAmountAndTax = line.slipAmountAndTax},
+                  tax, decimals);
+    return {sales, cost};
 }
 
 Decimal lineSalesAmount(SalesAmountRule rule, const AnalysedLine& line, const AnalysisTax& tax, int decimals) {
