@@ -10,6 +10,7 @@
 #include "schema/tables/opitem.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/possch.h"
+#include "trade/amounts/totals.h"
 #include "trade/document/save.h"
 
 namespace qnvex::sample {

@@ -6,6 +6,7 @@
 #include "schema/tables/goods.h"
 #include "schema/tables/inp.h"
 #include "schema/tables/ipitem.h"
+#include "trade/amounts/totals.h"
 #include "trade/document/kinds.h"
 
 namespace qnvex::purchasing {

@@ -4,6 +4,7 @@
 #include "schema/tables/goods.h"
 #include "schema/tables/salc.h"
 #include "schema/tables/sitem.h"
+#include "trade/amounts/totals.h"
 #include "trade/amounts/units.h"
 #include "trade/document/kinds.h"
 #include "trade/document/stamp.h"

@@ -241,10 +241,6 @@ std::vector<const Hold*> holdsWhere(const TableDef* Hold::*side, const TableDef&
 
 } // namespace
 
-Refusal changedMeanwhile(const QString& caption, const QString& number) {
-    return Refusal(QString("%1 %2 已被其他使用者刪除或變更,請重新代入").arg(caption, number), BoxKind::stop);
-}
-
 std::vector<const Hold*> holdsOn(const TableDef& held) {
     return holdsWhere(&Hold::held, held);
 }

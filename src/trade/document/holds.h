@@ -137,7 +137,4 @@ void refuseOverdrawn(Store& store, const DocumentKind& kind, const Document& dra
 /// 已被其他使用者刪除或變更,請重新代入".
 void refuseUnfitHeld(Store& store, const DocumentKind& kind, const Document& draft);
 
-/// The document that the clerk brought in is no longer as it was: another workstation deleted or changed it.
-Refusal changedMeanwhile(const QString& caption, const QString& number);
-
 } // namespace qnvex::trade

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "core/numbering/numbering.h"
-#include "trade/amounts/totals.h"
+#include "core/session/refusal.h"
+#include "core/session/session.h"
 #include "trade/document/refusals.h"
 #include "trade/posting/policy.h"
 
@@ -44,12 +45,27 @@ struct LineTable {
     std::optional<PostingPolicy> posting = {};
 };
 
+/// The settings that give a kind's amounts their decimals.
+enum class AmountDecimals {
+    system,     // 1:252
+    ofTotals,   // the same, or 3:289 when 3:288 asks for it
+    ofCurrency, // likewise, but the currency's own when 3:288 is "2"
+};
+
 /// What save, edit and delete write to the activity log.
 enum class Logging {
     none,
     standard,          // "START", then "小於關帳日" or the outcome
     withNumbering,     // also the steps of a continuous number
     aroundClosingDate, // "START_CLS" and "START_ACLS" for the two sides of the closing-date test, then the outcome
+};
+
+/// A refusal that the activity log records under a phase of its own.
+class LoggedRefusal : public Refusal {
+public:
+    LoggedRefusal(const QString& message, const QString& phase) : Refusal(message), phase(phase) {}
+
+    QString phase;
 };
 
 /// One line at the moment before it moves the counters.

@@ -5,6 +5,7 @@
 #include "platform/store/writes_together.h"
 #include "schema/catalogue.h"
 #include "schema/tables/case.h"
+#include "trade/amounts/totals.h"
 #include "trade/document/changed_codes.h"
 #include "trade/document/holds.h"
 #include "trade/document/lines.h"

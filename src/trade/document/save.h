@@ -8,14 +8,6 @@
 
 namespace qnvex::trade {
 
-/// A refusal that the activity log records under a phase of its own.
-class LoggedRefusal : public Refusal {
-public:
-    LoggedRefusal(const QString& message, const QString& phase) : Refusal(message), phase(phase) {}
-
-    QString phase;
-};
-
 /// Checks and numbers the draft, then in one transaction undoes the stored version, applies the draft and writes it.
 /// Returns what was stored. The draft's rows may be of any shape that has the table's column names.
 Document save(Session& session, const DocumentKind& kind, const Document& draft);

@@ -1,39 +1,29 @@
 #include "trade/document/serial_slips.h"
 
 #include "schema/catalogue.h"
+#include "schema/tables/ibitem.h"
+#include "schema/tables/inp.h"
 #include "schema/tables/inpback.h"
+#include "schema/tables/ipitem.h"
+#include "schema/tables/obitem.h"
+#include "schema/tables/opitem.h"
 #include "schema/tables/outback.h"
+#include "schema/tables/outp.h"
 #include "schema/tables/pdsn.h"
-#include "trade/document/kinds.h"
+#include "trade/posting/policies.h"
 
 namespace qnvex::trade {
-namespace {
-
-/// The slip as its kind has it: what a message calls it and its partner, its tables and the lines that move goods.
-SerialSlip slipOf(const DocumentKind& kind, const QString& serialKind, const Column<QString>& names,
-                  const Column<QString>& kindColumn, std::optional<Column<QString>> returns = {}) {
-    return {serialKind,
-            kind.documentName,
-            kind.partner->caption,
-            kind.table,
-            kind.number,
-            kind.partner->column,
-            kind.lines.table,
-            in(kind.lines.table->name, kind.number),
-            *kind.lines.posting,
-            names,
-            kindColumn,
-            returns};
-}
-
-} // namespace
 
 const std::vector<SerialSlip>& serialSlips() {
     static const std::vector<SerialSlip> all{
-        slipOf(kinds::receiving(), "進貨", pdsn::itradeno, pdsn::intype),
-        slipOf(kinds::salesSlip(), "銷貨", pdsn::otradeno, pdsn::outype),
-        slipOf(kinds::salesReturn(), "銷退", pdsn::otradeno, pdsn::outype, outback::otradeno),
-        slipOf(kinds::purchaseReturn(), "進退", pdsn::otradeno, pdsn::outype, inpback::otradeno),
+        {"進貨", "進貨單", "廠商代號", &inp::table, inp::tradeno, inp::supno, &ipitem::table, ipitem::tradeno,
+         policies::receiving(), pdsn::itradeno, pdsn::intype},
+        {"銷貨", "銷貨單", "客戶代號", &outp::table, outp::tradeno, outp::ctmno, &opitem::table, opitem::tradeno,
+         policies::sale(), pdsn::otradeno, pdsn::outype},
+        {"銷退", "退貨單", "客戶代號", &outback::table, outback::tradeno, outback::ctmno, &obitem::table,
+         obitem::tradeno, policies::salesReturn(), pdsn::otradeno, pdsn::outype, outback::otradeno},
+        {"進退", "退貨單", "廠商代號", &inpback::table, inpback::tradeno, inpback::supno, &ibitem::table,
+         ibitem::tradeno, policies::purchaseReturn(), pdsn::otradeno, pdsn::outype, inpback::otradeno},
     };
     return all;
 }

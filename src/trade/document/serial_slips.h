@@ -10,7 +10,7 @@
 
 namespace qnvex::trade {
 
-/// The slip's caption, partner, tables and posting are its kind's (`kinds.h`).
+/// The slip's caption, partner, tables and posting are its kind's (`kinds.h`), as the walk of the kinds holds them.
 struct SerialSlip {
     /// As the serial number's kind column holds it.
     QString kind;

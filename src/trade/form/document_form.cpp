@@ -3,6 +3,7 @@
 #include "core/settings/operation.h"
 #include "core/settings/system.h"
 #include "schema/tables/outp.h"
+#include "trade/amounts/totals.h"
 #include "trade/document/save.h"
 #include "trade/refusals.h"
 

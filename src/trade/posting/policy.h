@@ -27,6 +27,9 @@ enum class Posted {
 using PostedMarks = QFlags<Posted>;
 Q_DECLARE_OPERATORS_FOR_FLAGS(PostedMarks)
 
+/// The column of a line table in which each line records what it moved.
+inline constexpr auto postedColumn = integerColumn("_posted");
+
 /// Where a line's goods lie.
 enum class Warehouse {
     none, // the kind moves no stock

@@ -10,7 +10,7 @@
 #include "schema/tables/opitem.h"
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
-#include "trade/document/kinds.h"
+#include "trade/posting/policies.h"
 
 namespace qnvex::trade {
 namespace {
@@ -98,20 +98,20 @@ Points returnedBy(const Document& returned, const PointRates& rates) {
     if (header.has(outback::_points.name) && header[outback::_points] == 1)
         return {header[outback::_addpoint], header[outback::_usepoint]};
     // Older data kept nothing: it took back what its goods earn now.
-    return rates.sold(returned.lines, kinds::salesReturn().lines.posting->moves);
+    return rates.sold(returned.lines, policies::salesReturn().moves);
 }
 
 } // namespace
 
-std::pair<QString, Decimal> pointsPostedBy(const DocumentKind& kind, const Document& document, const PointRates& rates,
+std::pair<QString, Decimal> pointsPostedBy(PointsMove move, const Document& document, const PointRates& rates,
                                            const std::function<QString(const QString&)>& holderOf) {
     const Row& header = document.header;
-    const QString customer = header.value(kind.partner->column.name).toText();
-    const Decimal amount = kind.points == PointsMove::salesReturn ? -returnedBy(document, rates).net()
-                                                                  : header[outp::addpoint] - header[outp::usepoint];
+    const QString customer = header[common::ctmno];
+    const Decimal amount = move == PointsMove::salesReturn ? -returnedBy(document, rates).net()
+                                                           : header[outp::addpoint] - header[outp::usepoint];
     if (amount.isZero())
         return {};
-    const QString named = kind.points == PointsMove::sale ? header[outp::rctmno1] : QString();
+    const QString named = move == PointsMove::sale ? header[outp::rctmno1] : QString();
     return {named.trimmed().isEmpty() ? holderOf(customer) : named, amount};
 }
 
@@ -127,13 +127,12 @@ std::vector<PointsEntry> pointsEntries(Store& store, const Condition& slips, con
     };
 
     std::vector<PointsEntry> entries;
-    const DocumentKind sale = kinds::salesSlip();
     store.forEach(
         from(outp::table)
             .select({outp::tradeno, outp::tradedate, outp::ctmno, outp::rctmno1, outp::addpoint, outp::usepoint})
             .where((outp::addpoint != Decimal() || outp::usepoint != Decimal()) && slips),
         [&](const Row& slip) {
-            entries.push_back({.holder = pointsPostedBy(sale, {slip}, {}, holderOf).first,
+            entries.push_back({.holder = pointsPostedBy(PointsMove::sale, {slip}, {}, holderOf).first,
                                .customer = slip[outp::ctmno],
                                .number = slip[outp::tradeno],
                                .date = slip[outp::tradedate],
@@ -232,7 +231,7 @@ void postPoints(Session& session, const DocumentKind& kind, Document& document, 
     // Only a return of older data, which kept nothing, is valued by its goods.
     const bool valued = kind.points == PointsMove::salesReturn && !applying && on && header[outback::_points] != 1;
     const auto [holder, amount] =
-        pointsPostedBy(kind, document, valued ? PointRates::of(store, document.lines) : PointRates(),
+        pointsPostedBy(kind.points, document, valued ? PointRates::of(store, document.lines) : PointRates(),
                        [&](const QString& customer) { return pointsCustomerOf(store, customer); });
     if (amount.isZero())
         return;

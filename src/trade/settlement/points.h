@@ -49,9 +49,9 @@ private:
 /// Whose balance a customer's points go to.
 QString pointsCustomerOf(Store& store, const QString& customer);
 
-/// Of a sales slip or return as stored: whose balance it moved, and by how much. `holderOf` gives a customer's points
-/// customer.
-std::pair<QString, Decimal> pointsPostedBy(const DocumentKind& kind, const Document& document, const PointRates& rates,
+/// Of a sales slip or return as stored, which names its customer in `ctmno`: whose balance it moved, and by how much.
+/// `holderOf` gives a customer's points customer.
+std::pair<QString, Decimal> pointsPostedBy(PointsMove move, const Document& document, const PointRates& rates,
                                            const std::function<QString(const QString&)>& holderOf);
 
 /// What one stored document did to a balance: a sale what it earned and spent, a return what it took back and gave

@@ -164,6 +164,29 @@ TEST_F(KindsWalk, EachKindsDocumentsHaveOneNameThatTheListsSay) {
         says(*slip.header, slip.caption, "the serial numbers");
 }
 
+/// The slips that a serial number names are written out beside the serial numbers' rules, which stand below the kinds:
+/// each is what its kind says of its table, its number, its partner, its lines and which of them move goods.
+TEST_F(KindsWalk, TheSerialNumbersSlipsAreTheirKinds) {
+    for (const SerialSlip& slip : serialSlips()) {
+        SCOPED_TRACE(nameOf(*slip.header));
+        const auto kind = std::ranges::find_if(kinds, [&](const DocumentKind& one) {
+            return one.table == slip.header && one.lines.posting && one.lines.posting->leftOut == PostedMarks();
+        });
+        ASSERT_NE(kind, kinds.end()) << "no kind in its fullest layout saves the slip";
+        EXPECT_EQ(slip.number.name, kind->number.name);
+        ASSERT_TRUE(kind->partner);
+        EXPECT_EQ(slip.partner.name, kind->partner->column.name);
+        EXPECT_EQ(slip.partnerCaption, kind->partner->caption);
+        EXPECT_EQ(slip.lines, kind->lines.table);
+        EXPECT_EQ(slip.lineNumber.name, kind->number.name);
+        const PostingPolicy& posting = *kind->lines.posting;
+        EXPECT_EQ(slip.posting.moves, posting.moves);
+        EXPECT_EQ(slip.posting.quantity, posting.quantity);
+        EXPECT_EQ(slip.posting.sign, posting.sign);
+        EXPECT_EQ(slip.posting.warehouse, posting.warehouse);
+    }
+}
+
 TEST_F(KindsWalk, EveryKindIsInTheRandomRunOrSaysWhyNot) {
     const std::vector<DocumentKind> run = kindsOfTheRun();
     for (const DocumentKind& kind : kinds) {

@@ -8,7 +8,6 @@
 #include "schema/tables/inp.h"
 #include "schema/tables/ipitem.h"
 #include "schema/tables/supg.h"
-#include "trade/document/kinds.h"
 #include "trade/document/refusals.h"
 
 #include <set>

@@ -19,7 +19,6 @@
 #include "schema/tables/zb_dsitem.h"
 #include "schema/tables/zb_dsorder.h"
 #include "trade/amounts/consignment.h"
-#include "trade/document/kinds.h"
 #include "trade/document/refusals.h"
 #include "trade/settlement/ledger.h"
 
@@ -139,8 +138,8 @@ void addCommissionSettlements(std::vector<Hold>& holds) {
              .namesStoredOnly = false,
              .carriedForward = &carried});
     };
-    settled(outp::table, houtp::table, outp::tradeno, kinds::salesSlip().documentName, false);
-    settled(outback::table, houtback::table, outback::tradeno, kinds::salesReturn().documentName, true);
+    settled(outp::table, houtp::table, outp::tradeno, "銷貨單", false);
+    settled(outback::table, houtback::table, outback::tradeno, "退貨單", true);
 }
 
 /// A distribution's 轉單 makes counter returns and placements that name it: they hold it, each by the lines that it

@@ -5,7 +5,6 @@
 #include "schema/catalogue.h"
 #include "schema/tables/pdsn.h"
 #include "schema/tables/pdsnio.h"
-#include "trade/document/kinds.h"
 #include "trade/document/refusals.h"
 #include "trade/document/serial_slips.h"
 

@@ -18,6 +18,7 @@
 #include "schema/tables/smpitemp.h"
 #include "schema/tables/tran.h"
 #include "schema/tables/tritem.h"
+#include "trade/amounts/totals.h"
 #include "trade/document/holds.h"
 #include "trade/document/kinds.h"
 #include "trade/lending/lent_lines.h"
