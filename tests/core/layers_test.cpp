@@ -91,7 +91,7 @@ const std::set<std::set<QString>> circlesStanding{
     {"core/calendar", "core/lookup", "core/mail", "core/output", "core/scripts", "core/server", "core/session",
      "core/settings"},
     {"salesdocs/cashier", "salesdocs/slips", "salesdocs/touch_ordering", "salesdocs/touch_tables"},
-    {"trade/amounts", "trade/document", "trade/invoices", "trade/posting", "trade/serials", "trade/settlement"},
+    {"trade/holds", "trade/saving", "trade/settlement"},
 };
 
 QString shown(const std::set<QString>& circle, const Includes& includes) {
@@ -105,7 +105,7 @@ QString shown(const std::set<QString>& circle, const Includes& includes) {
 
 TEST(Layers, FoldersOfALayerIncludeEachOtherInOneDirection) {
     const Includes includes = includesAmongFolders(sourcePath("src"));
-    ASSERT_TRUE(includes.contains("trade/document")) << "the sources were not found";
+    ASSERT_TRUE(includes.contains("trade/kinds")) << "the sources were not found";
     const auto circles = circlesOf(includes);
     for (const auto& circle : circles)
         EXPECT_TRUE(circlesStanding.contains(circle))

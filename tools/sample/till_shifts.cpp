@@ -11,7 +11,7 @@
 #include "schema/tables/outp.h"
 #include "schema/tables/possch.h"
 #include "trade/amounts/totals.h"
-#include "trade/document/save.h"
+#include "trade/saving/save.h"
 
 namespace qnvex::sample {
 namespace {

@@ -7,7 +7,7 @@
 #include "schema/tables/inp.h"
 #include "schema/tables/ipitem.h"
 #include "trade/amounts/totals.h"
-#include "trade/document/kinds.h"
+#include "trade/kinds/kinds.h"
 
 namespace qnvex::purchasing {
 namespace {

@@ -3,8 +3,8 @@
 #include "core/numbering/numbering.h"
 #include "core/session/refusal.h"
 #include "core/session/session.h"
+#include "trade/document/posting_policy.h"
 #include "trade/document/refusals.h"
-#include "trade/posting/policy.h"
 
 namespace qnvex::trade {
 
@@ -90,7 +90,7 @@ inline Partner supplierIn(const Column<QString>& column) {
     return {column, "廠商代號"};
 }
 
-/// How a document moves its customer's points (`trade/settlement/points.h`).
+/// How a document moves its customer's points (`trade/posting/points.h`).
 enum class PointsMove { none, sale, salesReturn };
 
 /// All in which one kind of document, in one layout, differs from the others. Start from a row of kinds.h.

@@ -4,8 +4,8 @@
 #include "core/settings/system.h"
 #include "schema/tables/outp.h"
 #include "trade/amounts/totals.h"
-#include "trade/document/save.h"
 #include "trade/refusals.h"
+#include "trade/saving/save.h"
 
 namespace qnvex::trade {
 namespace {

@@ -13,7 +13,7 @@
 #include "schema/tables/stock.h"
 #include "schema/tables/tritem.h"
 #include "trade/movements/counter_stock.h"
-#include "trade/settlement/points.h"
+#include "trade/posting/points.h"
 
 #include <limits>
 #include <map>

@@ -6,7 +6,7 @@
 #include "schema/tables/ctm.h"
 #include "schema/tables/outp.h"
 #include "trade/document/refusals.h"
-#include "trade/document/save.h"
+#include "trade/saving/save.h"
 #include "trade/settlement/write_off.h"
 
 namespace qnvex::trade {
