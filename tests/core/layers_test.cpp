@@ -91,7 +91,6 @@ const std::set<std::set<QString>> circlesStanding{
     {"core/calendar", "core/lookup", "core/mail", "core/output", "core/scripts", "core/server", "core/session",
      "core/settings"},
     {"salesdocs/cashier", "salesdocs/slips", "salesdocs/touch_ordering", "salesdocs/touch_tables"},
-    {"trade/holds", "trade/saving", "trade/settlement"},
 };
 
 QString shown(const std::set<QString>& circle, const Includes& includes) {
