@@ -12,7 +12,7 @@
 #include "stockdocs/material_issues/rules.h"
 #include "stockdocs/receipts/receipt_form.h"
 #include "stockdocs/stocktaking/stocktaking.h"
-#include "trade/document/kinds.h"
+#include "trade/kinds/kinds.h"
 #include "trade/settlement/advance.h"
 #include "trade/settlement/write_off.h"
 

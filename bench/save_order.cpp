@@ -5,7 +5,7 @@
 #include "measure.h"
 
 #include "salesdocs/orders/rules.h"
-#include "trade/document/save.h"
+#include "trade/saving/save.h"
 
 #include <sqlite3.h>
 

@@ -5,7 +5,7 @@
 #include "measure.h"
 
 #include "salesdocs/slip_rules/rules.h"
-#include "trade/document/save.h"
+#include "trade/saving/save.h"
 
 namespace qnvex::bench {
 

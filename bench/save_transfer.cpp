@@ -5,8 +5,8 @@
 #include "measure.h"
 
 #include "schema/tables/tritem.h"
-#include "trade/document/kinds.h"
-#include "trade/document/save.h"
+#include "trade/kinds/kinds.h"
+#include "trade/saving/save.h"
 
 #include <sqlite3.h>
 

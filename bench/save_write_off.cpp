@@ -5,7 +5,7 @@
 #include "measure.h"
 
 #include "schema/tables/cprepay.h"
-#include "trade/document/save.h"
+#include "trade/saving/save.h"
 #include "trade/settlement/write_off.h"
 
 namespace qnvex::bench {

@@ -9,7 +9,7 @@
 
 #include "platform/store/connection.h"
 #include "salesdocs/slip_rules/rules.h"
-#include "trade/document/save.h"
+#include "trade/saving/save.h"
 
 #include <QRegularExpression>
 

@@ -4,7 +4,7 @@
 #include "schema/tables/case.h"
 #include "schema/tables/supg.h"
 #include "trade/dialogs/dialogs.h"
-#include "trade/document/holds.h"
+#include "trade/holds/holds.h"
 #include "trade/recheck/recheck_forms.h"
 
 namespace qnvex::trade {

@@ -18,8 +18,8 @@
 #include "support/test_server.h"
 #include "support/touched_tables.h"
 #include "support/transacted.h"
-#include "trade/document/kinds.h"
 #include "trade/invoices/invoices.h"
+#include "trade/kinds/kinds.h"
 #include "trade/trading_firm.h"
 
 #include <gmock/gmock.h>

@@ -5,8 +5,8 @@
 #include "core/settings/system.h"
 #include "schema/catalogue.h"
 #include "sweep_firm.h"
-#include "trade/document/every_kind.h"
-#include "trade/document/holds.h"
+#include "trade/holds/holds.h"
+#include "trade/kinds/every_kind.h"
 
 #include <gmock/gmock.h>
 

@@ -24,9 +24,9 @@
 #include "stockdocs/lending/lending_form.h"
 #include "stockdocs/stocktaking/stocktaking.h"
 #include "support/test_firm.h"
-#include "trade/document/kinds.h"
-#include "trade/document/save.h"
+#include "trade/kinds/kinds.h"
 #include "trade/movements/movements.h"
+#include "trade/saving/save.h"
 
 #include <gmock/gmock.h>
 

@@ -25,8 +25,8 @@
 #include "schema/tables/stock.h"
 #include "support/files.h"
 #include "support/transacted.h"
-#include "trade/document/kinds.h"
-#include "trade/document/save.h"
+#include "trade/kinds/kinds.h"
+#include "trade/saving/save.h"
 
 namespace qnvex {
 namespace {

@@ -30,7 +30,7 @@
 #include "support/test_server.h"
 #include "support/touched_tables.h"
 #include "support/transacted.h"
-#include "trade/document/save.h"
+#include "trade/saving/save.h"
 
 #include <gmock/gmock.h>
 

@@ -85,12 +85,6 @@ std::set<std::set<QString>> circlesOf(const Includes& includes) {
     return circles;
 }
 
-/// The circles that still stand, each to be broken by giving its folders an order. A circle broken leaves this list
-/// with it, and no new one joins it.
-const std::set<std::set<QString>> circlesStanding{
-    {"trade/amounts", "trade/document", "trade/invoices", "trade/posting", "trade/serials", "trade/settlement"},
-};
-
 QString shown(const std::set<QString>& circle, const Includes& includes) {
     QString text;
     for (const QString& from : circle)
@@ -102,14 +96,10 @@ QString shown(const std::set<QString>& circle, const Includes& includes) {
 
 TEST(Layers, FoldersOfALayerIncludeEachOtherInOneDirection) {
     const Includes includes = includesAmongFolders(sourcePath("src"));
-    ASSERT_TRUE(includes.contains("trade/document")) << "the sources were not found";
+    ASSERT_TRUE(includes.contains("trade/kinds")) << "the sources were not found";
     const auto circles = circlesOf(includes);
     for (const auto& circle : circles)
-        EXPECT_TRUE(circlesStanding.contains(circle))
-            << "folders include each other:" << qPrintable(shown(circle, includes));
-    for (const auto& circle : circlesStanding)
-        EXPECT_TRUE(circles.contains(circle)) << "a circle no longer stands as listed; take it off the list: "
-                                              << qPrintable(QStringList(circle.begin(), circle.end()).join(", "));
+        ADD_FAILURE() << "folders include each other:" << qPrintable(shown(circle, includes));
 }
 
 TEST(Layers, ACircleIsFoundWhereverItCloses) {

@@ -11,8 +11,8 @@
 #include "schema/tables/stock.h"
 #include "support/meeting.h"
 #include "support/transacted.h"
-#include "trade/document/kinds.h"
-#include "trade/document/save.h"
+#include "trade/kinds/kinds.h"
+#include "trade/saving/save.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>

@@ -17,8 +17,8 @@
 #include "schema/tables/sales.h"
 #include "schema/tables/stock.h"
 #include "support/clerk.h"
-#include "trade/document/save.h"
 #include "trade/forms.h"
+#include "trade/saving/save.h"
 
 namespace qnvex::mobile {
 namespace {

@@ -18,7 +18,7 @@
 #include "schema/tables/preout.h"
 #include "schema/tables/stock.h"
 #include "support/report_clerk.h"
-#include "trade/document/save.h"
+#include "trade/saving/save.h"
 
 #include <gmock/gmock.h>
 

@@ -27,9 +27,9 @@
 #include "support/files.h"
 #include "support/random_documents.h"
 #include "support/transacted.h"
-#include "trade/document/kinds.h"
-#include "trade/document/save.h"
 #include "trade/forms.h"
+#include "trade/kinds/kinds.h"
+#include "trade/saving/save.h"
 #include "trade/settlement/terms.h"
 
 #include <gmock/gmock.h>

@@ -15,8 +15,8 @@
 #include "schema/tables/sitem.h"
 #include "support/clerk.h"
 #include "support/transacted.h"
-#include "trade/document/kinds.h"
-#include "trade/document/save.h"
+#include "trade/kinds/kinds.h"
+#include "trade/saving/save.h"
 
 #include <gmock/gmock.h>
 

@@ -35,8 +35,8 @@
 #include "support/clerk.h"
 #include "support/random_documents.h"
 #include "support/transacted.h"
-#include "trade/document/kinds.h"
 #include "trade/forms.h"
+#include "trade/kinds/kinds.h"
 
 #include <gmock/gmock.h>
 

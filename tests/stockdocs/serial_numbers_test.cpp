@@ -17,7 +17,7 @@
 #include "support/files.h"
 #include "support/random_documents.h"
 #include "trade/carry_forward/carry_forward.h"
-#include "trade/document/save.h"
+#include "trade/saving/save.h"
 #include "trade/serials/serials.h"
 #include "trading_firm.h"
 

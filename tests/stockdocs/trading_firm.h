@@ -4,8 +4,8 @@
 #include "schema/tables/stock.h"
 #include "stockdocs/forms.h"
 #include "support/report_clerk.h"
-#include "trade/document/kinds.h"
-#include "trade/document/save.h"
+#include "trade/kinds/kinds.h"
+#include "trade/saving/save.h"
 
 #include <gmock/gmock.h>
 

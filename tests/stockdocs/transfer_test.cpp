@@ -24,10 +24,10 @@
 #include "support/clerk.h"
 #include "support/files.h"
 #include "support/transacted.h"
-#include "trade/document/kinds.h"
-#include "trade/document/save.h"
 #include "trade/form/document_form.h"
 #include "trade/forms.h"
+#include "trade/kinds/kinds.h"
+#include "trade/saving/save.h"
 
 #include <gmock/gmock.h>
 

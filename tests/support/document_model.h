@@ -6,7 +6,7 @@
 
 #include "schema/tables/bgoods.h"
 #include "trade/document/kind.h"
-#include "trade/posting/policy.h"
+#include "trade/document/posting_policy.h"
 
 #include <gtest/gtest.h>
 #include <set>

@@ -3,7 +3,7 @@
 // The lists of the program that name kinds of document one by one are held against every kind that the engine saves,
 // so that a new kind fails until it is in the list or is said to stay out of it, and why.
 
-#include "trade/document/every_kind.h"
+#include "trade/kinds/every_kind.h"
 
 #include <gtest/gtest.h>
 

@@ -71,10 +71,10 @@
 #include "schema/tables/zb_dsitem.h"
 #include "schema/tables/zb_dsorder.h"
 #include "support/transacted.h"
-#include "trade/document/serial_slips.h"
 #include "trade/movements/movements.h"
 #include "trade/posting/policies.h"
 #include "trade/posting/posting.h"
+#include "trade/serials/serial_slips.h"
 #include "trade/serials/serials.h"
 #include "trade/settlement/ledger.h"
 

@@ -9,8 +9,8 @@
 #include "schema/tables/outp.h"
 #include "schema/tables/stock.h"
 #include "support/test_firm.h"
-#include "trade/document/kinds.h"
-#include "trade/document/save.h"
+#include "trade/kinds/kinds.h"
+#include "trade/saving/save.h"
 
 namespace qnvex::trade {
 

@@ -8,8 +8,8 @@
 #include "schema/tables/prein.h"
 #include "schema/tables/prepo.h"
 #include "schema/tables/sup.h"
-#include "trade/document/kinds.h"
-#include "trade/document/save.h"
+#include "trade/kinds/kinds.h"
+#include "trade/saving/save.h"
 #include "trade/settlement/advance.h"
 #include "trade/settlement/ledger.h"
 

@@ -2,7 +2,7 @@
 
 #include "purchasing/orders/rules.h"
 #include "sample/quotations.h"
-#include "trade/document/kinds.h"
+#include "trade/kinds/kinds.h"
 #include "trade/settlement/advance.h"
 
 namespace qnvex::sample {

@@ -6,8 +6,8 @@
 #include "schema/tables/goods.h"
 #include "schema/tables/opitem.h"
 #include "trade/amounts/consignment.h"
-#include "trade/document/kinds.h"
-#include "trade/document/save.h"
+#include "trade/kinds/kinds.h"
+#include "trade/saving/save.h"
 
 namespace qnvex::sample {
 

@@ -20,7 +20,7 @@
 #include "schema/tables/wkmsg.h"
 #include "trade/amounts/cost.h"
 #include "trade/document/columns.h"
-#include "trade/document/save.h"
+#include "trade/saving/save.h"
 
 namespace qnvex::sample {
 namespace {

@@ -19,8 +19,8 @@
 #include "schema/tables/zb_dsitem.h"
 #include "schema/tables/zb_dsorder.h"
 #include "trade/consignment/distribution.h"
-#include "trade/document/kinds.h"
-#include "trade/document/save.h"
+#include "trade/kinds/kinds.h"
+#include "trade/saving/save.h"
 
 namespace qnvex::sample {
 namespace {

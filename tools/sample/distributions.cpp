@@ -13,8 +13,8 @@
 #include "schema/tables/opitem.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/salc.h"
-#include "trade/document/kinds.h"
-#include "trade/document/save.h"
+#include "trade/kinds/kinds.h"
+#include "trade/saving/save.h"
 
 namespace qnvex::sample {
 namespace {

@@ -10,8 +10,8 @@
 #include "schema/tables/smark.h"
 #include "schema/tables/supg.h"
 #include "schema/tables/tradterm.h"
-#include "trade/document/kinds/exports.h"
-#include "trade/document/save.h"
+#include "trade/kinds/exports.h"
+#include "trade/saving/save.h"
 
 namespace qnvex::sample {
 

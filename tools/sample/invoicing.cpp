@@ -7,9 +7,9 @@
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/recpseq.h"
-#include "trade/document/save.h"
 #include "trade/invoices/allowance.h"
 #include "trade/invoices/invoices.h"
+#include "trade/saving/save.h"
 
 namespace qnvex::sample {
 namespace {

@@ -8,7 +8,7 @@
 #include "schema/tables/smpitemp.h"
 #include "stockdocs/material_issues/rules.h"
 #include "stockdocs/receipts/receipt_form.h"
-#include "trade/document/save.h"
+#include "trade/saving/save.h"
 
 namespace qnvex::sample {
 

@@ -5,7 +5,7 @@
 #include "schema/tables/inp.h"
 #include "schema/tables/ipitem.h"
 #include "stockdocs/landed_costs/landed_costs.h"
-#include "trade/document/save.h"
+#include "trade/saving/save.h"
 
 namespace qnvex::sample {
 

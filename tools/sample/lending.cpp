@@ -9,8 +9,8 @@
 #include "schema/tables/retbor.h"
 #include "schema/tables/retitem.h"
 #include "stockdocs/lending/lending_form.h"
-#include "trade/document/kinds.h"
-#include "trade/document/save.h"
+#include "trade/kinds/kinds.h"
+#include "trade/saving/save.h"
 
 namespace qnvex::sample {
 

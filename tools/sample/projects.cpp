@@ -10,7 +10,7 @@
 #include "schema/tables/inp.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/smop.h"
-#include "trade/document/save.h"
+#include "trade/saving/save.h"
 #include "trade/settlement/write_off.h"
 
 namespace qnvex::sample {

@@ -7,7 +7,7 @@
 #include "schema/tables/quot.h"
 #include "schema/tables/salc.h"
 #include "schema/tables/sitem.h"
-#include "trade/document/save.h"
+#include "trade/saving/save.h"
 
 namespace qnvex::sample {
 

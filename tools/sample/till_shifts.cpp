@@ -10,7 +10,8 @@
 #include "schema/tables/opitem.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/possch.h"
-#include "trade/document/save.h"
+#include "trade/amounts/totals.h"
+#include "trade/saving/save.h"
 
 namespace qnvex::sample {
 namespace {

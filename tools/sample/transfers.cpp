@@ -3,9 +3,9 @@
 #include "schema/tables/goods.h"
 #include "schema/tables/tran.h"
 #include "schema/tables/tritem.h"
-#include "trade/document/kinds.h"
-#include "trade/document/save.h"
+#include "trade/kinds/kinds.h"
 #include "trade/lines/line_defaults.h"
+#include "trade/saving/save.h"
 
 namespace qnvex::sample {
 

@@ -17,7 +17,7 @@
 #include "schema/tables/sitem.h"
 #include "schema/tables/sup.h"
 #include "trade/document/document.h"
-#include "trade/document/save.h"
+#include "trade/saving/save.h"
 #include "trade/settlement/advance.h"
 
 namespace qnvex::accounts {

@@ -15,7 +15,7 @@
 #include "schema/tables/ctm.h"
 #include "schema/tables/sup.h"
 #include "schema/tables/tbank.h"
-#include "trade/document/holds.h"
+#include "trade/holds/holds.h"
 
 namespace qnvex::accounts::cheques {
 namespace {

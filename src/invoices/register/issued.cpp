@@ -12,7 +12,7 @@
 #include "schema/tables/outritem.h"
 #include "schema/views.h"
 #include "trade/amounts/totals.h"
-#include "trade/document/holds.h"
+#include "trade/holds/holds.h"
 #include "trade/invoices/allowance.h"
 #include "trade/invoices/invoices.h"
 

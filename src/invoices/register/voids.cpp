@@ -5,7 +5,7 @@
 #include "invoices/register/voiding.h"
 #include "schema/tables/badrecp.h"
 #include "schema/views.h"
-#include "trade/document/holds.h"
+#include "trade/holds/holds.h"
 
 namespace qnvex::invoices {
 namespace {

@@ -16,10 +16,10 @@
 #include "schema/tables/sup.h"
 #include "schema/views.h"
 #include "trade/amounts/consignment.h"
-#include "trade/document/kinds.h"
 #include "trade/form/document_form.h"
 #include "trade/form/header_fields.h"
 #include "trade/form/line_cells.h"
+#include "trade/kinds/kinds.h"
 #include "trade/print/slip_print.h"
 
 namespace qnvex::purchasing {

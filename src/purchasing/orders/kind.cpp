@@ -6,7 +6,7 @@
 #include "purchasing/orders/rules.h"
 #include "schema/tables/pitem.h"
 #include "schema/tables/po.h"
-#include "trade/document/kinds.h"
+#include "trade/kinds/kinds.h"
 
 namespace qnvex::purchasing {
 namespace {

@@ -7,8 +7,8 @@
 #include "schema/tables/inpback.h"
 #include "schema/tables/sup.h"
 #include "schema/views.h"
-#include "trade/document/kinds.h"
 #include "trade/form/slip_browse.h"
+#include "trade/kinds/kinds.h"
 
 namespace qnvex::purchasing {
 namespace {

@@ -13,7 +13,7 @@
 #include "schema/tables/pitem.h"
 #include "schema/tables/po.h"
 #include "schema/tables/tkind.h"
-#include "trade/document/kinds.h"
+#include "trade/kinds/kinds.h"
 #include "trade/print/deliveries.h"
 
 namespace qnvex::purchasing {

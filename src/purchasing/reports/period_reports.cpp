@@ -15,7 +15,7 @@
 #include "schema/tables/ipitem.h"
 #include "schema/tables/sup.h"
 #include "trade/amounts/totals.h"
-#include "trade/document/kinds.h"
+#include "trade/kinds/kinds.h"
 
 namespace qnvex::purchasing {
 namespace {

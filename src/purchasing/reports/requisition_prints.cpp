@@ -10,7 +10,7 @@
 #include "schema/tables/prepo.h"
 #include "schema/tables/sales.h"
 #include "schema/tables/sup.h"
-#include "trade/document/kinds.h"
+#include "trade/kinds/kinds.h"
 #include "trade/print/slip_print.h"
 
 namespace qnvex::purchasing {

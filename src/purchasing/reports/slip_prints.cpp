@@ -10,7 +10,7 @@
 #include "schema/tables/po.h"
 #include "schema/tables/salc.h"
 #include "schema/tables/sup.h"
-#include "trade/document/kinds.h"
+#include "trade/kinds/kinds.h"
 #include "trade/print/slip_print.h"
 
 namespace qnvex::purchasing {

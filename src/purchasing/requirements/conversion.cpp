@@ -10,8 +10,8 @@
 #include "schema/tables/require.h"
 #include "schema/tables/sup.h"
 #include "trade/amounts/totals.h"
-#include "trade/document/kinds.h"
-#include "trade/document/save.h"
+#include "trade/kinds/kinds.h"
+#include "trade/saving/save.h"
 
 #include <map>
 

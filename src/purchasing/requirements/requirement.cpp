@@ -3,8 +3,8 @@
 #include "schema/tables/reqitem.h"
 #include "schema/tables/require.h"
 #include "schema/tables/salc.h"
-#include "trade/document/kinds.h"
-#include "trade/document/save.h"
+#include "trade/kinds/kinds.h"
+#include "trade/saving/save.h"
 
 namespace qnvex::purchasing::requirements {
 namespace {

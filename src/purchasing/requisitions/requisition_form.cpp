@@ -13,8 +13,8 @@
 #include "schema/tables/sup.h"
 #include "schema/views.h"
 #include "trade/dialogs/dialogs.h"
-#include "trade/document/kinds.h"
 #include "trade/form/header_fields.h"
+#include "trade/kinds/kinds.h"
 
 namespace qnvex::purchasing {
 namespace {

@@ -6,7 +6,8 @@
 #include "schema/tables/goods.h"
 #include "schema/tables/inp.h"
 #include "schema/tables/ipitem.h"
-#include "trade/document/kinds.h"
+#include "trade/amounts/totals.h"
+#include "trade/kinds/kinds.h"
 
 namespace qnvex::purchasing {
 namespace {

@@ -10,8 +10,8 @@
 #include "schema/tables/inpback.h"
 #include "schema/tables/sup.h"
 #include "schema/views.h"
-#include "trade/document/kinds.h"
 #include "trade/form/header_fields.h"
+#include "trade/kinds/kinds.h"
 #include "trade/settlement/terms.h"
 
 namespace qnvex::purchasing {

@@ -7,6 +7,7 @@
 #include "schema/tables/pitem.h"
 #include "schema/tables/po.h"
 #include "schema/tables/sup.h"
+#include "trade/amounts/totals.h"
 
 namespace qnvex::purchasing {
 

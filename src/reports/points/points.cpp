@@ -9,7 +9,7 @@
 #include "schema/tables/ctm.h"
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
-#include "trade/settlement/points.h"
+#include "trade/posting/points.h"
 
 namespace qnvex::reports {
 namespace {

@@ -9,7 +9,7 @@
 #include "schema/tables/opitem.h"
 #include "schema/tables/outp.h"
 #include "trade/amounts/totals.h"
-#include "trade/document/kinds.h"
+#include "trade/kinds/kinds.h"
 
 #include <algorithm>
 #include <iterator>

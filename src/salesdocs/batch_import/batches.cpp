@@ -21,10 +21,10 @@
 #include "schema/tables/outpt.h"
 #include "schema/tables/stock.h"
 #include "trade/amounts/cost.h"
-#include "trade/document/save.h"
 #include "trade/lines/line_defaults.h"
 #include "trade/lines/line_file.h"
 #include "trade/prices/price_options.h"
+#include "trade/saving/save.h"
 #include "trade/settlement/terms.h"
 
 #include <QFileInfo>

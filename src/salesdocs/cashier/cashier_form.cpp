@@ -15,8 +15,8 @@
 #include "schema/tables/outp.h"
 #include "schema/views.h"
 #include "trade/amounts/totals.h"
-#include "trade/document/save.h"
 #include "trade/form/header_fields.h"
+#include "trade/saving/save.h"
 #include "trade/settlement/takings.h"
 
 namespace qnvex::salesdocs::cashier {

@@ -19,7 +19,7 @@
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/sales.h"
-#include "trade/document/kinds.h"
+#include "trade/kinds/kinds.h"
 #include "trade/print/slip_report.h"
 #include "trade/settlement/settlement.h"
 #include "trade/settlement/takings.h"

@@ -10,9 +10,9 @@
 #include "schema/tables/outp.h"
 #include "schema/tables/recpseq.h"
 #include "trade/document/kind.h"
-#include "trade/document/kinds.h"
 #include "trade/invoices/devices.h"
 #include "trade/invoices/receipt.h"
+#include "trade/kinds/kinds.h"
 
 namespace qnvex::salesdocs::cashier {
 namespace {

@@ -11,10 +11,10 @@
 #include "schema/tables/goods.h"
 #include "schema/views.h"
 #include "trade/consignment/distribution.h"
-#include "trade/document/kinds.h"
 #include "trade/form/document_form.h"
 #include "trade/form/header_fields.h"
 #include "trade/form/line_cells.h"
+#include "trade/kinds/kinds.h"
 #include "trade/movements/counter_stock.h"
 
 namespace qnvex::salesdocs {

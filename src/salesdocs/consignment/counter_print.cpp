@@ -4,7 +4,7 @@
 #include "core/text/numbers.h"
 #include "salesdocs/consignment/counter_documents.h"
 #include "schema/tables/upob.h"
-#include "trade/document/kinds.h"
+#include "trade/kinds/kinds.h"
 #include "trade/print/slip_print.h"
 
 namespace qnvex::salesdocs {

@@ -18,10 +18,10 @@
 #include "trade/amounts/cost.h"
 #include "trade/amounts/totals.h"
 #include "trade/consignment/distribution.h"
-#include "trade/document/kinds.h"
 #include "trade/form/document_form.h"
 #include "trade/form/header_fields.h"
 #include "trade/form/line_cells.h"
+#include "trade/kinds/kinds.h"
 #include "trade/lines/line_defaults.h"
 
 namespace qnvex::salesdocs {

@@ -3,7 +3,7 @@
 #include "core/text/numbers.h"
 #include "salesdocs/consignment/consignment.h"
 #include "schema/tables/upoi.h"
-#include "trade/document/kinds.h"
+#include "trade/kinds/kinds.h"
 #include "trade/print/slip_print.h"
 
 namespace qnvex::salesdocs {

@@ -13,10 +13,10 @@
 #include "schema/tables/zb_dsorder.h"
 #include "schema/views.h"
 #include "trade/consignment/distribution.h"
-#include "trade/document/kinds.h"
 #include "trade/form/document_form.h"
 #include "trade/form/header_fields.h"
 #include "trade/form/line_cells.h"
+#include "trade/kinds/kinds.h"
 #include "trade/lines/line_defaults.h"
 
 namespace qnvex::salesdocs {

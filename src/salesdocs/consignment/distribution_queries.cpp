@@ -4,7 +4,7 @@
 #include "schema/tables/stock.h"
 #include "schema/tables/zb_dsorder.h"
 #include "schema/views.h"
-#include "trade/document/kinds.h"
+#include "trade/kinds/kinds.h"
 #include "trade/print/slip_print.h"
 
 namespace qnvex::salesdocs {

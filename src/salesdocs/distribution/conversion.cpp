@@ -11,8 +11,8 @@
 #include "schema/tables/goods.h"
 #include "schema/tables/salc.h"
 #include "schema/tables/sitem.h"
-#include "trade/document/save.h"
 #include "trade/lines/line_defaults.h"
+#include "trade/saving/save.h"
 
 #include <map>
 

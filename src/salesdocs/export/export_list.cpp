@@ -13,7 +13,7 @@
 #include "schema/tables/iitem.h"
 #include "schema/tables/invoice.h"
 #include "trade/amounts/totals.h"
-#include "trade/document/kinds/exports.h"
+#include "trade/kinds/exports.h"
 
 #include <map>
 

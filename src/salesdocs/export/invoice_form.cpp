@@ -18,10 +18,10 @@
 #include "schema/tables/smark.h"
 #include "schema/views.h"
 #include "trade/amounts/totals.h"
-#include "trade/document/kinds/exports.h"
 #include "trade/form/fills.h"
 #include "trade/form/header_fields.h"
 #include "trade/form/line_cells.h"
+#include "trade/kinds/exports.h"
 #include "trade/lines/line_defaults.h"
 
 namespace qnvex::salesdocs {

@@ -4,7 +4,7 @@
 #include "schema/tables/com.h"
 #include "schema/tables/invoice.h"
 #include "schema/tables/packing.h"
-#include "trade/document/kinds/exports.h"
+#include "trade/kinds/exports.h"
 #include "trade/print/slip_print.h"
 
 namespace qnvex::salesdocs {

@@ -1,5 +1,6 @@
 #include "salesdocs/front_desk/counter_receipt.h"
 
+#include "core/lookup/lookup.h"
 #include "core/numbering/numbering.h"
 #include "core/session/refusal.h"
 #include "salesdocs/refusals.h"

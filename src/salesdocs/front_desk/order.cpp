@@ -17,8 +17,8 @@
 #include "schema/tables/qkmmk.h"
 #include "schema/tables/qktstgi.h"
 #include "trade/amounts/totals.h"
-#include "trade/document/save.h"
 #include "trade/prices/shop_front.h"
+#include "trade/saving/save.h"
 
 namespace qnvex::salesdocs::touch {
 namespace {

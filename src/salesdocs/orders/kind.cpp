@@ -4,9 +4,10 @@
 #include "schema/tables/goods.h"
 #include "schema/tables/salc.h"
 #include "schema/tables/sitem.h"
+#include "trade/amounts/totals.h"
 #include "trade/amounts/units.h"
-#include "trade/document/kinds.h"
-#include "trade/document/stamp.h"
+#include "trade/kinds/kinds.h"
+#include "trade/kinds/stamp.h"
 #include "trade/prices/price_options.h"
 
 namespace qnvex::salesdocs {

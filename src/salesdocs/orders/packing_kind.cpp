@@ -1,5 +1,6 @@
 #include "salesdocs/orders/rules.h"
 #include "schema/tables/salc.h"
+#include "trade/amounts/totals.h"
 #include "trade/amounts/units.h"
 
 namespace qnvex::salesdocs {

@@ -17,7 +17,7 @@
 #include "schema/tables/sig.h"
 #include "schema/tables/sitem.h"
 #include "trade/amounts/totals.h"
-#include "trade/document/kinds.h"
+#include "trade/kinds/kinds.h"
 #include "trade/print/slip_print.h"
 #include "trade/print/slip_report.h"
 

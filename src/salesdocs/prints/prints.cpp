@@ -9,7 +9,7 @@
 #include "schema/tables/opitem.h"
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
-#include "trade/document/kinds.h"
+#include "trade/kinds/kinds.h"
 #include "trade/print/slip_print.h"
 #include "trade/print/slip_report.h"
 

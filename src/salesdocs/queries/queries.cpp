@@ -8,8 +8,8 @@
 #include "schema/tables/ctm.h"
 #include "schema/tables/outp.h"
 #include "schema/views.h"
-#include "trade/document/kinds.h"
 #include "trade/form/slip_browse.h"
+#include "trade/kinds/kinds.h"
 
 namespace qnvex::salesdocs {
 namespace {

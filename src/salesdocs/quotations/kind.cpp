@@ -9,8 +9,8 @@
 #include "schema/tables/quot.h"
 #include "trade/amounts/totals.h"
 #include "trade/amounts/units.h"
-#include "trade/document/kinds.h"
-#include "trade/document/stamp.h"
+#include "trade/kinds/kinds.h"
+#include "trade/kinds/stamp.h"
 
 namespace qnvex::salesdocs {
 namespace {

@@ -10,8 +10,8 @@
 #include "schema/tables/outback.h"
 #include "schema/views.h"
 #include "trade/dialogs/dialogs.h"
-#include "trade/document/kinds.h"
 #include "trade/form/slip_browse.h"
+#include "trade/kinds/kinds.h"
 #include "trade/print/slip_print.h"
 
 namespace qnvex::salesdocs {

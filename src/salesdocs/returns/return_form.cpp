@@ -13,8 +13,8 @@
 #include "schema/tables/outback.h"
 #include "schema/tables/sales.h"
 #include "schema/views.h"
-#include "trade/document/stamp.h"
 #include "trade/form/header_fields.h"
+#include "trade/kinds/stamp.h"
 
 namespace qnvex::salesdocs {
 namespace {

@@ -8,8 +8,8 @@
 #include "schema/tables/obitem.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/outback.h"
-#include "trade/document/kinds.h"
-#include "trade/document/save.h"
+#include "trade/kinds/kinds.h"
+#include "trade/saving/save.h"
 
 namespace qnvex::salesdocs {
 namespace {

@@ -6,9 +6,9 @@
 #include "schema/tables/opitem.h"
 #include "schema/tables/outp.h"
 #include "trade/amounts/units.h"
-#include "trade/document/kinds.h"
-#include "trade/document/save.h"
+#include "trade/kinds/kinds.h"
 #include "trade/lines/line_defaults.h"
+#include "trade/saving/save.h"
 #include "trade/settlement/settlement.h"
 
 namespace qnvex::salesdocs {

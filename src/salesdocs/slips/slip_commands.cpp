@@ -16,6 +16,7 @@
 #include "trade/form/fills.h"
 #include "trade/form/header_fields.h"
 #include "trade/lines/line_defaults.h"
+#include "trade/saving/quick_receipt.h"
 #include "trade/settlement/settlement.h"
 
 namespace qnvex::salesdocs {

@@ -13,7 +13,7 @@
 #include "schema/tables/ctmgood.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/sales.h"
-#include "trade/document/stamp.h"
+#include "trade/kinds/stamp.h"
 
 namespace qnvex::salesdocs {
 namespace {

@@ -16,9 +16,9 @@
 #include "schema/tables/sender.h"
 #include "schema/tables/sig.h"
 #include "schema/views.h"
-#include "trade/document/kinds.h"
-#include "trade/document/stamp.h"
 #include "trade/form/header_fields.h"
+#include "trade/kinds/kinds.h"
+#include "trade/kinds/stamp.h"
 
 namespace qnvex::salesdocs {
 namespace {

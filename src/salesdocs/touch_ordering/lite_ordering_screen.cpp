@@ -14,7 +14,7 @@
 #include "schema/tables/opitem.h"
 #include "schema/tables/outp.h"
 #include "trade/amounts/totals.h"
-#include "trade/document/save.h"
+#include "trade/saving/save.h"
 
 namespace qnvex::salesdocs::touch {
 namespace {

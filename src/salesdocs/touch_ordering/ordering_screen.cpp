@@ -22,7 +22,7 @@
 #include "schema/tables/opitem.h"
 #include "schema/tables/outp.h"
 #include "trade/amounts/totals.h"
-#include "trade/document/save.h"
+#include "trade/saving/save.h"
 #include "trade/settlement/settlement.h"
 #include "trade/settlement/takings.h"
 

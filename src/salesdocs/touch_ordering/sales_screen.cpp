@@ -20,7 +20,7 @@
 #include "schema/tables/opitem.h"
 #include "schema/tables/outp.h"
 #include "trade/amounts/totals.h"
-#include "trade/document/save.h"
+#include "trade/saving/save.h"
 
 #include <QAbstractButton>
 #include <QFile>

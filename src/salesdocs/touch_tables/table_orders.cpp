@@ -13,8 +13,8 @@
 #include "schema/tables/qktable.h"
 #include "schema/tables/topitem.h"
 #include "schema/tables/toutp.h"
-#include "trade/document/save.h"
 #include "trade/invoices/devices.h"
+#include "trade/saving/save.h"
 #include "trade/settlement/settlement.h"
 
 namespace qnvex::salesdocs::touch_tables {

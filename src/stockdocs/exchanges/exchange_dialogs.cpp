@@ -9,7 +9,7 @@
 #include "stockdocs/exchanges/exchange_form.h"
 #include "stockdocs/lots/lots.h"
 #include "stockdocs/terminal_import/terminal_import.h"
-#include "trade/document/kinds.h"
+#include "trade/kinds/kinds.h"
 #include "trade/print/slip_print.h"
 
 namespace qnvex::stockdocs {

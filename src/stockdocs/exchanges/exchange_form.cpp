@@ -4,8 +4,8 @@
 #include "schema/tables/change.h"
 #include "schema/tables/ctm.h"
 #include "schema/views.h"
-#include "trade/document/kinds.h"
 #include "trade/form/header_fields.h"
+#include "trade/kinds/kinds.h"
 
 namespace qnvex::stockdocs {
 namespace {

@@ -4,7 +4,7 @@
 #include "schema/tables/britem.h"
 #include "stockdocs/lending/lending_form.h"
 #include "trade/amounts/totals.h"
-#include "trade/document/kinds.h"
+#include "trade/kinds/kinds.h"
 
 namespace qnvex::stockdocs {
 
@@ -31,7 +31,7 @@ trade::DocumentKind lending() {
         const Decimal tax = trade::taxOn(session.settings, header, amount, decimals);
         header.set(borrow::amount, amount).set(borrow::tax, tax).set(borrow::tamount, (amount + tax).rounded(decimals));
     };
-    // The slip and the lines that came back are kept by the returns' hold (`trade/document/holds.h`).
+    // The slip and the lines that came back are kept by the returns' hold (`trade/holds/holds.h`).
     return kind;
 }
 

@@ -10,7 +10,7 @@
 #include "stockdocs/lending_returns/return_form.h"
 #include "stockdocs/lots/lots.h"
 #include "stockdocs/terminal_import/terminal_import.h"
-#include "trade/document/kinds.h"
+#include "trade/kinds/kinds.h"
 #include "trade/print/slip_print.h"
 
 namespace qnvex::stockdocs {

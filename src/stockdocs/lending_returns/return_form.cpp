@@ -6,8 +6,8 @@
 #include "schema/tables/ctm.h"
 #include "schema/tables/retbor.h"
 #include "schema/views.h"
-#include "trade/document/kinds.h"
 #include "trade/form/header_fields.h"
+#include "trade/kinds/kinds.h"
 
 namespace qnvex::stockdocs {
 namespace {

@@ -16,8 +16,8 @@
 #include "schema/tables/smpitemg.h"
 #include "schema/tables/smpitemp.h"
 #include "stockdocs/receipts/receipt_form.h"
-#include "trade/document/kinds.h"
-#include "trade/document/save.h"
+#include "trade/kinds/kinds.h"
+#include "trade/saving/save.h"
 
 namespace qnvex::stockdocs {
 

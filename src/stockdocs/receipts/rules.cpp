@@ -6,7 +6,7 @@
 #include "schema/tables/smpitemg.h"
 #include "schema/tables/smpitemp.h"
 #include "stockdocs/receipts/receipt_form.h"
-#include "trade/document/kinds.h"
+#include "trade/kinds/kinds.h"
 
 namespace qnvex::stockdocs {
 namespace {

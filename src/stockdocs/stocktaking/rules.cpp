@@ -6,7 +6,7 @@
 #include "schema/tables/sgitem.h"
 #include "stockdocs/stocktaking/stocktaking.h"
 #include "trade/amounts/cost.h"
-#include "trade/document/kinds.h"
+#include "trade/kinds/kinds.h"
 #include "trade/lines/line_defaults.h"
 
 namespace qnvex::stockdocs {

@@ -5,7 +5,7 @@
 #include "schema/tables/tritem.h"
 #include "stockdocs/transfers/transfer_form.h"
 #include "trade/amounts/totals.h"
-#include "trade/document/kinds.h"
+#include "trade/kinds/kinds.h"
 #include "trade/print/slip_print.h"
 
 namespace qnvex::stockdocs {

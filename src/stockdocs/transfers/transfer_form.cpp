@@ -8,8 +8,8 @@
 #include "schema/tables/stock.h"
 #include "schema/tables/tran.h"
 #include "schema/views.h"
-#include "trade/document/kinds.h"
 #include "trade/form/header_fields.h"
+#include "trade/kinds/kinds.h"
 
 namespace qnvex::stockdocs {
 namespace {

@@ -12,8 +12,6 @@
 #include "schema/tables/opitem.h"
 #include "schema/tables/sup.h"
 #include "trade/amounts/totals.h"
-#include "trade/document/holds.h"
-#include "trade/document/kinds.h"
 
 #include <map>
 
@@ -101,8 +99,10 @@ Condition ofSide(bool returned) {
     return returned ? gcacc1::tranmark == true : gcacc1::tranmark != true;
 }
 
-/// The lines of the sales slips or of the returns, as a counter's settlement reads them.
+/// The lines of the sales slips or of the returns, as a counter's settlement reads them, and what a message calls
+/// their documents (their kinds' `documentName`).
 struct SoldLines {
+    QString caption;
     const TableDef& lines;
     Column<QString> number, customer, goods, group;
     Column<Date> date;
@@ -111,12 +111,12 @@ struct SoldLines {
     bool returned;
 };
 
-const SoldLines sales{opitem::table,     opitem::tradeno,   opitem::ctmno, opitem::goodno,
-                      opitem::dtgno,     opitem::tradedate, opitem::pkno,  opitem::tradeqty,
-                      opitem::saleprice, opitem::exrate,    false};
-const SoldLines returns{obitem::table,     obitem::tradeno,   obitem::ctmno, obitem::goodno,
-                        obitem::dtgno,     obitem::tradedate, obitem::pkno,  obitem::tradeqty,
-                        obitem::saleprice, obitem::exrate,    true};
+const SoldLines sales{"銷貨單",         opitem::table,     opitem::tradeno,   opitem::ctmno,
+                      opitem::goodno,   opitem::dtgno,     opitem::tradedate, opitem::pkno,
+                      opitem::tradeqty, opitem::saleprice, opitem::exrate,    false};
+const SoldLines returns{"退貨單",         obitem::table,     obitem::tradeno,   obitem::ctmno,
+                        obitem::goodno,   obitem::dtgno,     obitem::tradedate, obitem::pkno,
+                        obitem::tradeqty, obitem::saleprice, obitem::exrate,    true};
 
 Condition inPeriod(const Column<Date>& date, Date begins, Date ends) {
     Condition period = begins.isEmpty() ? Condition() : date >= begins;
@@ -291,13 +291,11 @@ std::vector<Row> settle(Session& session, Document& settlement) {
 
 void refuseSettledOrChanged(Session& session, const QString& voucher, const std::vector<Row>& lines) {
     const int decimals = session.decimals().amount;
-    const QString saleName = kinds::salesSlip().documentName, returnName = kinds::salesReturn().documentName;
     for (const Row& taken : lines) {
         const bool returned = taken[gcacc1::tranmark];
         const SoldLines& side = returned ? returns : sales;
-        const QString& caption = returned ? returnName : saleName;
         const QString number = taken[gcacc1::tradeno];
-        const auto changed = [&] { return changedMeanwhile(caption, number); };
+        const auto changed = [&] { return changedMeanwhile(side.caption, number); };
         if (session.store.any(from(gcacc1::table)
                                   .where(ofSide(returned) && gcacc1::tradeno == number &&
                                          gcacc1::pkno == taken[gcacc1::pkno] && gcacc1::tranno != voucher)))

@@ -4,6 +4,7 @@
 #include "core/session/session.h"
 #include "trade/document/columns.h"
 #include "trade/document/document.h"
+#include "trade/document/kind.h"
 
 namespace qnvex::trade {
 
@@ -25,13 +26,6 @@ QString invoiceKindText(int taxmark);
 
 /// The `exrate` of a header or a line; 0 counts as 1.
 Decimal rateOf(const Row& row);
-
-/// The settings that give a kind's amounts their decimals.
-enum class AmountDecimals {
-    system,     // 1:252
-    ofTotals,   // the same, or 3:289 when 3:288 asks for it
-    ofCurrency, // likewise, but the currency's own when 3:288 is "2"
-};
 
 int amountDecimals(const Session& session, AmountDecimals rule, const Row& header);
 /// The same as a function of the document, for a form or a list that shows documents in several currencies: a

@@ -17,7 +17,7 @@
 #include "schema/tables/upob.h"
 #include "schema/tables/upoi.h"
 #include "trade/carry_forward/carrying.h"
-#include "trade/document/every_kind.h"
+#include "trade/kinds/every_kind.h"
 
 #include <map>
 #include <set>

@@ -13,7 +13,7 @@
 #include "schema/tables/salc.h"
 #include "schema/tables/sitem.h"
 #include "trade/carry_forward/carrying.h"
-#include "trade/document/holds.h"
+#include "trade/holds/holds.h"
 #include "trade/invoices/invoices.h"
 #include "trade/settlement/ledger.h"
 

@@ -18,9 +18,9 @@
 #include "trade/amounts/cost.h"
 #include "trade/carry_forward/carrying.h"
 #include "trade/movements/movements.h"
+#include "trade/posting/points.h"
 #include "trade/posting/policies.h"
 #include "trade/posting/posting.h"
-#include "trade/settlement/points.h"
 
 #include <QStorageInfo>
 

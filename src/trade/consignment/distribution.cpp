@@ -11,10 +11,10 @@
 #include "schema/tables/upob.h"
 #include "schema/tables/zb_dsitem.h"
 #include "schema/tables/zb_dsorder.h"
-#include "trade/document/kinds.h"
 #include "trade/document/refusals.h"
-#include "trade/document/save.h"
+#include "trade/kinds/kinds.h"
 #include "trade/lines/line_defaults.h"
+#include "trade/saving/save.h"
 
 namespace qnvex::trade {
 

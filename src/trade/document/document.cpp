@@ -10,6 +10,10 @@ bool isDeduction(const Row& line) {
     return line.has(opitem::btype.name) && line[opitem::btype] != 0;
 }
 
+Refusal changedMeanwhile(const QString& caption, const QString& number) {
+    return Refusal(QString("%1 %2 已被其他使用者刪除或變更,請重新代入").arg(caption, number), BoxKind::stop);
+}
+
 std::optional<Document> load(Store& store, const DocumentKind& kind, const QString& number) {
     Transaction reading(store, Transaction::Mode::read);
     const auto header = store.first(from(*kind.table).where(kind.number == number));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/session/refusal.h"
 #include "platform/store/store.h"
 
 namespace qnvex::trade {
@@ -27,6 +28,9 @@ struct Document {
 
 /// An allowance or a subsidy among the lines of a sales slip. Its `tradeqty` is negative, and it moves no goods.
 bool isDeduction(const Row& line);
+
+/// The document that the clerk brought in is no longer as it was: another workstation deleted or changed it.
+Refusal changedMeanwhile(const QString& caption, const QString& number);
 
 /// The stored version, with its lines by line number, else in the order in which they were saved.
 std::optional<Document> load(Store& store, const DocumentKind& kind, const QString& number);

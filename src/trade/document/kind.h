@@ -1,9 +1,10 @@
 #pragma once
 
 #include "core/numbering/numbering.h"
-#include "trade/amounts/totals.h"
+#include "core/session/refusal.h"
+#include "core/session/session.h"
+#include "trade/document/posting_policy.h"
 #include "trade/document/refusals.h"
-#include "trade/posting/policy.h"
 
 namespace qnvex::trade {
 
@@ -44,12 +45,27 @@ struct LineTable {
     std::optional<PostingPolicy> posting = {};
 };
 
+/// The settings that give a kind's amounts their decimals.
+enum class AmountDecimals {
+    system,     // 1:252
+    ofTotals,   // the same, or 3:289 when 3:288 asks for it
+    ofCurrency, // likewise, but the currency's own when 3:288 is "2"
+};
+
 /// What save, edit and delete write to the activity log.
 enum class Logging {
     none,
     standard,          // "START", then "小於關帳日" or the outcome
     withNumbering,     // also the steps of a continuous number
     aroundClosingDate, // "START_CLS" and "START_ACLS" for the two sides of the closing-date test, then the outcome
+};
+
+/// A refusal that the activity log records under a phase of its own.
+class LoggedRefusal : public Refusal {
+public:
+    LoggedRefusal(const QString& message, const QString& phase) : Refusal(message), phase(phase) {}
+
+    QString phase;
 };
 
 /// One line at the moment before it moves the counters.
@@ -74,7 +90,7 @@ inline Partner supplierIn(const Column<QString>& column) {
     return {column, "廠商代號"};
 }
 
-/// How a document moves its customer's points (`trade/settlement/points.h`).
+/// How a document moves its customer's points (`trade/posting/points.h`).
 enum class PointsMove { none, sale, salesReturn };
 
 /// All in which one kind of document, in one layout, differs from the others. Start from a row of kinds.h.

@@ -1,7 +1,6 @@
 #include "trade/document/lines.h"
 
 #include "core/settings/operation.h"
-#include "trade/posting/posting.h"
 
 namespace qnvex::trade {
 namespace {

@@ -3,8 +3,9 @@
 #include "core/settings/operation.h"
 #include "core/settings/system.h"
 #include "schema/tables/outp.h"
-#include "trade/document/save.h"
+#include "trade/amounts/totals.h"
 #include "trade/refusals.h"
+#include "trade/saving/save.h"
 
 namespace qnvex::trade {
 namespace {

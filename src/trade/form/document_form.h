@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/forms.h"
+#include "trade/amounts/totals.h"
 #include "trade/document/kind.h"
 
 namespace qnvex::trade {

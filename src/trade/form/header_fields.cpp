@@ -13,6 +13,7 @@
 #include "schema/tables/outp.h"
 #include "schema/tables/sig.h"
 #include "schema/tables/tkind.h"
+#include "trade/amounts/totals.h"
 
 namespace qnvex::trade {
 

@@ -9,6 +9,7 @@
 #include "schema/tables/goods.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/sup.h"
+#include "trade/amounts/totals.h"
 #include "trade/lines/line_defaults.h"
 #include "trade/refusals.h"
 

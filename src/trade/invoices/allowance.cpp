@@ -12,7 +12,6 @@
 #include "schema/tables/outp.h"
 #include "schema/tables/outrecp.h"
 #include "trade/amounts/totals.h"
-#include "trade/document/holds.h"
 #include "trade/document/refusals.h"
 #include "trade/invoices/deductions.h"
 #include "trade/invoices/invoices.h"

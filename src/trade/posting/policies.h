@@ -1,6 +1,6 @@
 #pragma once
 
-#include "trade/posting/policy.h"
+#include "trade/document/posting_policy.h"
 
 /// How each line table moves the counters, in its fullest layout.
 namespace qnvex::trade::policies {

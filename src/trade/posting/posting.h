@@ -5,8 +5,6 @@
 
 namespace qnvex::trade {
 
-inline constexpr auto postedColumn = integerColumn("_posted");
-
 /// Moves every counter by one version of a document, inside the caller's transaction. Applying records in each line
 /// what it moved; undoing takes back exactly that.
 void post(Session& session, const DocumentKind& kind, Document& document, Direction direction);

@@ -5,7 +5,6 @@
 #include "schema/tables/bgoods.h"
 #include "schema/tables/dgoods.h"
 #include "schema/tables/opitembl.h"
-#include "trade/document/save.h"
 #include "trade/posting/posting.h"
 
 namespace qnvex::trade {

@@ -6,6 +6,7 @@
 #include "schema/tables/company.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/sig.h"
+#include "trade/amounts/totals.h"
 
 namespace qnvex::trade {
 namespace {

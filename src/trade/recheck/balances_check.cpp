@@ -4,9 +4,9 @@
 #include "schema/tables/cprepay.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/preout.h"
+#include "trade/posting/points.h"
 #include "trade/recheck/tally.h"
 #include "trade/refusals.h"
-#include "trade/settlement/points.h"
 
 namespace qnvex::trade {
 namespace {

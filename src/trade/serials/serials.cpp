@@ -15,7 +15,7 @@
 #include "schema/tables/pdsn.h"
 #include "schema/tables/pdsnio.h"
 #include "trade/document/refusals.h"
-#include "trade/document/serial_slips.h"
+#include "trade/serials/serial_slips.h"
 
 #include <set>
 

@@ -14,8 +14,8 @@
 #include "support/server_session.h"
 #include "support/test_server.h"
 #include "support/transacted.h"
-#include "trade/document/save.h"
 #include "trade/forms.h"
+#include "trade/saving/save.h"
 #include "trade/settlement/advance.h"
 
 namespace qnvex::accounts {

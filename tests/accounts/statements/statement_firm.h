@@ -9,8 +9,8 @@
 #include "schema/tables/stock.h"
 #include "support/report_clerk.h"
 #include "support/transacted.h"
-#include "trade/document/kinds.h"
-#include "trade/document/save.h"
+#include "trade/kinds/kinds.h"
+#include "trade/saving/save.h"
 
 #include <gmock/gmock.h>
 

@@ -24,10 +24,10 @@
 #include "support/server_session.h"
 #include "support/test_server.h"
 #include "support/transacted.h"
-#include "trade/document/save.h"
 #include "trade/recheck/balances_check.h"
 #include "trade/recheck/lots.h"
 #include "trade/recheck/recheck.h"
+#include "trade/saving/save.h"
 
 namespace qnvex::app {
 namespace {

@@ -19,8 +19,8 @@
 #include "support/test_firm.h"
 #include "support/test_server.h"
 #include "support/transacted.h"
-#include "trade/document/save.h"
 #include "trade/recheck/recheck.h"
+#include "trade/saving/save.h"
 
 namespace qnvex::app {
 

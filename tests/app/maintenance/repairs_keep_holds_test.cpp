@@ -20,7 +20,7 @@
 #include "schema/tables/salc.h"
 #include "schema/tables/sitem.h"
 #include "support/transacted.h"
-#include "trade/document/holds.h"
+#include "trade/holds/holds.h"
 #include "trade/settlement/write_off.h"
 #include "trade/trading_firm.h"
 

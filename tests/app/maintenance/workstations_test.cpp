@@ -24,7 +24,7 @@
 #include "support/clerk.h"
 #include "support/meeting.h"
 #include "support/relations_model.h"
-#include "trade/document/kinds.h"
+#include "trade/kinds/kinds.h"
 #include "trade/recheck/recheck.h"
 #include "trade/serials/serials.h"
 

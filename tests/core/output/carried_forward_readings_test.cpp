@@ -22,11 +22,11 @@ const std::map<QString, QString> namedByHand = {
     // The twin's own columns where they differ from the live table's, which the carry-forward writes.
     {"trade/carry_forward/writing.cpp", "writes the columns that a twin names otherwise"},
     // The tables of holds and of invoice numbers name each holder with its columns, live or carried forward.
-    {"trade/document/holds/invoices.cpp", "holds by and on carried-forward slips and returns"},
-    {"trade/document/holds/orders.cpp", "the slips that returns name, carried forward"},
-    {"trade/document/holds/counters.cpp", "holds by carried-forward placements, slips and returns"},
-    {"trade/document/holds/costs.cpp", "holds by carried-forward receiving"},
-    {"trade/document/holds/stock.cpp", "the carried-forward issues that receipts name"},
+    {"trade/holds/invoices.cpp", "holds by and on carried-forward slips and returns"},
+    {"trade/holds/orders.cpp", "the slips that returns name, carried forward"},
+    {"trade/holds/counters.cpp", "holds by carried-forward placements, slips and returns"},
+    {"trade/holds/costs.cpp", "holds by carried-forward receiving"},
+    {"trade/holds/stock.cpp", "the carried-forward issues that receipts name"},
     {"trade/invoices/invoices.cpp", "the carried-forward slips among the invoice numbers' holders"},
     // Query dialogs of carried-forward documents, whose joins name the twins' columns.
     {"stockdocs/material_issues/issue_dialogs.cpp", "the issue query over carried-forward issues"},

@@ -29,10 +29,10 @@
 #include "support/outside_readers.h"
 #include "support/random_documents.h"
 #include "support/transacted.h"
-#include "trade/document/kinds.h"
-#include "trade/document/save.h"
 #include "trade/forms.h"
+#include "trade/kinds/kinds.h"
 #include "trade/recheck/recheck.h"
+#include "trade/saving/save.h"
 
 #include <gmock/gmock.h>
 

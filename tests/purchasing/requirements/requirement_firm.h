@@ -8,8 +8,8 @@
 #include "schema/tables/salc.h"
 #include "schema/tables/sitem.h"
 #include "support/test_firm.h"
-#include "trade/document/kinds.h"
-#include "trade/document/save.h"
+#include "trade/kinds/kinds.h"
+#include "trade/saving/save.h"
 
 #include <gtest/gtest.h>
 

@@ -18,8 +18,8 @@
 #include "support/transacted.h"
 #include "trade/carry_forward/carry_forward.h"
 #include "trade/document/columns.h"
-#include "trade/document/kinds.h"
-#include "trade/document/save.h"
+#include "trade/kinds/kinds.h"
+#include "trade/saving/save.h"
 
 #include <gmock/gmock.h>
 

@@ -19,9 +19,9 @@
 #include "schema/tables/stock.h"
 #include "support/clerk.h"
 #include "support/test_firm.h"
-#include "trade/document/save.h"
 #include "trade/forms.h"
 #include "trade/invoices/receipt.h"
+#include "trade/saving/save.h"
 
 #include <QFile>
 #include <QSysInfo>

@@ -21,8 +21,8 @@
 #include "support/clerk.h"
 #include "support/failing_disk.h"
 #include "support/files.h"
-#include "trade/document/save.h"
 #include "trade/forms.h"
+#include "trade/saving/save.h"
 #include "trade/settlement/shift_tally.h"
 #include "trade/settlement/takings.h"
 

@@ -18,9 +18,9 @@
 #include "support/clerk.h"
 #include "support/report_clerk.h"
 #include "trade/consignment/distribution.h"
-#include "trade/document/kinds.h"
-#include "trade/document/save.h"
 #include "trade/forms.h"
+#include "trade/kinds/kinds.h"
+#include "trade/saving/save.h"
 
 #include <gmock/gmock.h>
 

@@ -30,9 +30,9 @@
 #include "support/report_clerk.h"
 #include "trade/carry_forward/carry_forward.h"
 #include "trade/consignment/distribution.h"
-#include "trade/document/kinds.h"
-#include "trade/document/save.h"
 #include "trade/forms.h"
+#include "trade/kinds/kinds.h"
+#include "trade/saving/save.h"
 #include "trade/settlement/ledger.h"
 #include "trade/settlement/write_off.h"
 

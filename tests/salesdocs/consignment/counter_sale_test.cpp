@@ -14,9 +14,9 @@
 #include "schema/tables/upoi.h"
 #include "schema/tables/upoitem.h"
 #include "support/clerk.h"
-#include "trade/document/kinds.h"
-#include "trade/document/save.h"
 #include "trade/forms.h"
+#include "trade/kinds/kinds.h"
+#include "trade/saving/save.h"
 
 #include <gmock/gmock.h>
 

@@ -10,9 +10,9 @@
 #include "schema/tables/instock.h"
 #include "schema/tables/stock.h"
 #include "support/clerk.h"
-#include "trade/document/kinds.h"
-#include "trade/document/save.h"
 #include "trade/forms.h"
+#include "trade/kinds/kinds.h"
+#include "trade/saving/save.h"
 
 #include <gmock/gmock.h>
 

@@ -17,9 +17,9 @@
 #include "schema/tables/salc.h"
 #include "schema/tables/stock.h"
 #include "support/report_clerk.h"
-#include "trade/document/kinds.h"
-#include "trade/document/save.h"
 #include "trade/forms.h"
+#include "trade/kinds/kinds.h"
+#include "trade/saving/save.h"
 
 #include <gmock/gmock.h>
 

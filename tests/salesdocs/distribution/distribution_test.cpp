@@ -18,9 +18,9 @@
 #include "support/random_documents.h"
 #include "support/test_firm.h"
 #include "support/transacted.h"
-#include "trade/document/kinds.h"
-#include "trade/document/save.h"
+#include "trade/kinds/kinds.h"
 #include "trade/recheck/recheck.h"
+#include "trade/saving/save.h"
 
 #include <gmock/gmock.h>
 

@@ -21,11 +21,11 @@
 #include "support/clerk.h"
 #include "support/report_clerk.h"
 #include "support/transacted.h"
-#include "trade/document/kinds.h"
-#include "trade/document/kinds/exports.h"
-#include "trade/document/save.h"
 #include "trade/forms.h"
+#include "trade/kinds/exports.h"
+#include "trade/kinds/kinds.h"
 #include "trade/movements/linked_systems.h"
+#include "trade/saving/save.h"
 
 #include <gmock/gmock.h>
 

@@ -9,9 +9,9 @@
 #include "schema/tables/sitem.h"
 #include "support/clerk.h"
 #include "support/transacted.h"
-#include "trade/document/kinds.h"
-#include "trade/document/save.h"
 #include "trade/forms.h"
+#include "trade/kinds/kinds.h"
+#include "trade/saving/save.h"
 
 #include <gmock/gmock.h>
 

@@ -28,8 +28,8 @@
 #include "support/files.h"
 #include "support/random_documents.h"
 #include "support/transacted.h"
-#include "trade/document/save.h"
 #include "trade/forms.h"
+#include "trade/saving/save.h"
 
 #include <gmock/gmock.h>
 

@@ -15,9 +15,9 @@
 #include "schema/tables/sitem.h"
 #include "support/clerk.h"
 #include "support/random_documents.h"
-#include "trade/document/save.h"
 #include "trade/forms.h"
 #include "trade/prices/price_options.h"
+#include "trade/saving/save.h"
 
 #include <gmock/gmock.h>
 

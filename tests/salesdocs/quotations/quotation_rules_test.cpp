@@ -9,7 +9,7 @@
 #include "schema/tables/quot.h"
 #include "schema/tables/seqno.h"
 #include "support/test_firm.h"
-#include "trade/document/save.h"
+#include "trade/saving/save.h"
 
 #include <gmock/gmock.h>
 

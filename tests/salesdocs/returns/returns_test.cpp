@@ -23,8 +23,8 @@
 #include "support/random_documents.h"
 #include "support/report_clerk.h"
 #include "support/transacted.h"
-#include "trade/document/save.h"
 #include "trade/forms.h"
+#include "trade/saving/save.h"
 #include "trade/serials/serials.h"
 
 #include <gmock/gmock.h>

@@ -23,9 +23,9 @@
 #include "support/random_documents.h"
 #include "support/transacted.h"
 #include "trade/document/document.h"
-#include "trade/document/save.h"
 #include "trade/form/document_form.h"
 #include "trade/forms.h"
+#include "trade/saving/save.h"
 
 #include <gmock/gmock.h>
 

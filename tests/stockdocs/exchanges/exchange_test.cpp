@@ -13,10 +13,10 @@
 #include "support/files.h"
 #include "support/report_clerk.h"
 #include "support/transacted.h"
-#include "trade/document/kinds.h"
-#include "trade/document/save.h"
 #include "trade/form/document_form.h"
 #include "trade/forms.h"
+#include "trade/kinds/kinds.h"
+#include "trade/saving/save.h"
 
 #include <gmock/gmock.h>
 

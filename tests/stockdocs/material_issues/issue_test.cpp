@@ -24,7 +24,7 @@
 #include "stockdocs/material_issues/rules.h"
 #include "stockdocs/trading_firm.h"
 #include "support/transacted.h"
-#include "trade/document/kinds.h"
+#include "trade/kinds/kinds.h"
 
 namespace qnvex::stockdocs {
 namespace {

@@ -13,8 +13,8 @@
 #include "support/files.h"
 #include "support/recorded_output.h"
 #include "support/transacted.h"
-#include "trade/document/save.h"
 #include "trade/forms.h"
+#include "trade/saving/save.h"
 
 #include <gmock/gmock.h>
 

@@ -1,7 +1,7 @@
 #include "core/settings/modules.h"
 #include "core/settings/operation.h"
 #include "support/random_documents.h"
-#include "trade/document/kinds.h"
+#include "trade/kinds/kinds.h"
 
 namespace qnvex::trade {
 namespace {

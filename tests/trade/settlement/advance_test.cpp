@@ -17,7 +17,7 @@
 #include "schema/tables/sprepay.h"
 #include "schema/tables/sup.h"
 #include "support/transacted.h"
-#include "trade/document/holds.h"
+#include "trade/holds/holds.h"
 #include "trade/settlement/advance.h"
 #include "trade/settlement/write_off.h"
 #include "trade/trading_firm.h"

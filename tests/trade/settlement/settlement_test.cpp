@@ -7,6 +7,7 @@
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/preout.h"
+#include "trade/saving/quick_receipt.h"
 #include "trade/settlement/advance.h"
 #include "trade/settlement/settlement.h"
 #include "trade/settlement/write_off.h"

@@ -15,7 +15,7 @@
 #include "schema/tables/outp.h"
 #include "schema/tables/seqno.h"
 #include "support/transacted.h"
-#include "trade/document/holds.h"
+#include "trade/holds/holds.h"
 #include "trade/settlement/write_off.h"
 #include "trade/trading_firm.h"
 

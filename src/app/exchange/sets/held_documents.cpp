@@ -4,10 +4,10 @@
 #include "core/session/refusal.h"
 #include "schema/tables/outp.h"
 #include "trade/document/columns.h"
-#include "trade/document/holds.h"
-#include "trade/document/kinds.h"
-#include "trade/document/save.h"
+#include "trade/holds/holds.h"
 #include "trade/invoices/invoices.h"
+#include "trade/kinds/kinds.h"
+#include "trade/saving/save.h"
 
 namespace qnvex::app::exchange {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-// What an import brings of documents that something here holds (`trade/document/holds.h`). A document that a set or a
+// What an import brings of documents that something here holds (`trade/holds/holds.h`). A document that a set or a
 // file replaces, or adds lines to, is changed as an edit would change it: held, it must still fit its holders, and it
 // keeps what they wrote into it. Any import that would break a hold is refused whole, inside its own transaction.
 

@@ -5,8 +5,8 @@
 #include "core/session/waiting.h"
 #include "schema/catalogue.h"
 #include "trade/carry_forward/carry_forward.h"
-#include "trade/document/every_kind.h"
-#include "trade/document/holds.h"
+#include "trade/holds/holds.h"
+#include "trade/kinds/every_kind.h"
 
 namespace qnvex::app {
 
