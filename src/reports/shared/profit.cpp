@@ -8,6 +8,7 @@
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
 #include "trade/amounts/analysis.h"
+#include "trade/amounts/values_or_terms.h"
 
 #include <algorithm>
 
@@ -58,6 +59,34 @@ std::optional<trade::TaxType> taxTypeOf(int taxmark) {
     }
 }
 
+/// The cost that costing counts of a line, in either arithmetic: of a return, as `returning` takes it (rounded to the
+/// price's decimals, or the goods item's in its place, then fitted to the line's cost column); of either, the goods
+/// item's, fitted, where the settings fill a cost of 0 so; and whether it is then in home currency, as the goods' costs
+/// are.
+template <class Number, class Truth>
+std::pair<Number, Truth> countedCost(const ReturnCosting* returning, bool fillsZero, int priceDecimals, Number cost,
+                                     const Number& goodsCost, const auto& fitted) {
+    using namespace trade;
+    Truth inHome = never<Truth>();
+    if (returning) {
+        if (returning->roundedToPrice)
+            cost = roundedTo(cost, priceDecimals);
+        const Truth fromGoods = returning->atGoodsCost       ? always<Truth>()
+                                : returning->zeroAtGoodsCost ? isZero(cost)
+                                                             : never<Truth>();
+        cost = fitted(chosen(
+            fromGoods, [&] { return goodsCost; }, [&] { return cost; }));
+        inHome = fromGoods;
+    }
+    if (fillsZero) {
+        const Truth zero = isZero(cost);
+        cost = chosen(
+            zero, [&] { return fitted(goodsCost); }, [&] { return cost; });
+        inHome = inHome || zero;
+    }
+    return {cost, inHome};
+}
+
 } // namespace
 
 bool netsReturns(const Settings& settings) {
@@ -102,14 +131,8 @@ void Costing::sold(Figures& line) const {
 }
 
 void Costing::returned(Figures& line) const {
-    const ReturnCosting& costing = query_.returnCosting;
     line.quantity = -line.quantity;
-    Decimal cost = costing.roundedToPrice ? line.cost.rounded(priceDecimals_) : line.cost;
-    const bool fromGoods = costing.atGoodsCost || (costing.zeroAtGoodsCost && cost.isZero());
-    if (fromGoods)
-        cost = line.goodsCost;
-    line.cost = line.costColumn->convert(cost).toDecimal();
-    amounts(line, fromGoods, false);
+    amounts(line, true, false);
 }
 
 bool Costing::readsGoods(const Figures& line, bool returned) const {
@@ -145,29 +168,9 @@ std::optional<FigureTerms> Costing::terms(const LineQuery& lines, bool returned)
     // As the line's cost column holds a cost put in its place.
     const auto fitted = [&](const Term& cost) { return sql::round(cost, costColumn.decimals); };
     const Term quantity = returned ? Term(Decimal()) - Term(own(opitem::tradeqty)) : Term(own(opitem::tradeqty));
-    Term cost = Term(costColumn);
-    std::optional<Condition> fromGoods;
-    if (returned) {
-        const ReturnCosting& costing = query_.returnCosting;
-        if (costing.roundedToPrice)
-            cost = sql::round(cost, priceDecimals_);
-        if (costing.atGoodsCost)
-            fromGoods = Condition();
-        else if (costing.zeroAtGoodsCost)
-            fromGoods = cost == 0;
-        if (fromGoods)
-            cost = sql::choose(*fromGoods, goodsCost, cost);
-        cost = fitted(cost);
-    }
-    std::optional<Condition> inHome = fromGoods;
-    if (fillsZeroCosts_) {
-        const Condition zero = cost == 0;
-        cost = sql::choose(zero, fitted(goodsCost), cost);
-        if (!inHome)
-            inHome = zero;
-        else if (!inHome->isAlways())
-            inHome = *inHome || zero;
-    }
+    const auto [cost, inHome] =
+        countedCost<Term, Condition>(returned ? &query_.returnCosting : nullptr, fillsZeroCosts_, priceDecimals_,
+                                     Term(costColumn), goodsCost, fitted);
     const trade::AnalysedTerms analysed{
         .quantity = quantity,
         .price = Term(own(opitem::saleprice)),
@@ -198,12 +201,11 @@ void Costing::put(Row& line, const Figures& figures) const {
     putInto(opitem::saleprice2, figures.costAmount);
 }
 
-void Costing::amounts(Figures& line, bool costFromGoods, bool ofSlip) const {
-    bool inHome = costFromGoods;
-    if (fillsZeroCosts_ && line.cost.isZero()) {
-        line.cost = line.costColumn->convert(line.goodsCost).toDecimal();
-        inHome = true;
-    }
+void Costing::amounts(Figures& line, bool returned, bool ofSlip) const {
+    const auto fitted = [&](const Decimal& cost) { return line.costColumn->convert(cost).toDecimal(); };
+    bool inHome = false;
+    std::tie(line.cost, inHome) = countedCost<Decimal, bool>(
+        returned ? &query_.returnCosting : nullptr, fillsZeroCosts_, priceDecimals_, line.cost, line.goodsCost, fitted);
     const trade::AnalysedLine analysed{.quantity = line.quantity,
                                        .price = line.price,
                                        .cost = line.cost,

@@ -133,7 +133,8 @@ public:
     void put(Row& line, const Figures& figures) const;
 
 private:
-    void amounts(Figures& line, bool costFromGoods, bool ofSlip) const;
+    /// Counts the line's cost, a return's as the return costing takes it, and its sales and cost amounts.
+    void amounts(Figures& line, bool returned, bool ofSlip) const;
 
     const ProfitQuery& query_;
     trade::AnalysisTax tax_;

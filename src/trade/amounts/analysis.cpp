@@ -2,6 +2,7 @@
 
 #include "core/settings/operation.h"
 #include "core/settings/printing.h"
+#include "trade/amounts/values_or_terms.h"
 
 namespace qnvex::trade {
 
@@ -15,28 +16,7 @@ AnalysisTax AnalysisTax::ofSlips(const Settings& settings) {
 
 namespace {
 
-// The analyses' rule for a line, once, over either kind of arithmetic: values (Decimal, bool), worked out here, or
-// terms of a question to the store (Term, Condition), which the store works out for each line it adds up. A choice
-// between values works out only the side chosen.
-
-Decimal chosen(bool when, const auto& then, const auto& otherwise) {
-    return when ? then() : otherwise();
-}
-Term chosen(const Condition& when, const auto& then, const auto& otherwise) {
-    return sql::choose(when, then(), otherwise());
-}
-bool always(bool) {
-    return true;
-}
-Condition always(const Condition&) {
-    return Condition();
-}
-Decimal roundedTo(const Decimal& number, int decimals) {
-    return number.rounded(decimals);
-}
-Term roundedTo(const Term& number, int decimals) {
-    return sql::round(number, decimals);
-}
+// The analyses' rule for a line, once, over either kind of arithmetic (values_or_terms.h).
 
 /// What the rule reads of a line.
 template <class Number, class Truth>
@@ -59,7 +39,7 @@ std::pair<Number, Number> amountsOf(const Facts<Number, Truth>& line, const Anal
     const Number rate = chosen(
         line.rateGiven, [&] { return line.rate; }, [&] { return one; });
     // Under 5:394 only goods known to be taxed take part; otherwise every line does.
-    const Truth taxed = tax.byGoods ? line.taxedGoods : always(line.taxedGoods);
+    const Truth taxed = tax.byGoods ? line.taxedGoods : always<Truth>();
     const auto& slip = line.slipAmountAndTax;
     const Number sold = (slip ? slip->first : line.quantity * line.price) * rate;
     Number sales = sold;
