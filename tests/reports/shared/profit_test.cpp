@@ -115,6 +115,14 @@ struct ProfitLines : testing::Test {
         }
     }
 
+    /// Returns R2 and R3 at rate 30, each of 1 of G1 at 2, at a cost of 6 and of 0.
+    void foreignReturns() {
+        firm.add(outback::table, {{outback::tradeno, "R2"}});
+        firm.add(outback::table, {{outback::tradeno, "R3"}});
+        line(obitem::table, "R2", "G1", 1, 2, 6, 30);
+        line(obitem::table, "R3", "G1", 1, 2, 0, 30);
+    }
+
     TestFirm firm;
     int lines = 0;
 };
@@ -252,6 +260,7 @@ TEST_F(ProfitLines, TotalsAddedUpOnAServerAreThoseOfTheFileAndComeAsFewRows) {
     line(hopitem::table, "H1", "G2", 3, 7.25_d, 0, 1);
     line(hopitem::table, "H1", "G1", 1, 2, 1.5_d, 0);
     line(hobitem::table, "HR", "G1", 2, 3, 0, 1);
+    foreignReturns();
     // Their totals go beyond what a line's amount holds.
     line(hopitem::table, "H1", "G1", 9999, 60000.5_d, 0, 1);
     line(hopitem::table, "H1", "G1", 9999, 60000, 0, 1);
@@ -372,6 +381,24 @@ TEST_F(ProfitLines, WithoutTaxZeroCostsTakeTheGoodsCostInHomeCurrency) {
     firm.settings.set(setting::zeroCostTakesAverage, true);
     EXPECT_THAT(amounts({.atGoodsCost = true}),
                 ElementsAre("G1 2 40 16", "G2 1 10 4", "G1 1 30 8", "GX 1 300 0", "G1 -1 -20 -8"));
+}
+
+// A return's cost that costing takes from the goods item is in home currency, as the goods' costs are; its own is in
+// the slip's.
+TEST_F(ProfitLines, AReturnsCostFromTheGoodsIsInHomeCurrencyAndItsOwnInTheSlips) {
+    firm.settings.set(setting::zeroCostTakesAverage, false);
+    foreignReturns();
+    const struct {
+        ReturnCosting costing;
+        std::vector<QString> returns;
+    } cases[] = {
+        {{.atGoodsCost = true}, {"G1 -1 -20 -8", "G1 -1 -60 -8", "G1 -1 -60 -8"}},
+        {{.zeroAtGoodsCost = true}, {"G1 -1 -20 -6", "G1 -1 -60 -180", "G1 -1 -60 -8"}},
+        {{}, {"G1 -1 -20 -6", "G1 -1 -60 -180", "G1 -1 -60 0"}},
+    };
+    for (const auto& [costing, returns] : cases)
+        EXPECT_EQ(amounts(costing).mid(4), QStringList(returns.begin(), returns.end()))
+            << costing.atGoodsCost << costing.zeroAtGoodsCost;
 }
 
 TEST_F(ProfitLines, WithTaxByGoodsOnlyGoodsKnownToBeTaxedTakePart) {
