@@ -220,6 +220,34 @@ TEST_F(Server, GivesBooksMadeBeforeTheOrderWithoutACall) {
               "a b");
 }
 
+// A range of numbers is bounded by constants, which the server need not work out again for each statement that writes
+// the table; the ranges of books made before with bounds that it cast are given such bounds under the same names, and
+// a number too wide still names its column.
+TEST_F(Server, BoundsTheRangesOfNumbersByConstants) {
+    OdbcConnection& server = dynamic_cast<OdbcConnection&>(store.connection());
+    const auto cast = [&] {
+        return server
+            .run(
+                {"SELECT count(*) FROM pg_constraint WHERE contype = 'c' AND pg_get_constraintdef(oid) ~ '[)]::numeric'"})
+                [0]
+            .at(0)
+            .to<int>();
+    };
+    EXPECT_EQ(cast(), 0);
+    server.run({R"(ALTER TABLE slip DROP CONSTRAINT "slip.amount", ADD CONSTRAINT "slip.amount")"
+                " CHECK (amount < 1000000000 AND amount > -100000000)"});
+    server.run({R"(ALTER TABLE line DROP CONSTRAINT "line.qty", ADD CONSTRAINT "line.qty")"
+                " CHECK (qty < 10000000000 AND qty > -1000000000)"});
+    ASSERT_EQ(cast(), 2);
+    server.boundRangesAnew({slip::table, line::table});
+    EXPECT_EQ(cast(), 0);
+    fill(store, slip::table, {{"A", "", "", Date(), Decimal(-99999999)}, {"B", "", "", Date(), Decimal(999999999)}});
+    EXPECT_THAT([&] { server.run({"UPDATE slip SET amount = amount + 1 WHERE no = 'B'"}); },
+                testing::ThrowsMessage<StoreError>(testing::HasSubstr("slip.amount")));
+    EXPECT_THAT([&] { server.run({"UPDATE slip SET amount = amount - 1 WHERE no = 'A'"}); },
+                testing::ThrowsMessage<StoreError>(testing::HasSubstr("slip.amount")));
+}
+
 // The least and the greatest of texts are those of the file too, where the server's collation would put the letters by
 // the alphabet before their case.
 TEST_F(Server, GivesTheLeastAndGreatestTextAsTheFileDoes) {

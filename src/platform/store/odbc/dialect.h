@@ -43,6 +43,8 @@ struct Dialect {
     std::string_view textOrderOf;   // the name of a column's order, from the table's name and the column's
     std::string_view text;          // {0}: the width, {1}: the order
     std::string_view memo;
+    std::string_view bound;              // {0}: a number that bounds a column's range
+    std::string_view rangesBoundByCasts; // a row for each range bounded otherwise: its table's name, its column's
     std::string_view identity;
     std::string_view findTable;
     std::string_view findColumns; // a row for each column of each table: the table's name, the column's

@@ -102,6 +102,9 @@ public:
     /// Gives the table's texts the order of the file where its indexes do not have it yet, as createTable() does: each
     /// index over the columns that the table has there, in lower case as tables() gives them.
     void orderTextsOf(const TableDef& table, const std::set<QString>& columns);
+    /// Gives the ranges of numbers whose bounds the server casts, as an older program made them, bounds that it reads
+    /// at once, under the same names.
+    void boundRangesAnew(const std::vector<TableDef>& tables);
     bool ordersTextsInBig5() const override;
     bool bringsRowsCheaply() const override { return false; }
     void holdWrites(bool hold) override;

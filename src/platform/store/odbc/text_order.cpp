@@ -53,8 +53,9 @@ std::string make() {
             }
         }
     }
-    return QString(R"sql(DO $make$ BEGIN IF to_regprocedure('qnvex_order_coded(text)') IS NULL THEN
-CREATE FUNCTION qnvex_order_coded(t text) RETURNS bytea LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS $order$
+    return QString(R"sql(DO $make$ BEGIN
+IF to_regprocedure('qnvex_order_coded(text)') IS NULL OR to_regprocedure('qnvex_order(text)') IS NULL THEN
+CREATE OR REPLACE FUNCTION qnvex_order_coded(t text) RETURNS bytea LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS $order$
 DECLARE
     ordered bytea := '';
     c text COLLATE "C";
