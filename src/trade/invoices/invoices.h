@@ -263,8 +263,8 @@ private:
     Row company_;
     Format format_;
     PrintChoices choices_;
-    /// The slip's header and its lines, of any slip.
-    Query header_, linesQuery_;
+    /// The slip's header and its lines, of any slip; the lines of slips read ahead, with their goods' names blank.
+    Query header_, linesQuery_, unnamedLines_;
     /// An invoice's rows: the lines with what the invoice adds to them.
     ShapePtr rowsShape_;
     std::map<QString, QString> salesNames_; // by their codes
