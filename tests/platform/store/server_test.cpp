@@ -408,8 +408,9 @@ TEST_F(Server, SendsHeldWritesTogetherWithWhatComesNext) {
     const auto rename = [&](const char* no, const char* to) {
         return store.update(slip::table, {{slip::no, to}}, slip::no == no);
     };
-    // Undone, once the connection has prepared the writes, as it does when it sends one the second time.
-    {
+    // Undone, once the connection has prepared the writes, as it does when it sends one the second time: the rows
+    // held for one table go as one statement.
+    for (int twice = 0; twice < 2; ++twice) {
         const Transaction warming(store);
         const WritesTogether together(store);
         for (const char* no : {"W1", "W2", "W3"})
@@ -429,7 +430,9 @@ TEST_F(Server, SendsHeldWritesTogetherWithWhatComesNext) {
         EXPECT_EQ(rename("C", "C2"), 0);
         EXPECT_THAT(sent, testing::IsEmpty());
         EXPECT_EQ(store.count(from(slip::table)), 3);
-        EXPECT_EQ(sent.size(), 1u);
+        ASSERT_EQ(sent.size(), 1u);
+        // The three rows in one statement, and the rename in another.
+        EXPECT_EQ(QString::fromStdString(sent[0]).count("EXECUTE "), 2) << sent[0];
         {
             const Transaction level(store);
             add("D");

@@ -125,6 +125,10 @@ private:
     Sql executing(const std::string& name, const Sql& write) const;
     /// Whether the write was held, to go with what is sent next.
     bool held(const Sql& write);
+    /// Puts the write after those held.
+    void hold(const Sql& write);
+    /// Puts the rows held for one table after the other writes held.
+    void holdRows();
     void sendHeld();
     std::string preparedAs(const Sql& write);
     qint64 written(const std::function<qint64()>& write);
@@ -175,6 +179,11 @@ private:
     bool holding_ = false;
     Sql heldWrites_; // one statement of many, sent with the next
     int heldCount_ = 0;
+    // The rows held for one table and columns, one after another, which go as one statement of them all: the server
+    // works out once what it does for each statement that writes a table, as checking its ranges. Its head is what
+    // precedes the values.
+    Sql heldRows_;
+    std::string heldRowsHead_;
 };
 
 } // namespace qnvex
