@@ -36,6 +36,9 @@ void moveBooksToServer(Session& session, const std::function<void(int, int)>& pr
     }
     markBooksAnew(dynamic_cast<OdbcConnection&>(server.connection()));
     writing.commit();
+    // Tables filled in one transaction are new to the server's planner until it samples them, some time later: until
+    // then it chose, for the month's invoice run, plans that took four times as long.
+    dynamic_cast<OdbcConnection&>(server.connection()).studyTables();
 }
 
 } // namespace qnvex

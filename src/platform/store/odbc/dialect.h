@@ -45,6 +45,8 @@ struct Dialect {
     std::string_view memo;
     std::string_view bound;              // {0}: a number that bounds a column's range
     std::string_view rangesBoundByCasts; // a row for each range bounded otherwise: its table's name, its column's
+    std::string_view studyTables; // has the server learn what every table holds, for its plans; empty where it learns
+                                  // that by itself before it plans
     std::string_view identity;
     std::string_view findTable;
     std::string_view findColumns; // a row for each column of each table: the table's name, the column's

@@ -105,6 +105,8 @@ public:
     /// Gives the ranges of numbers whose bounds the server casts, as an older program made them, bounds that it reads
     /// at once, under the same names.
     void boundRangesAnew(const std::vector<TableDef>& tables);
+    /// Has the server learn what its tables hold, as it otherwise does some time after they were filled.
+    void studyTables();
     bool ordersTextsInBig5() const override;
     bool bringsRowsCheaply() const override { return false; }
     void holdWrites(bool hold) override;

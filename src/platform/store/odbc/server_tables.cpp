@@ -143,6 +143,11 @@ void OdbcConnection::boundRangesAnew(const std::vector<TableDef>& tables) {
     }
 }
 
+void OdbcConnection::studyTables() {
+    if (!dialect_.studyTables.empty())
+        run({std::string(dialect_.studyTables)});
+}
+
 void OdbcConnection::keepTextOrderOf(const Name& table, const Name& column) {
     if (dialect_.textOrderOf.empty())
         return;
