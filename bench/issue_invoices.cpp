@@ -245,9 +245,9 @@ void issuingOnServer(benchmark::State& state) {
 /// The same month's invoices on the server over the store's own connection, as the best bare program sends them there,
 /// where each statement is a round trip: each batch's slips in one transaction that takes the store's turn, each read
 /// once for all of them: the book, the numbers that the batch's stretch of the range holds and the slips as they are
-/// now; then the batch's draws together: the slips' numbers, the register and the book's counter and date; once
-/// committed, the invoices' slips, customers and lines with their goods' names, the columns that the eight-line invoice
-/// prints, their salespeople and their orders.
+/// now; then the batch's draws together: the slips' numbers in one statement, the register and the book's counter and
+/// date; once committed, the invoices' slips, customers and lines with their goods' names, the columns that the
+/// eight-line invoice prints, their salespeople and their orders.
 void issuingOnServerBarely(benchmark::State& state) {
     Firm* firm = firmOnServer(state);
     if (!firm)
@@ -286,20 +286,25 @@ void issuingOnServerBarely(benchmark::State& state) {
                              ignored);
             connection.query(in("SELECT tradeno, tradedate, recpno, taxmark FROM outp WHERE tradeno IN ", slips),
                              ignored);
-            // The batch's draws in one round trip: each slip's number, the register's rows and the book's counter
-            // and date where the batch leaves them.
-            Sql given, registered{"INSERT INTO id_recp (recpno, tradeno, datadate, dbuser) VALUES "};
+            // The batch's draws in one round trip: the slips' numbers, and the book's company where a slip names
+            // none, in one statement, the register's rows and the book's counter and date where the batch leaves
+            // them.
+            Sql given{"UPDATE outp SET recpno = given.column2,"
+                      " titleno = CASE WHEN titleno = '' THEN given.column3 ELSE titleno END FROM (VALUES "};
+            Sql registered{"INSERT INTO id_recp (recpno, tradeno, datadate, dbuser) VALUES "};
             for (size_t index = 0; index < slips.size(); ++index) {
-                given << "UPDATE outp SET recpno = ";
-                given.bind(numbers[index]) << " WHERE tradeno = ";
-                given.bind(slips[index]) << " AND recpno = '';\n";
+                given << (index == 0 ? "(" : ", (");
+                given.bind(slips[index]) << ", ";
+                given.bind(numbers[index]) << ", ";
+                given.bind(Value("01")) << ")";
                 registered << (index == 0 ? "(" : ", (");
                 registered.bind(numbers[index]) << ", ";
                 registered.bind(slips[index]) << ", ";
                 registered.bind(today) << ", ";
                 registered.bind(user) << ")";
             }
-            given << registered << ";\nUPDATE recpseq SET nowcount3 = ";
+            given << ") AS given WHERE outp.tradeno = given.column1 AND outp.recpno = '';\n"
+                  << registered << ";\nUPDATE recpseq SET nowcount3 = ";
             given.bind(zeroFilled(int(end), 8)) << ", rpdate3 = ";
             given.bind(date) << " WHERE tradeno = ";
             given.bind(Value(monthBook.code));

@@ -32,7 +32,10 @@
 #include "support/transacted.h"
 #include "trade/saving/save.h"
 
+#include <QRegularExpression>
 #include <gmock/gmock.h>
+
+#include <set>
 
 #include <numeric>
 
@@ -257,10 +260,10 @@ TEST_F(ServerRoute, ASaveGoesInAsManyRoundTripsForTenLinesAsForTwo) {
     EXPECT_EQ(books->count(from(opitem::table)), 3 * 2 * (2 + 10));
 }
 
-// An invoice run sends each slip's number with the counter and the register of the slip before it: nine slips take at
-// most one round trip each more than three, and every slip has its number, the book's counter its last and the
-// register a row for each.
-TEST_F(ServerRoute, AnInvoiceRunSendsEachSlipsNumberCounterAndRegisterTogether) {
+// An invoice run sends the numbers of a batch's slips together with their counter and register, and writes them into
+// the slips in one statement: nine slips take no more round trips than three, and every slip has its number and the
+// book's company, the book's counter its last and the register a row for each.
+TEST_F(ServerRoute, AnInvoiceRunSendsABatchsNumbersCountersAndRegisterTogether) {
     Session& session = firm.session.books();
     const Date today = session.today();
     const QString month = trade::invoices::monthOf(today, session.dateStyle());
@@ -287,11 +290,23 @@ TEST_F(ServerRoute, AnInvoiceRunSendsEachSlipsNumberCounterAndRegisterTogether) 
         slips << trade::save(session, salesdocs::salesSlip(), draft).header[outp::tradeno];
     }
     auto& server = dynamic_cast<OdbcConnection&>(books->connection());
-    size_t sent = 0;
-    server.sending = [&](const std::string&) { ++sent; };
+    // The statements that write slips' numbers, as they are sent and as the connection has prepared them.
+    size_t sent = 0, numbering = 0;
+    std::set<QString> prepared;
+    server.sending = [&](const std::string& statements) {
+        ++sent;
+        const QString text = QString::fromStdString(statements);
+        static const QRegularExpression preparing(R"re(PREPARE (qn\d+) AS UPDATE \S+ SET "recpno")re");
+        for (const auto& found : preparing.globalMatch(text))
+            prepared.insert(found.captured(1));
+        static const QRegularExpression writing(R"re((EXECUTE (qn\d+)|^UPDATE \S+"outp" SET "recpno"))re",
+                                                QRegularExpression::MultilineOption);
+        for (const auto& found : writing.globalMatch(text))
+            numbering += found.captured(2).isEmpty() || prepared.contains(found.captured(2));
+    };
     // A first run of two, after which the connection has prepared the run's writes.
     const auto run = [&](qsizetype first, qsizetype count) {
-        sent = 0;
+        sent = numbering = 0;
         const invoices::IssueOutcome outcome = invoices::issueInvoices(session,
                                                                        {.mode = invoices::IssueMode::numberOnly,
                                                                         .book = "B1",
@@ -303,9 +318,10 @@ TEST_F(ServerRoute, AnInvoiceRunSendsEachSlipsNumberCounterAndRegisterTogether) 
     };
     run(0, 2);
     const size_t three = run(2, 3), nine = run(5, 9);
-    EXPECT_LE(nine - three, 6u) << three << " round trips for three slips, " << nine << " for nine";
+    EXPECT_LE(nine, three) << three << " round trips for three slips, " << nine << " for nine";
+    EXPECT_EQ(numbering, 1u);
     server.sending = {};
-    EXPECT_EQ(books->count(from(outp::table).where(outp::recpno != "")), 14);
+    EXPECT_EQ(books->count(from(outp::table).where(outp::recpno != "" && outp::titleno == "C1")), 14);
     EXPECT_EQ(books->value(outp::recpno, from(outp::table).where(outp::tradeno == slips.back())), "KT00000014");
     EXPECT_EQ(books->value(recpseq::nowcount3, from(recpseq::table)), "00000014");
     EXPECT_EQ(books->count(from(id_recp::table)), 14);

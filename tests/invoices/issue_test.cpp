@@ -4,6 +4,7 @@
 #include "invoices/issue/run.h"
 #include "invoices/refusals.h"
 #include "schema/tables/company.h"
+#include "schema/tables/goods.h"
 #include "schema/tables/id_recp.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/outp.h"
@@ -318,6 +319,24 @@ TEST_F(Issue, TheReceiptPrinterDrawsANumberForEachPageAndPrintsANumberedSlipAgai
     EXPECT_TRUE(run().issued.empty());
     EXPECT_EQ(QFileInfo(path).size(), 2 * sent);
     EXPECT_EQ(book()[recpseq::nowcount2], "00000002");
+}
+
+// Each invoice of a batch names its lines' goods, and gives their codes for the invoice, read for the whole batch.
+TEST_F(Issue, EachInvoiceNamesTheGoodsOfItsLines) {
+    transacted(store, [&] {
+        store.update(goods::table, {{goods::goodname, "綠茶"}, {goods::rgoodno, "T1"}}, goods::goodno == "G");
+        store.update(goods::table, {{goods::goodname, "米"}}, goods::goodno == "H");
+    });
+    slip(1);
+    enter(sale, 1, {{outp::taxmark, 1}, {outp::tradedate, Date{2025, 3, 10}}, {opitem::goodno, "H"}});
+    run();
+    ASSERT_EQ(printed.size(), 2u);
+    const auto goodname = textColumn("goodname", 40);
+    const auto rgoodno = textColumn("rgoodno", 20);
+    QStringList named;
+    for (const Report& invoice : printed)
+        named << invoice.rows[0][opitem::goodno] + ":" + invoice.rows[0][goodname] + ":" + invoice.rows[0][rgoodno];
+    EXPECT_EQ(named, (QStringList{"G:綠茶:T1", "H:米:"}));
 }
 
 TEST_F(Issue, ARunStopsBetweenTwoSlipsWhenAsked) {

@@ -245,6 +245,9 @@ TEST(SampleFirm, MovesToAnEmptyServerWhereTheReChecksGiveTheSameFigures) {
     pointAt(firm.session, newTestDatabase());
     moveBooksToServer(firm.session);
     Session& server = firm.session.onServer();
+    // The server plans by what the moved tables hold from the first statement on.
+    EXPECT_GT(runOnServer(server.store, "SELECT count(*) FROM pg_stats WHERE tablename = 'opitem'")[0].at(0).to<int>(),
+              0);
     const QList<Value> moved = countersOf(server.store);
     EXPECT_TRUE(moved == countersOf(firm.store));
     recheckAll(server);

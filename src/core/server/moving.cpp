@@ -37,7 +37,9 @@ void moveBooksToServer(Session& session, const std::function<void(int, int)>& pr
     auto& connection = dynamic_cast<OdbcConnection&>(server.connection());
     markBooksAnew(connection);
     writing.commit();
-    connection.countTables();
+    // Tables filled in one transaction are new to the server's planner until it samples them, some time later: until
+    // then it chose, for the month's invoice run, plans that took four times as long.
+    connection.studyTables();
 }
 
 } // namespace qnvex

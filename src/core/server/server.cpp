@@ -74,8 +74,9 @@ QString structureDigest() {
     static const QString digest = [] {
         QCryptographicHash hash(QCryptographicHash::Sha1);
         // Books made before their texts, and the least and greatest of them, had the file's order on the server get it
-        // by an update.
-        hash.addData("texts in Big5, their least and greatest too;");
+        // by an update, as do those whose order called a function for a text of ASCII alone, and those whose ranges of
+        // numbers had bounds that the server casts.
+        hash.addData("texts in Big5, their least and greatest too, ASCII without a call; ranges of constants;");
         std::vector<TableDef> tables = serverTables();
         std::ranges::copy(presenceTables(), std::back_inserter(tables));
         for (const TableDef& table : tables) {
@@ -173,6 +174,9 @@ ServerStructure updateServerStructure(Store& server, Prompter& prompter, bool al
             lacking();
             odbcOf(server).orderTextsOf(table, now.at(found->first));
         }
+    std::vector<TableDef> all = serverTables();
+    std::ranges::copy(presenceTables(), std::back_inserter(all));
+    odbcOf(server).boundRangesAnew(all);
     noteServerStructure(server);
     transaction.commit();
     return added;

@@ -73,6 +73,7 @@ public:
         } catch (const Error& failure) {
             // The batch is undone as a whole, and what the batches before it gave stays.
             steps_.clear();
+            numbered_.forget();
             outcome_.issued.resize(issued);
             return failed(slips_[first], failure);
         }
@@ -165,8 +166,10 @@ private:
     }
 
     std::optional<End> commit(std::optional<Transaction>& transaction, std::optional<End> end) {
-        if (transaction)
+        if (transaction) {
+            numbered_.give(store);
             transaction->commit();
+        }
         return end;
     }
 
@@ -419,7 +422,8 @@ private:
                                    .date = held[outp::tradedate],
                                    .pages = pages,
                                    .inUse = &*inUse_,
-                                   .heldBook = &*book_},
+                                   .heldBook = &*book_,
+                                   .together = &numbered_},
                                   held);
         if (drawn.kept) {
             ++takenElsewhere_;
@@ -488,6 +492,8 @@ private:
     std::optional<QString> foundInUse_;
     /// What the open batch knows to be in use.
     std::optional<NumbersInUse> inUse_;
+    /// The numbers that the open batch's slips take, written into them as it commits.
+    SlipsNumbered numbered_;
     /// The open batch's slips as they were at its start, by their numbers.
     std::map<QString, Row> now_;
     /// The slips that another workstation numbered after this run took them.
@@ -553,8 +559,8 @@ IssueOutcome issueInvoices(Session& session, const IssueRequest& request, const 
     return Run(session, request, hooks)();
 }
 
-struct InvoicePreview::Made {
-    Made(Session& session, IssueRequest asked) : request(std::move(asked)), run(session, request, hooks) {}
+struct InvoicePreview::Running {
+    Running(Session& session, IssueRequest asked) : request(std::move(asked)), run(session, request, hooks) {}
 
     IssueRequest request;
     const std::function<bool()>* shouldStop = nullptr; // of the turn being made
@@ -568,30 +574,30 @@ struct InvoicePreview::Made {
 
 InvoicePreview::InvoicePreview(Session& session, IssueRequest request) {
     request.preview = true;
-    made_ = std::make_unique<Made>(session, std::move(request));
+    running_ = std::make_unique<Running>(session, std::move(request));
 }
 
 InvoicePreview::~InvoicePreview() = default;
 
 std::optional<Report> InvoicePreview::next(const std::function<bool()>& shouldStop, bool quietly) {
-    Made& made = *made_;
-    made.shouldStop = &shouldStop;
-    const auto forget = qScopeGuard([&made] { made.shouldStop = nullptr; });
+    Running& running = *running_;
+    running.shouldStop = &shouldStop;
+    const auto forget = qScopeGuard([&running] { running.shouldStop = nullptr; });
     if (quietly)
-        made.run.holdTelling();
-    if (!std::exchange(made.started, true))
-        made.run.start();
-    while (made.waiting.empty() && !made.isOver)
-        made.isOver = made.run.batch().has_value();
-    if (made.waiting.empty())
+        running.run.holdTelling();
+    if (!std::exchange(running.started, true))
+        running.run.start();
+    while (running.waiting.empty() && !running.isOver)
+        running.isOver = running.run.batch().has_value();
+    if (running.waiting.empty())
         return std::nullopt;
-    Report invoice = std::move(made.waiting.front());
-    made.waiting.pop_front();
+    Report invoice = std::move(running.waiting.front());
+    running.waiting.pop_front();
     return invoice;
 }
 
 void InvoicePreview::tellHeld() {
-    made_->run.tellHeld();
+    running_->run.tellHeld();
 }
 
 } // namespace qnvex::invoices

@@ -113,8 +113,9 @@ public:
     void tellHeld();
 
 private:
-    struct Made;
-    std::unique_ptr<Made> made_;
+    /// The run, and the invoices that it has made and not yet handed out.
+    struct Running;
+    std::unique_ptr<Running> running_;
 };
 
 } // namespace qnvex::invoices

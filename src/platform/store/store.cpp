@@ -59,10 +59,10 @@ public:
     }
 
 private:
-    /// A stored text and the value made of it.
-    struct Made {
+    /// A stored text and the value read from it.
+    struct ReadText {
         std::string stored;
-        Value held;
+        Value value;
     };
     /// How many texts of a column are kept, and how many times a column is searched beyond the row before until it
     /// is known whether its texts come back: those of a number or a goods code seldom do.
@@ -74,8 +74,8 @@ private:
         Value ofNull;
         bool isNumber = false;
         bool isText = false; // a text, or a date or moment written as one
-        std::vector<Made> made;
-        size_t last = 0; // the row before's, in `made`
+        std::vector<ReadText> texts;
+        size_t last = 0; // the row before's, in `texts`
         size_t next = 0; // the one that the next text replaces
         bool searches = true;
         int searched = 0;
@@ -84,9 +84,9 @@ private:
 
     /// Makes the value over the null that the row was made with, which has nothing to let go: assigning would look
     /// at both values' types and let the null go first.
-    template <class Held>
-    static void over(Value& null, Held&& made) {
-        std::construct_at(&null, std::forward<Held>(made));
+    template <class Source>
+    static void over(Value& null, Source&& value) {
+        std::construct_at(&null, std::forward<Source>(value));
     }
 
     /// As `Cells::valueAs` makes it, by the type that the engine holds, in place of the row's null.
@@ -130,45 +130,45 @@ private:
     /// left null.
     static bool putText(Value& value, Column& read, const ColumnDef& column, QByteArrayView text) {
         const std::string_view bytes(text.data(), size_t(text.size()));
-        if (!read.made.empty() && read.made[read.last].stored == bytes) {
-            over(value, read.made[read.last].held);
+        if (!read.texts.empty() && read.texts[read.last].stored == bytes) {
+            over(value, read.texts[read.last].value);
             return true;
         }
         if (read.searches) {
             ++read.searched;
-            for (size_t at = 0; at < read.made.size(); ++at)
-                if (read.made[at].stored == bytes) {
+            for (size_t at = 0; at < read.texts.size(); ++at)
+                if (read.texts[at].stored == bytes) {
                     ++read.found;
                     read.last = at;
-                    over(value, read.made[at].held);
+                    over(value, read.texts[at].value);
                     return true;
                 }
             // Only the row before's is kept, where there is one: dates that are not plainly written make none.
             if (read.searched == trial && read.found * 4 < trial) {
                 read.searches = false;
-                if (!read.made.empty()) {
-                    read.made.erase(read.made.begin() + qsizetype(read.last) + 1, read.made.end());
-                    read.made.erase(read.made.begin(), read.made.begin() + qsizetype(read.last));
+                if (!read.texts.empty()) {
+                    read.texts.erase(read.texts.begin() + qsizetype(read.last) + 1, read.texts.end());
+                    read.texts.erase(read.texts.begin(), read.texts.begin() + qsizetype(read.last));
                     read.last = 0;
                 }
             }
         }
-        std::optional<Value> held = Cells::textAs(column, text);
-        if (!held)
+        std::optional<Value> converted = Cells::textAs(column, text);
+        if (!converted)
             return false;
-        if (!read.searches && !read.made.empty()) {
+        if (!read.searches && !read.texts.empty()) {
             read.last = 0;
-        } else if (read.made.size() < kept) {
-            read.last = read.made.size();
-            read.made.emplace_back();
+        } else if (read.texts.size() < kept) {
+            read.last = read.texts.size();
+            read.texts.emplace_back();
         } else {
             read.last = read.next;
             read.next = (read.next + 1) % kept;
         }
-        Made& made = read.made[read.last];
-        made.stored.assign(bytes);
-        made.held = *std::move(held);
-        over(value, made.held);
+        ReadText& entry = read.texts[read.last];
+        entry.stored.assign(bytes);
+        entry.value = *std::move(converted);
+        over(value, entry.value);
         return true;
     }
 

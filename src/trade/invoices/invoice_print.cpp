@@ -14,6 +14,8 @@
 #include "schema/tables/sales.h"
 #include "trade/amounts/totals.h"
 
+#include <unordered_map>
+
 // What an invoice layout reads: the slip's lines as rows, and the values of the invoice as named variables.
 
 namespace qnvex::trade::invoices {
@@ -41,12 +43,14 @@ const std::vector<Selected> headerColumns{
 const std::vector<Selected> buyerColumns{ctm::ctmname,  ctm::ctmnamer, ctm::ctmidno,   ctm::idno, ctm::areano,
                                          ctm::addressr, ctm::addressc, ctm::attention, ctm::tel1, ctm::fax1};
 
-/// The lines of any slip, with their goods' names in the same read; the rows as read are the invoice's.
-Query linesOf(const Format& format) {
-    Query lines = from(opitem::table)
-                      .leftJoin(goods::table, goods::goodno == opitem::goodno)
-                      .alsoSelect({{goodname, goods::goodname}, {rgoodno, goods::rgoodno}})
-                      .orderBy({opitem::tradeno, opitem::line_no, rowId(opitem::table)});
+/// The lines of any slip, with their goods' names in the same read where `named`, else blank in their place; the rows
+/// as read are the invoice's.
+Query linesOf(const Format& format, bool named) {
+    Query lines = named ? from(opitem::table)
+                              .leftJoin(goods::table, goods::goodno == opitem::goodno)
+                              .alsoSelect({{goodname, goods::goodname}, {rgoodno, goods::rgoodno}})
+                        : from(opitem::table).alsoSelect({{goodname, Term(Sql{"''"})}, {rgoodno, Term(Sql{"''"})}});
+    lines = lines.orderBy({opitem::tradeno, opitem::line_no, rowId(opitem::table)});
     if (format.reads) {
         // What the invoice works out of its lines, beside what the layout prints of them.
         static const Name workedOut[] = {opitem::tradeno.name,  opitem::line_no.name,   opitem::goodno.name,
@@ -111,7 +115,8 @@ QString dayText(int value) {
 
 InvoiceMaker::InvoiceMaker(Session& session, const Row& company, const Format& format, const PrintChoices& choices)
     : session_(session), company_(company), format_(format), choices_(choices),
-      header_(from(outp::table).select(headerColumns)), linesQuery_(linesOf(format)), rowsShape_(linesQuery_.shape()) {}
+      header_(from(outp::table).select(headerColumns)), linesQuery_(linesOf(format, true)),
+      unnamedLines_(linesOf(format, false)), rowsShape_(linesQuery_.shape()) {}
 
 Report invoiceOf(Session& session, const QString& slip, const Row& company, const Format& format,
                  const PrintChoices& choices) {
@@ -140,14 +145,30 @@ void InvoiceMaker::readAhead(const QStringList& slips) {
     QStringList found;
     for (const auto& [number, header] : headers_)
         found << number;
-    // Each line is read as the invoice's row, which each invoice of the slip shares.
+    // Each line is read as the invoice's row, which each invoice of the slip shares. The goods' names come in a read
+    // of their own, where the server had joined every goods item to the lines of each batch.
     std::map<QString, std::vector<Row>> bySlip;
-    store.forEach(linesQuery_.where(oneOf(opitem::tradeno, found)), [&](const Row& line) {
+    QStringList goodsCodes;
+    store.forEach(unnamedLines_.where(oneOf(opitem::tradeno, found)), [&](const Row& line) {
         std::vector<Row>& own = bySlip[line[opitem::tradeno]];
         if (own.empty() && !line[opitem::salcno].isEmpty())
             orders << line[opitem::salcno];
         own.emplace_back(rowsShape_, line.values(), line.id());
+        goodsCodes << line[opitem::goodno];
     });
+    goodsCodes.removeDuplicates();
+    // As the join finds them: by the code as it stands, the first goods item of it in stored order.
+    std::unordered_map<QString, Row> named;
+    if (!goodsCodes.isEmpty())
+        store.forEach(from(goods::table)
+                          .select({goods::goodno, goods::goodname, goods::rgoodno})
+                          .where(oneOf(goods::goodno, goodsCodes))
+                          .orderBy({rowId(goods::table)}),
+                      [&](const Row& item) { named.try_emplace(item[goods::goodno], item); });
+    for (auto& [slip, rows] : bySlip)
+        for (Row& row : rows)
+            if (const auto item = named.find(row[opitem::goodno]); item != named.end())
+                row.set(goodname, item->second[goods::goodname]).set(rgoodno, item->second[goods::rgoodno]);
     for (auto& [slip, rows] : bySlip)
         lines_.try_emplace(slip, rowsShape_, std::move(rows));
     const RowsWithKeys buyers(store, ctm::ctmno, buyerColumns, customers);

@@ -363,6 +363,10 @@ Drawn issue(Session& session, const Draw& request, const Row& slip) {
     const QString number = request.slip.trimmed();
     // A slip that names no company takes the book's, which the invoice is issued under.
     const Drawn drawn = drawFor(session, dated, [&](const QString& last, const QString& title) {
+        if (request.together) {
+            request.together->note(number, last, title);
+            return true;
+        }
         if (store.update(outp::table, {{outp::recpno, last}}, outp::tradeno == number && outp::recpno == QString()) ==
             0)
             return false;
@@ -371,6 +375,31 @@ Drawn issue(Session& session, const Draw& request, const Row& slip) {
         return true;
     });
     return drawn.kept ? keptBy(store, number) : drawn;
+}
+
+void SlipsNumbered::note(const QString& slip, const QString& number, const QString& title) {
+    noted_.push_back({slip, number, title});
+}
+
+void SlipsNumbered::give(Store& store) {
+    if (noted_.empty())
+        return;
+    const std::vector<Noted> noted = std::exchange(noted_, {});
+    // The values' columns are column1, column2… on every engine.
+    Sql sql{"UPDATE "};
+    sql << outp::table << " SET " << outp::recpno.name << " = given.column2, " << outp::titleno.name << " = CASE WHEN "
+        << Term(outp::titleno).sql() << " = '' THEN given.column3 ELSE " << Term(outp::titleno).sql()
+        << " END FROM (VALUES ";
+    for (const auto& [slip, number, title] : noted) {
+        sql << (&slip == &noted.front().slip ? "(" : ", (");
+        sql.bind(outp::tradeno.fit(slip)) << ", ";
+        sql.bind(outp::recpno.fit(number)) << ", ";
+        sql.bind(outp::titleno.fit(title)) << ")";
+    }
+    sql << ") AS given WHERE " << Term(outp::tradeno).sql() << " = given.column1 AND " << Term(outp::recpno).sql()
+        << " = ''";
+    if (const qint64 given = store.execute(sql); given != qint64(noted.size()))
+        throw Error(QString("%1 張銷貨單在取得發票號碼時已有號碼").arg(qint64(noted.size()) - given));
 }
 
 QString checkCode(Session& session, int method, const QString& number) {

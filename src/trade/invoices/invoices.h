@@ -97,6 +97,26 @@ private:
     QSet<QString> held_;
 };
 
+/// The numbers that slips read without one inside the caller's transaction take there, written into them together
+/// before that transaction commits: a write of a slip costs the server most in what it does for each statement, and a
+/// run's batch writes fifty.
+class SlipsNumbered {
+public:
+    /// The slip takes the number, and the company title where it names none.
+    void note(const QString& slip, const QString& number, const QString& title);
+    /// Writes what was noted, in one statement, into each slip only while it has no number. Nobody gives one of them a
+    /// number while the caller's transaction holds the write lock: one that has one by then fails the whole, which the
+    /// caller undoes.
+    void give(Store& store);
+    void forget() { noted_.clear(); }
+
+private:
+    struct Noted {
+        QString slip, number, title;
+    };
+    std::vector<Noted> noted_;
+};
+
 /// What is to be drawn, for one slip.
 struct Draw {
     QString book;
@@ -112,6 +132,9 @@ struct Draw {
     /// The book as the caller's open transaction read it, which the draw reads in place of the store's and keeps as it
     /// writes it, until that transaction ends; a draw that is undone puts it back. Null reads the store's.
     Row* heldBook = nullptr;
+    /// Where the slip's number is written with those of the other slips of the caller's transaction; null writes it at
+    /// once.
+    SlipsNumbered* together = nullptr;
 };
 
 struct Drawn {
@@ -240,8 +263,8 @@ private:
     Row company_;
     Format format_;
     PrintChoices choices_;
-    /// The slip's header and its lines, of any slip.
-    Query header_, linesQuery_;
+    /// The slip's header and its lines, of any slip; the lines of slips read ahead, with their goods' names blank.
+    Query header_, linesQuery_, unnamedLines_;
     /// An invoice's rows: the lines with what the invoice adds to them.
     ShapePtr rowsShape_;
     std::map<QString, QString> salesNames_; // by their codes

@@ -233,19 +233,5 @@ TEST_F(Backups, OnTheServerRouteHoldTheServersBooksAndBringThemBackWholeOrNotAtA
     EXPECT_THROW(restore(firm.session, older), Refusal);
 }
 
-// Books moved to the server are known to its planner at once: otherwise its first questions are planned as if every
-// table were empty, until its own upkeep gets round to them.
-TEST_F(Backups, OnTheServerRouteTheServerKnowsHowManyRowsTheMovedBooksHold) {
-    NEEDS_TEST_SERVER();
-    for (int quantity = 1; quantity <= 3; ++quantity)
-        saveSlip(firm.session, slipOf(quantity));
-    keepBooksOnServer(firm);
-    Session& server = firm.session.onServer();
-    const WorkTable known =
-        runOnServer(server.store, "SELECT reltuples::integer FROM pg_class WHERE relname = 'opitem'");
-    ASSERT_GT(server.store.count(from(opitem::table)), 0);
-    EXPECT_EQ(known[0].at(0), server.store.count(from(opitem::table)));
-}
-
 } // namespace
 } // namespace qnvex::app

@@ -180,6 +180,103 @@ TEST_F(Server, OrdersEachCharacterAsTheFileDoes) {
     EXPECT_EQ(distinct[0].at(0).toDecimal(), 63'490);
 }
 
+// The order's bytes are those that the books' indexes were made with, where a text takes the path of ASCII alone, of
+// the server's conversion or of one character at a time: every character on its own, and texts of several.
+TEST_F(Server, GivesEachTextTheBytesOfItsCodes) {
+    OdbcConnection& server = dynamic_cast<OdbcConnection&>(store.connection());
+    const std::string characters =
+        "(SELECT chr(cp) AS t FROM generate_series(1, 65535) AS cp WHERE cp NOT BETWEEN 55296 AND 57343"
+        " UNION ALL SELECT chr(unnest(ARRAY[65536, 131083, 1114111]))) AS each";
+    EXPECT_EQ(server
+                  .run({"SELECT count(*) FROM " + characters +
+                        " WHERE qnvex_order(t) IS DISTINCT FROM "
+                        "qnvex_order_coded(t)"})[0]
+                  .at(0)
+                  .to<int>(),
+              0);
+    const QString texts[] = {"", "S14126188", "a\\b\\101", "'\"{}%_", "退貨A01", "アイ①€", "a😀b", "龘\\x"};
+    for (const QString& text : texts) {
+        const WorkTable found =
+            server.run({"SELECT encode(qnvex_order(?), 'hex') AS a, encode(qnvex_order_coded(?), 'hex') AS b,"
+                        " qnvex_order(NULL) IS NULL AS c",
+                        {text, text}});
+        EXPECT_EQ(found[0].at(0).toText(), found[0].at(1).toText()) << text.toStdString();
+        EXPECT_TRUE(found[0].at(2).toBool());
+    }
+    EXPECT_EQ(server.run({"SELECT encode(qnvex_order(?), 'hex')", {QString("a\\1")}})[0].at(0).toText(), "615c31");
+}
+
+// A row whose texts are all ASCII, as codes and numbers are, calls no function for the twins of its indexes: the
+// server works out their order within the statement.
+TEST_F(Server, OrdersCodesOfASCIIWithoutCallingAFunction) {
+    OdbcConnection& server = dynamic_cast<OdbcConnection&>(store.connection());
+    const auto calls = [&](const QString& number, const QString& name) {
+        Transaction transaction(store);
+        server.run({"SET LOCAL track_functions = 'all'"});
+        store.insert(slip::table, Row(slip::table).set(slip::no, number).set(slip::name, name));
+        store.update(slip::table, {{slip::no, number + "X"}}, slip::no == number);
+        return server
+            .run({"SELECT COALESCE(sum(calls), 0) FROM pg_stat_xact_user_functions WHERE funcname LIKE 'qnvex_order%'"})
+                [0]
+            .at(0)
+            .to<int>();
+    };
+    EXPECT_EQ(calls("S0001", "A-1"), 0);
+    // Where a text is not, the count sees the calls.
+    EXPECT_GT(calls("退0001", "退貨"), 0);
+}
+
+// Books whose order was worked out by the function of one character at a time alone are given the one that spares the
+// call, with the same bytes, so their indexes still hold.
+TEST_F(Server, GivesBooksMadeBeforeTheOrderWithoutACall) {
+    OdbcConnection& server = dynamic_cast<OdbcConnection&>(store.connection());
+    fill(store, slip::table, {{"b"}, {"A"}, {"退"}, {"a"}});
+    server.run({"CREATE OR REPLACE FUNCTION qnvex_order(t text) RETURNS bytea LANGUAGE plpgsql IMMUTABLE STRICT AS "
+                "'BEGIN RETURN convert_to(t, ''BIG5''); END'"});
+    server.run({"DROP FUNCTION qnvex_order_coded(text)"});
+    std::set<QString> columns{"_id"};
+    for (const ColumnDef& column : slip::table.columns)
+        columns.insert(column.name.toString().toLower());
+    server.orderTextsOf(slip::table, columns);
+    EXPECT_EQ(server
+                  .run({"SELECT l.lanname FROM pg_proc p JOIN pg_language l ON l.oid = p.prolang"
+                        " WHERE p.proname = 'qnvex_order'"})[0]
+                  .at(0)
+                  .toText(),
+              "sql");
+    EXPECT_EQ(listed(store.fetch(from(slip::table).orderBy({slip::no})), slip::no), "A a b 退");
+    EXPECT_EQ(listed(store.fetch(from(slip::table).where(between(slip::no, "B", "z")).orderBy({slip::no})), slip::no),
+              "a b");
+}
+
+// A range of numbers is bounded by constants, which the server need not work out again for each statement that writes
+// the table; the ranges of books made before with bounds that it cast are given such bounds under the same names, and
+// a number too wide still names its column.
+TEST_F(Server, BoundsTheRangesOfNumbersByConstants) {
+    OdbcConnection& server = dynamic_cast<OdbcConnection&>(store.connection());
+    const auto cast = [&] {
+        return server
+            .run(
+                {"SELECT count(*) FROM pg_constraint WHERE contype = 'c' AND pg_get_constraintdef(oid) ~ '[)]::numeric'"})
+                [0]
+            .at(0)
+            .to<int>();
+    };
+    EXPECT_EQ(cast(), 0);
+    server.run({R"(ALTER TABLE slip DROP CONSTRAINT "slip.amount", ADD CONSTRAINT "slip.amount")"
+                " CHECK (amount < 1000000000 AND amount > -100000000)"});
+    server.run({R"(ALTER TABLE line DROP CONSTRAINT "line.qty", ADD CONSTRAINT "line.qty")"
+                " CHECK (qty < 10000000000 AND qty > -1000000000)"});
+    ASSERT_EQ(cast(), 2);
+    server.boundRangesAnew({slip::table, line::table});
+    EXPECT_EQ(cast(), 0);
+    fill(store, slip::table, {{"A", "", "", Date(), Decimal(-99999999)}, {"B", "", "", Date(), Decimal(999999999)}});
+    EXPECT_THAT([&] { server.run({"UPDATE slip SET amount = amount + 1 WHERE no = 'B'"}); },
+                testing::ThrowsMessage<StoreError>(testing::HasSubstr("slip.amount")));
+    EXPECT_THAT([&] { server.run({"UPDATE slip SET amount = amount - 1 WHERE no = 'A'"}); },
+                testing::ThrowsMessage<StoreError>(testing::HasSubstr("slip.amount")));
+}
+
 // The least and the greatest of texts are those of the file too, where the server's collation would put the letters by
 // the alphabet before their case.
 TEST_F(Server, GivesTheLeastAndGreatestTextAsTheFileDoes) {
@@ -340,8 +437,9 @@ TEST_F(Server, SendsHeldWritesTogetherWithWhatComesNext) {
     const auto rename = [&](const char* no, const char* to) {
         return store.update(slip::table, {{slip::no, to}}, slip::no == no);
     };
-    // Undone, once the connection has prepared the writes, as it does when it sends one the second time.
-    {
+    // Undone, once the connection has prepared the writes, as it does when it sends one the second time: the rows
+    // held for one table go as one statement.
+    for (int twice = 0; twice < 2; ++twice) {
         const Transaction warming(store);
         const WritesTogether together(store);
         for (const char* no : {"W1", "W2", "W3"})
@@ -361,7 +459,9 @@ TEST_F(Server, SendsHeldWritesTogetherWithWhatComesNext) {
         EXPECT_EQ(rename("C", "C2"), 0);
         EXPECT_THAT(sent, testing::IsEmpty());
         EXPECT_EQ(store.count(from(slip::table)), 3);
-        EXPECT_EQ(sent.size(), 1u);
+        ASSERT_EQ(sent.size(), 1u);
+        // The three rows in one statement, and the rename in another.
+        EXPECT_EQ(QString::fromStdString(sent[0]).count("EXECUTE "), 2) << sent[0];
         {
             const Transaction level(store);
             add("D");

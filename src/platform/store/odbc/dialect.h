@@ -43,6 +43,10 @@ struct Dialect {
     std::string_view textOrderOf;   // the name of a column's order, from the table's name and the column's
     std::string_view text;          // {0}: the width, {1}: the order
     std::string_view memo;
+    std::string_view bound;              // {0}: a number that bounds a column's range
+    std::string_view rangesBoundByCasts; // a row for each range bounded otherwise: its table's name, its column's
+    std::string_view studyTables; // has the server learn what every table holds, for its plans; empty where it learns
+                                  // that by itself before it plans
     std::string_view identity;
     std::string_view findTable;
     std::string_view findColumns; // a row for each column of each table: the table's name, the column's
@@ -66,8 +70,6 @@ struct Dialect {
     std::string_view takeAlone;
     std::string_view leaveAlone;
     std::string_view clock; // the server's clock in whole seconds, the same for every workstation
-    /// Has the server count what every table holds, for its plans, as it would once its own upkeep came round.
-    std::string_view countTables;
 
     /// Empty where the connection does not keep statements prepared. {0}: its name, {1}: the statement with its
     /// parameters numbered $1, $2…, or the parameters of one execution.

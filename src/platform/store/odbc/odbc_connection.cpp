@@ -455,10 +455,6 @@ std::string_view OdbcConnection::clock() const {
     return dialect_.clock;
 }
 
-void OdbcConnection::countTables() {
-    run({std::string(dialect_.countTables)});
-}
-
 void OdbcConnection::take(std::string_view lock) {
     if (run({std::string(lock)})[0].at(0) != 1)
         throw StoreError(Reason::locked, words("資料庫使用中,請稍後再試", "The database is in use, please try later"));
@@ -503,6 +499,7 @@ QSqlQuery& OdbcConnection::send(const Sql& sql, bool keep) {
     if (state_ == State::doomed)
         throw StoreError(Reason::other, "存檔已因先前的錯誤而取消");
     beginDeferred();
+    holdRows();
     // The writes held go first, in the same round trip, and the statement's result is the last.
     const int held = std::exchange(heldCount_, 0);
     Sql together = held > 0 ? std::exchange(heldWrites_, {}) : Sql{};
@@ -550,15 +547,61 @@ bool OdbcConnection::holdsWrites() const {
     return holding_;
 }
 
+namespace {
+
+/// A few thousand values at most, well within what one statement binds.
+constexpr size_t mostHeld = 2000;
+
+/// Where the one row of values that an INSERT gives begins, if it gives them so.
+std::optional<size_t> valuesOf(const std::string& insert) {
+    if (!insert.starts_with("INSERT INTO "))
+        return std::nullopt;
+    const size_t values = insert.find(" VALUES (");
+    if (values == std::string::npos)
+        return std::nullopt;
+    // The row must end the statement: nothing may follow the parenthesis that closes it.
+    int depth = 0;
+    bool quoted = false;
+    for (size_t at = values + 8; at < insert.size(); ++at) {
+        const char c = insert[at];
+        if (c == '\'')
+            quoted = !quoted;
+        else if (!quoted && c == '(')
+            ++depth;
+        else if (!quoted && c == ')' && --depth == 0)
+            return at + 1 == insert.size() ? std::optional(values + 8) : std::nullopt;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 bool OdbcConnection::held(const Sql& write) {
-    // A few thousand values at most, well within what one statement binds.
-    constexpr size_t mostHeld = 2000;
     if (!holding_)
         return false;
     // Only within a transaction, whose levels are begun on the server before its writes.
     beginDeferred();
     if (state_ != State::inTransaction)
         return false;
+    const std::optional<size_t> values = valuesOf(write.text);
+    const std::string_view head = values ? std::string_view(write.text).substr(0, *values) : std::string_view();
+    if (!heldRowsHead_.empty() &&
+        (head != heldRowsHead_ || heldRows_.parameters.size() + write.parameters.size() > mostHeld))
+        holdRows();
+    if (!values) {
+        hold(write);
+        return true;
+    }
+    if (heldRowsHead_.empty()) {
+        heldRowsHead_ = head;
+        heldRows_ = write;
+    } else {
+        heldRows_ << ", " << Sql{write.text.substr(*values), write.parameters};
+    }
+    return true;
+}
+
+void OdbcConnection::hold(const Sql& write) {
     // As it would go alone: prepared, where the server keeps it so, with only its values sent.
     const std::string name = preparedAs(write);
     const Sql statement = name.empty() ? write : executing(name, write);
@@ -567,11 +610,18 @@ bool OdbcConnection::held(const Sql& write) {
     if (heldCount_++ > 0)
         heldWrites_ << ";\n";
     heldWrites_ << statement;
-    return true;
+}
+
+void OdbcConnection::holdRows() {
+    if (heldRowsHead_.empty())
+        return;
+    heldRowsHead_.clear();
+    hold(std::exchange(heldRows_, {}));
 }
 
 /// The writes held, in one round trip, where no statement follows to take them.
 void OdbcConnection::sendHeld() {
+    holdRows();
     if (heldCount_ > 0)
         send(Sql{});
 }
@@ -862,6 +912,8 @@ void OdbcConnection::rollBackNow(int depth) noexcept {
     // Held writes are the innermost level's, and go with it.
     heldWrites_ = {};
     heldCount_ = 0;
+    heldRows_ = {};
+    heldRowsHead_.clear();
     begun_ = std::min(begun_, depth);
     if (depth > 0) {
         try {

@@ -49,8 +49,6 @@ public:
     void keepAlive(std::chrono::milliseconds every, std::function<void()> beat);
     /// The server's clock in whole seconds, in its own words, for a statement of `run`.
     std::string_view clock() const;
-    /// Has the server count what every table holds, as its own upkeep would once it came round, outside a transaction.
-    void countTables();
     /// What the owner of the connection keeps with it: the name under which this workstation is present in the books,
     /// the mark that the books bore when it last looked, and for how long a workstation that stopped saying that it is
     /// present still counts as in the books.
@@ -104,6 +102,11 @@ public:
     /// Gives the table's texts the order of the file where its indexes do not have it yet, as createTable() does: each
     /// index over the columns that the table has there, in lower case as tables() gives them.
     void orderTextsOf(const TableDef& table, const std::set<QString>& columns);
+    /// Gives the ranges of numbers whose bounds the server casts, as an older program made them, bounds that it reads
+    /// at once, under the same names.
+    void boundRangesAnew(const std::vector<TableDef>& tables);
+    /// Has the server learn what its tables hold, as it otherwise does some time after they were filled.
+    void studyTables();
     bool ordersTextsInBig5() const override;
     bool bringsRowsCheaply() const override { return false; }
     void holdWrites(bool hold) override;
@@ -124,6 +127,10 @@ private:
     Sql executing(const std::string& name, const Sql& write) const;
     /// Whether the write was held, to go with what is sent next.
     bool held(const Sql& write);
+    /// Puts the write after those held.
+    void hold(const Sql& write);
+    /// Puts the rows held for one table after the other writes held.
+    void holdRows();
     void sendHeld();
     std::string preparedAs(const Sql& write);
     qint64 written(const std::function<qint64()>& write);
@@ -174,6 +181,11 @@ private:
     bool holding_ = false;
     Sql heldWrites_; // one statement of many, sent with the next
     int heldCount_ = 0;
+    // The rows held for one table and columns, one after another, which go as one statement of them all: the server
+    // works out once what it does for each statement that writes a table, as checking its ranges. Its head is what
+    // precedes the values.
+    Sql heldRows_;
+    std::string heldRowsHead_;
 };
 
 } // namespace qnvex

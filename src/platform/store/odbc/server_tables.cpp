@@ -16,14 +16,22 @@ Sql nameWithin(const TableDef& table, char joint, const Name& name) {
     return Sql{"\""} << table.name.view() << std::string(1, joint) << name.view() << "\"";
 }
 
-/// The range is a constraint named after the column, so that the server's refusal says which number was too wide.
-Sql numberType(const TableDef& table, const ColumnDef& column) {
+/// The range is a constraint named after the column, so that the server's refusal says which number was too wide. Its
+/// bounds are numbers as the server reads them at once: the server works out each of a table's ranges anew for every
+/// statement that writes it.
+Sql rangeOf(const Dialect& dialect, const ColumnDef& column) {
+    const int whole = std::max(column.width - (column.decimals > 0 ? column.decimals + 1 : 0), 0);
+    const auto bound = [&](const std::string& number) { return filled(dialect.bound, {{number}}); };
+    Sql sql{"CHECK ("};
+    sql << column.name << " < " << bound("1" + std::string(whole, '0')) << " AND " << column.name;
+    return (whole > 0 ? sql << " > " << bound("-1" + std::string(whole - 1, '0')) : sql << " >= " << bound("0")) << ")";
+}
+
+Sql numberType(const Dialect& dialect, const TableDef& table, const ColumnDef& column) {
     const int whole = std::max(column.width - (column.decimals > 0 ? column.decimals + 1 : 0), 0);
     Sql sql{"numeric("};
-    sql << digits(std::min(whole + column.decimals + 4, 38)) << ", " << digits(column.decimals) << ") CONSTRAINT "
-        << nameWithin(table, '.', column.name) << " CHECK (" << column.name << " < 1" << std::string(whole, '0')
-        << " AND " << column.name << (whole > 0 ? " > -1" + std::string(whole - 1, '0') : " >= 0") << ")";
-    return sql;
+    return sql << digits(std::min(whole + column.decimals + 4, 38)) << ", " << digits(column.decimals)
+               << ") CONSTRAINT " << nameWithin(table, '.', column.name) << " " << rangeOf(dialect, column);
 }
 
 Sql typeOf(const Dialect& dialect, const Sql& order, const TableDef& table, const ColumnDef& column) {
@@ -37,7 +45,7 @@ Sql typeOf(const Dialect& dialect, const Sql& order, const TableDef& table, cons
     case Kind::memo:
         return filled(dialect.memo, {{}, order});
     case Kind::number:
-        return numberType(table, column);
+        return numberType(dialect, table, column);
     case Kind::integer:
     case Kind::logical:
         break;
@@ -105,6 +113,39 @@ void OdbcConnection::orderTextsOf(const TableDef& table, const std::set<QString>
         }
         run(index << ", " << rowId(table).name << ")");
     }
+}
+
+void OdbcConnection::boundRangesAnew(const std::vector<TableDef>& tables) {
+    if (dialect_.rangesBoundByCasts.empty())
+        return;
+    std::map<QString, std::vector<QString>> cast;
+    for (const Row& row : run({std::string(dialect_.rangesBoundByCasts)}))
+        cast[row.at(0).toText().toLower()].push_back(row.at(1).toText().toLower());
+    for (const TableDef& table : tables) {
+        const auto found = cast.find(table.name.toString().toLower());
+        if (found == cast.end())
+            continue;
+        Sql sql{"ALTER TABLE "};
+        sql << table.name;
+        bool first = true;
+        for (const ColumnDef& column : table.columns) {
+            if (column.kind != Kind::number ||
+                std::ranges::find(found->second, column.name.toString().toLower()) == found->second.end())
+                continue;
+            // The rows there are within it already, as they were within the range that it replaces.
+            const Sql name = nameWithin(table, '.', column.name);
+            sql << (first ? " " : ", ") << "DROP CONSTRAINT " << name << ", ADD CONSTRAINT " << name << " "
+                << rangeOf(dialect_, column) << " NOT VALID";
+            first = false;
+        }
+        if (!first)
+            run(sql);
+    }
+}
+
+void OdbcConnection::studyTables() {
+    if (!dialect_.studyTables.empty())
+        run({std::string(dialect_.studyTables)});
 }
 
 void OdbcConnection::keepTextOrderOf(const Name& table, const Name& column) {

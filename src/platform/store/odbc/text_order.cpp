@@ -32,10 +32,14 @@ QString escaped(char32_t character) {
 }
 
 std::string make() {
-    // A text without those characters is the server's conversion, unless a character has no code there either. A text
-    // with them goes one character at a time: one of them that Big5 has by its place in `coded` and its two bytes in
-    // `codes`, any other by the server's conversion, and what Big5 lacks after every code. The least and the greatest
-    // of texts go by that order too, which the column's collation does not follow.
+    // A text of ASCII alone is its own bytes, which are its codes: `qnvex_order` says so in one expression, which the
+    // server writes into each statement and index that asks it, without calling a function. Any other text is
+    // `qnvex_order_coded`'s: without those characters it is the server's conversion, unless a character has no code
+    // there either; with them it goes one character at a time: one of them that Big5 has by its place in `coded` and
+    // its two bytes in `codes`, any other by the server's conversion, and what Big5 lacks after every code. Books made
+    // before have `qnvex_order` as that function alone; it is replaced by one that gives the same bytes, so that their
+    // indexes hold. The least and the greatest of texts go by that order too, which the column's collation does not
+    // follow.
     QString range;
     QString coded;
     QByteArray codes;
@@ -49,8 +53,9 @@ std::string make() {
             }
         }
     }
-    return QString(R"sql(DO $make$ BEGIN IF to_regprocedure('qnvex_order(text)') IS NULL THEN
-CREATE FUNCTION qnvex_order(t text) RETURNS bytea LANGUAGE plpgsql IMMUTABLE STRICT AS $order$
+    return QString(R"sql(DO $make$ BEGIN
+IF to_regprocedure('qnvex_order_coded(text)') IS NULL OR to_regprocedure('qnvex_order(text)') IS NULL THEN
+CREATE OR REPLACE FUNCTION qnvex_order_coded(t text) RETURNS bytea LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS $order$
 DECLARE
     ordered bytea := '';
     c text COLLATE "C";
@@ -85,6 +90,10 @@ BEGIN
     END LOOP;
     RETURN ordered;
 END
+$order$;
+CREATE OR REPLACE FUNCTION qnvex_order(t text) RETURNS bytea LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $order$
+    SELECT CASE WHEN octet_length(t) = length(t) THEN decode(replace(t, E'\\', E'\\\\'), 'escape')
+                ELSE qnvex_order_coded(t) END
 $order$;
 END IF;
 IF to_regprocedure('qnvex_least(text)') IS NULL THEN
