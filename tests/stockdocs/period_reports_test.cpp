@@ -10,6 +10,7 @@
 #include "schema/tables/insitem.h"
 #include "schema/tables/instock.h"
 #include "schema/tables/sup.h"
+#include "support/first_page.h"
 #include "support/server_session.h"
 #include "support/test_database.h"
 #include "support/test_server.h"
@@ -182,11 +183,9 @@ TEST_F(DailySales, OnTheServerAddUpTheStockOfTheGoodsSoldAlone) {
     const QStringList onFile = counted();
     ASSERT_THAT(onFile, ElementsAre("G1 螺絲 支 15 2 32"));
     clerk.form().cancel();
-    pointAt(firm.session, newTestDatabase());
-    moveBooksToServer(firm.session);
-    firm.settings.set(setting::dataRoute, "SQL");
+    Store& server = moveBooksToTestServer(firm);
     Session& books = firm.session.books();
-    const auto& connection = dynamic_cast<const OdbcConnection&>(books.store.connection());
+    const auto& connection = dynamic_cast<const OdbcConnection&>(server.connection());
     const auto listed = [&] {
         clerk.open("pdayst").fill("tradedate", firm.session.format(march(10)));
         const qint64 before = connection.traffic().rows;

@@ -12,6 +12,7 @@
 #include "schema/tables/sales.h"
 #include "schema/tables/stock.h"
 #include "schema/tables/sup.h"
+#include "support/first_page.h"
 #include "support/report_clerk.h"
 #include "support/server_session.h"
 #include "support/test_server.h"
@@ -124,9 +125,7 @@ TEST_F(DetailQuery, AMonthAmongManyIsListedThroughItsSlipsOnBothRoutes) {
                 ElementsAre("T2 A1 0 0 0", "T2 AX 3 60 63", "T1 A1 0 0 0", "T1 A10 0 0 0", "T1 B 5 100 105"));
     if (testServerFolder().isEmpty())
         return;
-    pointAt(firm.session, newTestDatabase());
-    moveBooksToServer(firm.session);
-    firm.settings.set(setting::dataRoute, "SQL");
+    moveBooksToTestServer(firm);
     EXPECT_EQ(listedBoth(), std::pair(onFile, liveOnFile));
 }
 

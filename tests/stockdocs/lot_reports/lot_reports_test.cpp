@@ -15,6 +15,7 @@
 #include "schema/tables/retbor.h"
 #include "schema/tables/retitem.h"
 #include "stockdocs/costing/month.h"
+#include "support/first_page.h"
 #include "support/server_session.h"
 #include "support/test_database.h"
 #include "support/test_server.h"
@@ -80,11 +81,9 @@ TEST_F(LotReports, OnTheServerTheLotsAtNothingStayThere) {
     const QStringList onFile = listed(preview("rplgqty").report.rows, columns);
     ASSERT_EQ(onFile.size(), 4);
     clerk.form().cancel();
-    pointAt(firm.session, newTestDatabase());
-    moveBooksToServer(firm.session);
-    firm.settings.set(setting::dataRoute, "SQL");
+    Store& server = moveBooksToTestServer(firm);
     Session& books = firm.session.books();
-    const auto& connection = dynamic_cast<const OdbcConnection&>(books.store.connection());
+    const auto& connection = dynamic_cast<const OdbcConnection&>(server.connection());
     const auto onServer = [&] {
         clerk.open("plgqty");
         const qint64 before = connection.traffic().rows;
