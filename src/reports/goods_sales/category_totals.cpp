@@ -44,7 +44,8 @@ LineQuery linesOf(Session& session, const Criteria& criteria, const TableDef& li
 /// Quantities and sales amounts as the profit reports count them, returns netted in where those net them; goods not
 /// on file, or of no category, add up under a blank one.
 Report categoryTotals(Session& session, const Criteria& criteria) {
-    ProfitQuery query{.sales = linesOf(session, criteria, opitem::table, opitem::tradedate, opitem::dtgno)};
+    ProfitQuery query{.sales = linesOf(session, criteria, opitem::table, opitem::tradedate, opitem::dtgno),
+                      .totalsAsPrinted = true};
     if (netsReturns(session.settings))
         query.returns = linesOf(session, criteria, obitem::table, obitem::tradedate, obitem::dtgno);
     WorkTable totals =

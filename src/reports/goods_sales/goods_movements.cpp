@@ -67,13 +67,17 @@ void addSales(Session& session, const Criteria& criteria, Movements& movements) 
         const bool inFileOrder = coversMuchOf(session, criteria, outp::tradedate, table, date);
         return LineQuery{.wanted = criteria.between(outp::tradedate, reached(date, inFileOrder)) &&
                                    ofGoods(criteria, goods) && inGroups(session, dtgno),
+                         .needs = {goods},
                          .anyOrder = true,
                          .wholeFile = inFileOrder};
     };
+    // Of each total only its goods item and its sums are read.
     const ProfitQuery query{.sales = linesOf(opitem::table, opitem::goodno, opitem::tradedate, opitem::dtgno),
-                            .returns = linesOf(obitem::table, obitem::goodno, obitem::tradedate, obitem::dtgno)};
+                            .returns = linesOf(obitem::table, obitem::goodno, obitem::tradedate, obitem::dtgno),
+                            .ownRows = true};
     const std::vector<ColumnDef> sums{opitem::tradeqty, opitem::saleprice};
-    for (const Row& total : profitTotals(session, criteria, {.sales = query.sales}, {opitem::goodno}, sums))
+    for (const Row& total :
+         profitTotals(session, criteria, {.sales = query.sales, .ownRows = true}, {opitem::goodno}, sums))
         movements.add(total[opitem::goodno], sold, total[opitem::tradeqty], total[opitem::saleprice]);
     // Netted in, a return takes its quantity and its sales amount off.
     for (const Row& total : returnTotals(session, criteria, query, {opitem::goodno}, sums))

@@ -117,8 +117,9 @@ struct ProfitOnTheServer : ReportClerk {
 /// to the last digit.
 TEST_F(ProfitOnTheServer, EachProfitReportShowsWhatTheFileShows) {
     NEEDS_TEST_SERVER();
-    const char* const forms[] = {"pctmtotc",   "poprofit",    "pctmtot2", "psaltotc", "psaltot1", "ptotsend", "pckpro",
-                                 "pctmksales", "pdsalesgood", "psaledob", "pogtot",   "pprofit",  "pdob"};
+    const char* const forms[] = {"pctmtotc", "poprofit",   "pctmtot2",    "psaltotc", "psaltot1", "ptotsend",
+                                 "pckpro",   "pctmksales", "pdsalesgood", "psaledob", "pogtot",   "pprofit",
+                                 "pdob",     "pgktot",     "pginout",     "pmoutavg"};
     fill(store);
     std::map<QString, QStringList> onFile;
     for (const char* form : forms) {
