@@ -301,8 +301,11 @@ void retotalBarely(benchmark::State& state) {
     const BareFile& file = firm.bare();
     Stock stock(file, firm.session().settings, trade::MovementProfile::retotal, std::nullopt);
     static const bool checked = [&] {
+        // Of a copy of the file as it stands now: other measures save documents after the floor's copy is made.
+        const BareFile now(firm.session().store, firm.storeFile());
         expectTheProgramsStock(
-            stock.totals(), programs(trade::stockTotals(firm.session(), trade::MovementProfile::retotal)), "re-total");
+            Stock(now, firm.session().settings, trade::MovementProfile::retotal, std::nullopt).totals(),
+            programs(trade::stockTotals(firm.session(), trade::MovementProfile::retotal)), "re-total");
         return true;
     }();
     benchmark::DoNotOptimize(checked);
@@ -351,8 +354,9 @@ void recomputeStockBarely(benchmark::State& state) {
     const Date today = firm.session().today();
     Stock stock(file, firm.session().settings, trade::MovementProfile::stockReport, today);
     static const bool checked = [&] {
+        const BareFile now(firm.session().store, firm.storeFile());
         expectTheProgramsStock(
-            stock.totals(),
+            Stock(now, firm.session().settings, trade::MovementProfile::stockReport, today).totals(),
             programs(trade::stockTotals(firm.session(), trade::MovementProfile::stockReport, {.until = today})),
             "the warehouse stock report");
         return true;
@@ -381,7 +385,10 @@ void recomputeStockBarely(benchmark::State& state) {
     }
 }
 
-std::function<void()> closingOfAllMonthsBarely(const BareFile& file) {
+namespace {
+
+/// What the closing of all months adds up and values, read from the file.
+std::function<std::pair<Totals, Totals>()> closingReading(const BareFile& file) {
     Session& session = Firm::large().session();
     const Date today = session.today();
     auto stock = std::make_shared<Stock>(file, session.settings, trade::MovementProfile::monthClosing, today);
@@ -490,11 +497,21 @@ std::function<void()> closingOfAllMonthsBarely(const BareFile& file) {
                 valued[goods] += value;
         return std::pair(std::move(totals), std::move(valued));
     };
-    static const bool checked = [&] {
+    return read;
+}
+
+} // namespace
+
+std::function<void()> closingOfAllMonthsBarely(const BareFile& file) {
+    const auto read = closingReading(file);
+    static const bool checked = [] {
         using namespace stockdocs::monthly;
-        const WorkTable closed =
-            stockdocs::calculateMonth(session, trade::MovementProfile::monthClosing, {.code = "all", .last = today});
-        const auto [quantities, valued] = read();
+        Session& session = Firm::large().session();
+        const WorkTable closed = stockdocs::calculateMonth(session, trade::MovementProfile::monthClosing,
+                                                           {.code = "all", .last = session.today()});
+        // Of a copy of the file as it stands now: other measures save documents after the floor's copy is made.
+        const BareFile now(session.store, Firm::large().storeFile());
+        const auto [quantities, valued] = closingReading(now)();
         expectTheProgramsStock(quantities, programs(closed, nullptr, goodno, closing.quantity),
                                "the closing of all months");
         expectTheProgramsStock(valued, programs(closed, nullptr, goodno, bought.amount),
