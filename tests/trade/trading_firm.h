@@ -8,6 +8,7 @@
 #include "schema/tables/goods.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/stock.h"
+#include "support/refusal_of.h"
 #include "support/test_firm.h"
 #include "trade/kinds/kinds.h"
 #include "trade/saving/save.h"
@@ -87,15 +88,6 @@ protected:
         return stored(goods::quantity).toString() + " " +
                stored(dgoods::quantity, dgoods::stno == warehouse).toString() + " " +
                stored(bgoods::quantity, bgoods::stno == warehouse).toString();
-    }
-
-    static QString refusalOf(const std::function<void()>& action) {
-        try {
-            action();
-        } catch (const Refusal& refusal) {
-            return refusal.message();
-        }
-        return "not refused";
     }
 
     const Date day{2025, 3, 10};

@@ -1,4 +1,5 @@
 #include "salesdocs/cashier/invoicing.h"
+#include "support/refusal_of.h"
 #include "support/transacted.h"
 
 #include "core/settings/output.h"
@@ -97,15 +98,6 @@ protected:
         const QString slip = saved.header[outp::tradeno];
         printInvoice(session, nullptr, plan, slip, {.cash = 2000, .change = 2000 - saved.header[outp::tamount]});
         return store.first(from(outp::table).where(outp::tradeno == slip));
-    }
-
-    QString refusalOf(const std::function<void()>& action) {
-        try {
-            action();
-        } catch (const Refusal& refusal) {
-            return refusal.message();
-        }
-        return "not refused";
     }
 
     /// The book's counters and what the register holds.

@@ -27,6 +27,7 @@
 #include "schema/tables/zb_dsitem.h"
 #include "schema/tables/zb_dsorder.h"
 #include "support/clerk.h"
+#include "support/refusal_of.h"
 #include "support/report_clerk.h"
 #include "trade/carry_forward/carry_forward.h"
 #include "trade/consignment/distribution.h"
@@ -40,15 +41,6 @@
 
 namespace qnvex::salesdocs {
 namespace {
-
-QString refusalOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Refusal& refusal) {
-        return refusal.message();
-    }
-    return "not refused";
-}
 
 struct CounterDocuments : testing::Test {
     CounterDocuments() {
@@ -76,6 +68,19 @@ struct CounterDocuments : testing::Test {
             firm.session, placement,
             {Row(cabinet::table).set(cabinet::datadate, day).set(cabinet::ctmno, "C1").set(cabinet::stno, "A"),
              {line, more}});
+    }
+
+    /// A return two days on of 4 of G1's lot L1 from C1's counter, to the placement.
+    void takeBackFourOfTheLot() {
+        Row back(upitem::table);
+        back.set(upitem::goodno, "G1").set(upitem::tradeqty, 4).set(upitem::lotno, "L1").set(upitem::saleprice, 120);
+        trade::save(firm.session, trade::kinds::counterReturn(),
+                    {Row(upob::table)
+                         .set(upob::tradedate, day.addDays(2))
+                         .set(upob::ctmno, "C1")
+                         .set(upob::stno, "A")
+                         .set(upob::cabino, placed.header[cabinet::cabino]),
+                     {back}});
     }
 
     /// What stands at C1's counter of the goods, and what warehouse A holds of them.
@@ -269,15 +274,7 @@ TEST_F(CounterDocuments, ACountTakesTheCountersBookOfItsDayAndTheCounterTakesThe
 }
 
 TEST_F(CounterDocuments, ThePeriodListsShowThePlacementsAndTheReturnsOfThePeriod) {
-    Row back(upitem::table);
-    back.set(upitem::goodno, "G1").set(upitem::tradeqty, 4).set(upitem::lotno, "L1").set(upitem::saleprice, 120);
-    trade::save(firm.session, trade::kinds::counterReturn(),
-                {Row(upob::table)
-                     .set(upob::tradedate, day.addDays(2))
-                     .set(upob::ctmno, "C1")
-                     .set(upob::stno, "A")
-                     .set(upob::cabino, placed.header[cabinet::cabino]),
-                 {back}});
+    takeBackFourOfTheLot();
     const auto previewed = [&](const QString& layout, const std::vector<Name>& columns) {
         firm.outputs.clear();
         clerk.keys("{Alt+V}");
@@ -309,15 +306,7 @@ TEST_F(CounterDocuments, ThePeriodListsShowThePlacementsAndTheReturnsOfThePeriod
 // Carried forward, a counter's placements, returns and sales are listed as they were, and a return still names its
 // placement, whose customer, warehouse and prices it brings.
 TEST_F(CounterDocuments, ThePeriodListsShowTheSameOnceTheirDocumentsAreCarriedForward) {
-    Row back(upitem::table);
-    back.set(upitem::goodno, "G1").set(upitem::tradeqty, 4).set(upitem::lotno, "L1").set(upitem::saleprice, 120);
-    trade::save(firm.session, trade::kinds::counterReturn(),
-                {Row(upob::table)
-                     .set(upob::tradedate, day.addDays(2))
-                     .set(upob::ctmno, "C1")
-                     .set(upob::stno, "A")
-                     .set(upob::cabino, placed.header[cabinet::cabino]),
-                 {back}});
+    takeBackFourOfTheLot();
     const trade::Document sold = trade::save(
         firm.session, trade::kinds::counterSale(),
         {Row(upoi::table).set(upoi::tradedate, day.addDays(1)).set(upoi::ctmno, "C1").set(upoi::stno, "A"),

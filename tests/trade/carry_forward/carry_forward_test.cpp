@@ -6,6 +6,7 @@
 #include "schema/tables/hupob.h"
 #include "schema/tables/pdsn.h"
 #include "support/random_documents.h"
+#include "support/refusal_of.h"
 #include "support/server_session.h"
 #include "support/test_database.h"
 #include "support/test_firm.h"
@@ -23,15 +24,6 @@ namespace {
 using testing::ElementsAre;
 using testing::ElementsAreArray;
 using testing::IsEmpty;
-
-QString refusalOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Refusal& refusal) {
-        return refusal.message();
-    }
-    return "not refused";
-}
 
 /// Every figure that the re-totals and the stock reports give, as text to compare.
 class CarryingForward : public testing::Test, public TestFirm {

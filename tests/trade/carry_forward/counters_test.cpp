@@ -14,6 +14,7 @@
 #include "schema/tables/upoitem.h"
 #include "schema/tables/zb_dsitem.h"
 #include "schema/tables/zb_dsorder.h"
+#include "support/refusal_of.h"
 #include "support/server_session.h"
 #include "support/test_database.h"
 #include "support/test_firm.h"
@@ -28,24 +29,6 @@ namespace qnvex::trade {
 namespace {
 
 using testing::ElementsAreArray;
-
-QString messageOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Error& error) {
-        return error.message();
-    }
-    return "not refused";
-}
-
-QString refusalOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Refusal& refusal) {
-        return refusal.message();
-    }
-    return "not refused";
-}
 
 /// On the file, and on the server route where a test server is at hand.
 class CarryingForwardCounters : public testing::TestWithParam<bool>, public TestFirm {
