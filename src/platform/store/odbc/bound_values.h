@@ -1,0 +1,29 @@
+#pragma once
+
+// The values that go to the server with a statement: bound as texts, in arrays, or written into the statement.
+
+#include "platform/store/term.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <span>
+
+namespace qnvex {
+
+/// The driver counts a statement's parameters in a 16-bit integer: more of them wrap the count or overrun its memory.
+constexpr size_t mostBound = 32'767;
+
+/// What the server reads of a value that is not null.
+QString textOf(const Value& value);
+/// Everything goes as text, so that no number passes through floating point.
+QVariant bindable(const Value& value);
+/// The values of one column, every `step`th from `first`, as the literal of an array: each quoted, with its quotes
+/// and backslashes escaped.
+QString arrayOf(std::span<const Value> values, size_t first, size_t step);
+/// The statement with each of its parameters written in as a literal: the text of the value as it would be bound,
+/// in an escaped string whose quotes and backslashes are doubled, which the server reads alike whatever its settings.
+/// A question mark inside a quoted name or text is no parameter.
+Sql withValuesWritten(const Sql& sql);
+
+} // namespace qnvex
