@@ -3,6 +3,7 @@
 #include "platform/store/sqlite/sqlite_connection.h"
 
 #include <QStringList>
+#include <sqlite3.h>
 
 #include <set>
 
