@@ -8,6 +8,7 @@
 #include "schema/tables/obrecp.h"
 #include "schema/tables/obritem.h"
 #include "schema/tables/outback.h"
+#include "schema/tables/preout.h"
 #include "schema/tables/recpseq.h"
 #include "support/meeting.h"
 #include "support/relations_model.h"

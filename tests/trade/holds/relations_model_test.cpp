@@ -21,6 +21,7 @@
 #include "schema/tables/pdsn.h"
 #include "schema/tables/pdsnio.h"
 #include "schema/tables/prein.h"
+#include "schema/tables/preout.h"
 #include "schema/tables/reqitem.h"
 #include "schema/tables/upitem.h"
 #include "schema/tables/upob.h"
@@ -374,9 +375,9 @@ TEST(RelationsModel, TakesNeitherAnOrdersLinesForTheOrderNorAnAdvancesChequeForA
     firm.add(checkin::table, {{checkin::checkno, "K1"}, {checkin::cashino, "0000"}});
     firm.add(sitem::table, {{sitem::salcno, "O1"}, {sitem::goodno, "G"}});
     firm.add(opitem::table, {{opitem::tradeno, "S1"}, {opitem::salcno, "O1"}});
-    EXPECT_NONFATAL_FAILURE(RelationsModel().expectNothingDangles(firm.store), "opitem.salcno names O1, which is gone");
+    EXPECT_NONFATAL_FAILURE(relations::expectNothingDangles(firm.store), "opitem.salcno names O1, which is gone");
     firm.add(salc::table, {{salc::salcno, "O1"}});
-    EXPECT_NO_FATAL_FAILURE(RelationsModel().expectNothingDangles(firm.store));
+    EXPECT_NO_FATAL_FAILURE(relations::expectNothingDangles(firm.store));
 }
 
 // A document carried forward to history is on file all the same for what names it.
