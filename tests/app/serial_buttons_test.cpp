@@ -115,7 +115,7 @@ TEST_F(SerialStory, AReturnAtItsOwnFormFreesItsSerialNumberAndEverySlipThatTheUn
     EXPECT_EQ(serial(pdsn::otradeno, "SN-001") + " " + serial(pdsn::outype, "SN-001"), sentBack + " 進退");
     sell("C00002");
     clerk.keys("{Alt+3}SN-001{Enter}")
-        .expect("序號 SN-001 已於進貨退出單 " + sentBack + " 退回廠商,無法銷貨")
+        .expect("序號 SN-001 已於退貨單 " + sentBack + " 退回廠商,無法銷貨")
         .keys("{F3}{Esc}");
     EXPECT_EQ(serial(pdsn::otradeno, "SN-001"), sentBack);
 }

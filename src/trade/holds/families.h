@@ -36,13 +36,12 @@ inline Decimal quantityOf(const GoodsQuantities& quantities, const QString& good
     return found == quantities.end() ? Decimal() : found->second;
 }
 
-// Money owed and what settles it (`settlements.cpp`).
-void addSettlement(std::vector<Hold>& holds, const Ledger& ledger, const QString& slip, const QString& writeOff,
-                   const QString& says);
-void addAdvances(std::vector<Hold>& holds, const Ledger& ledger, const QString& advance, const QString& writeOff,
-                 const QString& order, const QString& paid, Column<QString> orderLines);
-void addCheques(std::vector<Hold>& holds, const Ledger& ledger, const QString& writeOff);
-void addAdvanceCheques(std::vector<Hold>& holds, const Ledger& ledger, const QString& advance);
+// Money owed and what settles it (`settlements.cpp`), each document called by the name that its side's ledger gives it.
+void addSettlement(std::vector<Hold>& holds, const Ledger& ledger, const QString& says);
+void addAdvances(std::vector<Hold>& holds, const Ledger& ledger, const QString& order, const QString& paid,
+                 Column<QString> orderLines);
+void addCheques(std::vector<Hold>& holds, const Ledger& ledger);
+void addAdvanceCheques(std::vector<Hold>& holds, const Ledger& ledger);
 
 // Orders and what moves them (`orders.cpp`).
 void addOrders(std::vector<Hold>& holds);

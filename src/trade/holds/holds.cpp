@@ -19,14 +19,14 @@ const std::vector<Hold>& allHolds() {
         using namespace holds;
         std::vector<Hold> all;
         // The sales side's own words name neither slip nor return.
-        addSettlement(all, receivables(), "銷貨單", "收款單", "此單據已由%2 %3 %4");
-        addSettlement(all, payables(), "進貨單", "付款單", refusals::heldBy);
-        addAdvances(all, receivables(), "預收款", "收款單", "訂單", "預收", sitem::salcno);
-        addAdvances(all, payables(), "預付款", "付款單", "採購單", "預付", pitem::pono);
-        addCheques(all, receivables(), "收款單");
-        addCheques(all, payables(), "付款單");
-        addAdvanceCheques(all, receivables(), "預收款");
-        addAdvanceCheques(all, payables(), "預付款");
+        addSettlement(all, receivables(), "此單據已由%2 %3 %4");
+        addSettlement(all, payables(), refusals::heldBy);
+        addAdvances(all, receivables(), "訂單", "預收", sitem::salcno);
+        addAdvances(all, payables(), "採購單", "預付", pitem::pono);
+        addCheques(all, receivables());
+        addCheques(all, payables());
+        addAdvanceCheques(all, receivables());
+        addAdvanceCheques(all, payables());
         addIssueReceipts(all);
         // Before the invoice's own, whose way out, voiding the invoice, an allowance closes.
         addAllowances(all);

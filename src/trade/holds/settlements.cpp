@@ -118,15 +118,14 @@ QString cashedChequeEdited(const Ledger& ledger, const Document& draft, const Do
 } // namespace
 
 /// `says` is the refusal of the side's slips and returns.
-void addSettlement(std::vector<Hold>& holds, const Ledger& ledger, const QString& slip, const QString& writeOff,
-                   const QString& says) {
+void addSettlement(std::vector<Hold>& holds, const Ledger& ledger, const QString& says) {
     holds.push_back({.held = &ledger.slips,
                      .heldNumber = ledger.of(ledger.slips, outp::tradeno),
-                     .heldCaption = slip,
+                     .heldCaption = ledger.slipName,
                      .holder = &ledger.slipLines,
                      .names = ledger.of(ledger.slipLines, cashtra::tradeno),
                      .holderNumber = ledger.of(ledger.slipLines, cashtra::cashino),
-                     .holderCaption = writeOff,
+                     .holderCaption = ledger.writeOffName,
                      .how = "沖帳",
                      .says = says,
                      .misfit = [&ledger](Store&, const Row&, const Document& draft, const Document& stored) {
@@ -138,7 +137,7 @@ void addSettlement(std::vector<Hold>& holds, const Ledger& ledger, const QString
                      .holder = &ledger.returnLines,
                      .names = ledger.of(ledger.returnLines, cashtrb::tradeno),
                      .holderNumber = ledger.of(ledger.returnLines, cashtrb::cashino),
-                     .holderCaption = writeOff,
+                     .holderCaption = ledger.writeOffName,
                      .how = "沖帳",
                      .says = says,
                      .misfit = [&ledger](Store&, const Row&, const Document& draft, const Document& stored) {
@@ -147,8 +146,10 @@ void addSettlement(std::vector<Hold>& holds, const Ledger& ledger, const QString
 }
 
 /// `orderLines` names the order on its lines, where it came without a header.
-void addAdvances(std::vector<Hold>& holds, const Ledger& ledger, const QString& advance, const QString& writeOff,
-                 const QString& order, const QString& paid, Column<QString> orderLines) {
+void addAdvances(std::vector<Hold>& holds, const Ledger& ledger, const QString& order, const QString& paid,
+                 Column<QString> orderLines) {
+    const QString& advance = ledger.advanceName;
+    const QString& writeOff = ledger.writeOffName;
     const auto writeOffs = [&ledger](auto column) { return ledger.of(ledger.writeOffs, column); };
     holds.push_back({.held = &ledger.advances,
                      .heldNumber = ledger.of(ledger.advances, preout::cashino),
@@ -190,7 +191,8 @@ void addAdvances(std::vector<Hold>& holds, const Ledger& ledger, const QString& 
                      .fits = Fit{.header = {{ledger.partner.name, ledger.partner.name}}}});
 }
 
-void addCheques(std::vector<Hold>& holds, const Ledger& ledger, const QString& writeOff) {
+void addCheques(std::vector<Hold>& holds, const Ledger& ledger) {
+    const QString& writeOff = ledger.writeOffName;
     const auto cheques = [&ledger](auto column) { return ledger.of(ledger.cheques, column); };
     const Column<QString> writeOffNumber = ledger.of(ledger.writeOffs, cashin::cashino);
     // The register's delete would take the cheque out of what the write-off paid.
@@ -226,7 +228,8 @@ void addCheques(std::vector<Hold>& holds, const Ledger& ledger, const QString& w
 
 /// An advance's cheque is a row of the register marked as an advance's, of the number that the advance names. The
 /// register does not delete it, nor change it once cashed; once cashed, the advance keeps it as it was paid.
-void addAdvanceCheques(std::vector<Hold>& holds, const Ledger& ledger, const QString& advance) {
+void addAdvanceCheques(std::vector<Hold>& holds, const Ledger& ledger) {
+    const QString& advance = ledger.advanceName;
     const auto cheques = [&ledger](auto column) { return ledger.of(ledger.cheques, column); };
     const Column<QString> advanceNumber = ledger.of(ledger.advances, preout::cashino);
     const Column<QString> chequeNamed = ledger.of(ledger.advances, preout::checkno);

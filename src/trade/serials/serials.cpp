@@ -145,9 +145,9 @@ void refuseIncoming(Store& store, const Row& draft, const Row* stored) {
     // Received once: while the slip that brought it in stands, no other slip receives it, unless it went back.
     if (stored && names(*stored, side) && !sameSlip(draft, *stored, side) &&
         whereabouts(store, stored).wentBackOn.isEmpty() && slipHeader(store, side, (*stored)[pdsn::itradeno]))
-        throw Refusal(
-            QString("序號 %1 已於進貨單 %2 進貨,不可重複進貨").arg(draft[pdsn::sno], (*stored)[pdsn::itradeno]),
-            BoxKind::stop);
+        throw Refusal(QString("序號 %1 已於%2 %3 進貨,不可重複進貨")
+                          .arg(draft[pdsn::sno], side.caption, (*stored)[pdsn::itradeno]),
+                      BoxKind::stop);
     if (!stored || !sameSlip(draft, *stored, side) || draft[pdsn::goodno] != (*stored)[pdsn::goodno])
         refuseUnitless(store, side, draft, stored);
 }
@@ -174,15 +174,17 @@ void refuseOutgoing(Store& store, const Row& draft, const Row* stored) {
         if (was.inStock)
             return;
         if (!was.wentBackOn.isEmpty())
-            throw Refusal(QString("序號 %1 已於進貨退出單 %2 退回廠商,無法%3").arg(serial, was.wentBackOn, doing),
+            throw Refusal(QString("序號 %1 已於%2 %3 退回廠商,無法%4")
+                              .arg(serial, sideOf(returnedToSupplier).caption, was.wentBackOn, doing),
                           BoxKind::stop);
         throw Refusal(QString("序號 %1 未登錄進貨,無法%2").arg(serial, doing), BoxKind::stop);
     };
     if (side.kind == sold) {
         // Sold once: a second sale waits for the return of the first.
         if (!was.soldOn.isEmpty() && was.soldOn != number)
-            throw Refusal(QString("序號 %1 已於銷貨單 %2 售出,須先登錄銷退才能再銷貨").arg(serial, was.soldOn),
-                          BoxKind::stop);
+            throw Refusal(
+                QString("序號 %1 已於%2 %3 售出,須先登錄銷退才能再銷貨").arg(serial, side.caption, was.soldOn),
+                BoxKind::stop);
         refuseAbsent("銷貨");
     } else if (side.kind == returned) {
         // A return brings back what its own slip sold, or what went out to its customer where it names no slip.
@@ -196,17 +198,18 @@ void refuseOutgoing(Store& store, const Row& draft, const Row* stored) {
             wasSold && (!returnsSlip.isEmpty() ? returnsSlip == soldOn.trimmed()
                                                : header->value(outback::ctmno.name).toText() == (*stored)[pdsn::ctmno]);
         if (!itsOwn)
-            throw Refusal(QString("退貨單 %1 未退回銷貨單 %2 的貨品,序號 %3 無法登錄銷退")
-                              .arg(number, wasSold ? soldOn : QString("(未銷貨)"), serial),
-                          BoxKind::stop);
+            throw Refusal(
+                QString("%1 %2 未退回%3 %4 的貨品,序號 %5 無法登錄銷退")
+                    .arg(side.caption, number, sideOf(sold).caption, wasSold ? soldOn : QString("(未銷貨)"), serial),
+                BoxKind::stop);
     } else {
         // Back to the supplier goes a unit in stock, and where the return names a receiving slip, one that came in on
         // it.
         refuseAbsent("登錄進退");
         const QString returnsSlip = returnedSlip(store, side, number);
         if (!returnsSlip.isEmpty() && returnsSlip != (*stored)[pdsn::itradeno].trimmed())
-            throw Refusal(QString("進貨退出單 %1 未退回進貨單 %2 的貨品,序號 %3 無法登錄進退")
-                              .arg(number, (*stored)[pdsn::itradeno], serial),
+            throw Refusal(QString("%1 %2 未退回%3 %4 的貨品,序號 %5 無法登錄進退")
+                              .arg(side.caption, number, sideOf(received).caption, (*stored)[pdsn::itradeno], serial),
                           BoxKind::stop);
     }
     refuseUnitless(store, side, draft, stored);
@@ -438,9 +441,9 @@ void chooseReturned(Session& session, Document& draft) {
                 break;
             const Answer answer = session.prompter.show(
                 {BoxKind::yesNoCancel,
-                 QString("貨品代號:%1 退回%2個,銷貨單 %3 售出序號 %4\n序號 %5 是否退回?")
-                     .arg(owed.goods, QString::number(owed.units), draft.header[outback::otradeno].trimmed(),
-                          owed.out.join("、"), serial)});
+                 QString("貨品代號:%1 退回%2個,%3 %4 售出序號 %5\n序號 %6 是否退回?")
+                     .arg(owed.goods, QString::number(owed.units), sideOf(sold).caption,
+                          draft.header[outback::otradeno].trimmed(), owed.out.join("、"), serial)});
             if (answer == Answer::yes) {
                 draft.chosenSerials << serial;
                 ++chosen;
