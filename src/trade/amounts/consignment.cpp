@@ -136,6 +136,10 @@ Condition supplierRange(const ColumnDef& supplier, const QString& first, const Q
 
 } // namespace
 
+std::vector<CommissionedDocuments> commissionedDocuments() {
+    return {{&sales.lines, sales.caption}, {&returns.lines, returns.caption}};
+}
+
 std::vector<Row> unsettledLines(Session& session, Date begins, Date ends, const QString& first, const QString& last,
                                 const QString& without) {
     const int decimals = session.decimals().amount;

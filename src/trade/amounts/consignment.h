@@ -86,6 +86,14 @@ std::vector<Row> voucherEntries(Session& session, const QString& voucher, Date d
 /// settlement gave the summary; and returns its supplier totals.
 std::vector<Row> settle(Session& session, Document& settlement);
 
+/// The lines that a settlement takes, the sales slips' and the returns', and what its messages call their documents:
+/// their kinds' `documentName`, which the walk of the kinds holds them to.
+struct CommissionedDocuments {
+    const TableDef* lines;
+    QString caption;
+};
+std::vector<CommissionedDocuments> commissionedDocuments();
+
 /// Refuses a settlement's line that another settlement took meanwhile, or whose document line, live or carried
 /// forward, is no longer as it was taken: "銷貨單 S00001 已被其他使用者刪除或變更,請重新代入".
 void refuseSettledOrChanged(Session& session, const QString& voucher, const std::vector<Row>& lines);

@@ -6,6 +6,7 @@
 
 #include "schema/catalogue.h"
 #include "support/random_documents.h"
+#include "trade/amounts/consignment.h"
 #include "trade/carry_forward/carry_forward.h"
 #include "trade/holds/holds.h"
 #include "trade/kinds/every_kind.h"
@@ -132,7 +133,7 @@ TEST_F(KindsWalk, ColumnsThatNameADocumentHoldItOrSayWhyNot) {
 }
 
 /// A document is called one thing wherever it is named: by every layout of its table, by the holds on it and by it,
-/// and by the lists of kinds that name their documents.
+/// by the lists of kinds that name their documents, and by the commission's settlement of the lines it takes.
 TEST_F(KindsWalk, EachKindsDocumentsHaveOneNameThatTheListsSay) {
     std::map<const TableDef*, const DocumentKind*> byTable;
     for (const DocumentKind& kind : kinds) {
@@ -162,6 +163,11 @@ TEST_F(KindsWalk, EachKindsDocumentsHaveOneNameThatTheListsSay) {
         says(*carried.header, carried.caption, "the carry-forward");
     for (const SerialSlip& slip : serialSlips())
         says(*slip.header, slip.caption, "the serial numbers");
+    for (const auto& [lines, caption] : commissionedDocuments()) {
+        const auto kind = std::ranges::find(kinds, lines, [](const DocumentKind& one) { return one.lines.table; });
+        ASSERT_NE(kind, kinds.end()) << "the commission's settlement takes " << nameOf(*lines) << ", lines of no kind";
+        says(*kind->table, caption, "the commission's settlement");
+    }
 }
 
 /// The slips that a serial number names are written out beside the serial numbers' rules, which stand below the kinds:
