@@ -23,6 +23,7 @@
 #include "schema/tables/tritem.h"
 #include "stockdocs/lending/lending_form.h"
 #include "stockdocs/stocktaking/stocktaking.h"
+#include "support/refusal_of.h"
 #include "support/test_firm.h"
 #include "trade/kinds/kinds.h"
 #include "trade/movements/movements.h"
@@ -45,16 +46,13 @@ struct LotsInANewFirm : testing::Test, TestFirm {
         add(sup::table, {{sup::supno, "S1"}});
     }
 
-    /// Saves a document of one line, or gives the refusal.
+    /// Saves a document of one line, and gives its refusal, or "not refused".
     QString enter(const trade::DocumentKind& kind, const Values& header, const Values& line) {
         Values dated = header;
         dated.emplace_back(kind.date.name, Date(2025, 3, 10));
-        try {
+        return refusalOf([&] {
             trade::save(session, kind, {rowOf(*kind.table, dated), {rowOf(*kind.lines.table, line)}});
-        } catch (const Refusal& refusal) {
-            return refusal.message();
-        }
-        return {};
+        });
     }
 
     /// Each goods item's lots in each warehouse, and the warehouse, as "goods warehouse: lot stock / warehouse stock".
@@ -170,7 +168,7 @@ TEST_F(LotsInANewFirm, EveryKindKeepsTheLotsAddingUpToTheWarehouse) {
         SCOPED_TRACE(step.what);
         const QString refusal = enter(step.kind, step.header, step.line);
         if (step.refusal.isEmpty())
-            EXPECT_EQ(refusal, "");
+            EXPECT_EQ(refusal, "not refused");
         else
             EXPECT_THAT(refusal.toStdString(), testing::StartsWith(step.refusal.toStdString()));
         for (const QString& place : lotsAgainstWarehouses()) {
@@ -182,7 +180,7 @@ TEST_F(LotsInANewFirm, EveryKindKeepsTheLotsAddingUpToTheWarehouse) {
     const QString lent = store.value(borrow::tradeno, from(borrow::table));
     EXPECT_EQ(enter(returning, {{"stno", "A"}, {"ctmno", "C1"}, {"otradeno", lent}},
                     {{"goodno", "G00001"}, {"returqty", 3}, {"bpkno", 1}}),
-              "");
+              "not refused");
     EXPECT_EQ(store.value(britem::retqty, from(britem::table)), 3);
     EXPECT_THAT(lotsAgainstWarehouses(),
                 testing::ElementsAre("G00001 A: 28 / 28", "G00001 B: 10 / 10", "G00002 A: 102 / 102", "G00003 A: 4 / 4",
@@ -196,11 +194,11 @@ TEST_F(LotsInANewFirm, EveryKindKeepsTheLotsAddingUpToTheWarehouse) {
 TEST_F(LotsInANewFirm, AStocktakeCountsFromWhatTheStockReportShowsAndLeavesTheWarehouseAtTheCount) {
     ASSERT_EQ(enter(purchasing::receiving(), {{"stno", "A"}, {"supno", "S1"}, {"taxmark", 1}},
                     {{"goodno", "G00001"}, {"tradeqty", 100}, {"saleprice", 12}}),
-              "");
+              "not refused");
     // Typed as the sales slip's keys take it, without a lot.
     enter(salesdocs::salesSlip(), {{"stno", "A"}, {"ctmno", "C1"}}, {{"goodno", "G00001"}, {"tradeqty", 62}});
     ASSERT_EQ(enter(salesdocs::salesSlip(), {{"stno", "A"}, {"ctmno", "C1"}}, {{"goodno", "G00003"}, {"tradeqty", 4}}),
-              "");
+              "not refused");
 
     struct Counted {
         const char* goods;

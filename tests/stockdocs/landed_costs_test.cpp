@@ -14,6 +14,7 @@
 #include "stockdocs/costing/closing.h"
 #include "stockdocs/landed_costs/landed_costs.h"
 #include "support/random_documents.h"
+#include "support/refusal_of.h"
 #include "support/transacted.h"
 #include "trade/carry_forward/carry_forward.h"
 #include "trade/settlement/ledger.h"
@@ -70,15 +71,6 @@ struct LandedCosts : TradingFirm {
             prompter.answerWhenever("確定刪除本筆資料", Answer::yes);
         }
     };
-
-    QString refusalOf(const std::function<void()>& action) {
-        try {
-            action();
-        } catch (const Refusal& refusal) {
-            return refusal.message();
-        }
-        return {};
-    }
 };
 
 TEST(LandedCostShares, AreRoundedHalfUpAndTheLastLineTakesTheRest) {
@@ -97,12 +89,10 @@ TEST(LandedCostShares, AreRoundedHalfUpAndTheLastLineTakesTheRest) {
         EXPECT_EQ(spreadCharge(c.charge, c.basis, c.decimals, CostBasis::amount), c.shares)
             << c.charge.toString().toStdString();
     }
-    try {
-        spreadCharge(100, {0, 0, 0}, 0, CostBasis::weight);
-        ADD_FAILURE();
-    } catch (const Refusal& refusal) {
-        EXPECT_EQ(refusal.message(), "分攤基準「重量」合計為0,無法分攤費用");
-    }
+    EXPECT_EQ(refusalOf([] {
+                  spreadCharge(100, {0, 0, 0}, 0, CostBasis::weight);
+              }),
+              "分攤基準「重量」合計為0,無法分攤費用");
 }
 
 TEST_F(LandedCosts, EachBasisSpreadsEveryChargeOverTheReceivedGoods) {
@@ -206,7 +196,7 @@ TEST_F(LandedCosts, HoldTheReceivingTheySpreadOver) {
     EXPECT_EQ(edited([](trade::Document& slip) { slip.lines[0].set(ipitem::goodno, "G2"); }), kept);
     EXPECT_EQ(edited([](trade::Document& slip) { slip.lines.push_back(slip.lines[0]); }), kept);
     EXPECT_EQ(edited([](trade::Document& slip) { slip.header.set(inp::sgateno, "BL2"); }), held + "提單單號不可變更");
-    EXPECT_EQ(edited([](trade::Document& slip) { slip.header.set(inp::remark, "到貨"); }), "");
+    EXPECT_EQ(edited([](trade::Document& slip) { slip.header.set(inp::remark, "到貨"); }), "not refused");
     // Nor does more of its goods come in under its bill of lading, on a new slip or one moved there.
     const QString more = "提單單號 BL1 已分攤成本,貨品代號:G1 不可再加入,請先刪除其成本分攤單";
     const Values underBL1{{"sgateno", "BL1"}, {"supno", "S1"}};
@@ -228,8 +218,8 @@ TEST_F(LandedCosts, HoldTheReceivingTheySpreadOver) {
 
     // Once the sheet is gone, so is the hold.
     ASSERT_TRUE(trade::erase(firm.session, landedCost(), "BL1"));
-    EXPECT_EQ(edited([](trade::Document& slip) { slip.lines[0].set(ipitem::tradeqty, 2); }), "");
-    EXPECT_EQ(refusalOf([&] { trade::erase(firm.session, kinds::receiving(), g1); }), "");
+    EXPECT_EQ(edited([](trade::Document& slip) { slip.lines[0].set(ipitem::tradeqty, 2); }), "not refused");
+    EXPECT_EQ(refusalOf([&] { trade::erase(firm.session, kinds::receiving(), g1); }), "not refused");
 }
 
 // Freight of 110 over the 11 units that came in on two slips: another workstation deletes one of them while the sheet

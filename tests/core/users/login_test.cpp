@@ -5,6 +5,7 @@
 #include "schema/tables/dtg.h"
 #include "schema/tables/useritem.h"
 #include "schema/tables/usermark.h"
+#include "support/refusal_of.h"
 #include "support/test_firm.h"
 
 namespace qnvex {
@@ -22,15 +23,10 @@ struct Login : testing::Test {
                                    {useritem::funno, function},
                                    {useritem::usright, rights}});
     }
-    /// The refusal's message; empty when admitted.
+    /// The refusal's message; "not refused" when admitted.
     QString attempt(const QString& code, const QString& password) {
         firm.session.user.groups.restricted = true;
-        try {
-            logIn(firm.session, code, password);
-            return {};
-        } catch (const Refusal& refusal) {
-            return refusal.message();
-        }
+        return refusalOf([&] { logIn(firm.session, code, password); });
     }
 
     TestFirm firm;
@@ -47,15 +43,15 @@ TEST_F(Login, RefusesStrangersWrongPasswordsAndUsersWithoutRights) {
 }
 
 TEST_F(Login, GivesTheAdministratorEverythingUntilItHasARecord) {
-    EXPECT_EQ(attempt(" SA", "8462 "), "");
+    EXPECT_EQ(attempt(" SA", "8462 "), "not refused");
     EXPECT_FALSE(user.groups.restricted);
     EXPECT_TRUE(user.shopFront.startsCheckout);
 
     setAdministratorPassword(firm.settings, "新密碼");
-    EXPECT_NE(attempt("SA", "8462"), "");
-    EXPECT_EQ(attempt("SA", "新密碼"), "");
+    EXPECT_NE(attempt("SA", "8462"), "not refused");
+    EXPECT_EQ(attempt("SA", "新密碼"), "not refused");
     addUser("SA");
-    EXPECT_NE(attempt("SA", "新密碼"), "");
+    EXPECT_NE(attempt("SA", "新密碼"), "not refused");
 }
 
 TEST_F(Login, LoadsRightsAndReplacesAPlainPassword) {
@@ -65,7 +61,7 @@ TEST_F(Login, LoadsRightsAndReplacesAPlainPassword) {
     allow("AMY", "061-001", "0000000000");
     allow("AMY", "junk", "0000000000");
 
-    EXPECT_EQ(attempt("AMY", "Plain"), "");
+    EXPECT_EQ(attempt("AMY", "Plain"), "not refused");
     EXPECT_EQ(user.cellRights.size(), 1);
     EXPECT_EQ(firm.session.rightsAt({4, 1}).marks(), "1111011111");
     EXPECT_FALSE(firm.session.seesCosts());
@@ -73,8 +69,8 @@ TEST_F(Login, LoadsRightsAndReplacesAPlainPassword) {
     const QString stored = firm.store.value(usermark::logid, from(usermark::table));
     EXPECT_TRUE(isPasswordDigest(stored));
     EXPECT_FALSE(firm.store.any(from(useritem::table).where(useritem::logid != stored)));
-    EXPECT_NE(attempt("AMY", stored), "");
-    EXPECT_EQ(attempt("AMY", "Plain"), "");
+    EXPECT_NE(attempt("AMY", stored), "not refused");
+    EXPECT_EQ(attempt("AMY", "Plain"), "not refused");
 }
 
 TEST_F(Login, ListsTheUsersDataGroups) {
@@ -86,7 +82,7 @@ TEST_F(Login, ListsTheUsersDataGroups) {
     for (const auto& [group, list, restricted] : cases) {
         addUser("U" + group, group);
         allow("U" + group, "001-001", "1111111111");
-        ASSERT_EQ(attempt("U" + group, "Plain"), "");
+        ASSERT_EQ(attempt("U" + group, "Plain"), "not refused");
         EXPECT_EQ(user.group, group);
         EXPECT_EQ(user.groups.list, list);
         EXPECT_EQ(user.groups.restricted, restricted);

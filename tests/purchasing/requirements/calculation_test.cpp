@@ -1,6 +1,7 @@
 #include "core/settings/operation.h"
 #include "core/settings/prices.h"
 #include "purchasing/requirements/requirement_firm.h"
+#include "support/refusal_of.h"
 #include "support/transacted.h"
 
 namespace qnvex::purchasing::requirements {
@@ -183,20 +184,13 @@ TEST_F(RequirementFirm, ARecalculationAsksFirstAndWarnsOfConvertedLines) {
 }
 
 TEST(RequirementModes, EachCommandRefusesTheWrongModeOfTheForm) {
-    const auto refusal = [](Command command, bool editing) -> QString {
-        try {
-            checkMode(command, editing);
-        } catch (const Refusal& refusal) {
-            return refusal.message();
-        }
-        return {};
-    };
+    const auto refusal = [](Command command, bool editing) { return refusalOf([&] { checkMode(command, editing); }); };
     EXPECT_EQ(refusal(Command::calculation, false), "本功能需於新增/修改模式下執行!");
     EXPECT_EQ(refusal(Command::tool, false), "需在新增或修改模式下才可使用");
     EXPECT_EQ(refusal(Command::conversion, true), "本功能須於查詢狀態下才能執行!");
-    EXPECT_EQ(refusal(Command::calculation, true), "");
-    EXPECT_EQ(refusal(Command::tool, true), "");
-    EXPECT_EQ(refusal(Command::conversion, false), "");
+    EXPECT_EQ(refusal(Command::calculation, true), "not refused");
+    EXPECT_EQ(refusal(Command::tool, true), "not refused");
+    EXPECT_EQ(refusal(Command::conversion, false), "not refused");
 }
 
 } // namespace

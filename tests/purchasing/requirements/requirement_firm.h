@@ -7,6 +7,7 @@
 #include "schema/tables/require.h"
 #include "schema/tables/salc.h"
 #include "schema/tables/sitem.h"
+#include "support/refusal_of.h"
 #include "support/test_firm.h"
 #include "trade/kinds/kinds.h"
 #include "trade/saving/save.h"
@@ -80,15 +81,6 @@ protected:
 
     Decimal ofGoods(const Column<Decimal>& column, const QString& code) {
         return store.value(column, from(goods::table).where(goods::goodno == code));
-    }
-
-    QString refusalOf(const std::function<void()>& work) {
-        try {
-            work();
-        } catch (const Refusal& refusal) {
-            return refusal.message();
-        }
-        return "(no refusal)";
     }
 };
 

@@ -11,6 +11,7 @@
 #include "schema/tables/qktstgi.h"
 #include "schema/tables/qktstm.h"
 #include "scripted_windows.h"
+#include "support/refusal_of.h"
 #include "support/server_firm.h"
 #include "support/test_firm.h"
 #include "support/transacted.h"
@@ -71,12 +72,7 @@ struct OptionTiles : testing::Test {
         OptionChooser(firm.session, goods, ofCategory, chosen, windows).touch(kind, tiles, int(at - tiles.begin()));
     }
     QString refusalOf(OptionKind kind, std::vector<Tile>& tiles, const QString& caption) {
-        try {
-            touch(kind, tiles, caption);
-        } catch (const Refusal& refusal) {
-            return refusal.message();
-        }
-        return {};
+        return qnvex::refusalOf([&] { touch(kind, tiles, caption); });
     }
     static std::vector<bool> ticks(const std::vector<Tile>& tiles) {
         std::vector<bool> ticked;
@@ -151,7 +147,7 @@ TEST_F(OptionTiles, TheLimitsOfAGroupCountItsChoicesOnEveryPage) {
     std::vector<Tile> third = page(Level::flavourItems, "T", 3);
     touch(OptionKind::flavour, third, "常溫");
     EXPECT_EQ(refusalOf(OptionKind::flavour, first, "去冰"), "最多只能選2項");
-    EXPECT_EQ(refusalOf(OptionKind::flavour, first, "少冰"), "");
+    EXPECT_EQ(refusalOf(OptionKind::flavour, first, "少冰"), "not refused");
     EXPECT_EQ(chosen.flavours, "," + optionKey("U", 1) + "," + optionKey("T", 3) + "," + optionKey("T", 5));
     EXPECT_EQ(chosen.flavourNames, "熱,常溫,加珍珠(+5)");
 }

@@ -13,6 +13,7 @@
 #include "schema/tables/qkmmk.h"
 #include "schema/tables/qktstgi.h"
 #include "scripted_windows.h"
+#include "support/refusal_of.h"
 #include "support/server_firm.h"
 #include "support/test_firm.h"
 #include "support/transacted.h"
@@ -151,24 +152,21 @@ TEST_F(TouchOrders, OnTheServersTablesAFailedReadRefusesWithItsStepsTextAndChang
         server.insert(goods::table, Row(goods::table).set(goods::goodno, "G1").set(goods::listprice, 80));
     });
     const Tile tile{.menu = "M", .category = 1, .goodsRow = 1, .goodno = "G1", .goodname = "牛肉麵"};
-    const auto refusalOf = [&] {
-        try {
+    const auto ordered = [&] {
+        return refusalOf([&] {
             orderGoods(firm.session.onServer(), taken, tile, {}, windows, DateTime(Date(2026, 12, 29), QTime(12, 0)));
-        } catch (const Refusal& refusal) {
-            return refusal.message();
-        }
-        return QString();
+        });
     };
-    EXPECT_EQ(refusalOf(), "");
+    EXPECT_EQ(ordered(), "not refused");
     ASSERT_EQ(taken.lines.size(), 1);
     EXPECT_EQ(taken.lines[0][opitem::saleprice], 80);
 
     // The goods' marks and its category's flavours have a text of their own; the other reads share one.
     runOnServer(server, "DROP TABLE qkmmk");
-    EXPECT_EQ(refusalOf(), "通道無法建立,請重新進入系統");
+    EXPECT_EQ(ordered(), "通道無法建立,請重新進入系統");
     runOnServer(server, "DROP TABLE goods");
     server.createTable(qkmmk::table);
-    EXPECT_EQ(refusalOf(), "無法建立通道,請重新進入系統");
+    EXPECT_EQ(ordered(), "無法建立通道,請重新進入系統");
     EXPECT_EQ(taken.lines.size(), 1);
     EXPECT_EQ(taken.header[outp::imaxno], 1);
 }

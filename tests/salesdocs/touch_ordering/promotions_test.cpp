@@ -16,6 +16,7 @@
 #include "schema/tables/qkmmgp.h"
 #include "schema/tables/qktstgi.h"
 #include "scripted_windows.h"
+#include "support/refusal_of.h"
 #include "support/test_firm.h"
 #include "support/transacted.h"
 
@@ -95,14 +96,9 @@ struct TouchPromotions : testing::Test {
         return orderGoods(firm.session, taken, tile, {}, windows, DateTime(tuesday, time));
     }
 
-    /// The refusal of an order, or nothing when the goods was sold.
+    /// The refusal of an order, or "not refused" when the goods was sold.
     QString refusalOf(const QTime& time = QTime(12, 0)) {
-        try {
-            order(time);
-        } catch (const Refusal& refusal) {
-            return refusal.message();
-        }
-        return {};
+        return qnvex::refusalOf([&] { order(time); });
     }
 
     TestFirm firm;
@@ -272,7 +268,8 @@ TEST_F(TouchPromotions, PriceTheOrderedLineOrRefuseItAsTheirPeriodsAndDaysSay) {
         windows.flavours = {.confirmed = true, .sizeName = c.size, .flavourPrice = c.flavourPrice};
         if (!c.size.isEmpty())
             windows.flavours.size = sizeKey(2);
-        EXPECT_EQ(refusalOf(c.time.isValid() ? c.time : QTime(12, 0)), c.refusal);
+        EXPECT_EQ(refusalOf(c.time.isValid() ? c.time : QTime(12, 0)),
+                  c.refusal.isEmpty() ? QString("not refused") : c.refusal);
         if (!c.refusal.isEmpty()) {
             EXPECT_TRUE(taken.lines.empty());
             continue;
