@@ -10,6 +10,7 @@
 #include "schema/tables/salc.h"
 #include "schema/tables/sitem.h"
 #include "schema/tables/stock.h"
+#include "support/refusal_of.h"
 #include "support/server_session.h"
 #include "support/test_firm.h"
 #include "support/test_server.h"
@@ -59,13 +60,8 @@ TEST(TwoWorkstationsOnTheServerRoute, AnEditOfASlipSavedOverMeanwhileIsRefusedAn
     other.lines.at(0).set(opitem::tradeqty, 8);
     trade::save(theirs, sale, other);
     slip.lines.at(0).set(opitem::tradeqty, 9);
-    try {
-        trade::save(mine, sale, slip);
-        ADD_FAILURE() << "not refused";
-    } catch (const Refusal& refusal) {
-        EXPECT_THAT(refusal.message().toStdString(),
-                    testing::StartsWith(("銷貨單 " + shown + " 已被其他使用者 " + login.user + " 於 ").toStdString()));
-    }
+    EXPECT_THAT(refusalOf([&] { trade::save(mine, sale, slip); }).toStdString(),
+                testing::StartsWith(("銷貨單 " + shown + " 已被其他使用者 " + login.user + " 於 ").toStdString()));
     EXPECT_EQ(server.value(opitem::tradeqty, from(opitem::table)), 8);
 
     slip = *trade::load(mine.store, sale, shown);

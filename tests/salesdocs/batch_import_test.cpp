@@ -17,6 +17,7 @@
 #include "schema/tables/stock.h"
 #include "support/clerk.h"
 #include "support/files.h"
+#include "support/refusal_of.h"
 #include "support/transacted.h"
 #include "trade/forms.h"
 
@@ -186,12 +187,7 @@ TEST_F(SalesBatches, AFileThatCannotBeReadIsRefusedWithItsRowAndStoresNothing) {
         {"客戶代號,備註\r\nC1,a\ab\r\n", "第 2 行含有控制字元"},
     };
     for (const auto& [content, refusal] : cases) {
-        try {
-            imported(content);
-            ADD_FAILURE() << refusal;
-        } catch (const Refusal& refused) {
-            EXPECT_EQ(refused.message(), refusal);
-        }
+        EXPECT_EQ(refusalOf([&] { imported(content); }), refusal);
     }
     EXPECT_EQ(firm.store.count(from(outpt::table)), 0);
     EXPECT_EQ(firm.store.count(from(optitem::table)), 0);

@@ -14,6 +14,7 @@
 #include "schema/tables/quot.h"
 #include "schema/tables/seqno.h"
 #include "support/clerk.h"
+#include "support/refusal_of.h"
 #include "support/transacted.h"
 #include "trade/forms.h"
 
@@ -97,12 +98,8 @@ TEST_F(ComponentSheets, RefuseAFormulaThatCannotBeWorkedOutNamingTheLineAndTheVa
         firm.store.update(kind::table, {{kind::cfun3, Term(QString("寬*深/900"))}}, kind::kindno == "玻璃");
     });
     Row glass = line("玻璃", "GL1", 50, {{1, 90}, {2, 65}});
-    try {
-        workOutLine(firm.session, glass);
-        FAIL() << "worked out a formula with an unknown name";
-    } catch (const Refusal& refusal) {
-        EXPECT_THAT(refusal.message().toStdString(), testing::StartsWith("第 1 項 玻璃 之才數公式 寬*深/900 無法計算"));
-    }
+    EXPECT_THAT(refusalOf([&] { workOutLine(firm.session, glass); }).toStdString(),
+                testing::StartsWith("第 1 項 玻璃 之才數公式 寬*深/900 無法計算"));
 }
 
 TEST_F(ComponentSheets, AreTypedByKeysNumberedAndStoredWithTheirTotals) {

@@ -16,6 +16,7 @@
 #include "schema/tables/sup.h"
 #include "support/files.h"
 #include "support/random_documents.h"
+#include "support/refusal_of.h"
 #include "trade/carry_forward/carry_forward.h"
 #include "trade/saving/save.h"
 #include "trade/serials/serials.h"
@@ -132,12 +133,7 @@ TEST_F(SerialNumbers, ASlipTakesNoMoreSerialNumbersThanUnitsNorOneTwice) {
     ASSERT_EQ(units.size(), 3u);
     units[0].set(pdsn::sno, "X");
     units[2].set(pdsn::sno, "X");
-    try {
-        serials::recordSlip(firm.session, slip, units);
-        ADD_FAILURE();
-    } catch (const Refusal& refusal) {
-        EXPECT_EQ(refusal.message(), "序號重複輸入:X");
-    }
+    EXPECT_EQ(refusalOf([&] { serials::recordSlip(firm.session, slip, units); }), "序號重複輸入:X");
     // Cleared on the slip, a serial number that nothing sold goes.
     serials::recordSlip(firm.session, slip, unitsWith(slip, {"X", "Y"}));
     serials::recordSlip(firm.session, slip, unitsWith(slip, {"X", ""}));

@@ -23,6 +23,7 @@
 #include "stockdocs/transfers/rules.h"
 #include "support/clerk.h"
 #include "support/files.h"
+#include "support/refusal_of.h"
 #include "support/transacted.h"
 #include "trade/form/document_form.h"
 #include "trade/forms.h"
@@ -396,12 +397,7 @@ TEST(TerminalFile, ReadsCodesOrBarcodesWithLotsAndWarehousesAndAddsUpRepeats) {
     for (const auto& [text, message] : {std::pair{"G1\nG9,1", "第 2 行的貨品不存在: G9"},
                                         {"G1,x", "第 1 行的數量不正確: x"},
                                         {"G1,1,L1,Z", "第 1 行的庫別不存在: Z"}}) {
-        try {
-            parseTerminalFile(firm.store, text, tritem::istno);
-            ADD_FAILURE() << text;
-        } catch (const Refusal& refusal) {
-            EXPECT_EQ(refusal.message(), message);
-        }
+        EXPECT_EQ(refusalOf([&] { parseTerminalFile(firm.store, text, tritem::istno); }), message);
     }
 }
 

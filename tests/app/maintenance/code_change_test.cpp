@@ -21,6 +21,7 @@
 #include "schema/tables/stock.h"
 #include "schema/tables/sup.h"
 #include "support/clerk.h"
+#include "support/refusal_of.h"
 #include "support/server_session.h"
 #include "support/test_server.h"
 #include "support/transacted.h"
@@ -231,12 +232,10 @@ TEST_F(CodeChanges, MergingTwoCustomersAddsTheirBalances) {
         return byCurrency;
     }();
 
-    try {
-        previewCodeChange(firm.session, {CodeKind::customer, old, kept});
-        ADD_FAILURE() << "a code in use was taken";
-    } catch (const Refusal& refused) {
-        EXPECT_TRUE(refused.message().contains("已存在")) << refused.message().toStdString();
-    }
+    EXPECT_THAT(refusalOf([&] {
+                    previewCodeChange(firm.session, {CodeKind::customer, old, kept});
+                }).toStdString(),
+                testing::HasSubstr("已存在"));
     const CodeChange merge{CodeKind::customer, old, kept, true};
     EXPECT_FALSE(previewCodeChange(firm.session, merge).empty());
     const CodeChangeDone done = applyCodeChange(firm.session, merge, "代號更改調整");
@@ -316,32 +315,18 @@ TEST_F(CodeChanges, ASlipSavedMeanwhileWithTheOldCodeIsChangedOrRefused) {
     EXPECT_EQ(firm.store.value(outp::ctmno, from(outp::table).where(outp::tradeno == meanwhile)), "CX9");
     EXPECT_EQ(stillHolding(CodeKind::customer, old), QStringList());
 
-    try {
-        trade::save(otherDesk, salesdocs::salesSlip(), slipFor(old, item));
-        ADD_FAILURE() << "a slip for a customer no longer on file was saved";
-    } catch (const Refusal& refused) {
-        EXPECT_TRUE(refused.message().contains("客戶代號 " + old + " 已被其他使用者更改為 CX9"))
-            << refused.message().toStdString();
-    }
+    EXPECT_THAT(refusalOf([&] { trade::save(otherDesk, salesdocs::salesSlip(), slipFor(old, item)); }).toStdString(),
+                testing::HasSubstr(("客戶代號 " + old + " 已被其他使用者更改為 CX9").toStdString()));
     applyCodeChange(firm.session, {CodeKind::goods, item, "GX9"}, "代號更改調整");
-    try {
-        trade::save(otherDesk, salesdocs::salesSlip(), slipFor("CX9", item));
-        ADD_FAILURE() << "a slip for goods no longer on file was saved";
-    } catch (const Refusal& refused) {
-        EXPECT_TRUE(refused.message().contains("貨品代號 " + item + " 已被其他使用者更改為 GX9"))
-            << refused.message().toStdString();
-    }
+    EXPECT_THAT(refusalOf([&] { trade::save(otherDesk, salesdocs::salesSlip(), slipFor("CX9", item)); }).toStdString(),
+                testing::HasSubstr(("貨品代號 " + item + " 已被其他使用者更改為 GX9").toStdString()));
     EXPECT_FALSE(firm.store.any(from(opitem::table).where(opitem::goodno == item)));
 
     // A warehouse keeps no change sheet: a slip typed for the old one is refused as naming one that is not on file.
     applyCodeChange(firm.session, {CodeKind::warehouse, "A", "WX9"}, "代號更改調整");
     const qint64 slips = firm.store.count(from(outp::table));
-    try {
-        trade::save(otherDesk, salesdocs::salesSlip(), slipFor("CX9", "GX9"));
-        ADD_FAILURE() << "a slip for a warehouse no longer on file was saved";
-    } catch (const Refusal& refused) {
-        EXPECT_EQ(refused.message(), "庫別 A 不在檔內,故不可存檔");
-    }
+    EXPECT_EQ(refusalOf([&] { trade::save(otherDesk, salesdocs::salesSlip(), slipFor("CX9", "GX9")); }),
+              "庫別 A 不在檔內,故不可存檔");
     EXPECT_EQ(firm.store.count(from(outp::table)), slips);
     EXPECT_FALSE(firm.store.any(from(dgoods::table).where(dgoods::stno == "A")));
 }

@@ -38,6 +38,7 @@
 #include "schema/tables/salc.h"
 #include "schema/tables/sitem.h"
 #include "support/clerk.h"
+#include "support/refusal_of.h"
 #include "support/server_session.h"
 #include "support/test_server.h"
 #include "support/touched_tables.h"
@@ -204,12 +205,8 @@ TEST(HistoryDeletion, IsRefusedWholeWhenAnotherWorkstationNamesADocumentAfterThe
     carriedForward(firm.store);
     const HistoryDeletion slips = previewDeletion(firm.store, kindOf("銷貨"), last);
     put(firm.store, outback::table, {{"tradeno", "R2"}, {"otradeno", "S1"}, {"ctmno", "C0"}});
-    try {
-        deleteHistory(firm.session, slips, "歷史結轉資料刪除系統");
-        FAIL() << "deleted a slip that a return names";
-    } catch (const Refusal& refusal) {
-        EXPECT_EQ(refusal.message(), "銷貨單號 S1 已由退貨單 R2 退貨,無法刪除,請重新預覽");
-    }
+    EXPECT_EQ(refusalOf([&] { deleteHistory(firm.session, slips, "歷史結轉資料刪除系統"); }),
+              "銷貨單號 S1 已由退貨單 R2 退貨,無法刪除,請重新預覽");
     EXPECT_EQ(numbersIn(firm.store, hopitem::table, hopitem::tradeno).count("S1"), 2);
 
     // A document carried forward meanwhile that the preview did not count is not deleted unseen.

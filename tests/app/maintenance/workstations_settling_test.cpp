@@ -11,6 +11,7 @@
 #include "schema/tables/preout.h"
 #include "schema/tables/recpseq.h"
 #include "support/meeting.h"
+#include "support/refusal_of.h"
 #include "support/relations_model.h"
 #include "trade/invoices/allowance.h"
 #include "trade/invoices/invoices.h"
@@ -361,12 +362,8 @@ TEST(Workstations, TwoPayingOneSlipMeasureTheSecondAgainstWhatTheFirstLeft) {
         trade::save(other.session(), receipts, paying());
     };
     const auto paid = [&] { return firm.store.value(outp::moneypay, from(outp::table).where(outp::tradeno == slip)); };
-    try {
-        trade::save(firm.session, racing, paying());
-        ADD_FAILURE() << "saved";
-    } catch (const Refusal& refusal) {
-        EXPECT_EQ(refusal.message(), "銷貨單 " + slip + " 已被其他使用者沖帳,未沖金額為42,本單沖帳63,請重新代入");
-    }
+    EXPECT_EQ(refusalOf([&] { trade::save(firm.session, racing, paying()); }),
+              "銷貨單 " + slip + " 已被其他使用者沖帳,未沖金額為42,本單沖帳63,請重新代入");
     EXPECT_EQ(paid(), 63);
     EXPECT_EQ(firm.store.count(from(cashin::table)), 1);
 

@@ -16,6 +16,7 @@
 #include "schema/tables/sitem.h"
 #include "schema/tables/stock.h"
 #include "support/random_documents.h"
+#include "support/refusal_of.h"
 #include "support/test_firm.h"
 #include "support/transacted.h"
 #include "trade/kinds/kinds.h"
@@ -135,12 +136,7 @@ TEST_F(Distributing, RefusesWhatNoMatrixOfGoodsAndCustomersHolds) {
         {draftOf({{"G1", 10}}, {}, {{"", "G1", 1}}), "配貨明細未輸入客戶代號"},
     };
     for (const auto& [draft, refusal] : cases) {
-        try {
-            save(draft);
-            ADD_FAILURE() << "saved where " << refusal.toStdString();
-        } catch (const Refusal& refused) {
-            EXPECT_EQ(refused.message(), refusal);
-        }
+        EXPECT_EQ(refusalOf([&] { save(draft); }), refusal);
     }
     EXPECT_EQ(firm.store.count(from(dorder::table)), 0);
 }
@@ -202,12 +198,7 @@ TEST_F(Distributing, ConvertsOnceAndTheOrdersDeleteReleasesItsAllotments) {
     EXPECT_EQ(firm.store.count(from(salc::table)), 2);
 
     // The distribution stays while its orders name it; the order's delete frees its allotments for another.
-    try {
-        trade::erase(firm.session, kind, number);
-        ADD_FAILURE() << "deleted";
-    } catch (const Refusal& refusal) {
-        EXPECT_EQ(refusal.message(), "此配貨單已轉訂單 " + first + ",無法刪除");
-    }
+    EXPECT_EQ(refusalOf([&] { trade::erase(firm.session, kind, number); }), "此配貨單已轉訂單 " + first + ",無法刪除");
     trade::erase(firm.session, customerOrder(), first);
     EXPECT_THAT(allotmentsOf(number), ElementsAre("C1 G1 6 -", "C1 G2 2 -", "C2 G1 4 order"));
     EXPECT_EQ(convert(firm.session, number).size(), 1);
@@ -231,12 +222,8 @@ TEST_F(Distributing, KeepsWhatWasMadeIntoOrdersWhenEdited) {
 
     trade::Document cut = stored(number);
     cut.extraLines[0].set(doitemg::tradeqty, 5);
-    try {
-        save(cut);
-        ADD_FAILURE() << "saved";
-    } catch (const Refusal& refusal) {
-        EXPECT_EQ(refusal.message(), "此配貨單已轉訂單 " + order + ",客戶代號:C1 貨品代號:G1 已轉訂單,不可刪除或變更");
-    }
+    EXPECT_EQ(refusalOf([&] { save(cut); }),
+              "此配貨單已轉訂單 " + order + ",客戶代號:C1 貨品代號:G1 已轉訂單,不可刪除或變更");
     trade::Document dropped = stored(number);
     dropped.extraLines.erase(dropped.extraLines.begin());
     EXPECT_THROW(save(dropped), Refusal);
@@ -249,12 +236,8 @@ TEST_F(Distributing, KeepsWhatWasMadeIntoOrdersWhenEdited) {
     // But not given to another customer, whose allotments its shipments would then count on.
     edited = *trade::load(firm.store, customerOrder(), order);
     edited.header.set(salc::ctmno, "C3");
-    try {
-        trade::save(firm.session, customerOrder(), edited);
-        ADD_FAILURE() << "saved";
-    } catch (const Refusal& refusal) {
-        EXPECT_EQ(refusal.message(), "此訂單已由配貨單 " + number + " 轉訂單,客戶代號不可變更");
-    }
+    EXPECT_EQ(refusalOf([&] { trade::save(firm.session, customerOrder(), edited); }),
+              "此訂單已由配貨單 " + number + " 轉訂單,客戶代號不可變更");
 }
 
 TEST_F(Distributing, ShowsShippedWhatItsOrdersShipped) {

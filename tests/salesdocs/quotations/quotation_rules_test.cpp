@@ -8,6 +8,7 @@
 #include "schema/tables/qitem2.h"
 #include "schema/tables/quot.h"
 #include "schema/tables/seqno.h"
+#include "support/refusal_of.h"
 #include "support/test_firm.h"
 #include "trade/saving/save.h"
 
@@ -105,12 +106,8 @@ TEST_F(QuotationRules, AUserHeldToTheLowestPriceIsToldOfEveryLineBelowIt) {
     firm.session.user.heldToLowestPrice = true;
     trade::Document quotation = draft({{69, 0}, {70, 0}, {50, 0}});
     quotation.lines.push_back(Row(qitem::table).set(qitem::goodno, "G9").set(qitem::saleprice, 1));
-    try {
-        save(quotation);
-        FAIL();
-    } catch (const Refusal& refusal) {
-        EXPECT_EQ(refusal.message(), "貨品:G1單價:69.00低於最低成交價70.00\r貨品:G1單價:50.00低於最低成交價70.00\r");
-    }
+    EXPECT_EQ(refusalOf([&] { save(quotation); }),
+              "貨品:G1單價:69.00低於最低成交價70.00\r貨品:G1單價:50.00低於最低成交價70.00\r");
     EXPECT_FALSE(firm.store.any(from(quot::table)));
     firm.session.user.heldToLowestPrice = false;
     EXPECT_EQ(save(quotation).lines.size(), 4);

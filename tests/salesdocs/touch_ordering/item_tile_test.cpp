@@ -22,6 +22,7 @@
 #include "schema/tables/promotion1.h"
 #include "schema/tables/promotion2.h"
 #include "scripted_windows.h"
+#include "support/refusal_of.h"
 #include "support/server_firm.h"
 #include "support/test_firm.h"
 #include "support/transacted.h"
@@ -183,13 +184,8 @@ TEST_F(ItemTiles, AStopSaleRefusesTheTouchAndAnUnknownCodeStillTotals) {
     firm.add(
         endsales::table,
         {{endsales::goodno, "G1"}, {endsales::besdate, Date(2026, 12, 20)}, {endsales::eesdate, Date(2026, 12, 31)}});
-    try {
-        touch("G1");
-        ADD_FAILURE() << "not refused";
-    } catch (const Refusal& refusal) {
-        EXPECT_TRUE(refusal.message().startsWith("此商品目前於"));
-        EXPECT_TRUE(refusal.message().endsWith("停賣狀態,請選擇其它商品"));
-    }
+    EXPECT_THAT(refusalOf([&] { touch("G1"); }).toStdString(),
+                testing::AllOf(testing::StartsWith("此商品目前於"), testing::EndsWith("停賣狀態,請選擇其它商品")));
     EXPECT_TRUE(order.lines.empty());
     EXPECT_EQ(order.header[outp::imaxno], 0);
     // Selling resumed, or a stop without a last day, sells.
@@ -462,12 +458,7 @@ TEST_F(ItemTiles, OnTheServersTablesEachTouchAddsALineAndAFailedReadChangesNothi
 
     runOnServer(server, "DROP TABLE bitem");
     const Order before = order;
-    try {
-        touchThere("C3");
-        ADD_FAILURE() << "not refused";
-    } catch (const Refusal& refusal) {
-        EXPECT_EQ(refusal.message(), "無法建立通道,請重新進入系統");
-    }
+    EXPECT_EQ(refusalOf([&] { touchThere("C3"); }), "無法建立通道,請重新進入系統");
     EXPECT_EQ(order.lines.size(), before.lines.size());
     EXPECT_EQ(order.header[outp::imaxno], before.header[outp::imaxno]);
 }

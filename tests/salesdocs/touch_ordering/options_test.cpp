@@ -254,12 +254,7 @@ TEST_F(OptionTiles, OnTheServersTablesATouchReadsThereAndAFailedReadChangesNothi
     EXPECT_THROW(onServer.touch(OptionKind::flavour, tiles, 0), Refusal); // one at most
 
     runOnServer(server, "DROP TABLE qktstm");
-    try {
-        onServer.touch(OptionKind::flavour, tiles, 1);
-        ADD_FAILURE() << "not refused";
-    } catch (const Refusal& refusal) {
-        EXPECT_EQ(refusal.message(), "無法建立通道,請重新進入系統");
-    }
+    EXPECT_EQ(qnvex::refusalOf([&] { onServer.touch(OptionKind::flavour, tiles, 1); }), "無法建立通道,請重新進入系統");
     EXPECT_EQ(chosen.flavours, "," + optionKey("T", 2));
     EXPECT_EQ(chosen.flavourNames, "去冰");
     EXPECT_EQ(ticks(tiles), (std::vector{false, true}));

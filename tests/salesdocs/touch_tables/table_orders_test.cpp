@@ -36,6 +36,7 @@
 #include "support/clerk.h"
 #include "support/failing_disk.h"
 #include "support/files.h"
+#include "support/refusal_of.h"
 #include "support/server_firm.h"
 #include "support/test_firm.h"
 #include "support/transacted.h"
@@ -353,12 +354,7 @@ TEST_F(TableTickets, APrinterThatCannotBeOpenedKeepsNothingAndOneThatFailsLeaves
 #ifndef Q_OS_WIN
     // A printer that opens but takes nothing: the order stands, as 送單 would have kept it, and shows no light.
     firm.settings.set(setting::serialDevice, QString("raw:/dev/full"));
-    try {
-        print(dinner());
-        FAIL() << "printed";
-    } catch (const Refusal& refusal) {
-        EXPECT_TRUE(refusal.message().contains("無法寫入")) << refusal.message().toStdString();
-    }
+    EXPECT_THAT(refusalOf([&] { print(dinner()); }).toStdString(), testing::HasSubstr("無法寫入"));
     EXPECT_EQ(table(1)[qktable::nowcond], "用餐中");
     EXPECT_EQ(table(1)[qktable::prncond], 0);
 #endif

@@ -10,6 +10,7 @@
 #include "schema/tables/qkarea.h"
 #include "schema/tables/qktable.h"
 #include "support/clerk.h"
+#include "support/refusal_of.h"
 #include "support/server_firm.h"
 #include "support/test_server.h"
 #include "support/transacted.h"
@@ -71,12 +72,7 @@ TEST_F(Staffed, AStaffMemberIsAdmittedByTheirOwnPassword) {
     };
     for (const auto& c : refused) {
         SCOPED_TRACE(std::string(c.code) + "/" + c.password);
-        try {
-            verifyStaff(firm.store, c.code, c.password, c.shift);
-            ADD_FAILURE() << "admitted";
-        } catch (const Refusal& refusal) {
-            EXPECT_EQ(refusal.message(), c.refusal);
-        }
+        EXPECT_EQ(refusalOf([&] { verifyStaff(firm.store, c.code, c.password, c.shift); }), c.refusal);
     }
     // Bob's password, once it has matched, is no longer kept as he typed it.
     const QString kept = firm.store.value(psusermark::logid, from(psusermark::table).where(psusermark::logno == "BOB"));

@@ -11,6 +11,7 @@
 #include "stockdocs/lending_returns/return_form.h"
 #include "stockdocs/trading_firm.h"
 #include "support/files.h"
+#include "support/refusal_of.h"
 #include "support/transacted.h"
 
 namespace qnvex::stockdocs {
@@ -156,12 +157,8 @@ TEST_F(LendingReturns, AHandTypedLineOfLentGoodsReturnsItsLentLineIntoItsLotAndN
                                 .set(retbor::ctmno, "C1"),
                             {Row(retitem::table).set(retitem::goodno, "G1").set(retitem::returqty, quantity)}});
     };
-    try {
-        returning(12);
-        ADD_FAILURE() << "a return of more than is out was saved";
-    } catch (const Refusal& refusal) {
-        EXPECT_EQ(refusal.message(), "借貨單 " + lending + " 貨品代號:G1 未還數量為10,本次還貨12超過未還數量");
-    }
+    EXPECT_EQ(refusalOf([&] { returning(12); }),
+              "借貨單 " + lending + " 貨品代號:G1 未還數量為10,本次還貨12超過未還數量");
     returning(2);
     EXPECT_THAT(stored(retitem::table, {"goodno", "lotno", "returqty", "retqty"}), ElementsAre("G1 L1 2 8"));
     EXPECT_THAT(lentLines(), ElementsAre("G1 2 N", "G2 0 N"));

@@ -23,6 +23,7 @@
 #include "stockdocs/material_issues/issue_form.h"
 #include "stockdocs/material_issues/rules.h"
 #include "stockdocs/trading_firm.h"
+#include "support/refusal_of.h"
 #include "support/transacted.h"
 #include "trade/kinds/kinds.h"
 
@@ -137,12 +138,7 @@ TEST_F(Issues, TheShortageTestSumsTheLinesOfEachGoodsAndWarehouse) {
     Row lot = material("G2", 1);
     lot.set(smpitemp::lotno, "L9");
     add(dgoods::table, {{"goodno", "G2"}, {"stno", "A"}, {"quantity", 1}});
-    try {
-        saved({lot});
-        ADD_FAILURE() << "a lot without its row was issued";
-    } catch (const Refusal& refusal) {
-        EXPECT_EQ(refusal.message(), "批號庫存檔不存在,貨品代號:G2 庫別:A 批號:L9");
-    }
+    EXPECT_EQ(refusalOf([&] { saved({lot}); }), "批號庫存檔不存在,貨品代號:G2 庫別:A 批號:L9");
 }
 
 TEST_F(Issues, AnEditAndADeleteGiveBackEveryCounterTheOrderLinesIssuedQuantityAmongThem) {
@@ -175,12 +171,7 @@ TEST_F(Issues, AnIssueOfAPurchaseOrderDeletedMeanwhileIsRefusedAndMovesNothing) 
     drawn.set(smpitemp::pono, "PO2");
     firm.prompter.expect("確定刪除本筆資料", Answer::yes);
     trade::erase(firm.session, trade::kinds::purchaseOrder(), "PO2");
-    try {
-        saved({drawn});
-        ADD_FAILURE() << "saved";
-    } catch (const Refusal& refusal) {
-        EXPECT_EQ(refusal.message(), "採購單 PO2 不在檔內,無法領料");
-    }
+    EXPECT_EQ(refusalOf([&] { saved({drawn}); }), "採購單 PO2 不在檔內,無法領料");
     EXPECT_THAT(stockOf("G1"), ElementsAre(20, 20, 20));
     EXPECT_FALSE(firm.store.any(from(smop::table)));
 }
@@ -204,12 +195,8 @@ TEST_F(Issues, TheProductsBecomeOneStockReceiptDatedTodayAndASecondConversionIsR
     EXPECT_EQ(firm.store.count(from(instock::table)), 1);
 
     // The receipt holds the issue: its materials went into the products that came in by it.
-    try {
-        trade::erase(firm.session, materialIssue(), number);
-        ADD_FAILURE() << "a converted issue was deleted";
-    } catch (const Refusal& refusal) {
-        EXPECT_EQ(refusal.message(), "此領料單已轉入庫單 " + receipt + ",無法刪除");
-    }
+    EXPECT_EQ(refusalOf([&] { trade::erase(firm.session, materialIssue(), number); }),
+              "此領料單已轉入庫單 " + receipt + ",無法刪除");
     EXPECT_TRUE(firm.store.any(from(smop::table).where(smop::smopno == number)));
     EXPECT_THAT(stockOf("P"), ElementsAre(4, 4, 0));
 
