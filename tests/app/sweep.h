@@ -33,7 +33,6 @@
 #include "support/clerk.h"
 #include "support/date_texts.h"
 #include "support/room.h"
-#include "support/server_session.h"
 #include "sweep_firm.h"
 #include "sweep_pages.h"
 

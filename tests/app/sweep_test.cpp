@@ -3,6 +3,7 @@
 // QNVEX_PICTURES=<folder> saves each window and first page; QNVEX_SWEEP=<pattern> keeps to the forms that match.
 
 #include "platform/report/pdf.h"
+#include "support/server_session.h"
 #include "support/source_tree.h"
 #include "support/test_server.h"
 #include "support/touched_tables.h"
