@@ -16,6 +16,7 @@
 #include "schema/tables/sup.h"
 #include "support/clerk.h"
 #include "support/random_documents.h"
+#include "support/refusal_of.h"
 #include "support/transacted.h"
 #include "trade/forms.h"
 #include "trade/kinds/kinds.h"
@@ -59,17 +60,17 @@ struct Requisitions : testing::Test {
         return {rows.begin(), rows.end()};
     }
 
+    /// The number it was saved under, or what it was refused with.
     QString saved(const QString& number, int taxmark = 0, Decimal typedTax = 0) {
         trade::Document draft{.header = Row(prepo::table)};
         draft.header.set(prepo::prepono, number).set(prepo::datadate, Date(2024, 3, 5)).set(prepo::taxmark, taxmark);
         draft.header.set(prepo::tax, typedTax);
         draft.lines.push_back(
             Row(poitem::table).set(poitem::goodno, "G1").set(poitem::tradeqty, 3).set(poitem::saleprice, 33.33_d));
-        try {
-            return trade::save(firm.session, trade::kinds::requisition(), draft).header[prepo::prepono];
-        } catch (const Refusal& refusal) {
-            return refusal.message();
-        }
+        QString stored;
+        const QString refused = refusalOf(
+            [&] { stored = trade::save(firm.session, trade::kinds::requisition(), draft).header[prepo::prepono]; });
+        return stored.isEmpty() ? refused : stored;
     }
 
     TestFirm firm;

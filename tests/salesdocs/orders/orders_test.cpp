@@ -27,6 +27,7 @@
 #include "support/clerk.h"
 #include "support/files.h"
 #include "support/random_documents.h"
+#include "support/refusal_of.h"
 #include "support/transacted.h"
 #include "trade/forms.h"
 #include "trade/saving/save.h"
@@ -291,11 +292,11 @@ TEST_F(Ordering, ANumberIsTypedOrDrawnAndNeverBlankOrBeyondItsDigits) {
     const auto saved = [&](const QString& number) {
         trade::Document order{.header = Row(salc::table)};
         order.header.set(salc::salcno, number).set(salc::datadate, Date(2024, 3, 5));
-        try {
-            return trade::save(firm.session, salesdocs::customerOrder(), order).header[salc::salcno];
-        } catch (const Refusal& refusal) {
-            return refusal.message();
-        }
+        // The number it was saved under, or what it was refused with.
+        QString stored;
+        const QString refused = refusalOf(
+            [&] { stored = trade::save(firm.session, salesdocs::customerOrder(), order).header[salc::salcno]; });
+        return stored.isEmpty() ? refused : stored;
     };
     settings.set(setting::orderNumbering, 1);
     EXPECT_EQ(saved(""), "未輸入單號,故不可存檔");
