@@ -4,6 +4,7 @@
 
 #include "core/settings/system.h"
 #include "schema/catalogue.h"
+#include "support/refusal_of.h"
 #include "sweep_firm.h"
 #include "trade/holds/holds.h"
 #include "trade/kinds/every_kind.h"
@@ -68,16 +69,13 @@ TEST(CarriedForwardDocuments, AreFoundByEveryDocumentThatMayNameThem) {
                 tried.insert(hold);
                 const QString named = (*carried)[number];
                 SCOPED_TRACE((column + " " + named).toStdString());
-                std::optional<QString> refused;
-                try {
+                const QString refused = refusalOf([&] {
                     trade::refuseMissingHeld(firm.store, kind, naming(kind, *table, hold->names, named), nullptr);
-                } catch (const Refusal& refusal) {
-                    refused = refusal.message();
-                }
+                });
                 if (namesLiveOnly.contains(column)) {
-                    EXPECT_TRUE(refused) << "takes what is carried forward";
+                    EXPECT_NE(refused, "not refused") << "takes what is carried forward";
                 } else {
-                    EXPECT_FALSE(refused) << qPrintable(refused.value_or(""));
+                    EXPECT_EQ(refused, "not refused");
                 }
             }
     }

@@ -10,6 +10,7 @@
 #include "schema/tables/recpseq.h"
 #include "schema/tables/rphitem.h"
 #include "support/clerk.h"
+#include "support/refusal_of.h"
 #include "support/transacted.h"
 
 #include <QSysInfo>
@@ -129,12 +130,7 @@ TEST_F(Books, AnEndBelowItsStartIsRefusedInEitherRangeComparedAsText) {
         Row book(recpseq::table);
         book.set(recpseq::init3, each.init3).set(recpseq::final3, each.final3).set(recpseq::init2, each.init2);
         book.set(recpseq::final2, each.final2).set(recpseq::rfixmark, each.combined);
-        bool refused = false;
-        try {
-            invoices::checkRanges(book);
-        } catch (const Refusal& refusal) {
-            refused = refusal.message() == "發票終止號碼不可小於啟始號碼";
-        }
+        const bool refused = refusalOf([&] { invoices::checkRanges(book); }) == "發票終止號碼不可小於啟始號碼";
         EXPECT_EQ(refused, each.refused) << each.init3 << " " << each.final3 << " " << each.init2 << " " << each.final2;
     }
 }
