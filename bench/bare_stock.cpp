@@ -1,7 +1,8 @@
 // The stock of every goods item in every warehouse added up from every way that goods move, as bare SQLite would on
 // plain connections: for the re-total, which then writes what differs, for the warehouse stock report of today, and by
-// goods alone for the closing of all months at once. Each is checked once, row by row, against the program's own
-// totals, so that a way left out fails its measure.
+// goods alone for the closing of all months at once; and the closing of one month by the program's own list of the
+// ways, each as bare SQL. Each is checked once, row by row, against the program's own totals, so that a way left out
+// fails its measure.
 
 #include "firms.h"
 #include "measure.h"
@@ -16,6 +17,7 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <set>
 #include <thread>
 #include <unordered_map>
 
@@ -501,6 +503,160 @@ std::function<std::pair<Totals, Totals>()> closingReading(const BareFile& file) 
 }
 
 } // namespace
+
+namespace {
+
+/// The program's SQL for a plain connection: its values written in, as the program binds them. The store's own words
+/// in comments compare as the column does; its functions of exact arithmetic have no place in these conditions.
+std::string written(const Sql& sql) {
+    if (sql.text.find("dec_") != std::string::npos)
+        throw Error("bare SQLite has no exact arithmetic: " + QString::fromStdString(sql.text));
+    std::string text;
+    size_t parameter = 0;
+    char quote = 0;
+    for (const char c : sql.text) {
+        if (quote) {
+            quote = c == quote ? 0 : quote;
+        } else if (c == '\'' || c == '"') {
+            quote = c;
+        } else if (c == '?') {
+            const Value& value = sql.parameters.at(parameter++);
+            if (value.isNull())
+                text += "NULL";
+            else if (value.is<Decimal>() || value.is<bool>())
+                text += value.toDecimal().toString().toStdString();
+            else
+                text += "'" + value.toText().replace("'", "''").toStdString() + "'";
+            continue;
+        }
+        text += c;
+    }
+    if (parameter != sql.parameters.size())
+        throw Error("bare SQLite: values left over in " + QString::fromStdString(sql.text));
+    return text;
+}
+
+std::string written(const Term& term) {
+    return written(term.sql());
+}
+
+std::string written(const Condition& condition) {
+    return condition.isAlways() ? std::string("1") : written(condition.sql());
+}
+
+std::string written(const TableDef& table, const TableDef& as) {
+    return written(Sql{} << table) + " AS " + written(Sql{} << as.name);
+}
+
+/// What the closing values of a source's lines, as bare SQL: in home currency and without tax, a receiving at its
+/// landed cost where its customs declaration has one. None for what it counts only.
+std::optional<std::string> valueOf(const trade::MovementSource& source) {
+    using enum trade::Movement;
+    const std::string lines = written(Sql{} << source.lines.name);
+    const std::string quantity = "(" + written(source.quantity) + ")";
+    if (source.kind == stockReceipt)
+        return quantity + " * " + lines + ".cost";
+    if (source.kind != receiving && source.kind != purchaseReturn)
+        return std::nullopt;
+    std::string price = lines + ".saleprice * CASE WHEN " + lines + ".exrate = 0 THEN 1 ELSE " + lines + ".exrate END";
+    if (source.kind == receiving)
+        price = "coalesce((SELECT unitcost FROM incosti WHERE " + lines + ".sgateno <> '' AND sgateno = " + lines +
+                ".sgateno AND goodno = " + lines + ".goodno ORDER BY _id LIMIT 1), " + price + ")";
+    const std::string value = "(" + price + ") * " + quantity;
+    return "CASE WHEN " + written(Sql{} << source.header.name) +
+           ".taxmark = " + std::to_string(int(trade::TaxType::included)) + " THEN " + value + " / " +
+           trade::withTax.toString().toStdString() + " ELSE " + value + " END";
+}
+
+/// One grouped statement for each source that the closing of the month counts, live and carried forward, as the
+/// program lists them: the lines' quantities by goods, with their value where the closing values them. A line that
+/// needs its header only to pass looks it up by the header's index, once for each of the month's lines, rather than
+/// reading every header of the firm.
+struct MonthSource {
+    int sign;
+    bool valued;
+    std::unique_ptr<Bare> grouped;
+};
+
+std::vector<MonthSource> monthSources(const BareFile& file, const stockdocs::Month& month) {
+    Session& session = Firm::large().session();
+    trade::MovementFilter filter{.from = month.first, .until = month.last, .history = true};
+    filter = trade::withOpeningsRead(session.store, session.settings, trade::MovementProfile::monthClosing, filter);
+    const int decimals = session.settings[setting::amountDecimals];
+    std::vector<MonthSource> sources;
+    for (const trade::MovementQuery& query :
+         trade::movementQueries(session.settings, trade::MovementProfile::monthClosing, filter)) {
+        const trade::MovementSource& source = query.source;
+        const std::optional<std::string> value = valueOf(source);
+        const std::string lines = written(query.lineTable(), source.lines);
+        const std::string header = written(query.headerTable(), source.header);
+        const std::string number = written(Term(in(source.lines.name, source.number)));
+        std::string sql = "SELECT " + written(source.goods()) + ", sum(" + written(source.quantity) + ")";
+        if (value)
+            sql += ", sum(round(" + *value + ", " + std::to_string(decimals) + "))";
+        sql += " FROM " + lines;
+        const bool needsHeader = query.header == trade::HeaderJoin::inner || !query.ofHeader.isAlways();
+        if (value && source.kind != trade::Movement::stockReceipt)
+            sql += (query.header == trade::HeaderJoin::inner ? " JOIN " : " LEFT JOIN ") + header + " ON " +
+                   written(Term(source.number)) + " = " + number + " WHERE (" + written(query.ofLine) + ") AND (" +
+                   written(query.ofHeader) + ")";
+        else if (needsHeader)
+            sql += " WHERE (" + written(query.ofLine) + ") AND EXISTS (SELECT 1 FROM " + header + " WHERE " +
+                   written(Term(source.number)) + " = " + number + " AND (" + written(query.ofHeader) + "))";
+        else
+            sql += " WHERE " + written(query.ofLine);
+        sql += " GROUP BY 1 COLLATE binary";
+        sources.push_back({source.sign, value.has_value(), std::make_unique<Bare>(file, sql.c_str())});
+    }
+    return sources;
+}
+
+/// What the closing of one month adds up, read from the file: by goods, the quantities of its lines and the month
+/// before's rows, and the value of what it bought.
+std::function<std::pair<Totals, Totals>()> monthReading(const BareFile& file, const stockdocs::Month& month) {
+    auto sources = std::make_shared<std::vector<MonthSource>>(monthSources(file, month));
+    auto previous = std::make_shared<Bare>(file, "SELECT goodno, tradeqty, saleprice FROM mscost WHERE monthno = ?");
+    auto code = std::make_shared<QByteArray>(month.previous.toUtf8());
+    return [sources, previous, code] {
+        Totals quantities, values;
+        std::string key;
+        previous->run({code->constData()}, [&](sqlite3_stmt* row) {
+            keyOf(key, "", bytesOf(row, 0));
+            quantities[key] += sqlite3_column_double(row, 1);
+        });
+        for (const MonthSource& source : *sources)
+            source.grouped->run({}, [&](sqlite3_stmt* row) {
+                keyOf(key, "", bytesOf(row, 0));
+                quantities[key] += source.sign * sqlite3_column_double(row, 1);
+                if (source.valued)
+                    values[key] += source.sign * sqlite3_column_double(row, 2);
+            });
+        return std::pair(std::move(quantities), std::move(values));
+    };
+}
+
+/// Against the program's reckoning of the month, on a copy of the file as it stands now: other measures save documents
+/// after the floor's copy is made.
+void expectTheProgramsMonth(const stockdocs::Month& month) {
+    using namespace stockdocs::monthly;
+    Session& session = Firm::large().session();
+    const WorkTable closed = stockdocs::calculateMonth(session, trade::MovementProfile::monthClosing, month);
+    const BareFile now(session.store, Firm::large().storeFile());
+    const auto [quantities, valued] = monthReading(now, month)();
+    expectTheProgramsStock(quantities, programs(closed, nullptr, goodno, closing.quantity), "the closing of a month");
+    expectTheProgramsStock(valued, programs(closed, nullptr, goodno, bought.amount),
+                           "the value of what the closing of a month bought");
+}
+
+} // namespace
+
+std::function<void()> closingOfAMonthBarely(const BareFile& file, const stockdocs::Month& month) {
+    const auto read = monthReading(file, month);
+    static std::set<QString> checked;
+    if (checked.insert(month.code).second)
+        expectTheProgramsMonth(month);
+    return [read] { benchmark::DoNotOptimize(read()); };
+}
 
 std::function<void()> closingOfAllMonthsBarely(const BareFile& file) {
     const auto read = closingReading(file);
