@@ -632,8 +632,10 @@ void expectTheProgramsMonth(const stockdocs::Month& month) {
 std::function<void()> closingOfAMonthBarely(const BareFile& file, const stockdocs::Month& month) {
     const auto read = monthReading(file, month);
     static std::set<QString> checked;
-    if (checked.insert(month.code).second)
+    if (!checked.contains(month.code)) {
         expectTheProgramsMonth(month);
+        checked.insert(month.code);
+    }
     return [read] { benchmark::DoNotOptimize(read()); };
 }
 

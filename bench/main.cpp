@@ -34,11 +34,24 @@ void fail(const std::string& row, const std::string& said) {
     failed.push_back(row + ": " + said);
 }
 
+/// The rows whose work failed, as a floor that finds its result other than the program's does, and why: each fails
+/// by its name, and the run goes on with the others. A row that skips itself, as the server's do without a server, is
+/// not among them.
+std::map<std::string, std::string> broken;
+
 void addTiming(const std::string& name, double limit, const Measure::Timing& timing, int repetitions,
                Measure::Repetition repetition) {
+    const std::string measure = name.substr(0, name.rfind('/'));
     const auto run = [=](benchmark::State& state) {
+        // Every repetition of a row that broke fails alike, or its repetitions could not be told apart.
+        if (const auto found = broken.find(measure); found != broken.end())
+            return state.SkipWithError(found->second.c_str());
         startAfresh();
-        timing(state);
+        try {
+            timing(state);
+        } catch (const std::exception& failure) {
+            state.SkipWithError(broken.try_emplace(measure, failure.what()).first->second.c_str());
+        }
         state.counters["limit"] = limit;
     };
     benchmark::internal::Benchmark* added = benchmark::RegisterBenchmark(name.c_str(), run)
@@ -74,8 +87,15 @@ public:
     /// Returns whether all are within their limits.
     bool print() const {
         bool passed = true;
-        for (const auto& [name, why] : skipped_)
+        for (const auto& [name, why] : skipped_) {
+            if (const auto found = broken.find(name); found != broken.end()) {
+                std::printf("%s: failed, %s\n", name.c_str(), found->second.c_str());
+                fail(name, found->second);
+                passed = false;
+                continue;
+            }
             std::printf("%s: skipped, %s\n", name.c_str(), why.c_str());
+        }
         for (const auto& [name, medians] : measures_) {
             if (skipped_.contains(name))
                 continue;
