@@ -42,14 +42,20 @@ std::map<std::string, std::string> broken;
 void addTiming(const std::string& name, double limit, const Measure::Timing& timing, int repetitions,
                Measure::Repetition repetition) {
     const std::string measure = name.substr(0, name.rfind('/'));
+    // Whether this side has timed a repetition already.
+    const auto timed = std::make_shared<bool>(false);
     const auto run = [=](benchmark::State& state) {
-        // Every repetition of a row that broke fails alike, or its repetitions could not be told apart.
-        if (const auto found = broken.find(measure); found != broken.end())
+        // Of a row that broke, a side fails every repetition alike, or none: the repetitions of a side must be alike.
+        if (const auto found = broken.find(measure); found != broken.end() && !*timed)
             return state.SkipWithError(found->second.c_str());
         startAfresh();
         try {
             timing(state);
+            *timed = true;
         } catch (const std::exception& failure) {
+            // Past its first repetition, the row cannot fail alone: the run ends, naming it.
+            if (*timed)
+                throw Error(QString::fromStdString(measure + ": " + failure.what()));
             state.SkipWithError(broken.try_emplace(measure, failure.what()).first->second.c_str());
         }
         state.counters["limit"] = limit;
