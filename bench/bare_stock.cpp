@@ -1,7 +1,8 @@
 // The stock of every goods item in every warehouse added up from every way that goods move, as bare SQLite would on
 // plain connections: for the re-total, which then writes what differs, for the warehouse stock report of today, and by
-// goods alone for the closing of all months at once. Each is checked once, row by row, against the program's own
-// totals, so that a way left out fails its measure.
+// goods alone for the closing of all months at once and of one month. The ways are the program's own list, as each
+// profile takes them, written as bare SQL, so that a way that the program gains is read here too. Each is checked once,
+// row by row, against the program's own totals.
 
 #include "firms.h"
 #include "measure.h"
@@ -16,11 +17,54 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <set>
 #include <thread>
 #include <unordered_map>
 
 namespace qnvex::bench {
 namespace {
+
+/// The program's SQL for a plain connection: its values written in, as the program binds them. The store's own words
+/// in comments compare as the column does; its functions of exact arithmetic have no place in these conditions.
+std::string written(const Sql& sql) {
+    if (sql.text.find("dec_") != std::string::npos)
+        throw Error("bare SQLite has no exact arithmetic: " + QString::fromStdString(sql.text));
+    std::string text;
+    size_t parameter = 0;
+    char quote = 0;
+    for (const char c : sql.text) {
+        if (quote) {
+            quote = c == quote ? 0 : quote;
+        } else if (c == '\'' || c == '"') {
+            quote = c;
+        } else if (c == '?') {
+            const Value& value = sql.parameters.at(parameter++);
+            if (value.isNull())
+                text += "NULL";
+            else if (value.is<Decimal>() || value.is<bool>())
+                text += value.toDecimal().toString().toStdString();
+            else
+                text += "'" + value.toText().replace("'", "''").toStdString() + "'";
+            continue;
+        }
+        text += c;
+    }
+    if (parameter != sql.parameters.size())
+        throw Error("bare SQLite: values left over in " + QString::fromStdString(sql.text));
+    return text;
+}
+
+std::string written(const Term& term) {
+    return written(term.sql());
+}
+
+std::string written(const Condition& condition) {
+    return condition.isAlways() ? std::string("1") : written(condition.sql());
+}
+
+std::string written(const TableDef& table, const TableDef& as) {
+    return written(Sql{} << table) + " AS " + written(Sql{} << as.name);
+}
 
 /// A way that goods move, as bare SQL: the lines, what each moves and where, and the header that they need.
 struct Way {
@@ -30,64 +74,44 @@ struct Way {
     std::string quantity;
     /// Of the line; empty where the header holds it.
     std::string warehouse;
-    /// Of the line, and of its header under the same name.
-    std::string date;
-    /// What the line must meet.
-    std::string ofLine = "1";
-    /// Where the lines need their header: its table, its number, which the lines have under the same name, and what
-    /// it must meet. A line whose header is missing is left out where the header must meet something or `inner`;
-    /// otherwise it moves the blank warehouse, or its own.
-    std::string header = {};
-    std::string number = "tradeno";
-    std::string ofHeader = "1";
-    bool inner = false;
-    /// Where the stock report takes the slip's day.
-    bool reportDatesHeader = false;
+    /// What the line must meet, its date among it.
+    std::string ofLine;
+    /// Where the lines need their header: its table, its number, which the lines have under the same name, the column
+    /// of its warehouse, and what it must meet. A line whose header is missing is left out where the header must meet
+    /// something or `inner`; otherwise it moves the blank warehouse, or its own.
+    std::string header;
+    std::string number;
+    std::string headerWarehouse;
+    std::string ofHeader;
+    bool inner;
 
     bool leavesOutMissing() const { return inner || ofHeader != "1"; }
 };
 
-/// Every way as the profile counts it, up to the day where one is given: the re-total all, the stock report and the
-/// closing what they take: the report on the slip's day where the slip holds one and only lines that have their
-/// header; the closing without transfers or what its switches leave out, with every line of a sale or a return that
-/// counts, whatever its kind, and the accessories of any slip.
-std::vector<Way> waysOf(const Settings& settings, trade::MovementProfile profile, const std::optional<Date>& until) {
-    using enum trade::Movement;
-    const bool report = profile == trade::MovementProfile::stockReport;
+/// Every way as the program's own list gives it to the profile (`trade::movementQueries`), up to the day where one is
+/// given, each table read whole in the file's order: the re-total all, the stock report and the closing what they take,
+/// with the conditions of line and header that the program writes. The closing reads the documents carried forward
+/// beside the live ones, as the program's closing does.
+std::vector<Way> waysOf(Session& session, trade::MovementProfile profile, const std::optional<Date>& until) {
     const bool closing = profile == trade::MovementProfile::monthClosing;
-    const std::string skipped = settings[setting::receivingMaySkipStock] ? "stmark <> 1" : "1";
-    std::vector<Way> ways = {
-        {sale, "opitem", "-tradeqty", "", "tradedate", closing ? "1" : "btype = 0", "outp", "tradeno", "stmark <> 1",
-         true, true},
-        {saleAccessory, "opitembl", "-tradeqty", "stno", "tradedate", "ttype = '-' COLLATE binary",
-         closing ? "" : "outp", "tradeno", closing ? "1" : "stmark <> 1", report},
-        {saleAccessory, "opitembl", "tradeqty", "stno", "tradedate", "ttype <> '-' COLLATE binary",
-         closing ? "" : "outp", "tradeno", closing ? "1" : "stmark <> 1", report},
-        {receiving, "ipitem", "tradeqty", "", "tradedate", "1", "inp", "tradeno", skipped, report, true},
-        {transfer, "tritem", "-tradeqty", "stno", "tradedate"},
-        {transfer, "tritem", "tradeqty", "istno", "tradedate"},
-        {lending, "britem", "-tradeqty", "", "tradedate", "1", "borrow", "tradeno", "1", report},
-        {lendingReturn, "retitem", "returqty", "", "pretdate", "1", "retbor", "tradeno", "1", report},
-        {purchaseReturn, "ibitem", "-tradeqty", "", "tradedate", "1", "inpback", "tradeno", "1", report, true},
-        {salesReturn, "obitem", "tradeqty", "", "tradedate", closing ? "1" : "gmark <> '1' COLLATE binary", "outback",
-         "tradeno", "1", report, true},
-        {stocktaking, "sgitem", "tradeqty", "stno", "tradedate"},
-        {materialIssue, "smpitemp", "-tradeqty", "stno", "tradedate"},
-        {stockReceipt, "insitem", "tradeqty", "stno", "datadate"},
-        {placement, "cabitem", "-tradeqty", "", "datadate", "1", "cabinet", "cabino", "1", report},
-        {counterReturn, "upitem", "tradeqty", "", "tradedate", "1", "upob", "upno", "1", report, true},
-        {placementAccessory, "cabitembl", "-tradeqty", "stno", "datadate", "ttype = '-' COLLATE binary"},
-        {placementAccessory, "cabitembl", "tradeqty", "stno", "datadate", "ttype <> '-' COLLATE binary"},
-        {exchange, "chitem", "-tradeqty", "stno", "chadate", "outmark = 1"},
-        {exchange, "chitem", "tradeqty", "stno", "chadate", "outmark = 0"},
-    };
-    std::erase_if(ways, [&](const Way& way) { return !trade::counts(settings, profile, way.kind); });
-    for (Way& way : ways) {
-        // Out of the indexes' reach, as the whole table is read.
-        if (until) {
-            std::string& dated = report && way.reportDatesHeader ? way.ofHeader : way.ofLine;
-            dated = "(" + dated + ") AND +" + way.date + " <= '" + until->toIso().toStdString() + "'";
-        }
+    const trade::MovementFilter filter =
+        trade::withOpeningsRead(session.store, session.settings, profile, {.until = until, .history = closing});
+    std::vector<Way> ways;
+    for (const trade::MovementQuery& query : trade::movementQueries(session.settings, profile, filter, true)) {
+        const trade::MovementSource& source = query.source;
+        const std::string quantity = written(source.quantity);
+        const bool onLine = source.warehouse.table == source.lines.name;
+        ways.push_back({.kind = source.kind,
+                        .lines = written(query.lineTable(), source.lines),
+                        .quantity = source.sign < 0 ? "-(" + quantity + ")" : quantity,
+                        .warehouse = onLine ? written(Term(source.warehouse)) : std::string(),
+                        .ofLine = written(query.ofLine),
+                        .header = query.header == trade::HeaderJoin::none ? std::string()
+                                                                          : written(query.headerTable(), source.header),
+                        .number = source.number.name.toString().toStdString(),
+                        .headerWarehouse = onLine ? std::string() : source.warehouse.name.toString().toStdString(),
+                        .ofHeader = written(query.ofHeader),
+                        .inner = query.header == trade::HeaderJoin::inner});
     }
     return ways;
 }
@@ -120,13 +144,12 @@ Statement prepared(sqlite3* database, const std::string& sql) {
 class Stock {
 public:
     /// The closing's by goods alone, under the blank warehouse.
-    Stock(const BareFile& file, const Settings& settings, trade::MovementProfile profile,
-          const std::optional<Date>& until)
+    Stock(const BareFile& file, Session& session, trade::MovementProfile profile, const std::optional<Date>& until)
         : threads_(stretchesAtOnce()) {
         const bool byGoods = profile == trade::MovementProfile::monthClosing;
         for (int thread = 0; thread < threads_; ++thread)
             readers_.push_back(file.reader());
-        for (Way way : waysOf(settings, profile, until)) {
+        for (Way way : waysOf(session, profile, until)) {
             // By goods alone, a header that only gives the warehouse is not read.
             if (byGoods && !way.leavesOutMissing())
                 way.header.clear();
@@ -139,7 +162,7 @@ public:
             };
             Read& read = reads_.emplace_back(Read{.way = way});
             const std::string lineWarehouse = byGoods || way.warehouse.empty() ? "''" : way.warehouse;
-            const std::string headerWarehouse = byGoods || !way.warehouse.empty() ? "''" : "stno";
+            const std::string headerWarehouse = byGoods || !way.warehouse.empty() ? "''" : way.headerWarehouse;
             if (!way.header.empty() && spanOf(way.lines) < spanOf(way.header)) {
                 const std::string lines = "(SELECT " + way.number + ", goodno, " + lineWarehouse + " AS stno, " +
                                           way.quantity + " AS moved FROM " + way.lines + " WHERE " + way.ofLine + ") l";
@@ -299,13 +322,13 @@ Totals programs(const WorkTable& rows) {
 void retotalBarely(benchmark::State& state) {
     Firm& firm = Firm::large();
     const BareFile& file = firm.bare();
-    Stock stock(file, firm.session().settings, trade::MovementProfile::retotal, std::nullopt);
+    Stock stock(file, firm.session(), trade::MovementProfile::retotal, std::nullopt);
     static const bool checked = [&] {
         // Of a copy of the file as it stands now: other measures save documents after the floor's copy is made.
         const BareFile now(firm.session().store, firm.storeFile());
-        expectTheProgramsStock(
-            Stock(now, firm.session().settings, trade::MovementProfile::retotal, std::nullopt).totals(),
-            programs(trade::stockTotals(firm.session(), trade::MovementProfile::retotal)), "re-total");
+        expectTheProgramsStock(Stock(now, firm.session(), trade::MovementProfile::retotal, std::nullopt).totals(),
+                               programs(trade::stockTotals(firm.session(), trade::MovementProfile::retotal)),
+                               "re-total");
         return true;
     }();
     benchmark::DoNotOptimize(checked);
@@ -352,11 +375,11 @@ void recomputeStockBarely(benchmark::State& state) {
     Firm& firm = Firm::large();
     const BareFile& file = firm.bare();
     const Date today = firm.session().today();
-    Stock stock(file, firm.session().settings, trade::MovementProfile::stockReport, today);
+    Stock stock(file, firm.session(), trade::MovementProfile::stockReport, today);
     static const bool checked = [&] {
         const BareFile now(firm.session().store, firm.storeFile());
         expectTheProgramsStock(
-            Stock(now, firm.session().settings, trade::MovementProfile::stockReport, today).totals(),
+            Stock(now, firm.session(), trade::MovementProfile::stockReport, today).totals(),
             programs(trade::stockTotals(firm.session(), trade::MovementProfile::stockReport, {.until = today})),
             "the warehouse stock report");
         return true;
@@ -391,7 +414,7 @@ namespace {
 std::function<std::pair<Totals, Totals>()> closingReading(const BareFile& file) {
     Session& session = Firm::large().session();
     const Date today = session.today();
-    auto stock = std::make_shared<Stock>(file, session.settings, trade::MovementProfile::monthClosing, today);
+    auto stock = std::make_shared<Stock>(file, session, trade::MovementProfile::monthClosing, today);
     // What the closing values: each line in home currency and without tax, a receiving at its landed cost where its
     // customs declaration has one, rounded as the program rounds it, and added up by goods. The headers' tax marks and
     // the landed costs are read once into hashes, the lines in as many stretches of their ids at once as the program
@@ -406,7 +429,7 @@ std::function<std::pair<Totals, Totals>()> closingReading(const BareFile& file) 
     for (int thread = 0; thread < stretchesAtOnce(); ++thread)
         readers->push_back(file.reader());
     auto values = std::make_shared<std::vector<Valued>>();
-    for (const Way& way : waysOf(session.settings, trade::MovementProfile::monthClosing, today)) {
+    for (const Way& way : waysOf(session, trade::MovementProfile::monthClosing, today)) {
         using enum trade::Movement;
         if (way.kind != receiving && way.kind != purchaseReturn && way.kind != stockReceipt)
             continue;
@@ -501,6 +524,120 @@ std::function<std::pair<Totals, Totals>()> closingReading(const BareFile& file) 
 }
 
 } // namespace
+
+namespace {
+
+/// What the closing values of a source's lines, as bare SQL: in home currency and without tax, a receiving at its
+/// landed cost where its customs declaration has one. None for what it counts only.
+std::optional<std::string> valueOf(const trade::MovementSource& source) {
+    using enum trade::Movement;
+    const std::string lines = written(Sql{} << source.lines.name);
+    const std::string quantity = "(" + written(source.quantity) + ")";
+    if (source.kind == stockReceipt)
+        return quantity + " * " + lines + ".cost";
+    if (source.kind != receiving && source.kind != purchaseReturn)
+        return std::nullopt;
+    std::string price = lines + ".saleprice * CASE WHEN " + lines + ".exrate = 0 THEN 1 ELSE " + lines + ".exrate END";
+    if (source.kind == receiving)
+        price = "coalesce((SELECT unitcost FROM incosti WHERE " + lines + ".sgateno <> '' AND sgateno = " + lines +
+                ".sgateno AND goodno = " + lines + ".goodno ORDER BY _id LIMIT 1), " + price + ")";
+    const std::string value = "(" + price + ") * " + quantity;
+    return "CASE WHEN " + written(Sql{} << source.header.name) +
+           ".taxmark = " + std::to_string(int(trade::TaxType::included)) + " THEN " + value + " / " +
+           trade::withTax.toString().toStdString() + " ELSE " + value + " END";
+}
+
+/// One grouped statement for each source that the closing of the month counts, live and carried forward, as the
+/// program lists them: the lines' quantities by goods, with their value where the closing values them. A line that
+/// needs its header only to pass looks it up by the header's index, once for each of the month's lines, rather than
+/// reading every header of the firm.
+struct MonthSource {
+    int sign;
+    bool valued;
+    std::unique_ptr<Bare> grouped;
+};
+
+std::vector<MonthSource> monthSources(const BareFile& file, const stockdocs::Month& month) {
+    Session& session = Firm::large().session();
+    trade::MovementFilter filter{.from = month.first, .until = month.last, .history = true};
+    filter = trade::withOpeningsRead(session.store, session.settings, trade::MovementProfile::monthClosing, filter);
+    const int decimals = session.settings[setting::amountDecimals];
+    std::vector<MonthSource> sources;
+    for (const trade::MovementQuery& query :
+         trade::movementQueries(session.settings, trade::MovementProfile::monthClosing, filter)) {
+        const trade::MovementSource& source = query.source;
+        const std::optional<std::string> value = valueOf(source);
+        const std::string lines = written(query.lineTable(), source.lines);
+        const std::string header = written(query.headerTable(), source.header);
+        const std::string number = written(Term(in(source.lines.name, source.number)));
+        std::string sql = "SELECT " + written(source.goods()) + ", sum(" + written(source.quantity) + ")";
+        if (value)
+            sql += ", sum(round(" + *value + ", " + std::to_string(decimals) + "))";
+        sql += " FROM " + lines;
+        const bool needsHeader = query.header == trade::HeaderJoin::inner || !query.ofHeader.isAlways();
+        if (value && source.kind != trade::Movement::stockReceipt)
+            sql += (query.header == trade::HeaderJoin::inner ? " JOIN " : " LEFT JOIN ") + header + " ON " +
+                   written(Term(source.number)) + " = " + number + " WHERE (" + written(query.ofLine) + ") AND (" +
+                   written(query.ofHeader) + ")";
+        else if (needsHeader)
+            sql += " WHERE (" + written(query.ofLine) + ") AND EXISTS (SELECT 1 FROM " + header + " WHERE " +
+                   written(Term(source.number)) + " = " + number + " AND (" + written(query.ofHeader) + "))";
+        else
+            sql += " WHERE " + written(query.ofLine);
+        sql += " GROUP BY 1 COLLATE binary";
+        sources.push_back({source.sign, value.has_value(), std::make_unique<Bare>(file, sql.c_str())});
+    }
+    return sources;
+}
+
+/// What the closing of one month adds up, read from the file: by goods, the quantities of its lines and the month
+/// before's rows, and the value of what it bought.
+std::function<std::pair<Totals, Totals>()> monthReading(const BareFile& file, const stockdocs::Month& month) {
+    auto sources = std::make_shared<std::vector<MonthSource>>(monthSources(file, month));
+    auto previous = std::make_shared<Bare>(file, "SELECT goodno, tradeqty, saleprice FROM mscost WHERE monthno = ?");
+    auto code = std::make_shared<QByteArray>(month.previous.toUtf8());
+    return [sources, previous, code] {
+        Totals quantities, values;
+        std::string key;
+        previous->run({code->constData()}, [&](sqlite3_stmt* row) {
+            keyOf(key, "", bytesOf(row, 0));
+            quantities[key] += sqlite3_column_double(row, 1);
+        });
+        for (const MonthSource& source : *sources)
+            source.grouped->run({}, [&](sqlite3_stmt* row) {
+                keyOf(key, "", bytesOf(row, 0));
+                quantities[key] += source.sign * sqlite3_column_double(row, 1);
+                if (source.valued)
+                    values[key] += source.sign * sqlite3_column_double(row, 2);
+            });
+        return std::pair(std::move(quantities), std::move(values));
+    };
+}
+
+/// Against the program's reckoning of the month, on a copy of the file as it stands now: other measures save documents
+/// after the floor's copy is made.
+void expectTheProgramsMonth(const stockdocs::Month& month) {
+    using namespace stockdocs::monthly;
+    Session& session = Firm::large().session();
+    const WorkTable closed = stockdocs::calculateMonth(session, trade::MovementProfile::monthClosing, month);
+    const BareFile now(session.store, Firm::large().storeFile());
+    const auto [quantities, valued] = monthReading(now, month)();
+    expectTheProgramsStock(quantities, programs(closed, nullptr, goodno, closing.quantity), "the closing of a month");
+    expectTheProgramsStock(valued, programs(closed, nullptr, goodno, bought.amount),
+                           "the value of what the closing of a month bought");
+}
+
+} // namespace
+
+std::function<void()> closingOfAMonthBarely(const BareFile& file, const stockdocs::Month& month) {
+    const auto read = monthReading(file, month);
+    static std::set<QString> checked;
+    if (!checked.contains(month.code)) {
+        expectTheProgramsMonth(month);
+        checked.insert(month.code);
+    }
+    return [read] { benchmark::DoNotOptimize(read()); };
+}
 
 std::function<void()> closingOfAllMonthsBarely(const BareFile& file) {
     const auto read = closingReading(file);

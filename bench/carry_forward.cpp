@@ -5,6 +5,7 @@
 #include "carry_forward.h"
 
 #include "desk.h"
+#include "measure.h"
 
 #include "core/settings/system.h"
 #include "schema/tables/outp.h"
@@ -72,12 +73,16 @@ bool carryingForwardTheFirstYear() {
         const bool first = until == year;
         if (first)
             firstApply = run.apply;
-        const bool fast =
-            run.preview <= mostPreviewSeconds && run.apply <= mostApplySeconds && (first || run.apply <= firstApply);
-        std::printf("carry forward the large firm %s to %s: preview %.1f s (limit %g s), apply %.1f s (limit %g s%s): "
+        const auto slowPreview = [](double seconds) { return seconds > mostPreviewSeconds; };
+        const auto slowApply = [&](double seconds) {
+            return seconds > mostApplySeconds || (!first && seconds > firstApply);
+        };
+        const bool fast = !slowPreview(run.preview) && !slowApply(run.apply);
+        std::printf("carry forward the large firm %s to %s: preview %s s (limit %g s), apply %s s (limit %g s%s): "
                     "%s\n",
-                    first ? "first year" : "then the months after it", qPrintable(session.format(until)), run.preview,
-                    mostPreviewSeconds, run.apply, mostApplySeconds, first ? "" : ", and the first's",
+                    first ? "first year" : "then the months after it", qPrintable(session.format(until)),
+                    figure(run.preview, 1, slowPreview).c_str(), mostPreviewSeconds,
+                    figure(run.apply, 1, slowApply).c_str(), mostApplySeconds, first ? "" : ", and the first's",
                     qPrintable(run.boxes.join(" / ")));
         passed = passed && run.done() && fast;
     }

@@ -230,6 +230,19 @@ BareFile::~BareFile() {
     std::erase(bareFilesOpen(), this);
 }
 
+namespace {
+
+/// Big5 order, as the columns of texts declare it: for the indexes, and for the program's own conditions on texts.
+int withBig5(sqlite3* database) {
+    return sqlite3_create_collation(database, "big5", SQLITE_UTF8, nullptr,
+                                    [](void*, int sizeA, const void* a, int sizeB, const void* b) {
+                                        return big5::compareUtf8({static_cast<const char*>(a), size_t(sizeA)},
+                                                                 {static_cast<const char*>(b), size_t(sizeB)});
+                                    });
+}
+
+} // namespace
+
 BareFile::BareFile(Store& store, const QString& path) : database_(nullptr, sqlite3_close_v2) {
     bareFilesOpen().push_back(this);
     const QString copy = folder_.filePath("bare.sqlite");
@@ -243,11 +256,7 @@ BareFile::BareFile(Store& store, const QString& path) : database_(nullptr, sqlit
     database_.reset(database);
     check(opened);
     // The indexes of texts are in Big5 order, which writes must keep.
-    check(sqlite3_create_collation(database, "big5", SQLITE_UTF8, nullptr,
-                                   [](void*, int sizeA, const void* a, int sizeB, const void* b) {
-                                       return big5::compareUtf8({static_cast<const char*>(a), size_t(sizeA)},
-                                                                {static_cast<const char*>(b), size_t(sizeB)});
-                                   }));
+    check(withBig5(database));
     // Whatever the store chooses, the floor pays for the same durability, and has as much of the file at hand.
     sqlite3* product = static_cast<SqliteConnection&>(store.connection()).handle();
     for (const char* name : {"journal_mode", "synchronous", "cache_size"}) {
@@ -272,7 +281,7 @@ BareConnection BareFile::reader() const {
     if (result != SQLITE_OK)
         throw Error("bare SQLite cannot open " + path());
     const std::string cache = "PRAGMA cache_size = " + std::to_string(SqliteConnection::readerCacheSize);
-    if (sqlite3_exec(opened, cache.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+    if (withBig5(opened) != SQLITE_OK || sqlite3_exec(opened, cache.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
         throw Error(QString("bare SQLite: ") + sqlite3_errmsg(opened));
     return reader;
 }

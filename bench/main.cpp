@@ -17,6 +17,7 @@
 #include <QScopeGuard>
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -29,17 +30,34 @@ constexpr double secondsPerRepetition = 0.1;
 /// The rows that failed, each with its figure, named again at the end of the run.
 std::vector<std::string> failed;
 
-void fail(const std::string& row, const char* format, double figure, double limit) {
-    char said[96];
-    std::snprintf(said, sizeof said, format, figure, limit);
+void fail(const std::string& row, const std::string& said) {
     failed.push_back(row + ": " + said);
 }
 
+/// The rows whose work failed, as a floor that finds its result other than the program's does, and why: each fails
+/// by its name, and the run goes on with the others. A row that skips itself, as the server's do without a server, is
+/// not among them.
+std::map<std::string, std::string> broken;
+
 void addTiming(const std::string& name, double limit, const Measure::Timing& timing, int repetitions,
                Measure::Repetition repetition) {
+    const std::string measure = name.substr(0, name.rfind('/'));
+    // Whether this side has timed a repetition already.
+    const auto timed = std::make_shared<bool>(false);
     const auto run = [=](benchmark::State& state) {
+        // Of a row that broke, a side fails every repetition alike, or none: the repetitions of a side must be alike.
+        if (const auto found = broken.find(measure); found != broken.end() && !*timed)
+            return state.SkipWithError(found->second.c_str());
         startAfresh();
-        timing(state);
+        try {
+            timing(state);
+            *timed = true;
+        } catch (const std::exception& failure) {
+            // Past its first repetition, the row cannot fail alone: the run ends, naming it.
+            if (*timed)
+                throw Error(QString::fromStdString(measure + ": " + failure.what()));
+            state.SkipWithError(broken.try_emplace(measure, failure.what()).first->second.c_str());
+        }
         state.counters["limit"] = limit;
     };
     benchmark::internal::Benchmark* added = benchmark::RegisterBenchmark(name.c_str(), run)
@@ -75,19 +93,30 @@ public:
     /// Returns whether all are within their limits.
     bool print() const {
         bool passed = true;
-        for (const auto& [name, why] : skipped_)
+        for (const auto& [name, why] : skipped_) {
+            if (const auto found = broken.find(name); found != broken.end()) {
+                std::printf("%s: failed, %s\n", name.c_str(), found->second.c_str());
+                fail(name, found->second);
+                passed = false;
+                continue;
+            }
             std::printf("%s: skipped, %s\n", name.c_str(), why.c_str());
+        }
         for (const auto& [name, medians] : measures_) {
             if (skipped_.contains(name))
                 continue;
             const double ratio = medians.ours / medians.baseline;
-            std::printf("%s: %.3f ms against %.3f ms, ratio %.3f", name.c_str(), medians.ours, medians.baseline, ratio);
+            const double limit = medians.limit;
+            const auto over = [limit](double ratio) { return limit > 0 && ratio > limit; };
+            const std::string shown = figure(ratio, 3, over);
+            std::printf("%s: %.3f ms against %.3f ms, ratio %s", name.c_str(), medians.ours, medians.baseline,
+                        shown.c_str());
             // A measure without a limit is a figure to read, of work that grows with the firm.
-            if (medians.limit > 0)
-                std::printf(" (limit %g)", medians.limit);
-            if (medians.limit > 0 && ratio > medians.limit) {
+            if (limit > 0)
+                std::printf(" (limit %g)", limit);
+            if (over(ratio)) {
                 std::printf(", over its limit");
-                fail(name, "ratio %.4f, limit %g", ratio, medians.limit);
+                fail(name, "ratio " + shown + ", limit " + QString::number(limit).toStdString());
                 passed = false;
             }
             std::printf("\n");
@@ -145,10 +174,12 @@ std::pair<bool, bool> printPeakMemory(const QString& part) {
         if (!alone.waitForFinished(-1) || alone.exitCode() != EXIT_SUCCESS)
             throw Error(QString("%1: %2").arg(name, QString::fromLocal8Bit(alone.readAllStandardError()).trimmed()));
         const double peak = alone.readAllStandardOutput().trimmed().toDouble();
-        std::printf("%s: %.0f MB (limit %d)%s\n", name, peak, limit, peak < limit ? "" : ", over its limit");
-        if (peak >= limit)
-            fail(name, "%.1f MB, limit %g MB", peak, limit);
-        fits &= peak < limit;
+        const auto over = [limit](double megabytes) { return megabytes >= limit; };
+        const std::string shown = figure(peak, 0, over);
+        std::printf("%s: %s MB (limit %d)%s\n", name, shown.c_str(), limit, over(peak) ? ", over its limit" : "");
+        if (over(peak))
+            fail(name, shown + " MB, limit " + std::to_string(limit) + " MB");
+        fits &= !over(peak);
         asked = true;
     }
     return {fits, asked};
@@ -205,6 +236,16 @@ bool printMeasures(QString part) {
 }
 
 } // namespace
+
+std::string figure(double value, int decimals, const std::function<bool(double)>& fails) {
+    constexpr int most = 9;
+    for (;; ++decimals) {
+        char shown[64];
+        std::snprintf(shown, sizeof shown, "%.*f", decimals, value);
+        if (decimals >= most || fails(std::strtod(shown, nullptr)) == fails(value))
+            return shown;
+    }
+}
 
 Measure::Measure(const std::string& name, double limit, const Timing& ours, const Timing& baseline, int repetitions,
                  Repetition repetition) {

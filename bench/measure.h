@@ -21,4 +21,8 @@ struct Measure {
             Repetition repetition = Repetition::forATenthOfASecond);
 };
 
+/// The figure with `decimals` decimals, or with as many more as it takes for the printed figure to fail, or pass, as
+/// the figure itself does: a ratio of 1.50004 against a limit of 1.5 prints as 1.50004, not as 1.500.
+std::string figure(double value, int decimals, const std::function<bool(double)>& fails);
+
 } // namespace qnvex::bench

@@ -9,11 +9,16 @@
 #include "core/output/layout_run.h"
 #include "framework/kinds/report_form.h"
 #include "schema/tables/outp.h"
+#include "trade/amounts/totals.h"
+#include "trade/settlement/ledger.h"
 #include "trade/settlement/statement.h"
 
 #include <sqlite3.h>
 
+#include <cmath>
 #include <cstring>
+#include <thread>
+#include <unordered_map>
 
 namespace qnvex::bench {
 namespace {
@@ -128,41 +133,166 @@ void readingStatementBarely(benchmark::State& state) {
     }
 }
 
+/// The aging's layout of a row for each customer.
+constexpr int agingTotals = 2;
+
 /// The totals of every customer at today, as its preview would gather them.
 void runningAging(benchmark::State& state) {
     Desk desk(Firm::large(), "poutday");
-    constexpr int totals = 2;
-    desk.form().set(integerColumn("ktype"), totals);
+    desk.form().set(integerColumn("ktype"), agingTotals);
     auto& report = dynamic_cast<ReportForm&>(desk.form());
     for (auto _ : state)
         benchmark::DoNotOptimize(report.gather(ReportForm::Gathering::forLayout));
 }
 
-/// What each customer owes at today, by the report's seven buckets of 30 days, each bounded by the date that begins
-/// it. Customer codes are compared as bytes, which orders them as Big5 does.
+/// What each customer owes at today, by the report's seven buckets of 30 days, and in all.
+struct Owes {
+    double buckets[7] = {};
+    double total = 0;
+};
+using Aging = std::unordered_map<std::string, Owes>;
+
+/// What the aging of every customer at today works out, as the best bare program would: the write-offs dated after
+/// today, which open again what they settled, read once into a hash; then every slip up to today, in the file's order
+/// in as many stretches of its ids at once as the program reads them in, each on a plain connection and a thread of its
+/// own, its open amount taken to home currency at its rate and rounded as the program rounds it, and added into its
+/// customer's bucket by its date, each bounded by the date that begins it, in a hash of the thread's; the threads' sums
+/// are then added together, and the customers who owe nothing left out.
+class AgingBarely {
+public:
+    explicit AgingBarely(const BareFile& file) : file_(file) {
+        Session& session = Firm::large().session();
+        const Date today = session.today();
+        today_ = today.toIso().toUtf8();
+        for (int bucket = 1; bucket <= 6; ++bucket)
+            starts_.push_back(today.addDays(-30 * bucket).toIso().toStdString());
+        scale_ = std::pow(10.0, trade::amountDecimals(session, trade::receivables().decimals, Row()));
+        for (int thread = 0; thread < stretchesAtOnce(); ++thread)
+            readers_.push_back(file.reader());
+    }
+
+    Aging operator()() const {
+        // What each reopened slip had been paid, the allowance included.
+        std::unordered_map<std::string, double> undone;
+        Bare(file_, "SELECT t.tradeno, t.tpay FROM cashtra t JOIN cashin c ON c.cashino = t.cashino "
+                    "WHERE c.datadate > ?1")
+            .run({today_.constData()},
+                 [&](sqlite3_stmt* row) { undone[textOf(row, 0)] += sqlite3_column_double(row, 1); });
+        sqlite3_int64 first = 0, last = -1;
+        Bare(file_, "SELECT min(_id), max(_id) FROM outp").run({}, [&](sqlite3_stmt* row) {
+            if (sqlite3_column_type(row, 0) != SQLITE_NULL) {
+                first = sqlite3_column_int64(row, 0);
+                last = sqlite3_column_int64(row, 1);
+            }
+        });
+        std::vector<Aging> shares(readers_.size());
+        const sqlite3_int64 each = (last - first) / sqlite3_int64(shares.size()) + 1;
+        const auto stretch = [&](size_t thread) {
+            sqlite3* reader = readers_[thread].get();
+            sqlite3_stmt* slips = nullptr;
+            if (sqlite3_prepare_v2(reader,
+                                   "SELECT ctmno, tradedate, tradeno, tamount - moneypay - discount, exrate FROM outp "
+                                   "WHERE _id BETWEEN ?1 AND ?2 AND +tradedate <= ?3",
+                                   -1, &slips, nullptr) != SQLITE_OK)
+                throw Error(QString("bare SQLite: ") + sqlite3_errmsg(reader));
+            const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> owned(slips, sqlite3_finalize);
+            sqlite3_bind_int64(slips, 1, first + each * sqlite3_int64(thread));
+            sqlite3_bind_int64(slips, 2, first + each * sqlite3_int64(thread) + each - 1);
+            sqlite3_bind_text(slips, 3, today_.constData(), -1, SQLITE_STATIC);
+            Aging& mine = shares[thread];
+            std::string customer;
+            Owes* owes = nullptr;
+            while (sqlite3_step(slips) == SQLITE_ROW) {
+                double open = sqlite3_column_double(slips, 3);
+                if (!undone.empty())
+                    if (const auto found = undone.find(textOf(slips, 2)); found != undone.end())
+                        open += found->second;
+                const double rate = sqlite3_column_double(slips, 4);
+                open = std::round(open * (rate == 0 ? 1 : rate) * scale_) / scale_;
+                const auto view = [&](int column) {
+                    return std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(slips, column)),
+                                            size_t(sqlite3_column_bytes(slips, column)));
+                };
+                // A customer's slips often follow each other.
+                if (!owes || customer != view(0)) {
+                    customer = view(0);
+                    owes = &mine[customer];
+                }
+                const std::string_view date = view(1);
+                size_t bucket = 0;
+                while (bucket < starts_.size() && date < starts_[bucket])
+                    ++bucket;
+                owes->buckets[bucket] += open;
+                owes->total += open;
+            }
+        };
+        std::vector<std::thread> others;
+        for (size_t thread = 1; thread < shares.size(); ++thread)
+            others.emplace_back(stretch, thread);
+        stretch(0);
+        for (std::thread& thread : others)
+            thread.join();
+        Aging& all = shares.front();
+        for (size_t share = 1; share < shares.size(); ++share)
+            for (const auto& [customer, owes] : shares[share]) {
+                Owes& sum = all[customer];
+                for (size_t bucket = 0; bucket < std::size(sum.buckets); ++bucket)
+                    sum.buckets[bucket] += owes.buckets[bucket];
+                sum.total += owes.total;
+            }
+        std::erase_if(all, [](const auto& owed) { return std::abs(owed.second.total) < 0.0005; });
+        return std::move(all);
+    }
+
+private:
+    const BareFile& file_;
+    QByteArray today_;
+    /// The first day of each bucket after the first, the latest first.
+    std::vector<std::string> starts_;
+    double scale_ = 1;
+    std::vector<BareConnection> readers_;
+};
+
+/// Customer by customer and bucket by bucket, against what the program gathers for the layout.
+void expectTheProgramsAging(const Aging& floor, const WorkTable& program) {
+    const auto differs = [](double a, double b) { return std::abs(a - b) >= 0.0005; };
+    for (const Row& row : program) {
+        const std::string customer = row.value("ctmno").toText().toStdString();
+        const auto found = floor.find(customer);
+        const Owes owes = found == floor.end() ? Owes() : found->second;
+        for (int bucket = 0; bucket < 7; ++bucket)
+            if (const double owed = row.value(QString("amount%1").arg(bucket + 1)).toDecimal().toDouble();
+                differs(owes.buckets[bucket], owed))
+                throw Error(QString("the aging: bare SQLite has %1 owed by %2 in bucket %3, the program %4")
+                                .arg(owes.buckets[bucket])
+                                .arg(QString::fromStdString(customer))
+                                .arg(bucket + 1)
+                                .arg(owed));
+    }
+    if (size_t(program.size()) != floor.size())
+        throw Error(QString("the aging: bare SQLite has %1 customers who owe, the program %2")
+                        .arg(floor.size())
+                        .arg(program.size()));
+}
+
 void readingAgingBarely(benchmark::State& state) {
-    Firm& firm = Firm::large();
-    QString buckets;
-    for (int bucket = 1; bucket <= 6; ++bucket)
-        buckets += QString("sum(CASE WHEN tradedate >= $%1 %2 THEN tamount - moneypay - discount END), ")
-                       .arg(bucket + 1)
-                       .arg(bucket == 1 ? QString() : QString("AND tradedate < $%1").arg(bucket));
-    const Bare aging(firm.bare(), qPrintable(QString(R"(
-        SELECT ctmno COLLATE BINARY AS customer, %1
-               sum(CASE WHEN tradedate < $7 THEN tamount - moneypay - discount END),
-               sum(tamount - moneypay - discount)
-        FROM outp WHERE tradedate <= $1
-        GROUP BY customer HAVING sum(tamount - moneypay - discount) <> 0 ORDER BY customer)")
-                                                 .arg(buckets)));
-    const Date today = firm.session().today();
-    std::vector<QByteArray> dates{today.toIso().toUtf8()};
-    for (int bucket = 1; bucket <= 6; ++bucket)
-        dates.push_back(today.addDays(-30 * bucket).toIso().toUtf8());
-    std::vector<std::variant<int, const char*>> values;
-    for (const QByteArray& date : dates)
-        values.emplace_back(date.constData());
-    for (auto _ : state)
-        aging.run(values);
+    static const bool checked = [] {
+        Desk desk(Firm::large(), "poutday");
+        desk.form().set(integerColumn("ktype"), agingTotals);
+        const WorkTable program = dynamic_cast<ReportForm&>(desk.form()).gather(ReportForm::Gathering::forLayout).rows;
+        // Of a copy of the file as it stands now: other measures save slips after the floor's copy is made.
+        const BareFile now(Firm::large().session().store, Firm::large().storeFile());
+        expectTheProgramsAging(AgingBarely(now)(), program);
+        return true;
+    }();
+    benchmark::DoNotOptimize(checked);
+    const AgingBarely aging(Firm::large().bare());
+    const Bare begin(Firm::large().bare(), "BEGIN"), commit(Firm::large().bare(), "COMMIT");
+    for (auto _ : state) {
+        begin.run();
+        benchmark::DoNotOptimize(aging());
+        commit.run();
+    }
 }
 
 constexpr int few = 5;
@@ -171,7 +301,8 @@ const Measure measures[] = {
     {"work out the busiest customer's statement of a year against bare SQLite reading its documents and what the "
      "default layout prints of those listed",
      1.5, workingOutStatement, readingStatementBarely},
-    {"run the aging of every customer against one bare query over the slips", 3, runningAging, readingAgingBarely, few},
+    {"run the aging of every customer against a bare program reading the same slips", 3, runningAging,
+     readingAgingBarely, few},
 };
 
 } // namespace

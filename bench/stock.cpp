@@ -11,23 +11,6 @@
 namespace qnvex::bench {
 namespace {
 
-/// Over the four tables in which the sample firm has movements. Equal codes are equal bytes, so the groups are the same
-/// without Big5 order.
-QByteArray groupingSql(const QString& where) {
-    const QString sql = R"(
-        SELECT goodno, sum(moved) FROM (
-            SELECT goodno, -tradeqty AS moved FROM opitem %1 UNION ALL SELECT goodno, tradeqty FROM ipitem %1 UNION ALL
-            SELECT goodno, tradeqty FROM obitem %1 UNION ALL SELECT goodno, -tradeqty FROM ibitem %1)
-        GROUP BY goodno COLLATE binary)";
-    return sql.arg(where).toUtf8();
-}
-
-void groupLines(benchmark::State& state, const QString& where) {
-    const Bare totals(Firm::large().bare(), groupingSql(where).constData());
-    for (auto _ : state)
-        totals.run();
-}
-
 void recompute(benchmark::State& state) {
     Session& session = Firm::large().session();
     for (auto _ : state)
@@ -43,14 +26,6 @@ void retotal(benchmark::State& state) {
 stockdocs::Month lastMonth() {
     const Date first = Date::today().firstOfMonth().addMonths(-1);
     return {"earlier", "last", first, first.lastOfMonth()};
-}
-
-QString withinMonth(const stockdocs::Month& month) {
-    return QString("WHERE tradedate BETWEEN '%1' AND '%2'").arg(month.first.toIso(), month.last.toIso());
-}
-
-void groupMonthLines(benchmark::State& state) {
-    groupLines(state, withinMonth(lastMonth()));
 }
 
 void reopen(Session& session, const stockdocs::Month& month) {
@@ -160,17 +135,22 @@ void closeBarely(benchmark::State& state, const stockdocs::Month& month, const s
     }
 }
 
-/// What closing a month reads besides: the month's lines grouped by goods and the previous month's rows.
 void closeMonthBare(benchmark::State& state) {
     const stockdocs::Month month = closedBefore();
+    closeBarely(state, month, closingOfAMonthBarely(closingFile(), month));
+}
+
+/// What closing the month reads, in bare SQLite, in one transaction of reading.
+void readMonthLines(benchmark::State& state) {
+    const stockdocs::Month month = closedBefore();
     const BareFile& file = closingFile();
-    const Bare lines(file, groupingSql(withinMonth(month)).constData());
-    const Bare previous(file, "SELECT goodno, tradeqty, saleprice FROM mscost WHERE monthno = ?");
-    const QByteArray previousCode = month.previous.toUtf8();
-    closeBarely(state, month, [&] {
-        lines.run();
-        previous.run({previousCode.data()});
-    });
+    const auto reads = closingOfAMonthBarely(file, month);
+    const Bare begin(file, "BEGIN"), commit(file, "COMMIT");
+    for (auto _ : state) {
+        begin.run();
+        reads();
+        commit.run();
+    }
 }
 
 /// A firm's first closing, which takes in all its lines.
@@ -194,7 +174,7 @@ const Measure measures[] = {
      retotalBarely, few},
     {"close all months at once against bare SQLite reading, adding up by goods and writing the same", 3,
      closeEverything, closeEverythingBare, few},
-    {"close one month against one GROUP BY of its lines", 0, closeMonth, groupMonthLines},
+    {"close one month against bare SQLite adding up its lines by goods", 0, closeMonth, readMonthLines},
     {"recompute the warehouse stock report against bare SQLite adding up every way goods move", 3, recompute,
      recomputeStockBarely, few},
     {"close one month against bare SQLite reading and writing the same", 2, closeMonth, closeMonthBare},
