@@ -90,6 +90,42 @@ struct ServerRoute : testing::Test {
 
     void type(const QString& form, const QString& keys) { clerk.open(form).keys("{Alt+A}" + keys + "{F3}{Esc}"); }
 
+    /// The goods on the server, each with 200 in warehouse A, half in its blank lot and half in lot L1.
+    void stock(const std::vector<QString>& goods) {
+        transacted(*books, [&] {
+            for (const QString& code : goods) {
+                if (code > "G00002")
+                    books->insert(goods::table,
+                                  Row(goods::table).set(goods::goodno, code).set(goods::goodname, "墊圈"));
+                books->insert(
+                    dgoods::table,
+                    Row(dgoods::table).set(dgoods::stno, "A").set(dgoods::goodno, code).set(dgoods::quantity, 200));
+                for (const char* lot : {"", "L1"})
+                    books->insert(bgoods::table, Row(bgoods::table)
+                                                     .set(bgoods::lotno, lot)
+                                                     .set(bgoods::goodno, code)
+                                                     .set(bgoods::stno, "A")
+                                                     .set(bgoods::quantity, 100));
+            }
+        });
+    }
+
+    /// A sales slip of today from warehouse A, a line of one of each of the goods, of the lot.
+    trade::Document slip(const std::vector<QString>& goods, const QString& lot) {
+        trade::Document draft{Row(outp::table)};
+        draft.header.set(outp::ctmno, "C00001").set(outp::stno, "A").set(outp::tradedate, firm.session.today());
+        draft.header.set(outp::taxmark, 1).set(outp::curtype, "NTD").set(outp::exrate, 1);
+        for (size_t line = 0; line < goods.size(); ++line)
+            draft.lines.push_back(Row(opitem::table)
+                                      .set(opitem::line_no, int(line) + 1)
+                                      .set(opitem::goodno, goods[line])
+                                      .set(opitem::lotno, lot)
+                                      .set(opitem::unit, "支")
+                                      .set(opitem::tradeqty, 1)
+                                      .set(opitem::saleprice, 25));
+        return draft;
+    }
+
     Stock inWarehouses() { return inWarehousesOf(*books); }
     Stock reported(const QString& form, const QString& quantity) { return reportedBy(clerk, firm, form, quantity); }
 
@@ -173,47 +209,33 @@ TEST_F(ServerRoute, AFirmWorksADayOnTheServerAndLeavesItsFileAlone) {
 
 // A save sends the rows of its lines together: a sales slip of ten lines, saved and then changed, goes to the server in
 // as many round trips as one of two, with lots or without, and the stock comes out as its lines moved it.
-TEST_F(ServerRoute, ASaveGoesInAsManyRoundTripsForTenLinesAsForTwo) {
+TEST_F(ServerRoute, ASaveGoesInAsManyRoundTripsAndStatementsForTenLinesAsForTwo) {
     Session& session = firm.session.books();
     std::vector<QString> goods;
     for (int serial = 1; serial <= 10; ++serial)
         goods.push_back(QString("G%1").arg(serial, 5, 10, QChar(u'0')));
-    transacted(*books, [&] {
-        for (const QString& code : goods) {
-            if (code > "G00002")
-                books->insert(goods::table, Row(goods::table).set(goods::goodno, code).set(goods::goodname, "墊圈"));
-            books->insert(
-                dgoods::table,
-                Row(dgoods::table).set(dgoods::stno, "A").set(dgoods::goodno, code).set(dgoods::quantity, 200));
-            for (const char* lot : {"", "L1"})
-                books->insert(bgoods::table, Row(bgoods::table)
-                                                 .set(bgoods::lotno, lot)
-                                                 .set(bgoods::goodno, code)
-                                                 .set(bgoods::stno, "A")
-                                                 .set(bgoods::quantity, 100));
-        }
-    });
+    stock(goods);
     auto& server = dynamic_cast<OdbcConnection&>(books->connection());
     std::vector<std::string> sent;
     server.sending = [&](const std::string& statement) { sent.push_back(statement); };
-    const auto roundTrips = [&](const std::function<void()>& work) {
+    // Its round trips and the statements that they carry.
+    struct Sent {
+        size_t roundTrips = 0;
+        size_t statements = 0;
+        auto operator<=>(const Sent&) const = default;
+    };
+    const auto sending = [&](const std::function<void()>& work) {
         sent.clear();
         work();
-        return sent.size();
+        Sent counted{.roundTrips = sent.size()};
+        for (const std::string& trip : sent)
+            counted.statements += size_t(QString::fromStdString(trip).count(";\n")) + 1;
+        return counted;
     };
-    const auto slip = [&](int lines, const QString& lot) {
-        trade::Document draft{Row(outp::table)};
-        draft.header.set(outp::ctmno, "C00001").set(outp::stno, "A").set(outp::tradedate, session.today());
-        draft.header.set(outp::taxmark, 1).set(outp::curtype, "NTD").set(outp::exrate, 1);
-        for (int line = 0; line < lines; ++line)
-            draft.lines.push_back(Row(opitem::table)
-                                      .set(opitem::line_no, line + 1)
-                                      .set(opitem::goodno, goods[size_t(line)])
-                                      .set(opitem::lotno, lot)
-                                      .set(opitem::unit, "支")
-                                      .set(opitem::tradeqty, 1)
-                                      .set(opitem::saleprice, 25));
-        return draft;
+    const auto told = [&] {
+        return std::accumulate(sent.begin(), sent.end(), std::string(), [](std::string all, const std::string& one) {
+            return std::move(all) + QString::fromStdString(one).simplified().left(150).toStdString() + "\n";
+        });
     };
     struct Case {
         bool lots;
@@ -225,27 +247,25 @@ TEST_F(ServerRoute, ASaveGoesInAsManyRoundTripsForTenLinesAsForTwo) {
         session.settings.set(setting::lotsModule, lots);
         // A new slip's and its change's, by its lines, the second time: a write that the connection sends again it
         // prepares on the server the first time that it does.
-        std::map<int, std::pair<size_t, size_t>> trips;
+        std::map<int, std::pair<Sent, Sent>> trips;
         for (int time = 0; time < 2; ++time)
             for (const int lines : {2, 10}) {
                 trade::Document saved;
-                trips[lines].first =
-                    roundTrips([&] { saved = trade::save(session, salesdocs::salesSlip(), slip(lines, lot)); });
+                trips[lines].first = sending([&] {
+                    saved =
+                        trade::save(session, salesdocs::salesSlip(), slip({goods.begin(), goods.begin() + lines}, lot));
+                });
                 for (Row& line : saved.lines)
                     line.set(opitem::tradeqty, 2);
-                trips[lines].second = roundTrips([&] { trade::save(session, salesdocs::salesSlip(), saved); });
+                trips[lines].second = sending([&] { trade::save(session, salesdocs::salesSlip(), saved); });
                 sold += 2;
             }
-        EXPECT_EQ(trips[10], trips[2])
-            << QString::fromStdString(
-                   std::accumulate(sent.begin(), sent.end(), std::string(),
-                                   [](std::string all, const std::string& one) {
-                                       return std::move(all) +
-                                              QString::fromStdString(one).simplified().left(150).toStdString() + "\n";
-                                   }))
-                   .toStdString();
-        EXPECT_LE(trips[10].first, 30u);
-        EXPECT_LE(trips[10].second, 45u);
+        EXPECT_EQ(trips[10].first.roundTrips, trips[2].first.roundTrips) << told();
+        EXPECT_EQ(trips[10].second.roundTrips, trips[2].second.roundTrips) << told();
+        EXPECT_EQ(trips[10].first.statements, trips[2].first.statements) << told();
+        EXPECT_EQ(trips[10].second.statements, trips[2].second.statements) << told();
+        EXPECT_LE(trips[10].first.roundTrips, 30u);
+        EXPECT_LE(trips[10].second.roundTrips, 45u);
     }
     server.sending = {};
     EXPECT_EQ(books->value(dgoods::quantity, from(dgoods::table).where(dgoods::goodno == "G00001")),
@@ -257,7 +277,37 @@ TEST_F(ServerRoute, ASaveGoesInAsManyRoundTripsForTenLinesAsForTwo) {
     EXPECT_EQ(
         books->value(bgoods::quantity, from(bgoods::table).where(bgoods::goodno == "G00010" && bgoods::lotno == "")),
         100 - 4);
+    EXPECT_EQ(books->value(goods::quantity, from(goods::table).where(goods::goodno == "G00010")), -3 * 4);
     EXPECT_EQ(books->count(from(opitem::table)), 3 * 2 * (2 + 10));
+}
+
+// Lines of the same goods move its rows once each, however the writes of a save go together: saved, changed and
+// deleted, the goods, the warehouse and the lot hold what the lines took.
+TEST_F(ServerRoute, LinesOfTheSameGoodsEachMoveItsRows) {
+    Session& session = firm.session.books();
+    session.settings.set(setting::lotsModule, true);
+    stock({"G00001", "G00002"});
+    const auto held = [&](const QString& code) {
+        return std::tuple{
+            books->value(goods::quantity, from(goods::table).where(goods::goodno == code)),
+            books->value(dgoods::quantity, from(dgoods::table).where(dgoods::goodno == code)),
+            books->value(bgoods::quantity, from(bgoods::table).where(bgoods::goodno == code && bgoods::lotno == "L1"))};
+    };
+    trade::Document draft = slip({"G00001", "G00002", "G00001", "G00001"}, "L1");
+    for (int line = 0; line < 4; ++line)
+        draft.lines[size_t(line)].set(opitem::tradeqty, line + 1);
+    trade::Document saved = trade::save(session, salesdocs::salesSlip(), draft);
+    EXPECT_EQ(held("G00001"), std::tuple(Decimal(-8), Decimal(192), Decimal(92)));
+    EXPECT_EQ(held("G00002"), std::tuple(Decimal(-2), Decimal(198), Decimal(98)));
+    for (Row& line : saved.lines)
+        line.set(opitem::tradeqty, 5);
+    saved = trade::save(session, salesdocs::salesSlip(), saved);
+    EXPECT_EQ(held("G00001"), std::tuple(Decimal(-15), Decimal(185), Decimal(85)));
+    EXPECT_EQ(held("G00002"), std::tuple(Decimal(-5), Decimal(195), Decimal(95)));
+    firm.prompter.answerWhenever("確定刪除本筆資料", Answer::yes);
+    ASSERT_TRUE(trade::erase(session, salesdocs::salesSlip(), saved.header[outp::tradeno]));
+    EXPECT_EQ(held("G00001"), std::tuple(Decimal(0), Decimal(200), Decimal(100)));
+    EXPECT_EQ(held("G00002"), std::tuple(Decimal(0), Decimal(200), Decimal(100)));
 }
 
 // An invoice run sends the numbers of a batch's slips together with their counter and register, and writes them into

@@ -75,6 +75,15 @@ public:
     /// the id 0. An engine that answers each write at once anyway, as a file does, holds none.
     virtual void holdWrites(bool) {}
     virtual bool holdsWrites() const { return false; }
+    /// Holds so the UPDATE of the first row, by id, of the table whose columns `key` hold `values`: `update` is its
+    /// UPDATE … SET, with the values of its assignments bound. Those held for one table by the same assignments and
+    /// key go to the engine as one statement of them all, which a server works out once for every row, as it works
+    /// out the ranges of the table for each statement that writes it; the same key twice goes in a statement of its
+    /// own, after. False where the engine holds none so, and the caller writes it on its own.
+    virtual bool heldUpdateOfFirst(const TableDef&, const Sql& /*update*/, std::span<const Name> /*key*/,
+                                   std::span<const Value> /*values*/) {
+        return false;
+    }
 };
 
 /// The tags that need an index: those that do not repeat an earlier one.

@@ -528,6 +528,30 @@ qint64 Store::update(const TableDef& table, const std::vector<Selected>& assignm
     return execute(filtered(updating(table, assignments), where));
 }
 
+bool Store::updateFirst(const TableDef& table, const std::vector<Selected>& assignments,
+                        const std::vector<std::pair<ColumnDef, Value>>& key) {
+    Condition keyed;
+    for (const auto& [column, value] : key)
+        keyed &= column == value;
+    const auto id = rowId(table);
+    const Condition first = id == firstOf(qnvex::from(table).select({{id, sql::min(id)}}).where(keyed));
+    if (assignments.empty())
+        return count(qnvex::from(table).where(first)) > 0;
+    Sql sql = updating(table, assignments);
+    writing(sql.text);
+    if (connection_->holdsWrites()) {
+        std::vector<Name> columns;
+        std::vector<Value> values;
+        for (const auto& [column, value] : key) {
+            columns.push_back(column.name);
+            values.push_back(value);
+        }
+        if (connection_->heldUpdateOfFirst(table, sql, columns, values))
+            return false;
+    }
+    return connection_->execute(filtered(std::move(sql), first)) > 0;
+}
+
 qint64 Store::update(const TableDef& table, const std::vector<Selected>& assignments, const TableDef& joined,
                      const Condition& where) {
     Sql sql = updating(table, assignments) << " FROM " << joined << " " << joined.name;

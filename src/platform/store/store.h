@@ -139,6 +139,12 @@ public:
     bool update(const TableDef& table, const Row& before, const Row& after);
     /// Assigned values are fitted to their columns, computed ones too: `{goods::quantity, goods::quantity + moved}`.
     qint64 update(const TableDef& table, const std::vector<Selected>& assignments, const Condition& where);
+    /// The same of the first row, by id, whose `key` columns hold their values: keys repeat in older data, and only
+    /// the first row of a key counts. False where there is none. Where the engine holds writes (`WritesTogether`) it
+    /// answers false, and the changes of one table by the same assignments and key columns for several keys go to the
+    /// engine as one statement, as a document's lines move their goods' rows.
+    bool updateFirst(const TableDef& table, const std::vector<Selected>& assignments,
+                     const std::vector<std::pair<ColumnDef, Value>>& key);
     /// The same, with the columns of `joined` at hand in the assignments and the condition. A row of `table` that
     /// `where` pairs with several of `joined` takes the values of any one of them.
     qint64 update(const TableDef& table, const std::vector<Selected>& assignments, const TableDef& joined,

@@ -12,11 +12,6 @@
 
 namespace qnvex::trade::moving {
 
-bool updateFirst(Store& store, const TableDef& table, const std::vector<Selected>& changes, const Condition& key) {
-    const auto id = rowId(table);
-    return store.update(table, changes, id == firstOf(from(table).select({{id, sql::min(id)}}).where(key))) > 0;
-}
-
 Selected raised(const ColumnDef& column, const Decimal& amount) {
     return {column, column + amount};
 }
@@ -56,7 +51,7 @@ void LineMove::moveGoods() {
     if (const auto& last = policy_.lastDate; last && applying() && (counted || last->evenUncounted))
         changes.push_back(advanced(last->column, date_));
     if (!changes.empty())
-        updateFirst(store_, goods::table, changes, goods::goodno == goodno_);
+        store_.updateFirst(goods::table, changes, {{goods::goodno, goodno_}});
 }
 
 void LineMove::moveStock() {
@@ -75,8 +70,8 @@ void LineMove::moveStock() {
 
 void LineMove::moveWarehouse(const QString& warehouse, const Decimal& moved) {
     if (rows_.inWarehouse(warehouse, goodno_)) {
-        updateFirst(store_, dgoods::table, {raised(dgoods::quantity, moved)},
-                    dgoods::stno == warehouse && dgoods::goodno == goodno_);
+        store_.updateFirst(dgoods::table, {raised(dgoods::quantity, moved)},
+                           {{dgoods::stno, warehouse}, {dgoods::goodno, goodno_}});
         return;
     }
     store_.insert(
@@ -96,9 +91,10 @@ void LineMove::moveOrderLine(const OrderLink& link) {
     if (link.dated && applying())
         changes.emplace_back(*link.dated, date_);
     const Name& table = link.order.table;
-    if (updateFirst(store_, tableOf(link.order), changes,
-                    link.order == order && in(table, common::goodno) == goodno_ &&
-                        in(table, opitem::shipdate) == line_.value(link.due))) {
+    if (store_.updateFirst(tableOf(link.order), changes,
+                           {{link.order, order},
+                            {in(table, common::goodno), goodno_},
+                            {in(table, opitem::shipdate), line_.value(link.due)}})) {
         done_.setFlag(Posted::orderLine).setFlag(Posted::orderSubQuantity, withSubQuantity);
         if (link.onward)
             link.onward(store_, order, goodno_, quantity_);
@@ -109,8 +105,8 @@ void LineMove::moveCounter() {
     const QString customer = counterOf(policy_, header_, line_);
     const Decimal moved = -policy_.sign * quantity_;
     if (rows_.atCounter(customer, goodno_)) {
-        updateFirst(store_, cgoods::table, {raised(cgoods::tradeqty, moved)},
-                    cgoods::ctmno == customer && cgoods::goodno == goodno_);
+        store_.updateFirst(cgoods::table, {raised(cgoods::tradeqty, moved)},
+                           {{cgoods::ctmno, customer}, {cgoods::goodno, goodno_}});
     } else {
         store_.insert(
             cgoods::table,

@@ -35,19 +35,23 @@ Condition LineMove::lotIn(const QString& warehouse) const {
     return bgoods::lotno == lot() && bgoods::goodno == goodno_ && bgoods::stno == warehouse;
 }
 
+std::vector<std::pair<ColumnDef, Value>> LineMove::lotKey(const QString& warehouse) const {
+    return {{bgoods::lotno, lot()}, {bgoods::goodno, goodno_}, {bgoods::stno, warehouse}};
+}
+
 void LineMove::addLot(Row lot, const QString& warehouse, const Decimal& moved) {
     lot.set(bgoods::lotno, this->lot()).set(bgoods::goodno, goodno_);
     store_.insert(bgoods::table, lot.set(bgoods::stno, warehouse).set(bgoods::quantity, moved));
     rows_.addedLot(this->lot(), goodno_, warehouse, moved, lot[bgoods::lastin]);
 }
 
-/// Moves the lot's row in the warehouse by as much, where it has one, as `updateFirst` does. Whether it had.
+/// Moves the lot's row in the warehouse by as much, where it has one, as `Store::updateFirst` does. Whether it had.
 bool LineMove::moveLotRow(const QString& warehouse, const std::vector<Selected>& changes, const Decimal& moved,
                           bool receives) {
     StockRows::Lot* row = movedRow(rows_.lot(lot(), goodno_, warehouse));
     if (!row)
         return false;
-    updateFirst(store_, bgoods::table, changes, lotIn(warehouse));
+    store_.updateFirst(bgoods::table, changes, lotKey(warehouse));
     row->quantity += moved;
     if (receives && row->lastin < date_)
         row->lastin = date_;

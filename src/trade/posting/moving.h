@@ -23,8 +23,6 @@ PostedMarks postable(const Settings& settings, const PostingPolicy& policy, cons
 /// What a stored line records that it moved.
 PostedMarks marksIn(const Row& line);
 
-/// Keys are not unique in older data, and only the first row of a key counts.
-bool updateFirst(Store& store, const TableDef& table, const std::vector<Selected>& changes, const Condition& key);
 Selected raised(const ColumnDef& column, const Decimal& amount);
 /// To the later of the column's date and this one.
 Selected advanced(const ColumnDef& column, Date date);
@@ -112,6 +110,7 @@ private:
     // Its lot, in `lot_moves.cpp`.
     QString lot() const { return line_.has(common::lotno.name) ? line_[common::lotno] : QString(); }
     Condition lotIn(const QString& warehouse) const;
+    std::vector<std::pair<ColumnDef, Value>> lotKey(const QString& warehouse) const;
     void addLot(Row lot, const QString& warehouse, const Decimal& moved);
     bool moveLotRow(const QString& warehouse, const std::vector<Selected>& changes, const Decimal& moved,
                     bool receives);

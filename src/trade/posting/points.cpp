@@ -4,6 +4,7 @@
 #include "core/output/gathering.h"
 #include "core/session/refusal.h"
 #include "core/settings/modules.h"
+#include "platform/store/writes_together.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/obitem.h"
@@ -242,9 +243,14 @@ void postPoints(Session& session, const DocumentKind& kind, Document& document, 
     const Decimal spent = kind.points == PointsMove::sale && applying ? header[outp::usepoint] : Decimal();
     if (!spent.isZero())
         holding &= ctm::pointqty >= spent;
-    if (store.update(ctm::table, {{ctm::pointqty, ctm::pointqty + direction * amount}}, holding) == 0 &&
-        !spent.isZero())
+    const std::vector<Selected> moved{{ctm::pointqty, ctm::pointqty + direction * amount}};
+    if (spent.isZero()) {
+        // Nothing waits for what the write answers.
+        const WritesTogether together(store);
+        store.update(ctm::table, moved, holding);
+    } else if (store.update(ctm::table, moved, holding) == 0) {
         refuseOverspent(store, kind, document, holder, store.value(ctm::pointqty, rowsWith({{ctm::ctmno, holder}})));
+    }
 }
 
 } // namespace qnvex::trade

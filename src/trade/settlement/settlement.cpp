@@ -1,6 +1,7 @@
 #include "trade/settlement/settlement.h"
 
 #include "core/settings/operation.h"
+#include "platform/store/writes_together.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/outp.h"
 #include "trade/amounts/totals.h"
@@ -25,7 +26,9 @@ std::vector<Selected> restatedBalances(const TableDef& slips) {
 
 void useCredit(Store& store, const QString& customer, const Decimal& amount) {
     store.requireTransaction("信用額度");
-    // Rounded first, or adding and taking back the same amount could leave a dollar behind.
+    // Rounded first, or adding and taking back the same amount could leave a dollar behind. Nothing waits for what
+    // the write answers.
+    const WritesTogether together(store);
     store.update(ctm::table, {{ctm::usecredit, ctm::usecredit + amount.rounded(ctm::usecredit.decimals)}},
                  ctm::ctmno == customer);
 }

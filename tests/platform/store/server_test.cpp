@@ -482,6 +482,60 @@ TEST_F(Server, SendsHeldWritesTogetherWithWhatComesNext) {
     EXPECT_EQ(stored(), "A B C2 E");
 }
 
+// Held updates of the first row of a key go as one statement for a table and its assignments, one for each run of
+// keys that does not repeat one: each row takes what its own updates did, and a row of a key that older data repeats
+// is left as it is. One that breaks a range fails the statement that sends it.
+TEST_F(Server, UpdatesTheFirstRowOfEachKeyTogether) {
+    fill(store, slip::table,
+         {{"1", "A", "", Date(), 1}, {"2", "B", "", Date(), 2}, {"3", "A", "", Date(), 10}, {"4", "C"}});
+    auto& server = dynamic_cast<OdbcConnection&>(store.connection());
+    std::vector<std::string> sent;
+    server.sending = [&](const std::string& statement) { sent.push_back(statement); };
+    const auto moved = [&](const char* name, int by) {
+        return store.updateFirst(slip::table, {{slip::amount, slip::amount + by}, {slip::group, "g" + QString(name)}},
+                                 {{slip::name, name}});
+    };
+    const auto work = [&] {
+        const WritesTogether together(store);
+        EXPECT_FALSE(moved("A", 1));
+        moved("B", 1);
+        moved("A", 5);
+        moved("D", 1);
+        store.updateFirst(slip::table, {{slip::group, "陳'?"}, {slip::prints, 4}, {slip::closed, true}},
+                          {{slip::name, "C"}});
+    };
+    // Undone, once the connection has prepared the statements, as it does when it sends one the second time.
+    for (int twice = 0; twice < 2; ++twice) {
+        const Transaction warming(store);
+        work();
+        store.count(from(slip::table));
+    }
+    Transaction transaction(store);
+    sent.clear();
+    work();
+    EXPECT_THAT(sent, testing::IsEmpty());
+    EXPECT_EQ(store.count(from(slip::table)), 4);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(QString::fromStdString(sent[0]).count(";\n"), 3) << sent[0];
+    transaction.commit();
+    server.sending = {};
+    const WorkTable rows = store.fetch(from(slip::table));
+    EXPECT_EQ(listed(rows, slip::amount), "7 3 10 0");
+    EXPECT_EQ(listed(rows, slip::group), "gA gB  陳'?");
+    EXPECT_EQ(rows[3][slip::prints], 4);
+    EXPECT_TRUE(rows[3][slip::closed]);
+
+    Transaction failing(store);
+    {
+        const WritesTogether together(store);
+        moved("B", 1);
+        store.updateFirst(slip::table, {{slip::amount, slip::amount + Decimal(1'000'000'000'000)}},
+                          {{slip::name, "C"}});
+    }
+    EXPECT_THAT([&] { store.count(from(slip::table)); },
+                testing::ThrowsMessage<StoreError>(testing::HasSubstr("slip.amount")));
+}
+
 TEST_F(Server, ReportsARefusedCommitAndStoresNothing) {
     runOnServer(store, "ALTER TABLE slip ADD UNIQUE (name) DEFERRABLE INITIALLY DEFERRED");
     Transaction transaction(store);

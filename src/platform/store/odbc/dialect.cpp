@@ -91,6 +91,10 @@ constexpr Dialect postgres{
     .insertedFromArrays = "{0} SELECT * FROM ROWS FROM ({1})",
     .arrayOfTexts = "unnest(CAST(? AS text[]))",
     .arrayOfNumbers = "unnest(CAST(? AS numeric[]))",
+    .updatedEach = R"({0} FROM ({2}) AS "_each" ({3}) CROSS JOIN LATERAL (SELECT min("_first"."_id") AS "_id" FROM {1})"
+                   R"( AS "_first" WHERE {4}) AS "_row" WHERE {1}."_id" = "_row"."_id")",
+    .numberOfEach = "CAST({0} AS numeric)",
+    .textOfEach = "CAST({0} AS text)",
     .symptoms = postgresSymptoms,
     .refusedLogin = postgresRefusedLogin,
     .noSuchDatabase = postgresNoSuchDatabase,

@@ -83,6 +83,14 @@ struct Dialect {
     std::string_view arrayOfTexts;
     std::string_view arrayOfNumbers;
 
+    /// Empty where each update of a row goes on its own. Updates of the first row, by id, of each key, in one
+    /// statement: {0} the UPDATE … SET, its values the columns of "_each", {1} the table, {2} VALUES and the rows of
+    /// "_each", {3} its columns, {4} the condition on a row of the table as "_first" that it holds the key of a row of
+    /// "_each". A value of the first row is cast, as `numberOfEach` or `textOfEach` say with the value as {0}.
+    std::string_view updatedEach;
+    std::string_view numberOfEach;
+    std::string_view textOfEach;
+
     std::span<const Symptom> symptoms;
     /// Part of the server's message, or its error number, where it answered a login and turned it away: the user
     /// or the password that it does not take, or a database that it does not have.

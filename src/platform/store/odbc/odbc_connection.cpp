@@ -226,6 +226,7 @@ QSqlQuery& OdbcConnection::send(const Sql& sql, bool keep) {
     if (state_ == State::doomed)
         throw StoreError(Reason::other, "存檔已因先前的錯誤而取消");
     beginDeferred();
+    holdEveryUpdate();
     holdRows();
     // The writes held go first, in the same round trip, and the statement's result is the last.
     const int held = std::exchange(heldCount_, 0);
@@ -279,6 +280,29 @@ namespace {
 /// A few thousand values at most, well within what one statement binds.
 constexpr size_t mostHeld = 2000;
 
+/// The table of an INSERT, as it names it.
+std::string_view tableOf(std::string_view insert) {
+    insert.remove_prefix(std::string_view("INSERT INTO ").size());
+    return insert.substr(0, insert.find(" ("));
+}
+
+/// The statement with each of its parameters a column of `_each`, "_1", "_2"…, in their order.
+std::string fromEach(std::string_view text) {
+    std::string result;
+    char quote = 0;
+    for (int parameter = 0; const char c : text) {
+        if (quote)
+            quote = c == quote ? 0 : quote;
+        else if (c == '\'' || c == '"')
+            quote = c;
+        if (c == '?' && !quote)
+            result += "\"_each\".\"_" + std::to_string(++parameter) + "\"";
+        else
+            result += c;
+    }
+    return result;
+}
+
 /// Where the one row of values that an INSERT gives begins, if it gives them so.
 std::optional<size_t> valuesOf(const std::string& insert) {
     if (!insert.starts_with("INSERT INTO "))
@@ -312,6 +336,11 @@ bool OdbcConnection::held(const Sql& write) {
         return false;
     const std::optional<size_t> values = valuesOf(write.text);
     const std::string_view head = values ? std::string_view(write.text).substr(0, *values) : std::string_view();
+    // Updates held go first: of the table where a row goes in, of every table before any other write.
+    if (values)
+        holdUpdates(tableOf(head));
+    else
+        holdEveryUpdate();
     if (!heldRowsHead_.empty() &&
         (head != heldRowsHead_ || heldRows_.parameters.size() + write.parameters.size() > mostHeld))
         holdRows();
@@ -326,6 +355,87 @@ bool OdbcConnection::held(const Sql& write) {
         heldRows_ << ", " << Sql{write.text.substr(*values), write.parameters};
     }
     return true;
+}
+
+bool OdbcConnection::heldUpdateOfFirst(const TableDef& table, const Sql& update, std::span<const Name> key,
+                                       std::span<const Value> values) {
+    if (!holding_ || dialect_.updatedEach.empty())
+        return false;
+    beginDeferred();
+    if (state_ != State::inTransaction)
+        return false;
+    Sql statement = translated(dialect_, update);
+    // Each value a number or a text, of which the first row's say the type, and the key's texts, so that keys that
+    // differ here find different rows there.
+    std::vector<Value> row = std::move(statement.parameters);
+    row.insert(row.end(), values.begin(), values.end());
+    std::vector<bool> numbers;
+    for (const Value& value : row)
+        numbers.push_back(value.is<Decimal>() || value.is<bool>());
+    std::vector<QString> keyed;
+    for (const Value& value : values)
+        keyed.push_back(value.toText());
+    const auto untyped = [](const Value& value) { return value.isNull(); };
+    if (std::ranges::any_of(row, untyped) || !std::ranges::all_of(values, &Value::is<QString>))
+        return false;
+    const std::string named = (Sql{} << table).text;
+    if (heldRowsHead_.starts_with("INSERT INTO " + named + " ("))
+        holdRows();
+    auto held = std::ranges::find(heldUpdates_, named, &HeldUpdates::table);
+    if (held != heldUpdates_.end() &&
+        (held->update != statement.text || !std::ranges::equal(held->key, key) || held->numbers != numbers ||
+         held->keys.contains(keyed) || held->parameters + row.size() > mostHeld)) {
+        holdUpdates(named);
+        held = heldUpdates_.end();
+    }
+    if (held == heldUpdates_.end()) {
+        heldUpdates_.push_back({.table = named,
+                                .update = std::move(statement.text),
+                                .key = {key.begin(), key.end()},
+                                .numbers = std::move(numbers)});
+        held = heldUpdates_.end() - 1;
+    }
+    held->parameters += row.size();
+    held->rows.push_back(std::move(row));
+    held->keys.insert(std::move(keyed));
+    return true;
+}
+
+void OdbcConnection::holdUpdates(std::string_view table) {
+    const auto found = std::ranges::find(heldUpdates_, table, &HeldUpdates::table);
+    if (found == heldUpdates_.end())
+        return;
+    const HeldUpdates updates = std::move(*found);
+    heldUpdates_.erase(found);
+    // The first row's values cast to their types, which the later rows' then take.
+    Sql rows{"VALUES "};
+    for (const std::vector<Value>& row : updates.rows) {
+        const bool first = &row == &updates.rows.front();
+        rows << (first ? "(" : ", (");
+        for (size_t at = 0; at < row.size(); ++at) {
+            rows << (at == 0 ? "" : ", ");
+            if (first)
+                rows << filled(updates.numbers[at] ? dialect_.numberOfEach : dialect_.textOfEach,
+                               {Sql{"?", {row[at]}}});
+            else
+                rows.bind(row[at]);
+        }
+        rows << ")";
+    }
+    Sql columns;
+    for (size_t at = 1; at <= updates.numbers.size(); ++at)
+        columns << (at == 1 ? "" : ", ") << "\"_" << std::to_string(at) << "\"";
+    const size_t assigned = updates.numbers.size() - updates.key.size();
+    Sql key;
+    for (size_t at = 0; at < updates.key.size(); ++at)
+        key << (at == 0 ? "" : " AND ") << "\"_first\"." << updates.key[at] << " = \"_each\".\"_"
+            << std::to_string(assigned + at + 1) << "\"";
+    hold(filled(dialect_.updatedEach, {{fromEach(updates.update)}, {updates.table}, rows, columns, key}));
+}
+
+void OdbcConnection::holdEveryUpdate() {
+    while (!heldUpdates_.empty())
+        holdUpdates(heldUpdates_.front().table);
 }
 
 void OdbcConnection::hold(const Sql& write) {
@@ -348,6 +458,7 @@ void OdbcConnection::holdRows() {
 
 /// The writes held, in one round trip, where no statement follows to take them.
 void OdbcConnection::sendHeld() {
+    holdEveryUpdate();
     holdRows();
     if (heldCount_ > 0)
         send(Sql{});
@@ -387,11 +498,14 @@ std::string OdbcConnection::preparedAs(const Sql& write) {
     if (sentOnce_.insert(write.text).second)
         return {};
     sentOnce_.erase(write.text);
-    const std::string name = "qn" + std::to_string(prepared_.size() + 1);
     // Within a transaction in a level of its own, which its refusal undoes and nothing else: what was held goes first,
-    // so that its failure is not taken for the server's refusal to prepare.
+    // so that its failure is not taken for the server's refusal to prepare. It may prepare statements of its own, so
+    // the name is chosen after it.
     beginDeferred();
     sendHeld();
+    if (const auto kept = prepared_.find(write.text); kept != prepared_.end())
+        return kept->second;
+    const std::string name = "qn" + std::to_string(prepared_.size() + 1);
     const int alone = state_ == State::inTransaction ? begun_ : 0; // its depth, or none
     try {
         // A refusal here is expected, and only the one that ends the write is told.
@@ -641,6 +755,7 @@ void OdbcConnection::rollBackNow(int depth) noexcept {
     heldCount_ = 0;
     heldRows_ = {};
     heldRowsHead_.clear();
+    heldUpdates_.clear();
     begun_ = std::min(begun_, depth);
     if (depth > 0) {
         try {

@@ -111,6 +111,8 @@ public:
     bool bringsRowsCheaply() const override { return false; }
     void holdWrites(bool hold) override;
     bool holdsWrites() const override;
+    bool heldUpdateOfFirst(const TableDef& table, const Sql& update, std::span<const Name> key,
+                           std::span<const Value> values) override;
     void attach(const QString& path, const Name& database) override;
     Sql fitted(const ColumnDef& column, const Term& term) const override;
 
@@ -131,6 +133,9 @@ private:
     void hold(const Sql& write);
     /// Puts the rows held for one table after the other writes held.
     void holdRows();
+    /// Puts the updates held for the table, or for every table, after the other writes held.
+    void holdUpdates(std::string_view table);
+    void holdEveryUpdate();
     void sendHeld();
     std::string preparedAs(const Sql& write);
     qint64 written(const std::function<qint64()>& write);
@@ -186,6 +191,19 @@ private:
     // precedes the values.
     Sql heldRows_;
     std::string heldRowsHead_;
+    // The updates of the first row of a key held for one table, by the same assignments and key columns, which go as
+    // one statement of them all; one for each table at most, in the order begun. They go before any other write and
+    // any other statement but those of the other tables' updates, since each reads and writes its own table alone.
+    struct HeldUpdates {
+        std::string table;         // as statements name it
+        std::string update;        // UPDATE … SET, in the server's words
+        std::vector<Name> key;     // the columns
+        std::vector<bool> numbers; // which of a row's values are numbers, the assignments' and then the key's
+        std::vector<std::vector<Value>> rows; // each row's values in that order
+        std::set<std::vector<QString>> keys;  // held, each once
+        size_t parameters = 0;
+    };
+    std::vector<HeldUpdates> heldUpdates_;
 };
 
 } // namespace qnvex
