@@ -394,10 +394,12 @@ TEST_F(ServerRoute, AnInvoiceRunReadsBesideItsLinesWhatGrowsWithItsSlips) {
     EXPECT_EQ(printed.back().rows[2][goodname], "零件3");
     EXPECT_EQ(rows["opitem"], slipCount * goodsCount);
     EXPECT_LE(rows["goods"], goodsCount);
+    // Each slip as the run gathers it, and as its batch finds it under the write lock with what its invoice prints.
+    EXPECT_LE(rows["outp"], 2 * slipCount);
     const qint64 besides = std::accumulate(rows.begin(), rows.end(), qint64(0),
                                            [](qint64 sum, const auto& read) { return sum + read.second; }) -
                            rows["opitem"];
-    EXPECT_LE(besides, 4 * slipCount + goodsCount) << besides << " rows besides the lines";
+    EXPECT_LE(besides, 3 * slipCount + goodsCount) << besides << " rows besides the lines";
 }
 
 // The firm works a day on the server, backs it up, and sells again the next morning. A restore of the backup fails half

@@ -35,7 +35,7 @@ const QString noMore = "     ----- 以下空白 -----";
 
 // What the print values take of the slip and of its customer: their rows are wide, and a run reads one of each per
 // invoice.
-const std::vector<Selected> headerColumns{
+const std::vector<Selected> printedHeader{
     outp::tradeno, outp::recpno,   outp::tradedate, outp::tradetime, outp::ctmno,      outp::idno,     outp::addresss,
     outp::salesno, outp::stno,     outp::amount,    outp::tax,       outp::tamount,    outp::taxmark,  outp::curtype,
     outp::exrate,  outp::moneypay, outp::monthsec,  outp::sender,    outp::payment,    outp::sendtype, outp::remark,
@@ -115,7 +115,7 @@ QString dayText(int value) {
 
 InvoiceMaker::InvoiceMaker(Session& session, const Row& company, const Format& format, const PrintChoices& choices)
     : session_(session), company_(company), format_(format), choices_(choices),
-      header_(from(outp::table).select(headerColumns)), linesQuery_(linesOf(format, true)),
+      header_(from(outp::table).select(printedHeader)), linesQuery_(linesOf(format, true)),
       unnamedLines_(linesOf(format, false)), rowsShape_(linesQuery_.shape()) {}
 
 Report invoiceOf(Session& session, const QString& slip, const Row& company, const Format& format,
@@ -131,17 +131,29 @@ void InvoiceMaker::forget() {
     orders_.clear();
 }
 
+const std::vector<Selected>& InvoiceMaker::headerColumns() {
+    return printedHeader;
+}
+
 void InvoiceMaker::readAhead(const QStringList& slips) {
-    Store& store = session_.store;
-    QStringList numbers, customers, orders, salespeople;
+    QStringList numbers;
     for (const QString& slip : slips)
         numbers << slip.trimmed();
-    store.forEach(header_.where(oneOf(outp::tradeno, numbers)), [&](const Row& header) {
+    std::vector<Row> headers;
+    session_.store.forEach(header_.where(oneOf(outp::tradeno, numbers)),
+                           [&](const Row& header) { headers.push_back(header); });
+    readAhead(headers);
+}
+
+void InvoiceMaker::readAhead(std::span<const Row> headers) {
+    Store& store = session_.store;
+    QStringList customers, orders, salespeople;
+    for (const Row& header : headers) {
         headers_.try_emplace(header[outp::tradeno], header);
         customers << withoutTrailingBlanks(header[outp::ctmno]);
         if (!salesNames_.contains(header[outp::salesno]))
             salespeople << header[outp::salesno];
-    });
+    }
     QStringList found;
     for (const auto& [number, header] : headers_)
         found << number;

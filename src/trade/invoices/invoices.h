@@ -269,6 +269,10 @@ public:
     /// until forgotten. The names of their goods are read once for all the invoices that the maker makes, since a
     /// month's slips name most goods in several batches: only those of goods that no batch before has named.
     void readAhead(const QStringList& slips);
+    /// The same for slips whose headers the caller has read, of `headerColumns()`, with their numbers.
+    void readAhead(std::span<const Row> headers);
+    /// What an invoice takes of its slip's header.
+    static const std::vector<Selected>& headerColumns();
 
 private:
     Session& session_;
