@@ -377,6 +377,81 @@ TEST_F(ServerRoute, AnInvoiceRunSendsABatchsNumbersCountersAndRegisterTogether) 
     EXPECT_EQ(books->count(from(id_recp::table)), 14);
 }
 
+// An invoice run asks the server for what it prints and little else: the lines once, each goods item's name once
+// however many batches name it, and of the rest a few rows a slip, so that what it reads besides the lines grows with
+// the slips and not with the lines.
+TEST_F(ServerRoute, AnInvoiceRunReadsBesideItsLinesWhatGrowsWithItsSlips) {
+    Session& session = firm.session.books();
+    const Date today = session.today();
+    const QString month = trade::invoices::monthOf(today, session.dateStyle());
+    constexpr int goodsCount = 10, slipCount = invoices::slipsPerCommit + 10;
+    transacted(*books, [&] {
+        books->insert(
+            company::table,
+            rowOf(company::table, {{"titleno", "C1"}, {"titlename", "許功蓋貿易"}, {"chkrpno", 1}, {"recpform", 1}}));
+        books->insert(recpseq::table, rowOf(recpseq::table, {{"tradeno", "B1"},
+                                                             {"titleno", "C1"},
+                                                             {"brecpmoth", month},
+                                                             {"erecpmoth", month},
+                                                             {"rfixmark", 1},
+                                                             {"rphead3", "KT"},
+                                                             {"init3", "00000001"},
+                                                             {"final3", "00000999"}}));
+        for (int item = 3; item <= goodsCount; ++item)
+            books->insert(goods::table, Row(goods::table)
+                                            .set(goods::goodno, QString("G%1").arg(item, 5, 10, QChar('0')))
+                                            .set(goods::goodname, QString("零件%1").arg(item)));
+    });
+    QStringList slips;
+    for (int slip = 0; slip < slipCount; ++slip) {
+        trade::Document draft{Row(outp::table)};
+        draft.header.set(outp::ctmno, "C00001").set(outp::stno, "A").set(outp::tradedate, today);
+        draft.header.set(outp::taxmark, 1).set(outp::curtype, "NTD").set(outp::exrate, 1);
+        for (int item = 1; item <= goodsCount; ++item)
+            draft.lines.push_back(Row(opitem::table)
+                                      .set(opitem::goodno, QString("G%1").arg(item, 5, 10, QChar('0')))
+                                      .set(opitem::tradeqty, item)
+                                      .set(opitem::saleprice, 25));
+        slips << trade::save(session, salesdocs::salesSlip(), draft).header[outp::tradeno];
+    }
+    // The rows of each statement, by the table that it reads first: what a statement sends back is read before the
+    // next goes.
+    auto& server = dynamic_cast<OdbcConnection&>(books->connection());
+    std::map<QString, qint64> rows;
+    QString reading;
+    qint64 before = server.traffic().rows;
+    const auto tally = [&] {
+        rows[reading] += server.traffic().rows - before;
+        before = server.traffic().rows;
+    };
+    server.sending = [&](const std::string& statements) {
+        tally();
+        // Writes held go first in the same round trip; the last statement gives the rows.
+        const QString text = QString::fromStdString(statements).section(";\n", -1);
+        static const QRegularExpression table(R"re(^SELECT .*? FROM /\*\w+\*/"(\w+)")re",
+                                              QRegularExpression::DotMatchesEverythingOption);
+        reading = table.match(text).captured(1);
+    };
+    std::vector<Report> printed;
+    const invoices::IssueOutcome outcome =
+        invoices::issueInvoices(session, {.book = "B1", .firstSlip = slips.front(), .lastSlip = slips.back()},
+                                {.output = [&](const Report& invoice) { printed.push_back(invoice); }});
+    tally();
+    server.sending = {};
+    ASSERT_EQ(outcome.issued.size(), size_t(slipCount));
+    ASSERT_EQ(printed.size(), size_t(slipCount));
+    const auto goodname = textColumn("goodname", 40);
+    EXPECT_EQ(printed.back().rows[2][goodname], "零件3");
+    EXPECT_EQ(rows["opitem"], slipCount * goodsCount);
+    EXPECT_LE(rows["goods"], goodsCount);
+    // Each slip as the run gathers it, and as its batch finds it under the write lock with what its invoice prints.
+    EXPECT_LE(rows["outp"], 2 * slipCount);
+    const qint64 besides = std::accumulate(rows.begin(), rows.end(), qint64(0),
+                                           [](qint64 sum, const auto& read) { return sum + read.second; }) -
+                           rows["opitem"];
+    EXPECT_LE(besides, 3 * slipCount + goodsCount) << besides << " rows besides the lines";
+}
+
 // The firm works a day on the server, backs it up, and sells again the next morning. A restore of the backup fails half
 // way, with the server's books put back and the file not: the next start logs in, and goes back to the kept data as the
 // clerk answers, where the morning's figures stand on the reports again; the restore started again then puts the

@@ -4,13 +4,18 @@
 #include "invoices/issue/run.h"
 #include "invoices/refusals.h"
 #include "schema/tables/company.h"
+#include "schema/tables/ctm.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/id_recp.h"
+#include "schema/tables/obitem.h"
 #include "schema/tables/opitem.h"
+#include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/outrecp.h"
 #include "schema/tables/recpseq.h"
 #include "support/failing_disk.h"
+#include "support/server_session.h"
+#include "support/test_server.h"
 #include "support/transacted.h"
 #include "trade/carry_forward/carry_forward.h"
 #include "trade/trading_firm.h"
@@ -496,6 +501,99 @@ TEST_F(Issue, AnInvoiceBearingTheBuyersBusinessNumberHasNoLotteryPart) {
         EXPECT_EQ(kept.variables.at("lnPh"), lotteryPart);
         EXPECT_EQ(kept.rows.size(), printed[0].rows.size() + lotteryPart);
     }
+}
+
+/// What an invoice prints: its layout, every column of its rows and every value that it names.
+QStringList printedOf(const Report& invoice) {
+    QStringList printed{invoice.layout};
+    for (const Row& row : invoice.rows) {
+        QStringList cells;
+        for (const ColumnDef& column : row.shape()->columns())
+            cells << column.name.toString() + "=" + row.value(column.name).toText();
+        printed << cells.join(' ');
+    }
+    for (const auto& [name, value] : invoice.variables)
+        printed << name + "=" + value.toText();
+    return printed;
+}
+
+// The server gives the invoices that the file gives, to the last digit: lines alike and unalike, a slip in another
+// currency, one partly returned, and after a carry-forward that took a slip with its invoice to history.
+TEST_F(Issue, TheServerIssuesTheInvoicesThatTheFileIssues) {
+    NEEDS_TEST_SERVER();
+    const auto issued = [&](Session& books) {
+        books.settings.set(setting::closingDate, Date());
+        Store& books_ = books.store;
+        transacted(books_, [&] {
+            books_.update(goods::table, {{goods::goodname, "綠茶禮盒"}, {goods::rgoodno, "T1"}}, goods::goodno == "G");
+            books_.update(goods::table, {{goods::goodname, "糙米"}}, goods::goodno == "H");
+            books_.insert(ctm::table, Row(ctm::table)
+                                          .set(ctm::ctmno, "C1")
+                                          .set(ctm::ctmname, "大同")
+                                          .set(ctm::ctmnamer, "大同股份有限公司")
+                                          .set(ctm::idno, "04595257"));
+        });
+        const auto sold = [&](const Values& header, const std::vector<Values>& lines, Date date = {2025, 3, 10}) {
+            trade::Document slip = draft(sale, 1, header);
+            // At a time of its own, which the save would otherwise take from the clock.
+            slip.header.set(outp::tradedate, date).set(outp::tradetime, "09:30");
+            slip.lines.clear();
+            for (const Values& line : lines)
+                slip.lines.push_back(with(TradingFirm::line(opitem::table, 1), line));
+            return trade::save(books, sale, slip).header[outp::tradeno];
+        };
+        // Carried forward with its invoice before the run: a sample given away, which leaves nothing to settle.
+        const QString carried = sold({{outp::taxmark, 1}}, {{{opitem::tradeqty, 4}}}, {2025, 3, 3});
+        issueInvoices(books, {.book = "B1", .firstSlip = carried, .lastSlip = carried, .runId = "R1"}, {});
+        const Date until{2025, 3, 5};
+        books.settings.set(setting::closingDate, until);
+        const trade::CarryForwardCriteria criteria{.until = until, .kinds = {&outp::table}};
+        EXPECT_EQ(
+            trade::carryForward(books, criteria, trade::previewCarryForward(books, criteria), "outptran").documents, 1);
+        sold({{outp::taxmark, 1}, {outp::ctmno, "C1"}},
+             {{{opitem::tradeqty, 2}, {opitem::saleprice, 10}},
+              {{opitem::tradeqty, 2}, {opitem::saleprice, 10}},
+              {{opitem::goodno, "H"}, {opitem::tradeqty, 3}, {opitem::saleprice, 7.5_d}, {opitem::rem, "每包三公斤"}},
+              {{opitem::tradeqty, 2}, {opitem::saleprice, 10}}});
+        sold({{outp::taxmark, 2}, {outp::ctmno, "C1"}, {outp::curtype, "USD"}, {outp::exrate, 30.5_d}},
+             {{{opitem::tradeqty, 1.5_d}, {opitem::saleprice, 3.25_d}},
+              {{opitem::goodno, "H"}, {opitem::tradeqty, 7}, {opitem::saleprice, 0.33_d}}});
+        const QString returned = sold({{outp::taxmark, 1}, {outp::ctmno, "C1"}},
+                                      {{{opitem::tradeqty, 5}, {opitem::saleprice, 12}}}, {2025, 3, 11});
+        trade::Document back =
+            draft(trade::kinds::salesReturn(), 2, {{outback::ctmno, "C1"}, {outback::otradeno, returned}});
+        back.lines.front().set(obitem::saleprice, 12);
+        trade::save(books, trade::kinds::salesReturn(), back);
+        std::vector<QStringList> invoices;
+        const IssueOutcome outcome =
+            issueInvoices(books, {.book = "B1", .lastSlip = "~", .runId = "R1"},
+                          {.output = [&](const Report& invoice) { invoices.push_back(printedOf(invoice)); }});
+        EXPECT_EQ(outcome.issued.size(), 3u);
+        EXPECT_EQ(books_.value(outp::recpno, from(outp::table).where(outp::tradeno == returned)), "KT00000102");
+        return invoices;
+    };
+    // What the firm holds before any slip, for its books on a server.
+    std::vector<std::pair<const TableDef*, std::vector<Row>>> kept;
+    for (const TableDef* table : {&stock::table, &goods::table, &company::table, &recpseq::table}) {
+        const WorkTable rows = store.fetch(from(*table));
+        kept.emplace_back(table, std::vector<Row>(rows.begin(), rows.end()));
+    }
+    const std::vector<QStringList> onFile = issued(session);
+    ASSERT_EQ(onFile.size(), 3u);
+    EXPECT_TRUE(onFile[0].contains("cRecpno=KT00000101"));
+    EXPECT_TRUE(onFile[1].contains("nExrate=30.5"));
+    EXPECT_TRUE(onFile[1].contains("lcTradetime=09:30"));
+
+    Session& server = keepBooksIn(session, newTestDatabase());
+    transacted(server.store, [&] {
+        for (const auto& [table, rows] : kept)
+            for (const Row& row : rows)
+                server.store.insert(*table, row);
+    });
+    const std::vector<QStringList> onServer = issued(server);
+    ASSERT_EQ(onServer.size(), onFile.size());
+    for (size_t invoice = 0; invoice < onFile.size(); ++invoice)
+        EXPECT_EQ(onServer[invoice], onFile[invoice]) << invoice;
 }
 
 } // namespace

@@ -188,7 +188,12 @@ private:
             for (const Step& step : steps)
                 if (!step.slip.isEmpty())
                     slips << step.slip;
-            maker_->readAhead(slips);
+            // The headers as the batch read them, with the numbers that it gave.
+            std::vector<Row> headers;
+            for (const QString& slip : slips)
+                if (const auto read = now_.find(slip); read != now_.end())
+                    headers.push_back(read->second);
+            maker_->readAhead(headers);
             for (Step& step : steps)
                 if (!step.slip.isEmpty())
                     step.invoice = (*maker_)(step.slip);
@@ -274,11 +279,12 @@ private:
 
     /// The batch's slips as they are now, inside its transaction, in one read: another workstation may have numbered
     /// them, or deleted them, since the slips were gathered, and nobody else writes them while the batch holds the
-    /// write lock.
+    /// write lock. Where the run prints, with what their invoices take of them, which is then not read again.
     void readNow(const QStringList& slips) {
         now_.clear();
+        static const std::vector<Selected> checked{outp::tradeno, outp::tradedate, outp::recpno, outp::taxmark};
         store.forEach(from(outp::table)
-                          .select({outp::tradeno, outp::tradedate, outp::recpno, outp::taxmark})
+                          .select(prints() ? InvoiceMaker::headerColumns() : checked)
                           .where(oneOf(outp::tradeno, slips)),
                       [&](const Row& slip) { now_.try_emplace(slip[outp::tradeno], slip); });
     }
@@ -332,6 +338,7 @@ private:
                 if (numbers.empty())
                     return std::nullopt; // gone meanwhile, or numbered by another workstation, which prints it
                 outcome_.issued.emplace_back(number, numbers);
+                found->second.set(outp::recpno, numbers.back()); // as the batch writes it
             }
         }
         if (prints())

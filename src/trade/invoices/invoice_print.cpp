@@ -35,7 +35,7 @@ const QString noMore = "     ----- 以下空白 -----";
 
 // What the print values take of the slip and of its customer: their rows are wide, and a run reads one of each per
 // invoice.
-const std::vector<Selected> headerColumns{
+const std::vector<Selected> printedHeader{
     outp::tradeno, outp::recpno,   outp::tradedate, outp::tradetime, outp::ctmno,      outp::idno,     outp::addresss,
     outp::salesno, outp::stno,     outp::amount,    outp::tax,       outp::tamount,    outp::taxmark,  outp::curtype,
     outp::exrate,  outp::moneypay, outp::monthsec,  outp::sender,    outp::payment,    outp::sendtype, outp::remark,
@@ -43,13 +43,13 @@ const std::vector<Selected> headerColumns{
 const std::vector<Selected> buyerColumns{ctm::ctmname,  ctm::ctmnamer, ctm::ctmidno,   ctm::idno, ctm::areano,
                                          ctm::addressr, ctm::addressc, ctm::attention, ctm::tel1, ctm::fax1};
 
-/// The lines of any slip, with their goods' names in the same read where `named`, else blank in their place; the rows
-/// as read are the invoice's.
+/// The lines of any slip, with their goods' names in the same read where `named`, else blank in their place, which the
+/// store does not bring; the rows as read are the invoice's.
 Query linesOf(const Format& format, bool named) {
     Query lines = named ? from(opitem::table)
                               .leftJoin(goods::table, goods::goodno == opitem::goodno)
                               .alsoSelect({{goodname, goods::goodname}, {rgoodno, goods::rgoodno}})
-                        : from(opitem::table).alsoSelect({{goodname, Term(Sql{"''"})}, {rgoodno, Term(Sql{"''"})}});
+                        : from(opitem::table).alsoSelect({{goodname, Term(Sql{"NULL"})}, {rgoodno, Term(Sql{"NULL"})}});
     lines = lines.orderBy({opitem::tradeno, opitem::line_no, rowId(opitem::table)});
     if (format.reads) {
         // What the invoice works out of its lines, beside what the layout prints of them.
@@ -115,7 +115,7 @@ QString dayText(int value) {
 
 InvoiceMaker::InvoiceMaker(Session& session, const Row& company, const Format& format, const PrintChoices& choices)
     : session_(session), company_(company), format_(format), choices_(choices),
-      header_(from(outp::table).select(headerColumns)), linesQuery_(linesOf(format, true)),
+      header_(from(outp::table).select(printedHeader)), linesQuery_(linesOf(format, true)),
       unnamedLines_(linesOf(format, false)), rowsShape_(linesQuery_.shape()) {}
 
 Report invoiceOf(Session& session, const QString& slip, const Row& company, const Format& format,
@@ -131,52 +131,69 @@ void InvoiceMaker::forget() {
     orders_.clear();
 }
 
+const std::vector<Selected>& InvoiceMaker::headerColumns() {
+    return printedHeader;
+}
+
 void InvoiceMaker::readAhead(const QStringList& slips) {
-    Store& store = session_.store;
-    QStringList numbers, customers, orders, salespeople;
+    QStringList numbers;
     for (const QString& slip : slips)
         numbers << slip.trimmed();
-    store.forEach(header_.where(oneOf(outp::tradeno, numbers)), [&](const Row& header) {
+    std::vector<Row> headers;
+    session_.store.forEach(header_.where(oneOf(outp::tradeno, numbers)),
+                           [&](const Row& header) { headers.push_back(header); });
+    readAhead(headers);
+}
+
+void InvoiceMaker::readAhead(std::span<const Row> headers) {
+    Store& store = session_.store;
+    QStringList customers, orders, salespeople;
+    for (const Row& header : headers) {
         headers_.try_emplace(header[outp::tradeno], header);
         customers << withoutTrailingBlanks(header[outp::ctmno]);
         if (!salesNames_.contains(header[outp::salesno]))
             salespeople << header[outp::salesno];
-    });
+    }
     QStringList found;
     for (const auto& [number, header] : headers_)
         found << number;
     // Each line is read as the invoice's row, which each invoice of the slip shares. The goods' names come in a read
     // of their own, where the server had joined every goods item to the lines of each batch.
     std::map<QString, std::vector<Row>> bySlip;
-    QStringList goodsCodes;
+    QStringList goodsCodes; // that no batch before has named
     store.forEach(unnamedLines_.where(oneOf(opitem::tradeno, found)), [&](const Row& line) {
         std::vector<Row>& own = bySlip[line[opitem::tradeno]];
         if (own.empty() && !line[opitem::salcno].isEmpty())
             orders << line[opitem::salcno];
         own.emplace_back(rowsShape_, line.values(), line.id());
-        goodsCodes << line[opitem::goodno];
+        if (!goods_.contains(line[opitem::goodno]))
+            goodsCodes << line[opitem::goodno];
     });
     goodsCodes.removeDuplicates();
     // As the join finds them: by the code as it stands, the first goods item of it in stored order.
-    std::unordered_map<QString, Row> named;
-    if (!goodsCodes.isEmpty())
+    if (!goodsCodes.isEmpty()) {
         store.forEach(from(goods::table)
                           .select({goods::goodno, goods::goodname, goods::rgoodno})
                           .where(oneOf(goods::goodno, goodsCodes))
                           .orderBy({rowId(goods::table)}),
-                      [&](const Row& item) { named.try_emplace(item[goods::goodno], item); });
+                      [&](const Row& item) { goods_.try_emplace(item[goods::goodno], item); });
+        for (const QString& code : goodsCodes)
+            goods_.try_emplace(code, std::nullopt);
+    }
     for (auto& [slip, rows] : bySlip)
         for (Row& row : rows)
-            if (const auto item = named.find(row[opitem::goodno]); item != named.end())
-                row.set(goodname, item->second[goods::goodname]).set(rgoodno, item->second[goods::rgoodno]);
+            if (const auto item = goods_.find(row[opitem::goodno]); item != goods_.end() && item->second)
+                row.set(goodname, (*item->second)[goods::goodname]).set(rgoodno, (*item->second)[goods::rgoodno]);
     for (auto& [slip, rows] : bySlip)
         lines_.try_emplace(slip, rowsShape_, std::move(rows));
     const RowsWithKeys buyers(store, ctm::ctmno, buyerColumns, customers);
     for (const QString& code : customers)
         buyers_.try_emplace(code, buyers.contains(code) ? std::optional(buyers[code]) : std::nullopt);
-    const RowsWithKeys ordered(store, salc::salcno, {salc::ctmpo}, orders);
-    for (const QString& order : orders)
-        orders_.try_emplace(order, ordered[order][salc::ctmpo]);
+    if (!orders.isEmpty()) {
+        const RowsWithKeys ordered(store, salc::salcno, {salc::ctmpo}, orders);
+        for (const QString& order : orders)
+            orders_.try_emplace(order, ordered[order][salc::ctmpo]);
+    }
     if (!salespeople.isEmpty()) {
         const RowsWithKeys named(store, sales::salesno, {sales::salesname}, salespeople);
         for (const QString& code : salespeople)

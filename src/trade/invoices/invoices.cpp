@@ -274,7 +274,12 @@ Drawn drawFor(Session& session, const Draw& request,
             assignments.push_back({recpseq::clsmark, 1});
         if (dates)
             assignments.push_back({range.lastIssue, request.date});
-        store.update(recpseq::table, assignments, rowId(recpseq::table) == book->id());
+        // A book held through the caller's transaction is written once, as it commits, with the slips' numbers; the
+        // register's rows of its draws then go together too.
+        if (request.heldBook && request.together)
+            request.together->noteBook(*book, request.range);
+        else
+            store.update(recpseq::table, assignments, rowId(recpseq::table) == book->id());
         if (!request.heldBook)
             return;
         store.whenSettled([held = request.heldBook, before = *book](bool kept) {
@@ -381,7 +386,32 @@ void SlipsNumbered::note(const QString& slip, const QString& number, const QStri
     noted_.push_back({slip, number, title});
 }
 
+void SlipsNumbered::noteBook(const Row& book, Range range) {
+    HeldBook& held = books_.try_emplace(book.id(), HeldBook{&book, {}}).first->second;
+    held.ranges.insert(range);
+}
+
+void SlipsNumbered::forget() {
+    noted_.clear();
+    books_.clear();
+}
+
 void SlipsNumbered::give(Store& store) {
+    {
+        // Each book as its draws leave it, in a statement of the same columns every time, which a server prepares;
+        // it goes with the slips' numbers.
+        const WritesTogether together(store);
+        for (const auto& [id, held] : std::exchange(books_, {})) {
+            const Row& book = *held.row;
+            std::vector<Selected> assignments{{recpseq::clsmark, book[recpseq::clsmark]}};
+            for (const Range range : held.ranges) {
+                const RangeColumns columns = columnsOf(range);
+                assignments.push_back({columns.counter, book[columns.counter]});
+                assignments.push_back({columns.lastIssue, book[columns.lastIssue]});
+            }
+            store.update(recpseq::table, assignments, rowId(recpseq::table) == id);
+        }
+    }
     if (noted_.empty())
         return;
     const std::vector<Noted> noted = std::exchange(noted_, {});

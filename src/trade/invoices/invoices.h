@@ -9,8 +9,10 @@
 
 #include <QSet>
 
+#include <map>
 #include <set>
 #include <span>
+#include <unordered_map>
 
 namespace qnvex::trade::invoices {
 
@@ -99,22 +101,31 @@ private:
 
 /// The numbers that slips read without one inside the caller's transaction take there, written into them together
 /// before that transaction commits: a write of a slip costs the server most in what it does for each statement, and a
-/// run's batch writes fifty.
+/// run's batch writes fifty. So too the counters and dates of the books that their draws hold (`Draw::heldBook`),
+/// once each, in place of a write of the book for each draw between the register's rows.
 class SlipsNumbered {
 public:
     /// The slip takes the number, and the company title where it names none.
     void note(const QString& slip, const QString& number, const QString& title);
-    /// Writes what was noted, in one statement, into each slip only while it has no number. Nobody gives one of them a
-    /// number while the caller's transaction holds the write lock: one that has one by then fails the whole, which the
-    /// caller undoes.
+    /// The range of the book, held by the caller until it gives, is written as the book then stands: its counter, its
+    /// last issue and whether it is closed.
+    void noteBook(const Row& book, Range range);
+    /// Writes what was noted: the books, then the slips in one statement, each only while it has no number. Nobody
+    /// gives one of them a number while the caller's transaction holds the write lock: one that has one by then fails
+    /// the whole, which the caller undoes.
     void give(Store& store);
-    void forget() { noted_.clear(); }
+    void forget();
 
 private:
     struct Noted {
         QString slip, number, title;
     };
     std::vector<Noted> noted_;
+    struct HeldBook {
+        const Row* row;
+        std::set<Range> ranges;
+    };
+    std::map<RowId, HeldBook> books_;
 };
 
 /// What is to be drawn, for one slip.
@@ -132,8 +143,8 @@ struct Draw {
     /// The book as the caller's open transaction read it, which the draw reads in place of the store's and keeps as it
     /// writes it, until that transaction ends; a draw that is undone puts it back. Null reads the store's.
     Row* heldBook = nullptr;
-    /// Where the slip's number is written with those of the other slips of the caller's transaction; null writes it at
-    /// once.
+    /// Where the slip's number is written with those of the other slips of the caller's transaction, and with
+    /// `heldBook` the book's counter; null writes them at once.
     SlipsNumbered* together = nullptr;
 };
 
@@ -255,8 +266,13 @@ public:
     void forget();
     /// Reads the slips' headers, customers, lines and first orders at once, which the invoices of these slips then take
     /// in place of a read of each for each: on a server, four round trips in all where each invoice took four. Kept
-    /// until forgotten.
+    /// until forgotten. The names of their goods are read once for all the invoices that the maker makes, since a
+    /// month's slips name most goods in several batches: only those of goods that no batch before has named.
     void readAhead(const QStringList& slips);
+    /// The same for slips whose headers the caller has read, of `headerColumns()`, with their numbers.
+    void readAhead(std::span<const Row> headers);
+    /// What an invoice takes of its slip's header.
+    static const std::vector<Selected>& headerColumns();
 
 private:
     Session& session_;
@@ -274,6 +290,9 @@ private:
     std::map<QString, WorkTable> lines_;
     std::map<QString, std::optional<Row>> buyers_;
     std::map<QString, QString> orders_;
+    /// The goods' names and invoice codes read ahead, by the codes that lines name, with none for a code not on file;
+    /// not forgotten.
+    std::unordered_map<QString, std::optional<Row>> goods_;
 };
 
 /// The invoice of one stored slip, as `InvoiceMaker` makes it. `company` is the row of the book's company.
