@@ -146,8 +146,6 @@ bool Costing::readsGoods(const Figures& line, bool returned) const {
 }
 
 std::optional<FigureTerms> Costing::terms(const LineQuery& lines, bool returned) const {
-    if (query_.salesAmount != trade::SalesAmountRule::analysed)
-        return std::nullopt;
     const TableDef& table = returned ? obitem::table : opitem::table;
     // Of the line's table, under its own name, as the queries of the lines name it.
     const auto own = [&](const ColumnDef& column) {
@@ -182,6 +180,14 @@ std::optional<FigureTerms> Costing::terms(const LineQuery& lines, bool returned)
         .slipAmountAndTax = query_.salesOfSlip && !returned
                                 ? std::optional(std::pair(Term(outp::amount), Term(outp::tax)))
                                 : std::nullopt};
+    if (query_.salesAmount != trade::SalesAmountRule::analysed) {
+        // As amounts() counts it, and puts no cost amount.
+        const Term sales = trade::lineSalesAmountTerm(query_.salesAmount, analysed, tax_, decimals_);
+        return FigureTerms{.quantity = quantity,
+                           .cost = cost,
+                           .sales = query_.salesInto ? sql::round(sales, query_.salesInto->decimals) : sales,
+                           .costAmount = Term(Decimal())};
+    }
     const trade::LineAmountTerms amounts = trade::analysedAmountTerms(analysed, tax_, decimals_);
     return FigureTerms{.quantity = quantity, .cost = cost, .sales = amounts.sales, .costAmount = amounts.cost};
 }

@@ -96,7 +96,8 @@ struct ProfitOnTheServer : ReportClerk {
         clerk.keys("{Alt+V}");
         for (const RecordedOutput& output : firm.outputs) {
             const std::set<QString> read = namesReadBy(firm.session, output.report.layout);
-            for (const Row& row : output.report.rows) {
+            const WorkTable rows = output.report.stream ? output.report.stream->all() : output.report.rows;
+            for (const Row& row : rows) {
                 QStringList cells;
                 for (const QString& name : read)
                     if (row.shape()->find(Name(name)) >= 0)
@@ -119,7 +120,7 @@ TEST_F(ProfitOnTheServer, EachProfitReportShowsWhatTheFileShows) {
     NEEDS_TEST_SERVER();
     const char* const forms[] = {"pctmtotc", "poprofit",   "pctmtot2",    "psaltotc", "psaltot1", "ptotsend",
                                  "pckpro",   "pctmksales", "pdsalesgood", "psaledob", "pogtot",   "pprofit",
-                                 "pdob",     "pgktot",     "pginout",     "pmoutavg"};
+                                 "pdob",     "pgktot",     "pginout",     "pmoutavg", "pdcgpro"};
     fill(store);
     std::map<QString, QStringList> onFile;
     for (const char* form : forms) {

@@ -37,9 +37,10 @@ constexpr Dialect postgres{
     // taking nothing until a level is undone; line breaks stay as they are.
     .options = ";UseServerSidePrepare=0;Protocol=7.4-0;LFConversion=0",
     // A report that adds up a year of lines has the server do it on four workers besides its own, as the program reads
-    // such a year on the file in four stretches at once: on the server's default of two, grouping a year of sales lines
-    // took it half as long again.
-    .opening = "SELECT set_config('lock_timeout', '15s', false), set_config('max_parallel_workers_per_gather', '4', false)",
+    // such a year on the file in four stretches at once, and sort and take apart its groups in memory: on the server's
+    // defaults of two workers and 4 MB, grouping a year of sales lines took half as long again, spilled to disk.
+    .opening = "SELECT set_config('lock_timeout', '15s', false), set_config('max_parallel_workers_per_gather', '4', "
+               "false), set_config('work_mem', '64MB', false)",
     .functions = postgresFunctions,
     .fraction = "CAST(? AS numeric)",
     .limited = "SELECT {0} LIMIT {1}",
