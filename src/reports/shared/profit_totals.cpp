@@ -597,7 +597,14 @@ std::optional<GroupCount> countedByStore(Session& session, const Criteria& crite
 /// open, found through the index of that key, in the order of their ids within each value, as the file gives them.
 LineQuery partLines(LineQuery lines, const TableDef& table, ColumnDef firstKey, const QString& from,
                     const QString& before) {
-    firstKey.table = table.name;
+    // The line's own, or its slip's as the line takes it.
+    const auto slip = std::ranges::find(lines.slip, firstKey.name, [](const Taken& taken) {
+        return taken.as.isEmpty() ? taken.column.name : taken.as;
+    });
+    if (table.column(firstKey.name) || slip == lines.slip.end())
+        firstKey.table = table.name;
+    else
+        firstKey = slip->column;
     if (!from.isEmpty())
         lines.wanted = Term(firstKey) >= Value(from) && lines.wanted;
     if (!before.isEmpty())
@@ -648,8 +655,10 @@ std::shared_ptr<RowStream> profitTotalStream(Session& session, const Criteria& c
                                              const std::vector<ColumnDef>& keys, const std::vector<ColumnDef>& sums,
                                              const ProfitQuery& ofParts, RowStream::Finish finish,
                                              const LinesGlance& glance) {
-    // The parts' runs are told apart by the texts' order here, which the store's conditions must share.
-    if (!session.store.ordersTextsInBig5())
+    // The parts' runs are told apart by the texts' order here, which the store's conditions must share. A first key of
+    // the slips is found through no index of the lines: only a store that adds up each part itself reads them so.
+    if (!session.store.ordersTextsInBig5() ||
+        (session.store.bringsRowsCheaply() && !opitem::table.column(keys.front().name)))
         return nullptr;
     const std::optional<GroupCount> counted = countProfitTotals(session, criteria, query, keys, glance);
     if (!counted || counted->total == 0 || counted->total > std::numeric_limits<int>::max())

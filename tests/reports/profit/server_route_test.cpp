@@ -14,6 +14,7 @@
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/sales.h"
+#include "support/first_page.h"
 #include "support/report_clerk.h"
 #include "support/server_session.h"
 #include "support/test_server.h"
@@ -154,6 +155,43 @@ TEST_F(ProfitOnTheServer, EachProfitReportShowsWhatTheFileShows) {
         printed(form);
         EXPECT_EQ(connection.traffic().rows - before, rows[form]) << form;
     }
+}
+
+/// A year of each salesperson's goods comes to the pages a run of salespeople at a time: the rows of the first page
+/// are as many however many goods the next salesperson sold.
+TEST_F(ProfitOnTheServer, TheGoodsOfEachSalespersonComeARunOfSalespeopleAtATime) {
+    NEEDS_TEST_SERVER();
+    Store& server = keepBooksIn(firm.session, newTestDatabase()).store;
+    fill(server);
+    const auto sold = [&](const char* slip, const char* goods, int items) {
+        std::vector<Row> lines;
+        for (int item = 0; item < items; ++item) {
+            Row line(opitem::table);
+            line.setValue("tradeno", slip)
+                .setValue("tradedate", day)
+                .setValue("goodno", QString("%1%2").arg(goods).arg(item, 3, 10, QChar('0')))
+                .setValue("tradeqty", 1)
+                .setValue("saleprice", 2)
+                .setValue("cost", 1)
+                .setValue("exrate", 1)
+                .setValue("pkno", 1000 + item);
+            lines.push_back(line);
+        }
+        transacted(server, [&] { server.insertAll(opitem::table, lines); });
+    };
+    const auto firstPageRows = [&] {
+        clerk.open("pdsalesgood")
+            .fill("tradedate", firm.session.format(day))
+            .fill("tradedate_to", firm.session.format(day));
+        const qint64 rows = rowsToFirstPage(clerk.form(), server);
+        clerk.keys("{Alt+H}");
+        return rows;
+    };
+    // Within the range of goods that the form opens with, G1 to G2.
+    sold("O1", "G1A", 500);
+    const qint64 rows = firstPageRows();
+    sold("O2", "G1B", 500);
+    EXPECT_EQ(firstPageRows(), rows);
 }
 
 } // namespace
