@@ -40,9 +40,11 @@ constexpr Dialect postgres{
     // such a year on the file in four stretches at once, each handing on its lines at a tenth of what the server would
     // reckon, and sort and take apart its groups in memory: on the server's defaults of two workers and 4 MB, grouping
     // a year of sales lines took half as long again, spilled to disk, and counting their groups of goods and customer
-    // went on one core, twice as long.
+    // went on one core, twice as long. Nor does the server compile such a statement's figures, which took it longer
+    // than it saved (0.2 s of the 2 s of a year's slips' profit).
     .opening = "SELECT set_config('lock_timeout', '15s', false), set_config('max_parallel_workers_per_gather', '4', "
-               "false), set_config('parallel_tuple_cost', '0.01', false), set_config('work_mem', '64MB', false)",
+               "false), set_config('parallel_tuple_cost', '0.01', false), set_config('work_mem', '64MB', false), "
+               "set_config('jit', 'off', false)",
     .functions = postgresFunctions,
     .fraction = "CAST(? AS numeric)",
     .limited = "SELECT {0} LIMIT {1}",
