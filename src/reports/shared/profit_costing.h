@@ -120,7 +120,7 @@ public:
     }
 
     /// Whether costing the line reads anything of its goods item: its average cost in place of the line's, or whether
-    /// it is taxed, as sold() and returned() read them.
+    /// it is taxed, as sold() and returned() read them, decided by the same rule that counts the cost.
     bool readsGoods(const Figures& line, bool returned) const;
 
     /// What sold() or returned() works out of each of the lines that `lines` reads (sales() or returns()), as terms of
