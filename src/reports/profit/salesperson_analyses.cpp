@@ -72,8 +72,14 @@ void putProfits(WorkTable& totals, int decimals) {
     });
 }
 
-/// Each total's margin and profit, which need nothing of the other totals.
+/// Each total's margin and profit, which need nothing of the other totals. Totals of no lines are widened for them.
 void putMargins(WorkTable& totals) {
+    std::vector<ColumnDef> added;
+    for (const ColumnDef& column : {ColumnDef(opitem::pqty1), ColumnDef(profit)})
+        if (totals.shape()->find(column.name) < 0)
+            added.push_back(column);
+    if (!added.empty())
+        totals = std::move(totals).widened(added);
     const int sales = totals.shape()->indexOf(opitem::saleprice.name);
     const int cost = totals.shape()->indexOf(opitem::saleprice2.name);
     const int marginAt = totals.shape()->indexOf(opitem::pqty1.name);
