@@ -83,8 +83,13 @@ struct ProfitOnTheServer : ReportClerk {
     }
 
     /// Each report's rows as the columns that its layout reads, and its figures, at the day with history.
-    QStringList printed(const QString& form) {
+    /// A form named with a box after a '+' is run with that box ticked.
+    QStringList printed(const QString& named) {
+        const QStringList parts = named.split(u'+');
+        const QString& form = parts.front();
         clerk.open(form);
+        for (const QString& box : parts.mid(1))
+            clerk.click(box);
         for (const char* period : {"tradedate", "period2"})
             if (clerk.form().entries().has(period))
                 clerk.fill(period, firm.session.format(day)).fill(QString(period) + "_to", firm.session.format(day));
@@ -121,13 +126,15 @@ TEST_F(ProfitOnTheServer, EachProfitReportShowsWhatTheFileShows) {
     NEEDS_TEST_SERVER();
     const char* const forms[] = {"pctmtotc", "poprofit",   "pctmtot2",    "psaltotc", "psaltot1", "ptotsend",
                                  "pckpro",   "pctmksales", "pdsalesgood", "psaledob", "pogtot",   "pprofit",
-                                 "pdob",     "pgktot",     "pginout",     "pmoutavg", "pdcgpro"};
+                                 "pdob",     "pgktot",     "pginout",     "pmoutavg", "pdcgpro",  "pdcgpro+withback"};
     fill(store);
     std::map<QString, QStringList> onFile;
     for (const char* form : forms) {
         onFile[form] = printed(form);
         EXPECT_GT(onFile[form].size(), 1) << form;
     }
+    // The return counts where it is asked for.
+    EXPECT_NE(onFile["pdcgpro+withback"], onFile["pdcgpro"]);
     Store& server = keepBooksIn(firm.session, newTestDatabase()).store;
     fill(server);
     const auto& connection = dynamic_cast<const OdbcConnection&>(server.connection());
