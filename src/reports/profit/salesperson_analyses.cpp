@@ -72,14 +72,43 @@ void putProfits(WorkTable& totals, int decimals) {
     });
 }
 
+/// Each total's margin and profit, which need nothing of the other totals. Totals of no lines are widened for them.
+void putMargins(WorkTable& totals) {
+    std::vector<ColumnDef> added;
+    for (const ColumnDef& column : {ColumnDef(opitem::pqty1), ColumnDef(profit)})
+        if (totals.shape()->find(column.name) < 0)
+            added.push_back(column);
+    if (!added.empty())
+        totals = std::move(totals).widened(added);
+    const int sales = totals.shape()->indexOf(opitem::saleprice.name);
+    const int cost = totals.shape()->indexOf(opitem::saleprice2.name);
+    const int marginAt = totals.shape()->indexOf(opitem::pqty1.name);
+    const int at = totals.shape()->indexOf(profit.name);
+    inPartsAtOnce(size_t(totals.size()), [&](size_t, size_t begin, size_t end) {
+        for (size_t place = begin; place < end; ++place) {
+            Row& row = totals[int(place)];
+            const Decimal sold = row.at(sales).toDecimal();
+            const Decimal made = sold - row.at(cost).toDecimal();
+            row.setAt(marginAt, percentOf(made, sold).rounded(3));
+            row.setAt(at, made);
+        }
+    });
+}
+
+/// A year's goods of every salesperson are some 400,000 totals: where the store adds them up, they come to the pages a
+/// run of salespeople at a time.
 Report goodsPerSalesperson(Session& session, const Criteria& criteria) {
     ProfitQuery query = withRoomForPercentages(
         salesOf(session, criteria, {opitem::goodno}, netsReturns(session.settings), true), {profit});
     query.totalsAsPrinted = true;
-    WorkTable totals = profitTotals(session, criteria, query, {outp::salesno, opitem::goodno},
-                                    {opitem::tradeqty, opitem::saleprice, opitem::saleprice2});
-    putProfits(totals, session.decimals().amount);
-    return {.rows = std::move(totals), .variables = {{"cRetcost", returnCostNote(session, query)}}};
+    const std::vector<ColumnDef> keys{outp::salesno, opitem::goodno};
+    const std::vector<ColumnDef> sums{opitem::tradeqty, opitem::saleprice, opitem::saleprice2};
+    std::map<QString, Value> variables{{"cRetcost", returnCostNote(session, query)}};
+    if (auto stream = profitTotalStream(session, criteria, query, keys, sums, query, putMargins))
+        return {.variables = std::move(variables), .stream = std::move(stream)};
+    WorkTable totals = profitTotals(session, criteria, query, keys, sums);
+    putMargins(totals);
+    return {.rows = std::move(totals), .variables = std::move(variables)};
 }
 
 /// By the kind that each customer has now, blank for a customer not on file or of none.

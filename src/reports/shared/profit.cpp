@@ -62,10 +62,10 @@ std::optional<trade::TaxType> taxTypeOf(int taxmark) {
 /// The cost that costing counts of a line, in either arithmetic: of a return, as `returning` takes it (rounded to the
 /// price's decimals, or the goods item's in its place, then fitted to the line's cost column); of either, the goods
 /// item's, fitted, where the settings fill a cost of 0 so; and whether it is then in home currency, as the goods' costs
-/// are.
+/// are. Of values, `goodsCost()` is asked only where the goods item's cost counts.
 template <class Number, class Truth>
 std::pair<Number, Truth> countedCost(const ReturnCosting* returning, bool fillsZero, int priceDecimals, Number cost,
-                                     const Number& goodsCost, const auto& fitted) {
+                                     const auto& goodsCost, const auto& fitted) {
     using namespace trade;
     Truth inHome = never<Truth>();
     if (returning) {
@@ -74,14 +74,13 @@ std::pair<Number, Truth> countedCost(const ReturnCosting* returning, bool fillsZ
         const Truth fromGoods = returning->atGoodsCost       ? always<Truth>()
                                 : returning->zeroAtGoodsCost ? isZero(cost)
                                                              : never<Truth>();
-        cost = fitted(chosen(
-            fromGoods, [&] { return goodsCost; }, [&] { return cost; }));
+        cost = fitted(chosen(fromGoods, goodsCost, [&] { return cost; }));
         inHome = fromGoods;
     }
     if (fillsZero) {
         const Truth zero = isZero(cost);
         cost = chosen(
-            zero, [&] { return fitted(goodsCost); }, [&] { return cost; });
+            zero, [&] { return fitted(goodsCost()); }, [&] { return cost; });
         inHome = inHome || zero;
     }
     return {cost, inHome};
@@ -136,18 +135,22 @@ void Costing::returned(Figures& line) const {
 }
 
 bool Costing::readsGoods(const Figures& line, bool returned) const {
+    // The tax of goods by goods reads whether each is taxed; otherwise the goods item is read where the cost that
+    // counts is its own, as amounts() counts it: until that cost is asked for, the figures are the line's alone.
     if (tax_.byGoods)
         return true;
-    if (!returned)
-        return fillsZeroCosts_ && line.cost.isZero();
-    const ReturnCosting& costing = query_.returnCosting;
-    const Decimal cost = costing.roundedToPrice ? line.cost.rounded(priceDecimals_) : line.cost;
-    return costing.atGoodsCost || cost.isZero() || line.costColumn->convert(cost).toDecimal().isZero();
+    bool read = false;
+    countedCost<Decimal, bool>(
+        returned ? &query_.returnCosting : nullptr, fillsZeroCosts_, priceDecimals_, line.cost,
+        [&] {
+            read = true;
+            return Decimal();
+        },
+        [&](const Decimal& cost) { return line.costColumn->convert(cost).toDecimal(); });
+    return read;
 }
 
 std::optional<FigureTerms> Costing::terms(const LineQuery& lines, bool returned) const {
-    if (query_.salesAmount != trade::SalesAmountRule::analysed)
-        return std::nullopt;
     const TableDef& table = returned ? obitem::table : opitem::table;
     // Of the line's table, under its own name, as the queries of the lines name it.
     const auto own = [&](const ColumnDef& column) {
@@ -168,9 +171,9 @@ std::optional<FigureTerms> Costing::terms(const LineQuery& lines, bool returned)
     // As the line's cost column holds a cost put in its place.
     const auto fitted = [&](const Term& cost) { return sql::round(cost, costColumn.decimals); };
     const Term quantity = returned ? Term(Decimal()) - Term(own(opitem::tradeqty)) : Term(own(opitem::tradeqty));
-    const auto [cost, inHome] =
-        countedCost<Term, Condition>(returned ? &query_.returnCosting : nullptr, fillsZeroCosts_, priceDecimals_,
-                                     Term(costColumn), goodsCost, fitted);
+    const auto [cost, inHome] = countedCost<Term, Condition>(
+        returned ? &query_.returnCosting : nullptr, fillsZeroCosts_, priceDecimals_, Term(costColumn),
+        [&] { return goodsCost; }, fitted);
     const trade::AnalysedTerms analysed{
         .quantity = quantity,
         .price = Term(own(opitem::saleprice)),
@@ -182,6 +185,14 @@ std::optional<FigureTerms> Costing::terms(const LineQuery& lines, bool returned)
         .slipAmountAndTax = query_.salesOfSlip && !returned
                                 ? std::optional(std::pair(Term(outp::amount), Term(outp::tax)))
                                 : std::nullopt};
+    if (query_.salesAmount != trade::SalesAmountRule::analysed) {
+        // As amounts() counts it, and puts no cost amount.
+        const Term sales = trade::lineSalesAmountTerm(query_.salesAmount, analysed, tax_, decimals_);
+        return FigureTerms{.quantity = quantity,
+                           .cost = cost,
+                           .sales = query_.salesInto ? sql::round(sales, query_.salesInto->decimals) : sales,
+                           .costAmount = Term(Decimal())};
+    }
     const trade::LineAmountTerms amounts = trade::analysedAmountTerms(analysed, tax_, decimals_);
     return FigureTerms{.quantity = quantity, .cost = cost, .sales = amounts.sales, .costAmount = amounts.cost};
 }
@@ -205,7 +216,8 @@ void Costing::amounts(Figures& line, bool returned, bool ofSlip) const {
     const auto fitted = [&](const Decimal& cost) { return line.costColumn->convert(cost).toDecimal(); };
     bool inHome = false;
     std::tie(line.cost, inHome) = countedCost<Decimal, bool>(
-        returned ? &query_.returnCosting : nullptr, fillsZeroCosts_, priceDecimals_, line.cost, line.goodsCost, fitted);
+        returned ? &query_.returnCosting : nullptr, fillsZeroCosts_, priceDecimals_, line.cost,
+        [&] { return line.goodsCost; }, fitted);
     const trade::AnalysedLine analysed{.quantity = line.quantity,
                                        .price = line.price,
                                        .cost = line.cost,

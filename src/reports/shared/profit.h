@@ -96,7 +96,8 @@ std::optional<GroupCount> countProfitTotals(Session& session, const Criteria& cr
 /// indexes' reach, of its run, which they find through the first key's index, each value's in the order of their ids,
 /// as the file holds them. The first key is a text of the lines. Each part is finished by `finish`; `glance` sees each
 /// sales line as they are counted. None where the lines cannot be counted so, or there are none, and on a store that
-/// orders texts otherwise than values do.
+/// orders texts otherwise than values do. The first key may be one of the slip's that the lines take, on a store that
+/// brings rows dearly, which adds up each part itself.
 std::shared_ptr<RowStream> profitTotalStream(Session& session, const Criteria& criteria, const ProfitQuery& query,
                                              const std::vector<ColumnDef>& keys, const std::vector<ColumnDef>& sums,
                                              const ProfitQuery& ofParts, RowStream::Finish finish,

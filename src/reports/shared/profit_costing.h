@@ -120,12 +120,12 @@ public:
     }
 
     /// Whether costing the line reads anything of its goods item: its average cost in place of the line's, or whether
-    /// it is taxed, as sold() and returned() read them.
+    /// it is taxed, as sold() and returned() read them, decided by the same rule that counts the cost.
     bool readsGoods(const Figures& line, bool returned) const;
 
     /// What sold() or returned() works out of each of the lines that `lines` reads (sales() or returns()), as terms of
     /// the query that reads them joined to their slips and goods items (`soldLineQueries`). None where the line's rate
-    /// is neither the line's nor its slip's, or its sales amount is not counted as the analyses count it.
+    /// is neither the line's nor its slip's.
     std::optional<FigureTerms> terms(const LineQuery& lines, bool returned) const;
 
     /// What costing worked out, into the row: into those of its columns that it has, as a total's first row keeps

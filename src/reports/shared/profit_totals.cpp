@@ -236,6 +236,37 @@ std::optional<Names> keptOfFirstLines(const Criteria& criteria, const ProfitQuer
     return kept;
 }
 
+/// What each line of `reading`, one of the queries of `lines` joined to their slips and goods items, reads as the
+/// column: the line's own, its slip's or its goods item's under the name that the query takes it by, or one that the
+/// query works out; `constant` where it is alike for every line. None where it is none of these.
+std::optional<Term> termOfLines(const Query& reading, const LineQuery& lines, const ColumnDef& column, bool& constant) {
+    constant = false;
+    const auto named = [](const Taken& taken) { return taken.as.isEmpty() ? taken.column.name : taken.as; };
+    if (const ColumnDef* own = reading.table().column(column.name)) {
+        ColumnDef mine = *own;
+        mine.table = reading.idColumn().table;
+        constant =
+            std::ranges::any_of(lines.writtenOver, [&](const ColumnDef& over) { return over.name == column.name; });
+        return constant ? Term(column.blank()) : Term(mine);
+    }
+    if (const auto slip = std::ranges::find(lines.slip, column.name, named); slip != lines.slip.end())
+        return Term(slip->column);
+    if (const auto item = std::ranges::find(lines.goods, column.name, named); item != lines.goods.end())
+        return Term(item->column);
+    if (const auto also =
+            std::ranges::find(lines.also, column.name, [](const Selected& one) { return one.column.name; });
+        also != lines.also.end()) {
+        constant = also->term.reads().known && also->term.reads().tables.empty();
+        return also->term;
+    }
+    return std::nullopt;
+}
+
+/// A term grouped by as it stands, so that the store finds the same term in the groups as among the columns.
+Term asGrouped(const Term& term) {
+    return term.type() == Term::Type::precise ? Term(term.sql(), Term::Type::plain, false, term.reads()) : term;
+}
+
 /// The column by which the store tells a group's first line: the least id of its lines.
 constexpr auto firstOfGroup = numberColumn("_firstline", 20, 0);
 
@@ -261,9 +292,7 @@ bool addedUpByStore(Session& session, const Criteria& criteria, const Costing& c
                 return term;
         return nullptr;
     };
-    const auto named = [](const Taken& taken) { return taken.as.isEmpty() ? taken.column.name : taken.as; };
     for (const Query& reading : returned ? returnedLineQueries(criteria, lines) : soldLineQueries(criteria, lines)) {
-        const Name alias = reading.idColumn().table;
         std::vector<Selected> selected;
         std::vector<ColumnDef> groups;
         const ShapePtr shape = reading.shape();
@@ -273,30 +302,11 @@ bool addedUpByStore(Session& session, const Criteria& criteria, const Costing& c
             const bool summed =
                 std::ranges::any_of(sums, [&](const ColumnDef& sum) { return sum.name == column.name; });
             const Term* const figure = workedOut(column.name);
-            const auto isWrittenOver = [&](const ColumnDef& over) { return over.name == column.name; };
             // What each line reads as the column, and whether it is alike for every line.
-            std::optional<Term> term;
             bool constant = false;
-            if (figure) {
-                term = *figure;
-            } else if (const ColumnDef* own = reading.table().column(column.name)) {
-                ColumnDef mine = *own;
-                mine.table = alias;
-                constant = std::ranges::any_of(lines.writtenOver, isWrittenOver);
-                term = constant ? Term(column.blank()) : Term(mine);
-            } else if (const auto slip = std::ranges::find(lines.slip, column.name, named); slip != lines.slip.end()) {
-                term = Term(slip->column);
-            } else if (const auto item = std::ranges::find(lines.goods, column.name, named);
-                       item != lines.goods.end()) {
-                term = Term(item->column);
-            } else if (const auto also = std::ranges::find(lines.also, column.name,
-                                                           [](const Selected& one) { return one.column.name; });
-                       also != lines.also.end()) {
-                term = also->term;
-                constant = also->term.reads().known && also->term.reads().tables.empty();
-            } else {
+            const std::optional<Term> term = figure ? *figure : termOfLines(reading, lines, column, constant);
+            if (!term)
                 return false;
-            }
             // Under the result's name, by which the group is formed of what the term works out.
             ColumnDef result = column;
             result.table = {};
@@ -306,10 +316,7 @@ bool addedUpByStore(Session& session, const Criteria& criteria, const Costing& c
             } else if (constant) {
                 selected.emplace_back(result, *term);
             } else {
-                // Grouped by as it stands, so that the store finds the same term in the groups as among the columns.
-                selected.emplace_back(result, term->type() == Term::Type::precise
-                                                  ? Term(term->sql(), Term::Type::plain, false, term->reads())
-                                                  : *term);
+                selected.emplace_back(result, asGrouped(*term));
                 groups.push_back(result);
             }
         }
@@ -515,11 +522,89 @@ LineQuery keysOnly(LineQuery lines, const std::vector<ColumnDef>& keys, const st
     return lines;
 }
 
+/// How many groups there are of each value of the first key, in the order of those values.
+GroupCount groupsOfFirsts(std::vector<std::pair<QString, qint64>> firsts) {
+    GroupCount count;
+    std::vector<std::pair<std::string, qint64>> coded;
+    coded.reserve(firsts.size());
+    for (auto& [first, groups] : firsts) {
+        count.total += groups;
+        coded.emplace_back(first.toStdString(), groups);
+    }
+    std::ranges::sort(coded, [](const auto& a, const auto& b) { return big5::compareUtf8(a.first, b.first) < 0; });
+    for (auto& [first, groups] : coded)
+        count.ofFirst.emplace_back(QString::fromStdString(first), groups);
+    return count;
+}
+
+/// The groups of the query's lines counted by the store, for one that brings rows dearly, so that a year of lines need
+/// not cross to be counted: the keys of every reading of the sales and the returns, live and carried forward, taken
+/// once together, and counted for each value of the first key. Only those values and their counts come back. None
+/// where a key is neither the line's, its slip's, its goods item's nor one that the query works out.
+std::optional<GroupCount> countedByStore(Session& session, const Criteria& criteria, const ProfitQuery& query,
+                                         const std::vector<ColumnDef>& keys) {
+    Sql readings;
+    const auto add = [&](const std::vector<Query>& queries, const LineQuery& lines) {
+        for (const Query& reading : queries) {
+            // A table without lines, as the one carried forward often is, is not read: the keys of one reading need
+            // not be sorted to be taken once with another's.
+            if (!session.store.any(from(reading.table())))
+                continue;
+            std::vector<Selected> selected;
+            std::vector<ColumnDef> groups;
+            for (const ColumnDef& key : keys) {
+                bool constant = false;
+                const std::optional<Term> term = termOfLines(reading, lines, key, constant);
+                if (!term)
+                    return false;
+                ColumnDef result = key;
+                result.table = {};
+                selected.emplace_back(result, asGrouped(*term));
+                groups.push_back(result);
+            }
+            readings
+                << (readings.text.empty() ? "(" : " UNION (")
+                << reading.select(selected).groupBy(groups, Grouping::byBytes).inAnyOrder().sql(Query::Output::rows)
+                << ")";
+        }
+        return true;
+    };
+    const LineQuery sold = keysOnly(query.sales, keys);
+    if (!add(soldLineQueries(criteria, sold), sold))
+        return std::nullopt;
+    if (query.returns) {
+        const LineQuery returned = keysOnly(*query.returns, keys);
+        if (!add(returnedLineQueries(criteria, returned), returned))
+            return std::nullopt;
+    }
+    if (readings.text.empty())
+        return GroupCount{};
+    // Each reading's keys, then the id that a grouped reading gives as 0.
+    Sql counting{"SELECT _key0, count(*) FROM ("};
+    counting << readings << ") AS keyed(";
+    for (size_t key = 0; key < keys.size(); ++key)
+        counting << "_key" << std::to_string(key) << ", ";
+    counting << "_none) GROUP BY _key0";
+    ColumnDef first = keys.front();
+    first.table = {};
+    std::vector<std::pair<QString, qint64>> firsts;
+    for (const Row& row : session.store.fetch(counting, {first, numberColumn("_groups", 20, 0)}))
+        firsts.emplace_back(row.at(0).toText(), row.at(1).toDecimal().toInt());
+    return groupsOfFirsts(std::move(firsts));
+}
+
 /// The lines of a part of the totals: those of `table` whose first key lies from `from` up to `before`, a blank end
 /// open, found through the index of that key, in the order of their ids within each value, as the file gives them.
 LineQuery partLines(LineQuery lines, const TableDef& table, ColumnDef firstKey, const QString& from,
                     const QString& before) {
-    firstKey.table = table.name;
+    // The line's own, or its slip's as the line takes it.
+    const auto slip = std::ranges::find(lines.slip, firstKey.name, [](const Taken& taken) {
+        return taken.as.isEmpty() ? taken.column.name : taken.as;
+    });
+    if (table.column(firstKey.name) || slip == lines.slip.end())
+        firstKey.table = table.name;
+    else
+        firstKey = slip->column;
     if (!from.isEmpty())
         lines.wanted = Term(firstKey) >= Value(from) && lines.wanted;
     if (!before.isEmpty())
@@ -535,6 +620,14 @@ LineQuery partLines(LineQuery lines, const TableDef& table, ColumnDef firstKey, 
 std::optional<GroupCount> countProfitTotals(Session& session, const Criteria& asked, const ProfitQuery& query,
                                             const std::vector<ColumnDef>& keys, const LinesGlance& glance) {
     const Criteria criteria = readingOnlyNeeds(asked);
+    // A glance sees every line, which the store's count does not.
+    if (!session.store.bringsRowsCheaply() && !glance.visit) {
+        Transaction reading(session.store, Transaction::Mode::read);
+        std::optional<GroupCount> counted = countedByStore(session, criteria, query, keys);
+        reading.commit();
+        if (counted)
+            return counted;
+    }
     const int stretches = query.sales.wholeFile ? stretchesAtOnce() : 1;
     std::vector<GroupCounter> counters;
     for (int part = 0; part < stretches; ++part)
@@ -562,8 +655,10 @@ std::shared_ptr<RowStream> profitTotalStream(Session& session, const Criteria& c
                                              const std::vector<ColumnDef>& keys, const std::vector<ColumnDef>& sums,
                                              const ProfitQuery& ofParts, RowStream::Finish finish,
                                              const LinesGlance& glance) {
-    // The parts' runs are told apart by the texts' order here, which the store's conditions must share.
-    if (!session.store.ordersTextsInBig5())
+    // The parts' runs are told apart by the texts' order here, which the store's conditions must share. A first key of
+    // the slips is found through no index of the lines: only a store that adds up each part itself reads them so.
+    if (!session.store.ordersTextsInBig5() ||
+        (session.store.bringsRowsCheaply() && !opitem::table.column(keys.front().name)))
         return nullptr;
     const std::optional<GroupCount> counted = countProfitTotals(session, criteria, query, keys, glance);
     if (!counted || counted->total == 0 || counted->total > std::numeric_limits<int>::max())

@@ -59,50 +59,68 @@ std::pair<Number, Number> amountsOf(const Facts<Number, Truth>& line, const Anal
     return {roundedTo(sales, decimals), roundedTo(cost, decimals)};
 }
 
+/// A line's sales amount by a rule other than the analyses': its amount in home currency, rounded first, with the tax
+/// then taken off or put on as the analyses would, not rounded again.
+template <class Number, class Truth>
+Number lineSalesOf(SalesAmountRule rule, const Facts<Number, Truth>& line, const AnalysisTax& tax, int decimals) {
+    const Number rate = chosen(
+        line.rateGiven, [&] { return line.rate; }, [&] { return Number(Decimal(1)); });
+    const Number amount = roundedTo(line.quantity * line.price * rate, decimals);
+    if (rule == SalesAmountRule::lineAlone)
+        return amount;
+    const Truth taxed = tax.byGoods ? line.taxedGoods : always<Truth>();
+    if (!tax.withTax)
+        return chosen(
+            line.included && taxed, [&] { return amount / withTax; }, [&] { return amount; });
+    return chosen(
+        line.added && taxed, [&] { return amount * withTax; }, [&] { return amount; });
+}
+
+Facts<Decimal, bool> factsOf(const AnalysedLine& line) {
+    return {.quantity = line.quantity,
+            .price = line.price,
+            .cost = line.cost,
+            .costInHome = line.costInHome,
+            .rate = line.rate,
+            .rateGiven = !line.rate.isZero(),
+            .included = line.taxType == TaxType::included,
+            .added = line.taxType == TaxType::added,
+            .taxedGoods = line.untaxedGoods == false,
+            .slipAmountAndTax = line.slipAmountAndTax};
+}
+
+Facts<Term, Condition> factsOf(const AnalysedTerms& line) {
+    // The slip's tax marks as taxTypeOf() reads them: 1 added, 2 included.
+    return {.quantity = line.quantity,
+            .price = line.price,
+            .cost = line.cost,
+            .costInHome = line.costInHome.value_or(Condition::never()),
+            .rate = line.rate,
+            .rateGiven = line.rate != 0,
+            .included = line.taxmark == 2,
+            .added = line.taxmark == 1,
+            .taxedGoods = line.taxedGoods,
+            .slipAmountAndTax = line.slipAmountAndTax};
+}
+
 } // namespace
 
 LineAmounts analysedAmounts(const AnalysedLine& line, const AnalysisTax& tax, int decimals) {
-    const auto [sales, cost] = amountsOf(Facts<Decimal, bool>{.quantity = line.quantity,
-                                                              .price = line.price,
-                                                              .cost = line.cost,
-                                                              .costInHome = line.costInHome,
-                                                              .rate = line.rate,
-                                                              .rateGiven = !line.rate.isZero(),
-                                                              .included = line.taxType == TaxType::included,
-                                                              .added = line.taxType == TaxType::added,
-                                                              .taxedGoods = line.untaxedGoods == false,
-                                                              .slipAmountAndTax = line.slipAmountAndTax},
-                                         tax, decimals);
+    const auto [sales, cost] = amountsOf(factsOf(line), tax, decimals);
     return {sales, cost};
 }
 
 LineAmountTerms analysedAmountTerms(const AnalysedTerms& line, const AnalysisTax& tax, int decimals) {
-    // The slip's tax marks as taxTypeOf() reads them: 1 added, 2 included.
-    const auto [sales, cost] =
-        amountsOf(Facts<Term, Condition>{.quantity = line.quantity,
-                                         .price = line.price,
-                                         .cost = line.cost,
-                                         .costInHome = line.costInHome.value_or(Condition::never()),
-                                         .rate = line.rate,
-                                         .rateGiven = line.rate != 0,
-                                         .included = line.taxmark == 2,
-                                         .added = line.taxmark == 1,
-                                         .taxedGoods = line.taxedGoods,
-                                         .slipAmountAndTax = line.slipAmountAndTax},
-                  tax, decimals);
+    const auto [sales, cost] = amountsOf(factsOf(line), tax, decimals);
     return {sales, cost};
 }
 
 Decimal lineSalesAmount(SalesAmountRule rule, const AnalysedLine& line, const AnalysisTax& tax, int decimals) {
-    const Decimal amount = lineAmount(line.quantity, line.price, decimals, line.rate.isZero() ? Decimal(1) : line.rate);
-    if (rule == SalesAmountRule::lineAlone)
-        return amount;
-    const bool taxed = !tax.byGoods || line.untaxedGoods == false;
-    if (taxed && !tax.withTax && line.taxType == TaxType::included)
-        return amount / withTax;
-    if (taxed && tax.withTax && line.taxType == TaxType::added)
-        return amount * withTax;
-    return amount;
+    return lineSalesOf(rule, factsOf(line), tax, decimals);
+}
+
+Term lineSalesAmountTerm(SalesAmountRule rule, const AnalysedTerms& line, const AnalysisTax& tax, int decimals) {
+    return lineSalesOf(rule, factsOf(line), tax, decimals);
 }
 
 namespace {

@@ -83,6 +83,8 @@ enum class SalesAmountRule {
 /// The line's sales amount in home currency by a rule other than the analyses': with `lineFirst` what is left after
 /// the tax is not rounded again, so that the column that receives it rounds it.
 Decimal lineSalesAmount(SalesAmountRule rule, const AnalysedLine& line, const AnalysisTax& tax, int decimals);
+/// As lineSalesAmount() works it out, to the same last digit.
+Term lineSalesAmountTerm(SalesAmountRule rule, const AnalysedTerms& line, const AnalysisTax& tax, int decimals);
 
 /// A whole slip as the rankings count it, in the slip's currency: its `amount` and its `tamount`.
 struct AnalysedSlip {

@@ -520,17 +520,35 @@ void addCosts(Store& store, const TableDef& goods, const Condition& chosen, cons
     }
     const Query lines =
         from(goods, opitem::table.name).select({opitem::tradeno, opitem::tradeqty, opitem::cost}).where(chosen);
-    const std::vector<Query> reads =
-        chosen.isAlways() ? store.inStretches(lines, stretchesAtOnce()) : std::vector<Query>{lines};
-    std::vector<std::vector<Decimal>> sums(reads.size(), std::vector<Decimal>(named.size()));
-    const auto add = [&](int part, const Cells& line) {
-        if (const int number = numbers.find(line.text(0)); number >= 0)
-            sums[size_t(part)][size_t(number)] += line.numberAs(opitem::tradeqty, 1) * line.numberAs(opitem::cost, 2);
-    };
-    if (reads.size() > 1)
-        store.forEachCellsAtOnce(reads, add);
-    else
-        store.forEachCells(reads.front(), [&](const Cells& line) { add(0, line); });
+    std::vector<std::vector<Decimal>> sums;
+    if (!store.bringsRowsCheaply()) {
+        // A store that brings rows dearly adds up each document's lines itself, exactly: a row for each document
+        // comes, where every line of a long period would.
+        const auto cost = numberColumn(
+            "_cost", 40, goods.column(opitem::tradeqty.name)->decimals + goods.column(opitem::cost.name)->decimals);
+        const Query added =
+            lines.select({opitem::tradeno, {cost, sql::sum(Term(opitem::tradeqty) * Term(opitem::cost))}})
+                .groupBy({opitem::tradeno}, Grouping::byBytes)
+                .inAnyOrder();
+        sums.assign(1, std::vector<Decimal>(named.size()));
+        store.forEachCells(added, [&](const Cells& document) {
+            if (const int number = numbers.find(document.text(0)); number >= 0)
+                sums[0][size_t(number)] += document.numberAs(cost, 1);
+        });
+    } else {
+        const std::vector<Query> reads =
+            chosen.isAlways() ? store.inStretches(lines, stretchesAtOnce()) : std::vector<Query>{lines};
+        sums.assign(reads.size(), std::vector<Decimal>(named.size()));
+        const auto add = [&](int part, const Cells& line) {
+            if (const int number = numbers.find(line.text(0)); number >= 0)
+                sums[size_t(part)][size_t(number)] +=
+                    line.numberAs(opitem::tradeqty, 1) * line.numberAs(opitem::cost, 2);
+        };
+        if (reads.size() > 1)
+            store.forEachCellsAtOnce(reads, add);
+        else
+            store.forEachCells(reads.front(), [&](const Cells& line) { add(0, line); });
+    }
     for (size_t number = 0; number < named.size(); ++number) {
         Decimal cost;
         for (const std::vector<Decimal>& part : sums)

@@ -83,7 +83,8 @@ using NamedDocuments = std::map<QString, QStringList>;
 /// Adds to each write-off `sign` times what the documents that it names cost by their lines in `goods`: quantity times
 /// cost. `chosen`, written on `opitem`, keeps the goods lines to read, those of the documents or more, in one query;
 /// where it keeps every line, as for documents that are most of those on file, the lines are read in the file's order
-/// in stretches at once, which asks for a transaction that has not written. Nothing where the goods lines keep no cost.
+/// in stretches at once, which asks for a transaction that has not written; a store that brings rows dearly adds up
+/// each document's lines itself. Nothing where the goods lines keep no cost.
 void addCosts(Store& store, const TableDef& goods, const Condition& chosen, const NamedDocuments& documents, int sign,
               std::map<QString, Decimal>& costs);
 

@@ -14,6 +14,7 @@
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/sales.h"
+#include "support/first_page.h"
 #include "support/report_clerk.h"
 #include "support/server_session.h"
 #include "support/test_server.h"
@@ -82,8 +83,13 @@ struct ProfitOnTheServer : ReportClerk {
     }
 
     /// Each report's rows as the columns that its layout reads, and its figures, at the day with history.
-    QStringList printed(const QString& form) {
+    /// A form named with a box after a '+' is run with that box ticked.
+    QStringList printed(const QString& named) {
+        const QStringList parts = named.split(u'+');
+        const QString& form = parts.front();
         clerk.open(form);
+        for (const QString& box : parts.mid(1))
+            clerk.click(box);
         for (const char* period : {"tradedate", "period2"})
             if (clerk.form().entries().has(period))
                 clerk.fill(period, firm.session.format(day)).fill(QString(period) + "_to", firm.session.format(day));
@@ -96,7 +102,8 @@ struct ProfitOnTheServer : ReportClerk {
         clerk.keys("{Alt+V}");
         for (const RecordedOutput& output : firm.outputs) {
             const std::set<QString> read = namesReadBy(firm.session, output.report.layout);
-            for (const Row& row : output.report.rows) {
+            const WorkTable rows = output.report.stream ? output.report.stream->all() : output.report.rows;
+            for (const Row& row : rows) {
                 QStringList cells;
                 for (const QString& name : read)
                     if (row.shape()->find(Name(name)) >= 0)
@@ -119,13 +126,15 @@ TEST_F(ProfitOnTheServer, EachProfitReportShowsWhatTheFileShows) {
     NEEDS_TEST_SERVER();
     const char* const forms[] = {"pctmtotc", "poprofit",   "pctmtot2",    "psaltotc", "psaltot1", "ptotsend",
                                  "pckpro",   "pctmksales", "pdsalesgood", "psaledob", "pogtot",   "pprofit",
-                                 "pdob",     "pgktot",     "pginout",     "pmoutavg"};
+                                 "pdob",     "pgktot",     "pginout",     "pmoutavg", "pdcgpro",  "pdcgpro+withback"};
     fill(store);
     std::map<QString, QStringList> onFile;
     for (const char* form : forms) {
         onFile[form] = printed(form);
         EXPECT_GT(onFile[form].size(), 1) << form;
     }
+    // The return counts where it is asked for.
+    EXPECT_NE(onFile["pdcgpro+withback"], onFile["pdcgpro"]);
     Store& server = keepBooksIn(firm.session, newTestDatabase()).store;
     fill(server);
     const auto& connection = dynamic_cast<const OdbcConnection&>(server.connection());
@@ -153,6 +162,43 @@ TEST_F(ProfitOnTheServer, EachProfitReportShowsWhatTheFileShows) {
         printed(form);
         EXPECT_EQ(connection.traffic().rows - before, rows[form]) << form;
     }
+}
+
+/// A year of each salesperson's goods comes to the pages a run of salespeople at a time: the rows of the first page
+/// are as many however many goods the next salesperson sold.
+TEST_F(ProfitOnTheServer, TheGoodsOfEachSalespersonComeARunOfSalespeopleAtATime) {
+    NEEDS_TEST_SERVER();
+    Store& server = keepBooksIn(firm.session, newTestDatabase()).store;
+    fill(server);
+    const auto sold = [&](const char* slip, const char* goods, int items) {
+        std::vector<Row> lines;
+        for (int item = 0; item < items; ++item) {
+            Row line(opitem::table);
+            line.setValue("tradeno", slip)
+                .setValue("tradedate", day)
+                .setValue("goodno", QString("%1%2").arg(goods).arg(item, 3, 10, QChar('0')))
+                .setValue("tradeqty", 1)
+                .setValue("saleprice", 2)
+                .setValue("cost", 1)
+                .setValue("exrate", 1)
+                .setValue("pkno", 1000 + item);
+            lines.push_back(line);
+        }
+        transacted(server, [&] { server.insertAll(opitem::table, lines); });
+    };
+    const auto firstPageRows = [&] {
+        clerk.open("pdsalesgood")
+            .fill("tradedate", firm.session.format(day))
+            .fill("tradedate_to", firm.session.format(day));
+        const qint64 rows = rowsToFirstPage(clerk.form(), server);
+        clerk.keys("{Alt+H}");
+        return rows;
+    };
+    // Within the range of goods that the form opens with, G1 to G2.
+    sold("O1", "G1A", 500);
+    const qint64 rows = firstPageRows();
+    sold("O2", "G1B", 500);
+    EXPECT_EQ(firstPageRows(), rows);
 }
 
 } // namespace

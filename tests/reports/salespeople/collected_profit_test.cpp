@@ -13,7 +13,10 @@
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/sales.h"
+#include "support/first_page.h"
 #include "support/report_clerk.h"
+#include "support/test_server.h"
+#include "support/transacted.h"
 
 #include <gmock/gmock.h>
 
@@ -110,6 +113,42 @@ TEST_F(CollectedProfit, TheTaxWithinDuplicateInvoicesIsEachInvoicesRoundedTax) {
     clerk.open("psprofit").fill("datadate", "2024/05/01").fill("datadate_to", "2024/05/31");
     EXPECT_THAT(previewed("rpsprofit", {"salesno", "amount", "taxpay", "cost", "profit"}),
                 ElementsAre("S2 300 15 0 285"));
+}
+
+/// On the server the same figures, with the receipts and slips carried forward: the server adds up each slip's cost,
+/// so that as many rows come from it for four times the lines.
+TEST_F(CollectedProfit, OnTheServerEachSlipsCostIsAddedUpThere) {
+    NEEDS_TEST_SERVER();
+    const std::vector<Name> columns{"salesno", "amount", "taxpay", "cost", "profit", "pqty1"};
+    const auto shown = [&] {
+        clerk.open("psprofit").fill("datadate", "2024/03/01").fill("datadate_to", "2024/04/30");
+        QStringList rows = previewed("rpsprofit", columns);
+        clerk.keys("{Alt+H}");
+        return rows;
+    };
+    const QStringList onFile = shown();
+    ASSERT_THAT(onFile, ElementsAre("S1 231 11 95 125 56.818", "S2 342 2 80 260 76.471"));
+    Store& server = moveBooksToTestServer(firm);
+    const auto& connection = dynamic_cast<const OdbcConnection&>(server.connection());
+    qint64 before = connection.traffic().rows;
+    EXPECT_EQ(shown(), onFile);
+    const qint64 rows = connection.traffic().rows - before;
+    // Every line three times more.
+    for (const TableDef* table : {&opitem::table, &obitem::table, &hopitem::table}) {
+        std::vector<Row> copies;
+        server.forEachOwned(from(*table), [&](Row& line) {
+            for (int more = 1; more <= 3; ++more) {
+                Row copy(*table);
+                for (const ColumnDef& column : table->columns)
+                    copy.setValue(column.name, line.value(column.name));
+                copies.push_back(copy.setValue("pkno", line.value("pkno").toDecimal() + 100 * more));
+            }
+        });
+        transacted(server, [&] { server.insertAll(*table, copies); });
+    }
+    before = connection.traffic().rows;
+    shown();
+    EXPECT_EQ(connection.traffic().rows - before, rows);
 }
 
 } // namespace

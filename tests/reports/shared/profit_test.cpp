@@ -148,6 +148,8 @@ TEST_F(ProfitLines, TotalsOfLinesReadInTheFilesOrderAreThoseOfLinesJoinedInOrder
         {.returnCosting = {.atGoodsCost = true}, .fillsZeroCosts = true},
         {.returnCosting = {.zeroAtGoodsCost = true, .roundedToPrice = true}, .fillsZeroCosts = false},
         {.returnCosting = {}, .salesOfSlip = true},
+        // Each line's amount rounded before the tax comes off or goes on, as the sales statistics count it.
+        {.returnCosting = {.atGoodsCost = true}, .salesAmount = trade::SalesAmountRule::lineFirst},
     };
     for (const bool taxed : {false, true}) {
         firm.settings.set(setting::analysesIncludeTax, taxed);
@@ -251,8 +253,8 @@ TEST_F(ProfitLines, TotalsStreamedByRunsOfTheirFirstKeyAreThoseAddedUpAtOnce) {
     }
 }
 
-/// A server adds up the totals itself, to the same last digit as the file, with the lines carried forward beside the
-/// live ones: what comes over the network is as much for four times the lines.
+/// A server adds up and counts the totals itself, to the same last digit as the file, with the lines carried forward
+/// beside the live ones: what comes over the network is as much for four times the lines.
 TEST_F(ProfitLines, TotalsAddedUpOnAServerAreThoseOfTheFileAndComeAsFewRows) {
     NEEDS_TEST_SERVER();
     firm.add(houtp::table, {{houtp::tradeno, "H1"}, {houtp::taxmark, 2}, {houtp::salesno, "P2"}});
@@ -280,6 +282,8 @@ TEST_F(ProfitLines, TotalsAddedUpOnAServerAreThoseOfTheFileAndComeAsFewRows) {
         {.returnCosting = {.atGoodsCost = true}, .fillsZeroCosts = true},
         {.returnCosting = {.zeroAtGoodsCost = true, .roundedToPrice = true}, .fillsZeroCosts = false},
         {.returnCosting = {}, .salesOfSlip = true},
+        // Each line's amount rounded before the tax comes off or goes on, as the sales statistics count it.
+        {.returnCosting = {.atGoodsCost = true}, .salesAmount = trade::SalesAmountRule::lineFirst},
     };
     const auto more = textColumn("more", 1);
     const struct {
@@ -306,6 +310,12 @@ TEST_F(ProfitLines, TotalsAddedUpOnAServerAreThoseOfTheFileAndComeAsFewRows) {
             LineQuery{.slip = {{outback::salesno}}, .also = moreOf(obitem::tradeqty), .needs = needs, .anyOrder = true};
         query.ownRows = true;
         QStringList shown;
+        // How many there are of each first key's value, as a stream of them counts them first.
+        const std::optional<GroupCount> count = countProfitTotals(session, criteria, query, keys);
+        EXPECT_TRUE(count);
+        if (count)
+            for (const auto& [first, groups] : count->ofFirst)
+                shown << QString("%1: %2 of %3").arg(first).arg(groups).arg(count->total);
         for (const Row& row : profitTotals(session, criteria, query, keys, sums)) {
             QStringList values;
             for (const ColumnDef& key : keys)

@@ -36,7 +36,15 @@ constexpr Dialect postgres{
     // Each statement goes alone, not within a savepoint of the driver's, so that a failed one leaves its transaction
     // taking nothing until a level is undone; line breaks stay as they are.
     .options = ";UseServerSidePrepare=0;Protocol=7.4-0;LFConversion=0",
-    .opening = "SET lock_timeout = '15s'",
+    // A report that adds up a year of lines has the server do it on four workers besides its own, as the program reads
+    // such a year on the file in four stretches at once, each handing on its lines at a tenth of what the server would
+    // reckon, and sort and take apart its groups in memory: on the server's defaults of two workers and 4 MB, grouping
+    // a year of sales lines took half as long again, spilled to disk, and counting their groups of goods and customer
+    // went on one core, twice as long. Nor does the server compile such a statement's figures, which took it longer
+    // than it saved (0.2 s of the 2 s of a year's slips' profit).
+    .opening = "SELECT set_config('lock_timeout', '15s', false), set_config('max_parallel_workers_per_gather', '4', "
+               "false), set_config('parallel_tuple_cost', '0.01', false), set_config('work_mem', '64MB', false), "
+               "set_config('jit', 'off', false)",
     .functions = postgresFunctions,
     .fraction = "CAST(? AS numeric)",
     .limited = "SELECT {0} LIMIT {1}",
