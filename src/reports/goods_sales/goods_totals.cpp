@@ -228,7 +228,8 @@ Report customerGoodsTotals(Session& session, const Criteria& criteria) {
     const auto finish = [byPrice, customers](WorkTable& totals) { finishByCustomer(totals, byPrice, *customers); };
     QuantitiesByUnit quantities(stretchesAtOnce());
     const LinesGlance glance{.reads = {opitem::tradeqty, goodsUnit},
-                             .visit = [&](int stretch, const LineCells& line) { quantities.add(stretch, line); }};
+                             .visit = [&](int stretch, const LineCells& line) { quantities.add(stretch, line); },
+                             .adds = {opitem::tradeqty}};
     const ProfitQuery whole = byCustomerQuery(session, criteria, onSlip, false);
     if (auto stream = profitTotalStream(session, criteria, whole, keys, sums,
                                         byCustomerQuery(session, criteria, onSlip, true), finish, glance)) {
