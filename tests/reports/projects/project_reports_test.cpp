@@ -158,22 +158,22 @@ TEST_F(ProjectReports, EachGoodsItemAProjectSoldTookBackAndReceived) {
 }
 
 // On the server the totals are added up there, one row for each project and goods item however many lines it has:
-// lines alike and unalike, in another currency, taken back and carried forward come to the file's figures.
+// lines alike and unalike, in another currency, taken back, received and carried forward come to the file's figures.
 TEST_F(ProjectReports, EachGoodsItemOfAProjectOnTheServerAsOnTheFileInARowOfItsOwn) {
     NEEDS_TEST_SERVER();
     fill(store);
     int numbered = 0;
     const auto line = [&](Store& books, const QString& number, const QString& goods, int quantity, const QString& price,
-                          const QString& rate = "0") {
+                          const QString& rate = "0", const TableDef& lines = opitem::table) {
         transacted(books, [&] {
-            books.insert(opitem::table, rowOf(opitem::table, {{"tradeno", number},
-                                                              {"pkno", ++numbered},
-                                                              {"ctmno", "C1"},
-                                                              {"tradedate", march(7)},
-                                                              {"goodno", goods},
-                                                              {"tradeqty", quantity},
-                                                              {"saleprice", *Decimal::parse(price)},
-                                                              {"exrate", *Decimal::parse(rate)}}));
+            books.insert(lines, rowOf(lines, {{"tradeno", number},
+                                              {"pkno", ++numbered},
+                                              {"ctmno", "C1"},
+                                              {"tradedate", march(7)},
+                                              {"goodno", goods},
+                                              {"tradeqty", quantity},
+                                              {"saleprice", *Decimal::parse(price)},
+                                              {"exrate", *Decimal::parse(rate)}}));
         });
     };
     transacted(store, [&] {
@@ -187,6 +187,7 @@ TEST_F(ProjectReports, EachGoodsItemOfAProjectOnTheServerAsOnTheFileInARowOfItsO
     line(store, "T5", "G2", 3, "1.25", "2.5");
     line(store, "T5", "G2", 3, "1.25", "2.5");
     line(store, "T5", "G1", 1, "0.35", "2.5");
+    line(store, "I1", "G2", 3, "3.3", "1.5", ipitem::table);
     const std::vector<Name> columns{"caseno",  "goodno",  "salesqty", "salesamt",
                                     "backqty", "backamt", "inpqty",   "inpamt"};
     const auto seen = [&] {
@@ -202,8 +203,10 @@ TEST_F(ProjectReports, EachGoodsItemOfAProjectOnTheServerAsOnTheFileInARowOfItsO
     EXPECT_EQ(seen(), onFile);
 
     const auto rowsRead = [&](int more) {
-        for (int i = 0; i < more; ++i)
+        for (int i = 0; i < more; ++i) {
             line(server, "T1", "G1", 1, "10");
+            line(server, "I1", "G1", 1, "6", "0", ipitem::table);
+        }
         clerk.open("pcasegood").fill("caseno", "K1").fill("caseno_to", "K2");
         const qint64 rows = rowsToFirstPage(clerk.form(), server);
         clerk.keys("{Alt+H}");
