@@ -121,7 +121,13 @@ ProfitQuery projectLines(Session& session, const Criteria& criteria, bool return
     const auto linesOf = [&](const TableDef& lines, const ColumnDef& date, const ColumnDef& caseno,
                              const ColumnDef& dtgno) {
         const bool throughSlips = coversMuchOf(session.store, lines, date, criteria[period], criteria.end(period));
-        return LineQuery{.wanted = charged(criteria, caseno, reached(date, throughSlips)) && inGroups(session, dtgno),
+        // A range of projects is asked as the few that the slips hold and it leaves out: compared in Big5 order, it
+        // left a server's planner expecting a few of the slips, and joining each line to its slip and goods item.
+        const Condition projects = criteria.entries().has(rangeEnd(project).name)
+                                       ? codeRange(session, criteria, project, caseno, false) && Term(caseno) != ""
+                                       : criteria.oneOrRange(project, caseno);
+        return LineQuery{.wanted = projects && criteria.range(period, reached(date, throughSlips)) &&
+                                   inGroups(session, dtgno),
                          .slip = {{caseno, project.name}},
                          .anyOrder = true,
                          .wholeFile = throughSlips,
