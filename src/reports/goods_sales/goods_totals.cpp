@@ -203,8 +203,10 @@ WorkTable totalsByPrice(Session& session, const Criteria& criteria, const Condit
 }
 
 Report customerGoodsTotals(Session& session, const Criteria& criteria) {
-    // A line whose slip is missing has no salesperson, and no range takes it.
-    const Condition onSlip = criteria.range(outp::salesno) && outp::tradeno != "";
+    // A line whose slip is missing has no salesperson, and no range takes it. The range is asked as the few
+    // salespeople that the slips hold and it leaves out, which a server plans for as it does not for a range in Big5
+    // order.
+    const Condition onSlip = codeRange(session, criteria, outp::salesno, outp::salesno, false) && outp::tradeno != "";
     const int form = criteria[reportForm];
     const int quantityDecimals = session.decimals().quantity;
     std::map<QString, Value> variables;
