@@ -203,8 +203,10 @@ WorkTable totalsByPrice(Session& session, const Criteria& criteria, const Condit
 }
 
 Report customerGoodsTotals(Session& session, const Criteria& criteria) {
-    // A line whose slip is missing has no salesperson, and no range takes it.
-    const Condition onSlip = criteria.range(outp::salesno) && outp::tradeno != "";
+    // A line whose slip is missing has no salesperson, and no range takes it. The range is asked as the few
+    // salespeople that the slips hold and it leaves out, which a server plans for as it does not for a range in Big5
+    // order.
+    const Condition onSlip = codeRange(session, criteria, outp::salesno, outp::salesno, false) && outp::tradeno != "";
     const int form = criteria[reportForm];
     const int quantityDecimals = session.decimals().quantity;
     std::map<QString, Value> variables;
@@ -228,7 +230,8 @@ Report customerGoodsTotals(Session& session, const Criteria& criteria) {
     const auto finish = [byPrice, customers](WorkTable& totals) { finishByCustomer(totals, byPrice, *customers); };
     QuantitiesByUnit quantities(stretchesAtOnce());
     const LinesGlance glance{.reads = {opitem::tradeqty, goodsUnit},
-                             .visit = [&](int stretch, const LineCells& line) { quantities.add(stretch, line); }};
+                             .visit = [&](int stretch, const LineCells& line) { quantities.add(stretch, line); },
+                             .adds = {opitem::tradeqty}};
     const ProfitQuery whole = byCustomerQuery(session, criteria, onSlip, false);
     if (auto stream = profitTotalStream(session, criteria, whole, keys, sums,
                                         byCustomerQuery(session, criteria, onSlip, true), finish, glance)) {

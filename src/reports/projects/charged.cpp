@@ -121,7 +121,13 @@ ProfitQuery projectLines(Session& session, const Criteria& criteria, bool return
     const auto linesOf = [&](const TableDef& lines, const ColumnDef& date, const ColumnDef& caseno,
                              const ColumnDef& dtgno) {
         const bool throughSlips = coversMuchOf(session.store, lines, date, criteria[period], criteria.end(period));
-        return LineQuery{.wanted = charged(criteria, caseno, reached(date, throughSlips)) && inGroups(session, dtgno),
+        // A range of projects is asked as the few that the slips hold and it leaves out: compared in Big5 order, it
+        // left a server's planner expecting a few of the slips, and joining each line to its slip and goods item.
+        const Condition projects = criteria.entries().has(rangeEnd(project).name)
+                                       ? codeRange(session, criteria, project, caseno, false) && Term(caseno) != ""
+                                       : criteria.oneOrRange(project, caseno);
+        return LineQuery{.wanted = projects && criteria.range(period, reached(date, throughSlips)) &&
+                                   inGroups(session, dtgno),
                          .slip = {{caseno, project.name}},
                          .anyOrder = true,
                          .wholeFile = throughSlips,
@@ -147,13 +153,38 @@ std::map<std::pair<QString, QString>, std::pair<Decimal, Decimal>> receivedByGoo
             .select({ipitem::tradeno, ipitem::goodno, ipitem::tradeqty, ipitem::saleprice, ipitem::exrate})
             .where(oneOf(ipitem::tradeno, slipsOf(filed).select({inp::tradeno})) && openingsLeftOut(ipitem::hmark));
     };
+    std::map<std::pair<QString, QString>, std::pair<Decimal, Decimal>> received;
+    if (!session.store.bringsRowsCheaply()) {
+        // A store that brings rows dearly adds up each project's goods itself, each line's amount as it counts.
+        constexpr auto quantity = numberColumn("_quantity");
+        constexpr auto amount = numberColumn("_amount");
+        const auto totalsOf = [&](Filed filed) {
+            return from(filedIn(ipitem::table, filed), ipitem::table.name)
+                .join(filedIn(inp::table, filed), inp::tradeno == ipitem::tradeno, inp::table.name)
+                .select({inp::caseno,
+                         ipitem::goodno,
+                         {quantity, sql::sum(ipitem::tradeqty)},
+                         {amount, sql::sum(receivedAmountTerm(session))}})
+                .where(charged(criteria, inp::caseno, inp::tradedate) && openingsLeftOut(ipitem::hmark))
+                .groupBy({inp::caseno, ipitem::goodno}, Grouping::byBytes)
+                .inAnyOrder();
+        };
+        Transaction reading(session.store, Transaction::Mode::read);
+        for (const Filed filed : criteria.filings())
+            session.store.forEach(totalsOf(filed), [&](const Row& total) {
+                auto& [quantities, amounts] = received[{total[inp::caseno], total[ipitem::goodno]}];
+                quantities += total[quantity];
+                amounts += total[amount];
+            });
+        reading.commit();
+        return received;
+    }
     Transaction reading(session.store, Transaction::Mode::read);
     std::map<QString, QString> projectOf;
     for (const Row& slip : gatherRows(session.store, criteria, slipsOf, {}))
         projectOf.emplace(slip[inp::tradeno], slip[inp::caseno]);
     const WorkTable lines = gatherRows(session.store, criteria, linesOf, {});
     reading.commit();
-    std::map<std::pair<QString, QString>, std::pair<Decimal, Decimal>> received;
     for (const Row& line : lines) {
         auto& [quantity, amount] = received[{projectOf[line[ipitem::tradeno]], line[ipitem::goodno]}];
         quantity += line[ipitem::tradeqty];

@@ -42,7 +42,8 @@ enum class Charge {
 std::map<QString, Decimal> chargedAmounts(Session& session, const Criteria& criteria, Charge kind);
 
 /// The sales lines, and with `returns` the return lines too, of the projects of the range in the period, within the
-/// user's data groups, for the profit rule: each line with its project as `caseno`.
+/// user's data groups, for the profit rule: each line with its project as `caseno`. Asked within the reading of the
+/// lines, which a range of projects holds for.
 ProfitQuery projectLines(Session& session, const Criteria& criteria, bool returns);
 
 /// What the receiving lines of each project of the range in the period come to (`receivedAmount`), by project and

@@ -2,6 +2,7 @@
 
 #include "reports/projects/charged.h"
 #include "reports/projects/kinds.h"
+#include "schema/tables/obitem.h"
 #include "schema/tables/opitem.h"
 
 namespace qnvex::reports::projects {
@@ -20,13 +21,22 @@ Report projectGoods(Session& session, const Criteria& criteria) {
     RowsByProject rowFor(rows, goodsItem);
     const std::vector<ColumnDef> keys{project, opitem::goodno};
     const std::vector<ColumnDef> sums{opitem::tradeqty, opitem::saleprice};
-    // The lines' amounts as the profit reports count them; a return's come negative.
+    // The lines' amounts as the profit reports count them; a return's come negative. The rows are the report's own,
+    // so of each total only its keys and sums are read.
+    const auto linesOf = [&](bool returns) {
+        ProfitQuery lines = projectLines(session, criteria, returns);
+        lines.ownRows = true;
+        lines.sales.needs = keys;
+        if (lines.returns)
+            lines.returns->needs = {project, obitem::goodno};
+        return lines;
+    };
     Transaction reading(session.store, Transaction::Mode::read);
-    for (const Row& line : profitTotals(session, criteria, projectLines(session, criteria, false), keys, sums))
+    for (const Row& line : profitTotals(session, criteria, linesOf(false), keys, sums))
         rowFor(line[project], line[opitem::goodno])
             .set(soldQuantity, line[opitem::tradeqty])
             .set(sold, line[opitem::saleprice]);
-    for (const Row& line : returnTotals(session, criteria, projectLines(session, criteria, true), keys, sums))
+    for (const Row& line : returnTotals(session, criteria, linesOf(true), keys, sums))
         rowFor(line[project], line[opitem::goodno])
             .set(returnedQuantity, -line[opitem::tradeqty])
             .set(returned, -line[opitem::saleprice]);

@@ -21,8 +21,9 @@ constexpr auto purchases = asTotal(numberColumn("inpamt", 15, 4));
 Report projectProfit(Session& session, const Criteria& criteria) {
     WorkTable rows({project, sold, returned, net, goodsCostSold, issued, profit, margin, purchases});
     RowsByProject rowFor(rows);
-    const ProfitQuery lines = projectLines(session, criteria, true);
+    // The lines' range of projects is asked within the reading that it is for.
     Transaction reading(session.store, Transaction::Mode::read);
+    const ProfitQuery lines = projectLines(session, criteria, true);
     for (const Row& total : profitTotals(session, criteria, lines, {project}))
         rowFor(total[project]).set(net, total[opitem::saleprice]).set(goodsCostSold, total[opitem::saleprice2]);
     for (const Row& total : returnTotals(session, criteria, lines, {project}))

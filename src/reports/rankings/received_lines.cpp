@@ -69,4 +69,14 @@ Decimal receivedAmount(const Session& session, const Row& line) {
     return trade::analysedAmounts(received, {}, session.settings[setting::amountDecimals]).sales;
 }
 
+Term receivedAmountTerm(const Session& session) {
+    const trade::AnalysedTerms received{.quantity = Term(ipitem::tradeqty),
+                                        .price = Term(ipitem::saleprice),
+                                        .cost = Term(Decimal()),
+                                        .rate = Term(ipitem::exrate),
+                                        .taxmark = Term(Decimal()),
+                                        .taxedGoods = Condition()};
+    return trade::analysedAmountTerms(received, {}, session.settings[setting::amountDecimals]).sales;
+}
+
 } // namespace qnvex::reports

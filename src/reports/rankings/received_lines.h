@@ -33,5 +33,7 @@ void forEachReceivedTotal(Session& session, const Criteria& criteria, const Rece
 /// What a receiving line counts for: its quantity times its price in home currency, rounded to 1:252. The tax has no
 /// part in it, whatever 2:150 says.
 Decimal receivedAmount(const Session& session, const Row& line);
+/// The same of each line of a question to the store, for a store that adds up many lines' amounts itself.
+Term receivedAmountTerm(const Session& session);
 
 } // namespace qnvex::reports

@@ -86,6 +86,9 @@ struct GroupCount {
 struct LinesGlance {
     std::vector<ColumnDef> reads;
     StretchVisitor visit;
+    /// Of `reads`, the numbers that `visit` only adds up: a store that brings rows dearly gives the glance groups of
+    /// lines alike in the other columns read, as glanceAtSoldLines() gives them, apart from the count.
+    std::vector<ColumnDef> adds = {};
 };
 std::optional<GroupCount> countProfitTotals(Session& session, const Criteria& criteria, const ProfitQuery& query,
                                             const std::vector<ColumnDef>& keys, const LinesGlance& glance = {});

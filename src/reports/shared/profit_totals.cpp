@@ -620,6 +620,22 @@ LineQuery partLines(LineQuery lines, const TableDef& table, ColumnDef firstKey, 
 std::optional<GroupCount> countProfitTotals(Session& session, const Criteria& asked, const ProfitQuery& query,
                                             const std::vector<ColumnDef>& keys, const LinesGlance& glance) {
     const Criteria criteria = readingOnlyNeeds(asked);
+    // A glance that only adds the lines up is given by a store that brings rows dearly as groups of lines alike, apart
+    // from the count, which then need not see each line.
+    if (!session.store.bringsRowsCheaply() && glance.visit && !glance.adds.empty()) {
+        LineQuery glanced = keysOnly(query.sales, {}, glance.reads);
+        // What the query works out for its totals the glance does not read.
+        glanced.also.clear();
+        glanced.writtenOver.clear();
+        glanced.adds = glance.adds;
+        Transaction reading(session.store, Transaction::Mode::read);
+        if (glanceAtSoldLines(session, criteria, glanced, glance.visit)) {
+            std::optional<GroupCount> counted = countProfitTotals(session, asked, query, keys);
+            reading.commit();
+            return counted;
+        }
+        reading.commit();
+    }
     // A glance sees every line, which the store's count does not.
     if (!session.store.bringsRowsCheaply() && !glance.visit) {
         Transaction reading(session.store, Transaction::Mode::read);

@@ -8,7 +8,9 @@
 #include "schema/tables/opitem.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/sales.h"
+#include "support/first_page.h"
 #include "support/report_clerk.h"
+#include "support/test_server.h"
 
 #include <gmock/gmock.h>
 
@@ -132,6 +134,40 @@ TEST_F(GoodsTotals, SalespeopleCategoriesAndListsNarrowTheTotals) {
     groupTheUngrouped("Z");
     firm.session.user.groups = {true, "N"};
     clerk.expect("無資料").keys("{Alt+V}");
+}
+
+// On the server, which gives the quantities by unit as groups of lines alike, lines alike and unalike, in another
+// currency, of a slip that is missing and carried forward come to the file's figures in each form.
+TEST_F(GoodsTotals, OnTheServerEachFormAsOnTheFile) {
+    NEEDS_TEST_SERVER();
+    line(opitem::table, "S1", "C1", "A1", 3, "10");
+    line(opitem::table, "S1", "C1", "A1", 3, "10");
+    line(opitem::table, "S1", "C1", "A1", 2, "12", 1);
+    line(opitem::table, "S1", "C1", "A1", 1, "9.5");
+    line(opitem::table, "S2", "C10", "A1", 4, "10.25", *Decimal::parse(u"1.5"));
+    line(opitem::table, "S2", "C10", "A10", 5, "20");
+    line(opitem::table, "S3", "C9", "A10", 1, "20.5");
+    line(opitem::table, "S4", "C1", "A1", 8, "10");
+    line(hopitem::table, "H1", "C1", "A10", 2, "20", 0, 1);
+    const std::vector<Name> columns{"ctmno", "goodno", "saleprice", "tradeqty", "saleprice2", "cost", "unit"};
+    const auto seen = [&] {
+        QStringList found;
+        clerk.open("poutpgtot").fill("salesno", "").fill("tradedate", firm.session.format(today.addDays(-1)));
+        for (const char* form : {"1", "2", "3"}) {
+            clerk.fill("ptype", form);
+            for (int history = 0; history < 2; ++history) {
+                clerk.click("history");
+                found << previewed(QString(form) == "3" ? "rpoutpgtotg" : "rpoutpgtot", columns);
+                found << variable("lcUnitrem").toText();
+            }
+        }
+        clerk.keys("{Esc}");
+        return found;
+    };
+    const QStringList onFile = seen();
+    EXPECT_THAT(onFile, testing::Contains("C10 A1 10.25 4 62 7 PCS"));
+    moveBooksToTestServer(firm);
+    EXPECT_EQ(seen(), onFile);
 }
 
 } // namespace

@@ -26,6 +26,7 @@
 #include "schema/tables/smop.h"
 #include "schema/tables/smpitemp.h"
 #include "schema/tables/stock.h"
+#include "support/first_page.h"
 #include "support/report_clerk.h"
 #include "support/server_session.h"
 #include "support/test_server.h"
@@ -154,6 +155,66 @@ TEST_F(ProjectReports, EachGoodsItemAProjectSoldTookBackAndReceived) {
                       {"caseno", "goodno", "salesqty", "salesamt", "backqty", "backamt", "inpqty", "inpamt"}),
                 ElementsAre("K1 G1 12 120 1 10 20 120", "K1 G2 2 40 0 0 8 80", "K2 G1 3 30 0 0 0 0"));
     EXPECT_THAT(firm.outputs[0].texts(), testing::Contains("鋼筋"));
+}
+
+// On the server the totals are added up there, one row for each project and goods item however many lines it has:
+// lines alike and unalike, in another currency, taken back, received and carried forward come to the file's figures.
+TEST_F(ProjectReports, EachGoodsItemOfAProjectOnTheServerAsOnTheFileInARowOfItsOwn) {
+    NEEDS_TEST_SERVER();
+    fill(store);
+    int numbered = 0;
+    const auto line = [&](Store& books, const QString& number, const QString& goods, int quantity, const QString& price,
+                          const QString& rate = "0", const TableDef& lines = opitem::table) {
+        transacted(books, [&] {
+            books.insert(lines, rowOf(lines, {{"tradeno", number},
+                                              {"pkno", ++numbered},
+                                              {"ctmno", "C1"},
+                                              {"tradedate", march(7)},
+                                              {"goodno", goods},
+                                              {"tradeqty", quantity},
+                                              {"saleprice", *Decimal::parse(price)},
+                                              {"exrate", *Decimal::parse(rate)}}));
+        });
+    };
+    transacted(store, [&] {
+        store.insert(outp::table, rowOf(outp::table, {{"tradeno", "T5"},
+                                                      {"tradedate", march(7)},
+                                                      {"ctmno", "C1"},
+                                                      {"caseno", "K2"},
+                                                      {"taxmark", 1},
+                                                      {"exrate", *Decimal::parse(u"2.5")}}));
+    });
+    line(store, "T5", "G2", 3, "1.25", "2.5");
+    line(store, "T5", "G2", 3, "1.25", "2.5");
+    line(store, "T5", "G1", 1, "0.35", "2.5");
+    line(store, "I1", "G2", 3, "3.3", "1.5", ipitem::table);
+    const std::vector<Name> columns{"caseno",  "goodno",  "salesqty", "salesamt",
+                                    "backqty", "backamt", "inpqty",   "inpamt"};
+    const auto seen = [&] {
+        QStringList found = shown("pcasegood", "rpcasegood", columns);
+        clerk.click("history");
+        found << previewed("rpcasegood", columns);
+        clerk.keys("{Alt+H}");
+        return found;
+    };
+    const QStringList onFile = seen();
+    EXPECT_TRUE(onFile.join("|").contains("K2 G2 6 "));
+    Store& server = moveBooksToTestServer(firm);
+    EXPECT_EQ(seen(), onFile);
+
+    const auto rowsRead = [&](int more) {
+        for (int i = 0; i < more; ++i) {
+            line(server, "T1", "G1", 1, "10");
+            line(server, "I1", "G1", 1, "6", "0", ipitem::table);
+        }
+        clerk.open("pcasegood").fill("caseno", "K1").fill("caseno_to", "K2");
+        const qint64 rows = rowsToFirstPage(clerk.form(), server);
+        clerk.keys("{Alt+H}");
+        return rows;
+    };
+    const qint64 some = rowsRead(40), many = rowsRead(80);
+    EXPECT_GT(some, 0);
+    EXPECT_EQ(many, some);
 }
 
 // K1: sales 160 less the return of 10; its goods cost 60 + 20 + 12 less the 6 taken back; the material 14 + 10. What

@@ -156,15 +156,18 @@ TEST_F(LinesInAnyOrder, ARangeOfTheSlipsCodesIsAskedAsTheCodesThatItLeavesOut) {
 
 /// A glance at the lines on a server, which only counts and adds them up, has the server group those alike and add up
 /// their quantities: what comes over the network is as much for four times the lines, and the figures are those of
-/// every line.
+/// every line. So too where it tests the lines' slips and takes their columns, which the server then joins: found
+/// beside by their numbers, the lines of each slip had been a group of their own.
 TEST(LinesAtAGlance, ComeFromAServerAsFewRowsHoweverManyTheLines) {
     NEEDS_TEST_SERVER();
     struct Seen {
         qint64 rows = 0;
         int count = 0;
         std::map<QString, Decimal> bySupplier;
+        std::map<QString, Decimal> expected;
     };
-    const auto glance = [](int lines) {
+    // Slips of four lines each, by salespeople E1 and E2 in turn.
+    const auto glance = [](int lines, bool bySlip) {
         TestFirm firm;
         Store& server = giveServer(firm, {&opitem::table, &hopitem::table, &outp::table, &houtp::table, &goods::table});
         std::vector<Row> rows;
@@ -172,30 +175,47 @@ TEST(LinesAtAGlance, ComeFromAServerAsFewRowsHoweverManyTheLines) {
             rows.push_back(Row(goods::table).set(goods::goodno, code).set(goods::supno, supplier));
         transacted(server, [&] { server.insertAll(goods::table, rows); });
         rows.clear();
-        for (int line = 0; line < lines; ++line)
+        const auto salesperson = [](int line) { return (line / 4) % 2 == 0 ? "E1" : "E2"; };
+        for (int slip = 0; slip * 4 < lines; ++slip)
+            rows.push_back(Row(outp::table)
+                               .set(outp::tradeno, QString("S%1").arg(slip))
+                               .set(outp::salesno, salesperson(slip * 4)));
+        transacted(server, [&] { server.insertAll(outp::table, rows); });
+        rows.clear();
+        Seen seen;
+        for (int line = 0; line < lines; ++line) {
             rows.push_back(Row(opitem::table)
                                .set(opitem::tradeno, QString("S%1").arg(line / 4))
                                .set(opitem::pkno, line % 4)
                                .set(opitem::goodno, line % 2 == 0 ? "G1" : "G2")
                                .set(opitem::tradedate, Date(2026, 3, 1 + line % 28))
                                .set(opitem::tradeqty, Decimal(1 + line % 3)));
+            if (!bySlip || QString(salesperson(line)) == "E1")
+                seen.expected[line % 2 == 0 ? "A1" : "B1"] += Decimal(1 + line % 3);
+        }
         transacted(server, [&] { server.insertAll(opitem::table, rows); });
 
         const auto& connection = dynamic_cast<const OdbcConnection&>(server.connection());
         const qint64 before = connection.traffic().rows;
-        Seen seen;
         std::vector<std::map<QString, Decimal>> parts(static_cast<size_t>(stretchesAtOnce()));
-        const std::optional<LinesAtAGlance> glanced =
-            glanceAtSoldLines(firm.session.onServer(), Criteria{Row(WorkTable({withHistory}).shape())},
-                              {.wanted = opitem::tradedate >= Date(2026, 3, 1),
-                               .goods = {{goods::supno}},
-                               .needs = {opitem::tradeqty, goods::supno},
-                               .adds = {opitem::tradeqty}},
-                              [&](int part, const LineCells& line) {
-                                  const QByteArrayView supplier = line.text(line.shape()->find(goods::supno.name));
-                                  parts[size_t(part)][QString::fromUtf8(supplier.data(), supplier.size())] +=
-                                      line.number(line.shape()->find(opitem::tradeqty.name));
-                              });
+        LineQuery query{.wanted = opitem::tradedate >= Date(2026, 3, 1),
+                        .goods = {{goods::supno}},
+                        .needs = {opitem::tradeqty, goods::supno},
+                        .adds = {opitem::tradeqty}};
+        if (bySlip) {
+            query.wanted &= outp::salesno != "E2";
+            query.slip = {{outp::salesno}};
+            query.needs.push_back(outp::salesno);
+        }
+        const std::optional<LinesAtAGlance> glanced = glanceAtSoldLines(
+            firm.session.onServer(), Criteria{Row(WorkTable({withHistory}).shape())}, query,
+            [&](int part, const LineCells& line) {
+                const QByteArrayView supplier = line.text(line.shape()->find(goods::supno.name));
+                // Each group of lines is of one salesperson, E1 where the glance keeps only E1's.
+                const QString seller = bySlip ? line.value(line.shape()->find(outp::salesno.name)).toText() : "1";
+                parts[size_t(part)][QString::fromUtf8(supplier.data(), supplier.size()) + seller.right(1)] +=
+                    line.number(line.shape()->find(opitem::tradeqty.name));
+            });
         seen.rows = connection.traffic().rows - before;
         seen.count = glanced ? glanced->count : -1;
         for (const auto& part : parts)
@@ -203,13 +223,15 @@ TEST(LinesAtAGlance, ComeFromAServerAsFewRowsHoweverManyTheLines) {
                 seen.bySupplier[supplier] += quantity;
         return seen;
     };
-    const Seen few = glance(60), many = glance(240);
-    EXPECT_EQ(few.count, 60);
-    EXPECT_EQ(many.count, 240);
-    // Each goods item's lines take 1, 2 and 3 by turns.
-    EXPECT_EQ(many.bySupplier, (std::map<QString, Decimal>{{"A", 240}, {"B", 240}}));
-    EXPECT_EQ(few.bySupplier, (std::map<QString, Decimal>{{"A", 60}, {"B", 60}}));
-    EXPECT_EQ(many.rows, few.rows);
+    for (const bool bySlip : {false, true}) {
+        SCOPED_TRACE(bySlip ? "testing and taking the slip" : "of the lines alone");
+        const Seen few = glance(60, bySlip), many = glance(240, bySlip);
+        EXPECT_EQ(few.count, bySlip ? 32 : 60);
+        EXPECT_EQ(many.count, bySlip ? 120 : 240);
+        EXPECT_EQ(many.bySupplier, many.expected);
+        EXPECT_EQ(few.bySupplier, few.expected);
+        EXPECT_EQ(many.rows, few.rows);
+    }
 }
 
 } // namespace
