@@ -37,7 +37,7 @@ const std::map<QString, QString> namedByHand = {
     {"reports/sales_details/accessories.cpp", "the accessories sold"},
     {"reports/sales_details/inactive_customers.cpp", "the customers who bought nothing"},
     {"reports/sales_details/refills.cpp", "the refills due"},
-    {"reports/shared/sales_lines.cpp", "the period's sales lines"},
+    {"reports/shared/sales_lines_reading.h", "the period's sales lines"},
 };
 
 QString sourceText(const QString& path) {
