@@ -1,9 +1,8 @@
 #include "framework/grid/keyed_rows.h"
 #include "platform/store/sample_tables.h"
 #include "platform/store/sqlite/sqlite_connection.h"
+#include "support/engine_steps.h"
 #include "support/transacted.h"
-
-#include <sqlite3.h>
 
 namespace qnvex::sample {
 namespace {
@@ -131,20 +130,6 @@ TEST_P(Keyed, ShowsBlankRowsPastTheEndAndWhereRowsWentAwaySinceTheyWereCounted) 
         shown << rows.at(place).value("no").toText();
     EXPECT_EQ(shown.mid(0, 3), QStringList({"", "S000", "S001"}));
     EXPECT_EQ(shown.mid(130, 9), QStringList({"S129", "", "", "", "", "", "", "", ""}));
-}
-
-/// The steps that the file's engine takes for what `work` asks of it, all statements together.
-qint64 engineSteps(sqlite3* engine, const std::function<void()>& work) {
-    qint64 steps = 0;
-    const auto add = [](unsigned, void* steps, void* statement, void*) {
-        *static_cast<qint64*>(steps) +=
-            sqlite3_stmt_status(static_cast<sqlite3_stmt*>(statement), SQLITE_STMTSTATUS_VM_STEP, true);
-        return 0;
-    };
-    sqlite3_trace_v2(engine, SQLITE_TRACE_PROFILE, add, &steps);
-    work();
-    sqlite3_trace_v2(engine, 0, nullptr, nullptr);
-    return steps;
 }
 
 // A place far from both ends is found by counting the rows on one side of it once, each passed as one count passes

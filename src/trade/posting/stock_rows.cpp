@@ -88,9 +88,11 @@ void StockRows::read() {
         warehouseRows_.emplace(row[dgoods::stno], row[dgoods::goodno]);
     if (lots_.empty())
         return;
+    // The file finds the rows by the goods and warehouses and tests each one's lot: with the lots in the index's reach
+    // too, it sought every lot of the list under every goods item, which grew with the square of a document's lines.
     const std::vector<Value> lots(lots_.begin(), lots_.end());
-    for (const Row& row : store_.fetch(
-             lotsOf(oneOf(bgoods::goodno, goods) && oneOf(bgoods::stno, warehouses) && oneOf(bgoods::lotno, lots))))
+    for (const Row& row : store_.fetch(lotsOf(oneOf(bgoods::goodno, goods) && oneOf(bgoods::stno, warehouses) &&
+                                              oneOf(unindexed(bgoods::lotno), lots))))
         lotRows_[{row[bgoods::lotno], row[bgoods::goodno], row[bgoods::stno]}].push_back(
             {row.id(), row[bgoods::quantity], row[bgoods::lastin]});
 }

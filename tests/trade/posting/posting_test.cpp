@@ -1,5 +1,6 @@
 #include "core/settings/modules.h"
 #include "core/settings/operation.h"
+#include "platform/store/sqlite/sqlite_connection.h"
 #include "schema/tables/borrow.h"
 #include "schema/tables/britem.h"
 #include "schema/tables/ctm.h"
@@ -15,6 +16,7 @@
 #include "schema/tables/sitem.h"
 #include "schema/tables/tran.h"
 #include "schema/tables/tritem.h"
+#include "support/engine_steps.h"
 #include "support/transacted.h"
 #include "trade/posting/posting.h"
 #include "trade/settlement/ledger.h"
@@ -316,6 +318,39 @@ TEST_F(Posting, AnEditOrADeleteTakesAwayTheStockRowsThatItEmptied) {
     remove(receiving, received);
     EXPECT_EQ(rows("A"), "0 1");
     EXPECT_EQ(stored(bgoods::inprice, bgoods::lotno == "L"), 3);
+}
+
+// A document of many lines, each of its own goods and lot, finds the stock rows that its lines move by what grows with
+// its lines: never every lot named by every goods item named, which a count of thousands of lines had waited on.
+TEST_F(Posting, TheStockRowsOfALongDocumentAreFoundInStepsThatGrowWithItsLines) {
+    const auto steps = [&](int lines) {
+        const QString prefix = QString("N%1-").arg(lines);
+        transacted(store, [&] {
+            for (int item = 0; item < lines; ++item)
+                store.insert(goods::table, Row(goods::table).set(goods::goodno, prefix + QString::number(item)));
+        });
+        const auto drafted = [&](const DocumentKind& kind) {
+            Document document = draft(kind, 1, {{tran::istno, "B"}});
+            document.lines.clear();
+            for (int item = 0; item < lines; ++item)
+                document.lines.push_back(line(*kind.lines.table, 1,
+                                              {{common::goodno, prefix + QString::number(item)},
+                                               {common::lotno, "L" + prefix + QString::number(item)},
+                                               {tran::istno, "B"}}));
+            return document;
+        };
+        sqlite3* engine = static_cast<SqliteConnection&>(store.connection()).handle();
+        std::vector<qint64> counted;
+        for (const DocumentKind& kind : {receiving, kinds::transfer(), sale})
+            counted.push_back(engineSteps(engine, [&] { save(session, kind, drafted(kind)); }));
+        const Condition its = bgoods::goodno >= prefix && bgoods::goodno < prefix + "~";
+        EXPECT_EQ(store.count(from(bgoods::table).where(its && bgoods::stno == "A" && bgoods::quantity == -1)), lines);
+        EXPECT_EQ(store.count(from(bgoods::table).where(its && bgoods::stno == "B" && bgoods::quantity == 1)), lines);
+        return counted;
+    };
+    const std::vector<qint64> few = steps(100), many = steps(400);
+    for (size_t kind = 0; kind < few.size(); ++kind)
+        EXPECT_LT(many[kind], 5 * few[kind]) << "kind " << kind << ": " << few[kind] << " steps, then " << many[kind];
 }
 
 } // namespace
