@@ -25,7 +25,7 @@ constexpr auto discounted = numberColumn("tdis", 14, 4);
 
 /// Enough for the first page, few enough to read in a blink.
 constexpr int linesAPart = 2000;
-/// By write-off, and within one in the order of its lines.
+/// By write-off: its date, then its number.
 const std::vector<SortKey> order = {cashin::datadate, cashin::cashino};
 
 /// What each line carries of its write-off.
@@ -54,7 +54,8 @@ Report linesOf(const CollectionBook& book, const WriteOffLines& profile, Session
         columns.push_back(slips ? Selected{settled, cashtra::tpay} : Selected{settled, Decimal(0)});
         columns.push_back(slips ? Selected{discounted, cashtra::tdis} : Selected{discounted, Decimal(0)});
         columns.insert(columns.end(), header.begin(), header.end());
-        // From the write-offs, whose dates an index orders, so that each part is a range of their days.
+        // From the write-offs, whose dates an index orders, so that each part is a range of their days; a write-off's
+        // lines in the order in which they were entered.
         return from(ledger.writeOffs, cashin::table.name)
             .join(lines, cashtra::cashino == cashin::cashino, cashtra::table.name)
             .leftJoin(documents, outp::tradeno == cashtra::tradeno, outp::table.name)
@@ -62,8 +63,8 @@ Report linesOf(const CollectionBook& book, const WriteOffLines& profile, Session
             .where(wanted)
             .orderBy({order[0], order[1], rowId(cashtra::table.name)});
     };
-    // A long period's lines come a part at a time as the pages are laid out. Texts sort in Big5 order, which puts 退
-    // before 貨: a write-off's returns come before its slips.
+    // A long period's lines come a part at a time as the pages are laid out, a write-off's returns before its slips,
+    // as 退 sorts before 貨.
     return {.variables = decimalsOf(session, book),
             .stream = merged(session.store, linesFrom(ledger.returnLines, ledger.returns, profile.returnKind),
                              linesFrom(ledger.slipLines, ledger.slips, profile.slipKind), order, linesAPart)};
