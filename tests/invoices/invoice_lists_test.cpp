@@ -336,6 +336,34 @@ TEST_F(InvoiceLists, OnTheServerRouteTheListsReadTheServersBooks) {
     clerk.keys("{Esc}").open("poutrecp2");
     inMarch("tradedate");
     EXPECT_EQ(previewed("rpoutrecp2", {"docno"}).size(), 8);
+    // So are the customers of the allowances, which the slips' rows do not name.
+    clerk.fill("ctmno", "").fill("ctmno_to", "");
+    const auto allowances = [&](int customers) {
+        for (int customer = 0; customer < customers; ++customer) {
+            const QString code = QString("P%1").arg(customer), number = QString("AP%1").arg(customer);
+            put(server, ctm::table, {{"ctmno", code}, {"ctmname", "客戶" + code}});
+            put(server, obrecp::table,
+                {{"billno", number},
+                 {"datadate", Date(2025, 3, 21)},
+                 {"ctmno", code},
+                 {"titleno", "C1"},
+                 {"amount", 1},
+                 {"tamount", 1}});
+            put(server, obritem::table,
+                {{"billno", number}, {"recpno", "KT00000001"}, {"goodno", "G1"}, {"taxmark", 1}, {"amount", 1}});
+        }
+        int sent = 0;
+        connection.sending = [&](const std::string&) { ++sent; };
+        EXPECT_THAT(previewed("rpoutrecp2", {"ctmname"}), testing::Contains(QString("客戶P%1").arg(customers - 1)));
+        connection.sending = {};
+        transacted(server, [&] {
+            server.remove(obrecp::table, startsWith(obrecp::billno, "AP"));
+            server.remove(obritem::table, startsWith(obritem::billno, "AP"));
+            server.remove(ctm::table, startsWith(ctm::ctmno, "P"));
+        });
+        return sent;
+    };
+    EXPECT_EQ(allowances(3), allowances(1));
     clerk.keys("{Esc}").open("precplista");
     inMarch("tradedate");
     EXPECT_THAT(previewed("rprecplista", {"goodno"}), ElementsAre("G1", "G2"));

@@ -255,6 +255,81 @@ TEST_F(PurchasePapers, AProjectsReceivingIsThePeriodListsOfThatProject) {
     EXPECT_THAT(printed(inp::tradeno), ElementsAre(received, received, received));
 }
 
+// On the server the projects' lists and their totals are the file's, and the first page takes a part of the first
+// project's lines however many the later ones have: each project's list is read by itself, in the order of the
+// projects.
+TEST_F(PurchasePapers, OnTheServerAProjectsReceivingIsTheFilesAndComesAPartAtATime) {
+    NEEDS_TEST_SERVER();
+    for (const char* code : {"K1", "K2"})
+        firm.add(case_::table, {{case_::caseno, code}});
+    // K2's slip and another alike in dollars, whose rate leaves a half to round.
+    firm.add(inp::table, {{inp::tradeno, "F1"},
+                          {inp::tradedate, today},
+                          {inp::supno, "S1"},
+                          {inp::caseno, "K2"},
+                          {inp::amount, 10.01_d},
+                          {inp::tax, 0.5_d},
+                          {inp::tamount, 10.51_d},
+                          {inp::exrate, 30.5_d}});
+    firm.add(ipitem::table, {{ipitem::tradeno, "F1"},
+                             {ipitem::tradedate, today},
+                             {ipitem::supno, "S1"},
+                             {ipitem::goodno, "A"},
+                             {ipitem::tradeqty, 1},
+                             {ipitem::saleprice, 10.01_d},
+                             {ipitem::exrate, 30.5_d}});
+    transacted(firm.store, [&] {
+        firm.store.update(hinp::table, {{hinp::caseno, Term("K1")}}, hinp::tradeno == "H1");
+        firm.store.update(inp::table, {{inp::caseno, Term("K2")}}, inp::tradeno == received);
+    });
+    const auto seen = [&] {
+        QStringList found;
+        for (const bool history : {true, false}) {
+            clerk.open("pcasedayia").fill("tradeno", "").fill("tradeno_to", "");
+            if (!history)
+                clerk.click("history");
+            const RecordedOutput& output = preview();
+            found << listed(output.report.rows, {"caseno", "tradeno", "goodno", "tradeqty", "saleprice", "exrate"});
+            found << output.texts();
+        }
+        return found;
+    };
+    const QStringList onFile = seen();
+    EXPECT_THAT(onFile, IsSupersetOf({"K1 H1 A 1 10 31", "K2 F1 A 1 10.01 30.5", "K1 小計", "K2 小計"}));
+    Store& server = moveBooksToTestServer(firm);
+    EXPECT_EQ(seen(), onFile);
+
+    int numbered = 0;
+    const auto firstPage = [&](int more) {
+        std::vector<Row> slips, lines;
+        for (int i = 0; i < more; ++i, ++numbered) {
+            const QString number = QString("M%1").arg(numbered, 5, 10, QChar('0'));
+            slips.push_back(Row(inp::table)
+                                .set(inp::tradeno, number)
+                                .set(inp::tradedate, today)
+                                .set(inp::supno, "S1")
+                                .set(inp::caseno, "K2"));
+            lines.push_back(Row(ipitem::table)
+                                .set(ipitem::tradeno, number)
+                                .set(ipitem::tradedate, today)
+                                .set(ipitem::supno, "S1")
+                                .set(ipitem::goodno, "A")
+                                .set(ipitem::tradeqty, Decimal(1)));
+        }
+        transacted(server, [&] {
+            server.insertAll(inp::table, slips);
+            server.insertAll(ipitem::table, lines);
+        });
+        clerk.open("pcasedayia").fill("tradeno", "").fill("tradeno_to", "");
+        const qint64 rows = rowsToFirstPage(clerk.form(), server);
+        clerk.keys("{Esc}");
+        return rows;
+    };
+    const qint64 some = firstPage(600), many = firstPage(1200);
+    EXPECT_GT(some, 0);
+    EXPECT_EQ(many, some);
+}
+
 // With the project following the slip number, a receiving slip is a project of its own, whose list finds it; the
 // period's list then has no box for a project.
 TEST_F(PurchasePapers, ASlipWhoseNumberIsItsProjectIsInThatProjectsList) {

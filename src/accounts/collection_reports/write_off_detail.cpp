@@ -23,6 +23,11 @@ constexpr auto amount = numberColumn("amount", 14, 4);
 constexpr auto settled = numberColumn("tpay", 14, 4);
 constexpr auto discounted = numberColumn("tdis", 14, 4);
 
+/// Enough for the first page, few enough to read in a blink.
+constexpr int linesAPart = 2000;
+/// By write-off: its date, then its number.
+const std::vector<SortKey> order = {cashin::datadate, cashin::cashino};
+
 /// What each line carries of its write-off.
 const std::vector<ColumnDef> headerColumns = {cashin::datadate, cashin::cashpay, cashin::checkpay, cashin::dispay,
                                               cashin::prepay,   cashin::backpay, cashin::totpay,   cashin::curtype,
@@ -49,18 +54,20 @@ Report linesOf(const CollectionBook& book, const WriteOffLines& profile, Session
         columns.push_back(slips ? Selected{settled, cashtra::tpay} : Selected{settled, Decimal(0)});
         columns.push_back(slips ? Selected{discounted, cashtra::tdis} : Selected{discounted, Decimal(0)});
         columns.insert(columns.end(), header.begin(), header.end());
-        return session.store.fetch(from(lines, cashtra::table.name)
-                                       .join(ledger.writeOffs, cashin::cashino == cashtra::cashino, cashin::table.name)
-                                       .leftJoin(documents, outp::tradeno == cashtra::tradeno, outp::table.name)
-                                       .select(std::move(columns))
-                                       .where(wanted)
-                                       .orderBy({cashin::datadate, cashin::cashino}));
+        // From the write-offs, whose dates an index orders, so that each part is a range of their days; a write-off's
+        // lines in the order in which they were entered.
+        return from(ledger.writeOffs, cashin::table.name)
+            .join(lines, cashtra::cashino == cashin::cashino, cashtra::table.name)
+            .leftJoin(documents, outp::tradeno == cashtra::tradeno, outp::table.name)
+            .select(std::move(columns))
+            .where(wanted)
+            .orderBy({order[0], order[1], rowId(cashtra::table.name)});
     };
-    WorkTable rows = linesFrom(ledger.slipLines, ledger.slips, profile.slipKind);
-    rows.append(linesFrom(ledger.returnLines, ledger.returns, profile.returnKind));
-    // Texts sort in Big5 order, which puts 退 before 貨: a write-off's returns come before its slips.
-    rows.sort({cashin::datadate, cashin::cashino, lineKind});
-    return {.rows = std::move(rows), .variables = decimalsOf(session, book)};
+    // A long period's lines come a part at a time as the pages are laid out, a write-off's returns before its slips,
+    // as 退 sorts before 貨.
+    return {.variables = decimalsOf(session, book),
+            .stream = merged(session.store, linesFrom(ledger.returnLines, ledger.returns, profile.returnKind),
+                             linesFrom(ledger.slipLines, ledger.slips, profile.slipKind), order, linesAPart)};
 }
 
 } // namespace

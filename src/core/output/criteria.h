@@ -69,6 +69,12 @@ public:
         return history() ? std::vector{&live, &carriedForward} : std::vector{&live};
     }
     const Row& entries() const { return entries_; }
+    /// The same criteria with the column's range from `first` to `last`.
+    Criteria withRange(const ColumnDef& column, const Value& first, const Value& last) const {
+        Criteria narrowed = *this;
+        narrowed.entries_.set(column, first).set(rangeEnd(column), last);
+        return narrowed;
+    }
 
     Condition range(const ColumnDef& column, const std::optional<Term>& on = {}) const;
     /// The range where the form has one, and never a blank code then; the value of its one box where it has a box

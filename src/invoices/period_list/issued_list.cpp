@@ -152,15 +152,21 @@ Report issuedList(Session& session, const Criteria& criteria) {
         if (row[outrecp::titleno].trimmed().isEmpty())
             row.set(outrecp::titleno, untitled);
     rows.removeIf([&](const Row& row) { return !inRange(outp::titleno, row[outrecp::titleno]); });
-    std::map<QString, QString> names;
-    for (Row& row : rows) {
-        if (!row[ctm::ctmname].isEmpty() || row[outrecp::ctmno].isEmpty())
-            continue;
-        const auto [found, added] = names.try_emplace(row[outrecp::ctmno]);
-        if (added)
-            found->second =
-                session.store.value(ctm::ctmname, from(ctm::table).where(ctm::ctmno == row[outrecp::ctmno]));
-        row.set(ctm::ctmname, found->second);
+    // The customers that the rows do not name, those of the allowances and returns, are named by one question.
+    std::map<QString, std::vector<int>> unnamed;
+    for (int place = 0; place < rows.size(); ++place)
+        if (const Row& row = rows[place]; row[ctm::ctmname].isEmpty() && !row[outrecp::ctmno].isEmpty())
+            unnamed[row[outrecp::ctmno]].push_back(place);
+    if (!unnamed.empty()) {
+        QStringList codes;
+        for (const auto& [code, places] : unnamed)
+            codes << code;
+        session.store.forEach(from(ctm::table).select({ctm::ctmno, ctm::ctmname}).where(oneOf(ctm::ctmno, codes)),
+                              [&](const Row& customer) {
+                                  if (const auto found = unnamed.find(customer[ctm::ctmno]); found != unnamed.end())
+                                      for (const int place : found->second)
+                                          rows[place].set(ctm::ctmname, customer[ctm::ctmname]);
+                              });
     }
     rows.sort({{outrecp::titleno}, {outrecp::taxmark}, {rowKind}, {outrecp::recpno}, {document}});
     return {.rows = std::move(rows),

@@ -13,8 +13,14 @@ namespace qnvex::masterdata {
 /// Whether a list shows its box for one project: not where the range of its twin by project stands above it.
 enum class ProjectBox { one, none };
 
+/// How the rows of a list that streams them come by project: held whole and sorted, or, where the list's run reads
+/// little before its stream and the range names few projects, each project's from the list of that project alone, one
+/// project after another, so that a first page reads a part of the first project's (`Runs::eachProject`). The whole
+/// range's run still gives the variables, such as the totals of all the projects.
+enum class Runs { whole, eachProject };
+
 ReportKind byProject(ReportKind list, const ColumnDef& project, const QString& caption,
-                     std::map<QString, QString> layouts);
+                     std::map<QString, QString> layouts, Runs runs = Runs::whole);
 
 /// Whether the list runs as its twin by project: a list that adds up its rows then keeps each project's apart.
 bool isByProject(const Criteria& criteria, const ColumnDef& project);

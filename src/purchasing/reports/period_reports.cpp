@@ -142,7 +142,7 @@ ReportKind totalsReport(Session& session, masterdata::ProjectBox project = maste
 /// The receiving lines of each project of a range; the totals at the end are those of all their slips.
 ReportKind projectReport(Session& session) {
     return masterdata::byProject(totalsReport(session, masterdata::ProjectBox::none), inp::caseno, "專案進貨明細報表",
-                                 {{"rpdayia", "rpcasedayia"}});
+                                 {{"rpdayia", "rpcasedayia"}}, masterdata::Runs::eachProject);
 }
 
 ReportKind returnsReport() {

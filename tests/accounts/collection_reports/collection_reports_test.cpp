@@ -19,6 +19,7 @@
 #include "schema/tables/outp.h"
 #include "schema/tables/sales.h"
 #include "schema/tables/sup.h"
+#include "support/first_page.h"
 #include "support/report_clerk.h"
 #include "support/server_session.h"
 #include "support/test_server.h"
@@ -253,6 +254,59 @@ TEST_F(ReceiptsDetail, WriteOffDetailListsEachReceiptsReturnsBeforeItsSlipsWithT
     EXPECT_EQ(clerk.text("ctmno_list"), "");
     clerk.fill("ctmno", "A01").fill("ctmno_to", "A01").fill("datadate", firm.session.format(march(6)));
     clerk.expect("查無資料").keys("{Alt+V}");
+}
+
+// On the server the write-offs' lines are the file's, in the same order, and a long period's first page takes a part of
+// them, however many there are.
+TEST_F(ReceiptsDetail, OnTheServerTheWriteOffDetailIsTheFilesAndComesAPartAtATime) {
+    NEEDS_TEST_SERVER();
+    // W4, in dollars, settles S1 again and offsets R1 on the day of W1, with a number before it.
+    writeOff(cashin::table, "W0", 5, "A01", {{"curtype", "USD"}, {"exrate", *Decimal::parse(u"31.5")}, {"totpay", 5}});
+    add(cashtra::table, {{"cashino", "W0"}, {"tradeno", "S1"}, {"tpay", 4}});
+    add(cashtrb::table, {{"cashino", "W0"}, {"tradeno", "R1"}});
+    add(cashtrb::table, {{"cashino", "W1"}, {"tradeno", "R1"}});
+    const std::vector<Name> columns = {"datadate", "cashino", "kind",  "tradeno", "tradedate", "amount",
+                                       "tpay",     "tdis",    "ctmno", "curtype", "exrate",    "totpay"};
+    const auto seen = [&] {
+        clerk.open("pcashin");
+        clerk.fill("datadate", firm.session.format(march(1))).fill("datadate_to", firm.session.format(march(31)));
+        const RecordedOutput& output = preview("rpcashin");
+        QStringList rows = listed(output.report.rows, columns);
+        rows << output.texts();
+        clerk.keys("{Esc}");
+        return rows;
+    };
+    const QStringList onFile = seen();
+    EXPECT_THAT(onFile, testing::IsSupersetOf({"2025-03-05 W0 銷退 R1 2025-03-02 30 0 0 A01 USD 31.5 5",
+                                               "2025-03-05 W0 銷貨 S1 2025-03-01 160 4 0 A01 USD 31.5 5"}));
+    Store& server = moveBooksToTestServer(firm);
+    EXPECT_EQ(seen(), onFile);
+
+    int numbered = 0;
+    const auto firstPage = [&](int more) {
+        std::vector<Row> writeOffs, lines;
+        for (int i = 0; i < more; ++i, ++numbered) {
+            const QString number = QString("M%1").arg(numbered, 5, 10, QChar('0'));
+            // Ten a day, after the fixture's.
+            writeOffs.push_back(rowOf(
+                cashin::table,
+                {{"cashino", number}, {"datadate", march(7).addDays(numbered / 10)}, {"ctmno", "A01"}, {"totpay", 1}}));
+            lines.push_back(rowOf(cashtra::table, {{"cashino", number}, {"tradeno", "S1"}, {"tpay", 1}}));
+        }
+        transacted(server, [&] {
+            server.insertAll(cashin::table, writeOffs);
+            server.insertAll(cashtra::table, lines);
+        });
+        clerk.open("pcashin");
+        clerk.fill("datadate", firm.session.format(march(1)))
+            .fill("datadate_to", firm.session.format(march(7).addDays(numbered / 10)));
+        const qint64 rows = rowsToFirstPage(clerk.form(), server);
+        clerk.keys("{Esc}");
+        return rows;
+    };
+    const qint64 some = firstPage(1200), many = firstPage(2400);
+    EXPECT_GT(some, 0);
+    EXPECT_EQ(many, some);
 }
 
 TEST_F(CollectionReports, PeriodReceiptsListWriteOffsByDayOrByCustomerUnconverted) {
