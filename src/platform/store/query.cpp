@@ -185,6 +185,15 @@ Query Query::withoutLookups() const {
     return query;
 }
 
+Condition Query::conditionsOn(const ColumnDef& column) const {
+    const std::pair read(column.table, column.name);
+    Condition on;
+    for (const Condition::Conjunct& conjunct : where_.conjuncts())
+        if (conjunct.reads.known && conjunct.reads.columns == std::vector{read})
+            on &= Condition(conjunct);
+    return on;
+}
+
 ShapePtr Query::shape() const {
     if (selections_.empty())
         return Shape::of(table());

@@ -76,12 +76,16 @@ Reads& Reads::operator+=(const Reads& other) {
     for (const Name& table : other.tables)
         if (std::ranges::find(tables, table) == tables.end())
             tables.push_back(table);
+    for (const auto& column : other.columns)
+        if (std::ranges::find(columns, column) == columns.end())
+            columns.push_back(column);
     return *this;
 }
 
 Term::Term(const ColumnDef& column)
     : Term(Sql(), column.kind == Kind::text || column.kind == Kind::memo ? Type::text : Type::plain, false,
-           column.table.isEmpty() ? Reads::unknown() : Reads{.tables = {column.table}}) {
+           column.table.isEmpty() ? Reads::unknown()
+                                  : Reads{.tables = {column.table}, .columns = {{column.table, column.name}}}) {
     if (!column.table.isEmpty())
         sql_ << column.table << ".";
     sql_ << column.name;

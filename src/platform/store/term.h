@@ -35,6 +35,8 @@ std::string databaseMark(const Name& database);
 /// SQL was written out whole, or names a column without its table, as a subquery does.
 struct Reads {
     std::vector<Name> tables;
+    /// The columns of those tables that it reads, each by its table's name there and its own.
+    std::vector<std::pair<Name, Name>> columns;
     bool known = true;
 
     static Reads unknown() { return {.known = false}; }
