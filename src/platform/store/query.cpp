@@ -185,13 +185,13 @@ Query Query::withoutLookups() const {
     return query;
 }
 
-Condition Query::conditionsOn(const ColumnDef& column) const {
+Condition Query::boundsOn(const ColumnDef& column) const {
     const std::pair read(column.table, column.name);
-    Condition on;
+    Condition bounds;
     for (const Condition::Conjunct& conjunct : where_.conjuncts())
-        if (conjunct.reads.known && conjunct.reads.columns == std::vector{read})
-            on &= Condition(conjunct);
-    return on;
+        if (conjunct.bounds && conjunct.reads.known && conjunct.reads.columns == std::vector{read})
+            bounds &= Condition(conjunct);
+    return bounds;
 }
 
 ShapePtr Query::shape() const {

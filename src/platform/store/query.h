@@ -96,9 +96,10 @@ public:
     /// index on the key finds at once, where grouping the rows by the key reads every row between. Its one column is
     /// the key.
     Sql steppedKeys(int most) const;
-    /// Those of its conditions that read that column alone: the values of it that its rows may have, whatever else
-    /// they hold. One that always holds where there are none.
-    Condition conditionsOn(const ColumnDef& column) const;
+    /// Those of its conditions that bound that column alone by a value: the range of it that its rows may have,
+    /// whatever else they hold, which an index in its order finds without reading a row. One that always holds where
+    /// there are none.
+    Condition boundsOn(const ColumnDef& column) const;
 
     ShapePtr shape() const;
     const TableDef& table() const;

@@ -67,14 +67,16 @@ public:
     }
 
     /// Its rows counted by the first key of its order, of the keys after `after` (from the first where there is none)
-    /// up to `most` keys of its first table's rows further on, of those that its conditions on that key alone leave,
+    /// up to `most` keys of its first table's rows further on, within the range that its conditions give that key,
     /// whatever its others, and that last key: none where fewer follow. A store that brings rows dearly asks so, since
     /// a server that misjudges how many rows the conditions leave may count every row after `after`, and sort them,
-    /// for the few keys asked of it; and the keys of a range, as a month's days, are those of the range alone.
+    /// for the few keys asked of it; and the keys of a range, as a month's days, are those of the range alone. Only
+    /// the bounds of the range, which the index on the key finds, since another test on the key, as a list of its
+    /// values, a server may have to read every row of the keys that it passes for.
     std::pair<std::vector<Block>, std::optional<Value>> blocksWithin(const std::optional<Value>& after,
                                                                      int most) const {
         const ColumnDef& key = query_.order().front().column;
-        Query keys = from(query_.table(), query_.idColumn().table).select({key}).where(query_.conditionsOn(key));
+        Query keys = from(query_.table(), query_.idColumn().table).select({key}).where(query_.boundsOn(key));
         if (after)
             keys = keys.where(Term(key) > *after);
         std::optional<Value> last;

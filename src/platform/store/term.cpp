@@ -130,6 +130,11 @@ Condition::Condition(Sql sql, Reads reads) : sql_(std::move(sql)) {
         conjuncts_.push_back({sql_, std::move(reads)});
 }
 
+Condition::Condition(const Conjunct& conjunct) : Condition(conjunct.sql, conjunct.reads) {
+    if (!conjuncts_.empty())
+        conjuncts_.front().bounds = conjunct.bounds;
+}
+
 Condition Condition::never() {
     return Condition(Sql{std::string(noRow)}, {});
 }
@@ -217,7 +222,10 @@ Condition comparison(const Term& a, std::string_view relation, const Term& b) {
     sql << " " << relation << " " << side(b);
     Reads reads = a.reads();
     reads += b.reads();
-    return Condition(std::move(sql), std::move(reads));
+    Condition condition(std::move(sql), std::move(reads));
+    condition.conjuncts_.front().bounds =
+        relation != "=" && relation != "<>" && b.reads().known && b.reads().tables.empty();
+    return condition;
 }
 
 Term arithmetic(const Term& a, char operation, const Term& b) {

@@ -91,13 +91,16 @@ public:
     struct Conjunct {
         Sql sql;
         Reads reads;
+        /// Whether it compares what it reads with a value by <, <=, > or >=: a bound of a range in the order of what it
+        /// reads, as an index in that order finds it.
+        bool bounds = false;
     };
 
     Condition() = default;
     /// SQL written out whole, of which nothing is known.
     explicit Condition(Sql sql) : Condition(std::move(sql), Reads::unknown()) {}
     Condition(Sql sql, Reads reads);
-    explicit Condition(const Conjunct& conjunct) : Condition(conjunct.sql, conjunct.reads) {}
+    explicit Condition(const Conjunct& conjunct);
     static Condition never();
 
     bool isAlways() const { return sql_.text.empty(); }
@@ -111,6 +114,7 @@ public:
     Condition& operator|=(const Condition& other);
 
 private:
+    friend Condition comparison(const Term& a, std::string_view relation, const Term& b);
     void join(std::string_view word, const Condition& other);
 
     Sql sql_;

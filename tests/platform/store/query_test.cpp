@@ -286,15 +286,23 @@ TEST(Condition, KeepsTheTestsThatItsTopJoinsWithAndAndTheTablesThatEachReads) {
     }
 }
 
-TEST(Query, TakesOfItsConditionsThoseThatReadAColumnAlone) {
+TEST(Query, TakesOfItsConditionsThoseThatBoundAColumnAloneByAValue) {
+    // Not a bound that another column's test shares, a list of values, nor a comparison with another column.
     const Date first(2024, 1, 1), last(2024, 1, 31);
     const Query slips = from(slip::table)
                             .where(slip::day >= first && slip::no == "S1" && (slip::day <= last || slip::name == "x"))
                             .where(within(unindexed(slip::day), Date(2023, 1, 1), Date()) &&
-                                   oneOf(slip::day, from(line::table).select({line::no})) && slip::day != line::no);
-    EXPECT_EQ(slips.conditionsOn(slip::day).sql().parameters, (std::vector<Value>{first, Date(2023, 1, 1)}));
-    EXPECT_TRUE(slips.conditionsOn(slip::amount).isAlways());
-    EXPECT_TRUE(from(slip::table, "twin").where(slip::day >= first).conditionsOn(in("twin", slip::day)).isAlways());
+                                   oneOf(slip::day, std::vector<Value>{last}) &&
+                                   oneOf(slip::day, from(line::table).select({line::no})) && slip::day < slip::stamp);
+    const Condition bounds = slips.boundsOn(slip::day);
+    EXPECT_EQ(bounds.sql().parameters, (std::vector<Value>{first, Date(2023, 1, 1)}));
+    EXPECT_TRUE(slips.boundsOn(slip::amount).isAlways());
+    EXPECT_TRUE(from(slip::table, "twin").where(slip::day >= first).boundsOn(in("twin", slip::day)).isAlways());
+    // A bound taken apart and joined again is still one.
+    Condition again;
+    for (const Condition::Conjunct& conjunct : bounds.conjuncts())
+        again &= Condition(conjunct);
+    EXPECT_EQ(from(slip::table).where(again).boundsOn(slip::day).sql().text, again.sql().text);
 }
 
 /// A row without a group passes for every user, by either test.
