@@ -185,6 +185,15 @@ Query Query::withoutLookups() const {
     return query;
 }
 
+Condition Query::boundsOn(const ColumnDef& column) const {
+    const std::pair read(column.table, column.name);
+    Condition bounds;
+    for (const Condition::Conjunct& conjunct : where_.conjuncts())
+        if (conjunct.bounds && conjunct.reads.known && conjunct.reads.columns == std::vector{read})
+            bounds &= Condition(conjunct);
+    return bounds;
+}
+
 ShapePtr Query::shape() const {
     if (selections_.empty())
         return Shape::of(table());

@@ -91,6 +91,15 @@ public:
     /// Without the outer-joined tables at the end that only add columns, and with the first table's columns: the same
     /// rows in the same order where each of those tables has at most one row to join, and much cheaper to count.
     [[nodiscard]] Query withoutLookups() const;
+    /// The values of the first key of its order that its rows hold, each once and in that order, `most` at most, in the
+    /// words of a recursive query (`Connection::queriesRecursively`): each the first beyond the one before, which an
+    /// index on the key finds at once, where grouping the rows by the key reads every row between. Its one column is
+    /// the key.
+    Sql steppedKeys(int most) const;
+    /// Those of its conditions that bound that column alone by a value: the range of it that its rows may have,
+    /// whatever else they hold, which an index in its order finds without reading a row. One that always holds where
+    /// there are none.
+    Condition boundsOn(const ColumnDef& column) const;
 
     ShapePtr shape() const;
     const TableDef& table() const;

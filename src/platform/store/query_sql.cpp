@@ -213,6 +213,21 @@ std::vector<Query::Key> Query::keys() const {
     return keys;
 }
 
+Sql Query::steppedKeys(int most) const {
+    const SortKey& key = order_.front();
+    // The first key of the rows in the key's order alone, as its index gives it at the first row that it enters.
+    const Query first = select({key.column}).inAnyOrder().orderBy({key}).limit(1);
+    const ColumnDef& column = key.column;
+    const Term before(ColumnDef{"stepped", "step", column.kind, column.width, column.decimals});
+    const Condition beyond = comparison(keyTerm(column), key.descending ? "<" : ">", before);
+    Sql sql{"WITH RECURSIVE stepped(step, steps) AS (SELECT ("};
+    sql << first.sql(Output::firstColumn) << "), 1 UNION ALL SELECT ("
+        << first.whereFirst(beyond).sql(Output::firstColumn)
+        << "), stepped.steps + 1 FROM stepped WHERE stepped.step IS NOT NULL AND stepped.steps < ";
+    sql.bind(most) << ") SELECT stepped.step FROM stepped WHERE stepped.step IS NOT NULL";
+    return sql;
+}
+
 /// a >= ? AND (a > ? OR b >= ? AND (b > ? OR id > ?)), which an index on `a` serves in either direction.
 Condition Query::following(const std::vector<Key>& keys) const {
     if (after_.size() != keys.size() || keys.empty())

@@ -67,21 +67,32 @@ public:
     }
 
     /// Its rows counted by the first key of its order, of the keys after `after` (from the first where there is none)
-    /// up to `most` keys of its first table's rows further on, whatever its conditions, and that last key: none where
-    /// fewer follow. A store that brings rows dearly asks so, since a server that misjudges how many rows the
-    /// conditions leave may count every row after `after`, and sort them, for the few keys asked of it.
+    /// up to `most` keys of its first table's rows further on, within the range that its conditions give that key,
+    /// whatever its others, and that last key: none where fewer follow. A store that brings rows dearly asks so, since
+    /// a server that misjudges how many rows the conditions leave may count every row after `after`, and sort them,
+    /// for the few keys asked of it; and the keys of a range, as a month's days, are those of the range alone. Only
+    /// the bounds of the range, which the index on the key finds, since another test on the key, as a list of its
+    /// values, a server may have to read every row of the keys that it passes for.
     std::pair<std::vector<Block>, std::optional<Value>> blocksWithin(const std::optional<Value>& after,
                                                                      int most) const {
         const ColumnDef& key = query_.order().front().column;
-        Query keys = from(query_.table(), query_.idColumn().table).select({key});
+        Query keys = from(query_.table(), query_.idColumn().table).select({key}).where(query_.boundsOn(key));
         if (after)
             keys = keys.where(Term(key) > *after);
         std::optional<Value> last;
         int found = 0;
-        store_->forEach(keys.groupBy({key}).orderBy({}).limit(most), [&](const Row& row) {
-            last = row.at(0);
-            ++found;
-        });
+        if (store_->queriesRecursively()) {
+            // Down the index on the key, a key at a time, rather than through every row of those keys.
+            const WorkTable stepped = store_->fetch(keys.orderBy({query_.order().front()}).steppedKeys(most), {key});
+            found = int(stepped.size());
+            if (found > 0)
+                last = stepped[found - 1].at(0);
+        } else {
+            store_->forEach(keys.groupBy({key}).orderBy({}).limit(most), [&](const Row& row) {
+                last = row.at(0);
+                ++found;
+            });
+        }
         if (found < most)
             return {blocksAfter(after, std::numeric_limits<int>::max()), std::nullopt};
         constexpr auto rows = integerColumn("blockrows");
@@ -307,8 +318,10 @@ private:
     /// tables' rows at each question as were looked at before it: keys that the conditions leave empty are passed
     /// over, however many there are, and no question counts more rows than those keys have.
     bool hasWithin(size_t index) {
-        // Enough keys for a first part at the first question, of which a round trip returns a few at little cost.
-        constexpr int fewestKeys = 64;
+        // Enough keys for a first part at the first question, mostly, and few enough that counting their rows costs
+        // little more than the round trip: a month's first page had counted every line of the month, as many as its
+        // count reads, for the one day that it shows.
+        constexpr int fewestKeys = 8;
         Blocks& blocks = *learnt_->blocks;
         while (blocks.known.size() <= index && !blocks.complete) {
             const int most = std::max(blocks.looked, fewestKeys);

@@ -394,7 +394,8 @@ std::optional<std::vector<qint64>> Store::idsThroughIndex(const TableDef& table,
     const bool indexed = std::ranges::any_of(table.tags, [&](const TagDef& tag) {
         return tag.columns.size() >= 2 && tag.columns[0] == by.name && tag.columns[1] == column.name;
     });
-    if (!indexed || !connection_->queriesRecursively())
+    // A server reads the mark where the row is, and would only have the ids sent back to it.
+    if (!indexed || !connection_->queriesRecursively() || !connection_->bringsRowsCheaply())
         return std::nullopt;
     // Each step finds the next value of `by` in the index, and the join seeks the rows of each value with `value`.
     Sql sql{"WITH RECURSIVE steps(step) AS (SELECT min("};
@@ -580,6 +581,10 @@ bool Store::ordersTextsInBig5() const {
 
 bool Store::bringsRowsCheaply() const {
     return connection_->bringsRowsCheaply();
+}
+
+bool Store::queriesRecursively() const {
+    return connection_->queriesRecursively();
 }
 
 std::unique_ptr<Store> Store::readerOfItsOwn() {

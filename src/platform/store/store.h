@@ -96,8 +96,8 @@ public:
                                    std::optional<std::pair<qint64, qint64>> densest = std::nullopt);
     /// The ids of the rows of `table` whose `column` is `value`, found through an index that leads with `by` and then
     /// `column`, one value of `by` after another: a seek for each day of a table of lines, where reading `column` in
-    /// every row would read each row as far as it. None where the engine cannot seek so, there is no such index, or
-    /// more than `most` rows are found.
+    /// every row would read each row as far as it. None where the engine cannot seek so, is a server, which reads the
+    /// column where the row is, there is no such index, or more than `most` rows are found.
     std::optional<std::vector<qint64>> idsThroughIndex(const TableDef& table, const ColumnDef& by,
                                                        const ColumnDef& column, const Value& value, int most);
     /// The same, each row the visitor's to change or keep: nothing is copied to do so.
@@ -160,6 +160,8 @@ public:
     /// Whether many rows come at little more than the engine's cost of finding them, as from the file. A server's
     /// each cross the network and the driver, so a reading that only adds rows up leaves the adding to the server.
     bool bringsRowsCheaply() const;
+    /// Whether it finds the keys of a query a step at a time down their index (`Query::steppedKeys`).
+    bool queriesRecursively() const;
     /// A store of its own over the same file, for reading on another thread, each reading at a moment of its own; none
     /// where the engine cannot open one.
     std::unique_ptr<Store> readerOfItsOwn();

@@ -76,12 +76,16 @@ Reads& Reads::operator+=(const Reads& other) {
     for (const Name& table : other.tables)
         if (std::ranges::find(tables, table) == tables.end())
             tables.push_back(table);
+    for (const auto& column : other.columns)
+        if (std::ranges::find(columns, column) == columns.end())
+            columns.push_back(column);
     return *this;
 }
 
 Term::Term(const ColumnDef& column)
     : Term(Sql(), column.kind == Kind::text || column.kind == Kind::memo ? Type::text : Type::plain, false,
-           column.table.isEmpty() ? Reads::unknown() : Reads{.tables = {column.table}}) {
+           column.table.isEmpty() ? Reads::unknown()
+                                  : Reads{.tables = {column.table}, .columns = {{column.table, column.name}}}) {
     if (!column.table.isEmpty())
         sql_ << column.table << ".";
     sql_ << column.name;
@@ -124,6 +128,11 @@ bool survivesDouble(const Decimal& number) {
 Condition::Condition(Sql sql, Reads reads) : sql_(std::move(sql)) {
     if (!isAlways())
         conjuncts_.push_back({sql_, std::move(reads)});
+}
+
+Condition::Condition(const Conjunct& conjunct) : Condition(conjunct.sql, conjunct.reads) {
+    if (!conjuncts_.empty())
+        conjuncts_.front().bounds = conjunct.bounds;
 }
 
 Condition Condition::never() {
@@ -213,7 +222,10 @@ Condition comparison(const Term& a, std::string_view relation, const Term& b) {
     sql << " " << relation << " " << side(b);
     Reads reads = a.reads();
     reads += b.reads();
-    return Condition(std::move(sql), std::move(reads));
+    Condition condition(std::move(sql), std::move(reads));
+    condition.conjuncts_.front().bounds =
+        relation != "=" && relation != "<>" && b.reads().known && b.reads().tables.empty();
+    return condition;
 }
 
 Term arithmetic(const Term& a, char operation, const Term& b) {

@@ -35,6 +35,8 @@ std::string databaseMark(const Name& database);
 /// SQL was written out whole, or names a column without its table, as a subquery does.
 struct Reads {
     std::vector<Name> tables;
+    /// The columns of those tables that it reads, each by its table's name there and its own.
+    std::vector<std::pair<Name, Name>> columns;
     bool known = true;
 
     static Reads unknown() { return {.known = false}; }
@@ -89,13 +91,16 @@ public:
     struct Conjunct {
         Sql sql;
         Reads reads;
+        /// Whether it compares what it reads with a value by <, <=, > or >=: a bound of a range in the order of what it
+        /// reads, as an index in that order finds it.
+        bool bounds = false;
     };
 
     Condition() = default;
     /// SQL written out whole, of which nothing is known.
     explicit Condition(Sql sql) : Condition(std::move(sql), Reads::unknown()) {}
     Condition(Sql sql, Reads reads);
-    explicit Condition(const Conjunct& conjunct) : Condition(conjunct.sql, conjunct.reads) {}
+    explicit Condition(const Conjunct& conjunct);
     static Condition never();
 
     bool isAlways() const { return sql_.text.empty(); }
@@ -109,6 +114,7 @@ public:
     Condition& operator|=(const Condition& other);
 
 private:
+    friend Condition comparison(const Term& a, std::string_view relation, const Term& b);
     void join(std::string_view word, const Condition& other);
 
     Sql sql_;

@@ -286,6 +286,25 @@ TEST(Condition, KeepsTheTestsThatItsTopJoinsWithAndAndTheTablesThatEachReads) {
     }
 }
 
+TEST(Query, TakesOfItsConditionsThoseThatBoundAColumnAloneByAValue) {
+    // Not a bound that another column's test shares, a list of values, nor a comparison with another column.
+    const Date first(2024, 1, 1), last(2024, 1, 31);
+    const Query slips = from(slip::table)
+                            .where(slip::day >= first && slip::no == "S1" && (slip::day <= last || slip::name == "x"))
+                            .where(within(unindexed(slip::day), Date(2023, 1, 1), Date()) &&
+                                   oneOf(slip::day, std::vector<Value>{last}) &&
+                                   oneOf(slip::day, from(line::table).select({line::no})) && slip::day < slip::stamp);
+    const Condition bounds = slips.boundsOn(slip::day);
+    EXPECT_EQ(bounds.sql().parameters, (std::vector<Value>{first, Date(2023, 1, 1)}));
+    EXPECT_TRUE(slips.boundsOn(slip::amount).isAlways());
+    EXPECT_TRUE(from(slip::table, "twin").where(slip::day >= first).boundsOn(in("twin", slip::day)).isAlways());
+    // A bound taken apart and joined again is still one.
+    Condition again;
+    for (const Condition::Conjunct& conjunct : bounds.conjuncts())
+        again &= Condition(conjunct);
+    EXPECT_EQ(from(slip::table).where(again).boundsOn(slip::day).sql().text, again.sql().text);
+}
+
 /// A row without a group passes for every user, by either test.
 TEST_P(Queries, DataGroupsAgreeInMemoryAndInSql) {
     const DataGroups groups{true, "A10, B"};
@@ -338,6 +357,30 @@ TEST_P(Queries, TextsOfEveryKindComeInTheOrderOfTheirBig5CodesOnBoth) {
     Position last;
     store.forEachPlaced(names.limit(6), [&](const Row&, const Position& position) { last = position; });
     EXPECT_EQ(items(names.after(last)), ordered.mid(6).join(u' '));
+}
+
+TEST_P(Queries, SteppedKeysAreThoseOfTheRowsEachOnceInTheirOrder) {
+    // Texts of every kind, each twice, as their groups give them in either direction, within conditions and a limit.
+    for (const char* item :
+         {"𠀋", "b1", "大同行", "ㄅㄆ小舖", "Ab", "（新）大同行", "大同", "B1", "们", "ab", "１號倉庫"})
+        fill(store, line::table, {{"N", item}, {"M", item}});
+    const Query items = from(line::table).where(line::no == "N").select({line::item});
+    const auto stepped = [&](const Query& query, int most) {
+        return listed(store.fetch(query.steppedKeys(most), {line::item}), line::item);
+    };
+    EXPECT_EQ(stepped(items.orderBy({line::item}), 100),
+              "Ab B1 ab b1 （新）大同行 １號倉庫 ㄅㄆ小舖 大同 大同行 们 𠀋");
+    for (const auto& [query, most] : {std::pair(items.orderBy({line::item}), 4),
+                                      {items.orderBy({descending(line::item)}), 100},
+                                      {items.where(line::item > "ab" && line::item <= "大同").orderBy({line::item}), 3},
+                                      {items.where(line::item > "𠀋").orderBy({line::item}), 5}}) {
+        SCOPED_TRACE(query.sql(Query::Output::rows).text);
+        const WorkTable groups = store.fetch(query.groupBy({line::item}).limit(most));
+        EXPECT_EQ(stepped(query, most), listed(groups, line::item));
+    }
+    // Dates, the empty one first.
+    EXPECT_EQ(listed(store.fetch(from(slip::table).orderBy({slip::day}).steppedKeys(10), {slip::day}), slip::day),
+              listed(store.fetch(from(slip::table).select({slip::day}).groupBy({slip::day})), slip::day));
 }
 
 TEST_P(Queries, AMissingJoinedRowIsBlank) {

@@ -109,6 +109,57 @@ TEST_P(Streams, FewRowsAmongManyKeysComeOnceInOrderFromEitherQuery) {
     }
 }
 
+TEST_P(Streams, AFewDaysAmongYearsOfOthersAskNoMoreForTheirFirstPartThanAlone) {
+    // A month's slips, and then years of days before and after it, as a firm's books hold them: the count and the
+    // first part of the month come the same, and ask a server no more statements nor rows than with none around.
+    const Date first(2025, 3, 1);
+    const auto days = [&](int from, int to) {
+        std::vector<Row> rows;
+        for (int day = from; day < to; ++day)
+            for (const char* name : {"A", "B"})
+                rows.push_back(Row(slip::table)
+                                   .set(slip::no, QString("%1%2").arg(day + 1000, 4, 10, QChar('0')).arg(name))
+                                   .set(slip::group, name)
+                                   .set(slip::day, first.addDays(day)));
+        transacted(store, [&] { store.insertAll(slip::table, rows); });
+    };
+    const auto month = [&](const QString& name) {
+        return group(name).where(between(slip::day, first, first.addDays(19)));
+    };
+    struct Asked {
+        int count = 0;
+        QString part;
+        qint64 rows = 0; // brought back by a server
+        size_t statements = 0;
+    };
+    const auto firstPart = [&] {
+        Asked asked;
+        auto* server = dynamic_cast<OdbcConnection*>(&store.connection());
+        const qint64 before = server ? server->traffic().rows : 0;
+        if (server)
+            server->sending = [&](const std::string&) { ++asked.statements; };
+        const auto stream = merged(store, month("A"), month("B"), byDay, 50);
+        asked.count = stream->count();
+        asked.part = listed(stream->read({}).rows, slip::no);
+        if (server) {
+            server->sending = {};
+            asked.rows = server->traffic().rows - before;
+        }
+        return asked;
+    };
+    days(0, 20);
+    const Asked alone = firstPart();
+    EXPECT_EQ(alone.count, 40);
+    EXPECT_EQ(alone.part, "1000A 1000B 1001A 1001B 1002A 1002B 1003A 1003B 1004A 1004B");
+    days(-700, 0);
+    days(20, 720);
+    const Asked around = firstPart();
+    EXPECT_EQ(around.count, alone.count);
+    EXPECT_EQ(around.part, alone.part);
+    EXPECT_EQ(around.statements, alone.statements);
+    EXPECT_EQ(around.rows, alone.rows);
+}
+
 TEST_P(Streams, EachQuerysRowsAreCompletedByItsOwnBeforeTheyGoAmongTheOthers) {
     const auto marking = [](const QString& mark) {
         return [mark](Store&, WorkTable& rows) {

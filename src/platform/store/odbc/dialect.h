@@ -48,6 +48,9 @@ struct Dialect {
     std::string_view studyTables; // has the server learn what every table holds, for its plans; empty where it learns
                                   // that by itself before it plans
     std::string_view identity;
+    /// Whether a query may be recursive in the words of SQLite (`WITH RECURSIVE`), with a subquery in its recursive
+    /// part.
+    bool queriesRecursively = false;
     std::string_view findTable;
     std::string_view findColumns; // a row for each column of each table: the table's name, the column's
     std::string_view addColumn;   // {0}: the table, {1}: the column with its type

@@ -109,6 +109,7 @@ public:
     void studyTables();
     bool ordersTextsInBig5() const override;
     bool bringsRowsCheaply() const override { return false; }
+    bool queriesRecursively() const override;
     void holdWrites(bool hold) override;
     bool holdsWrites() const override;
     bool heldUpdateOfFirst(const TableDef& table, const Sql& update, std::span<const Name> key,

@@ -172,6 +172,10 @@ bool OdbcConnection::ordersTextsInBig5() const {
     return !dialect_.inTextOrder.empty();
 }
 
+bool OdbcConnection::queriesRecursively() const {
+    return dialect_.queriesRecursively;
+}
+
 /// A table found is not asked for again until a statement in the server's own words or a rollback may have taken it
 /// away. One not found may be made meanwhile.
 bool OdbcConnection::hasTable(const Name& name) {
