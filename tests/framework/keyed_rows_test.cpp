@@ -134,12 +134,12 @@ TEST_P(Keyed, ShowsBlankRowsPastTheEndAndWhereRowsWentAwaySinceTheyWereCounted) 
 
 // A place far from both ends is found by counting the rows on one side of it once, each passed as one count passes
 // the rows of the whole table: never a count held to a limit, which passes each row through a subquery of its own,
-// and never both sides.
+// and never both sides. Near the ends the rounds count no further than a few screens, however long the list.
 TEST(KeyedRowsOnFile, FindAPlaceFarFromEitherEndByOneCountOfTheRowsOnOneSide) {
     auto connection = SqliteConnection::inMemory();
     sqlite3* engine = connection->handle();
     Store store = withTables(Store(std::move(connection)));
-    constexpr int many = 20000;
+    constexpr int many = 40000;
     transacted(store, [&] {
         for (int row = 0; row < many; ++row)
             store.insert(slip::table,
@@ -148,14 +148,16 @@ TEST(KeyedRowsOnFile, FindAPlaceFarFromEitherEndByOneCountOfTheRowsOnOneSide) {
     const qint64 wholeCount =
         engineSteps(engine, [&] { EXPECT_EQ(store.count(from(slip::table).where(slip::no >= "")), many); });
     const WorkTable sorted = store.fetch(from(slip::table).orderBy({slip::no}));
-    for (const int place : {3, 8000, 10000, 12500, 19996}) {
+    for (const int place : {3, 16000, 20000, 25000, 39996}) {
         SCOPED_TRACE(place);
         KeyedRows rows(store, from(slip::table));
         rows.sortBy(slip::no);
         int found = -1;
         const qint64 steps = engineSteps(engine, [&] { found = rows.indexOf(sorted[place].id()); });
         EXPECT_EQ(found, place);
-        EXPECT_LT(steps, place < 100 || place > many - 100 ? wholeCount / 10 : wholeCount);
+        // The rows after it, counted once, and little besides.
+        const qint64 rowsAfter = wholeCount * (many - place) / many;
+        EXPECT_LT(steps, place < 100 || place > many - 100 ? wholeCount / 10 : rowsAfter + wholeCount / 10);
     }
 }
 

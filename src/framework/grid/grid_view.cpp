@@ -57,7 +57,13 @@ public:
     void follow() {
         texts_.clear();
         const int count = grid_.size();
-        if (count > count_) {
+        if (count > count_ && count_ == 0 && !grid_.view_->isVisible()) {
+            // Rows that come before the grid is shown come as a new model, which the rows' header takes at once:
+            // inserted, a hundred thousand took it as long as reading a page of them.
+            beginResetModel();
+            count_ = count;
+            endResetModel();
+        } else if (count > count_) {
             beginInsertRows({}, count_, count - 1);
             count_ = count;
             endInsertRows();

@@ -46,13 +46,15 @@ int KeyedRows::indexOf(RowId id) {
 
 int KeyedRows::placeOf(const Position& position, bool ofARow) {
     // A count takes as long as the rows that it passes. Both sides are counted a little at a time, further each
-    // round, so that a place near either end is found at once. Past that, the rows after it are counted once, to the
-    // end, as a clerk mostly looks among the latest: a count held to a limit passes each row through a subquery of its
-    // own, which takes several times as long as a count without one, so counting up to the middle and then the other
-    // side had taken longer than counting one side whole.
+    // round, so that a place near either end is found at once, and no further than a few screens of lines: each round
+    // counts its rows again. Past that, the rows after it are counted once, to the end, as a clerk mostly looks among
+    // the latest: a count held to a limit passes each row through a subquery of its own, which takes several times as
+    // long as a count without one, so counting up to the middle and then the other side had taken longer than
+    // counting one side whole.
+    constexpr qint64 nearAnEnd = 256;
     const qint64 others = std::max(0, size_ - (ofARow ? 1 : 0));
     const qint64 middle = (others + 1) / 2;
-    for (qint64 step = 64; step * 16 <= middle; step *= 4) {
+    for (qint64 step = 64; step * 16 <= middle && step <= nearAnEnd; step *= 4) {
         if (const qint64 before = countAfter(counted_.reversed(), position, step); before < step)
             return int(before);
         if (const qint64 later = countAfter(counted_, position, step); later < step)
