@@ -10,6 +10,7 @@
 #include "platform/store/connection.h"
 #include "schema/tables/company.h"
 #include "schema/tables/id_recp.h"
+#include "schema/tables/opitem.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/recpseq.h"
 
@@ -111,16 +112,73 @@ QString numberOf(const Book& book, int serial) {
     return book.letters + zeroFilled(serial, 8);
 }
 
+/// What a run leaves, slip by slip: each invoice as printed (its number, its amount with the tax, and its lines' goods
+/// codes, names and quantities), and what it wrote (the slips' numbers, the register's rows, the book's counter and
+/// date). The program's run and the floor's of one period and route leave the same, or the row fails.
+using Left = std::map<QString, QString>;
+
+/// The routes, by which `Left` tells one period's runs apart.
+const QString onFile = "the file", onServer = "the server";
+
+/// An invoice's entry of `Left`.
+struct Printed {
+    QString number;
+    Decimal total;
+    QString lines;
+    void line(const QString& goodno, const QString& goodname, const Decimal& quantity) {
+        lines += goodno + " " + goodname + " " + quantity.toFixed(4) + ";";
+    }
+    QString text() const { return number + " " + total.toFixed(4) + " " + lines; }
+};
+
+/// Adds what the run wrote, read back through the session's store.
+void written(Left& left, Store& store, const Book& book, const Period& period) {
+    for (const Row& slip : store.fetch(from(outp::table)
+                                           .select({outp::tradeno, outp::recpno, outp::titleno})
+                                           .where(between(outp::tradeno, period.firstSlip, period.lastSlip))))
+        left["slip " + slip[outp::tradeno]] = slip[outp::recpno] + " " + slip[outp::titleno];
+    for (const Row& entry : store.fetch(from(id_recp::table)
+                                            .select({id_recp::recpno, id_recp::tradeno})
+                                            .where(between(id_recp::tradeno, period.firstSlip, period.lastSlip))))
+        left["register " + entry[id_recp::recpno]] = entry[id_recp::tradeno];
+    const Row counter = store.firstOrBlank(
+        from(recpseq::table).select({recpseq::nowcount3, recpseq::rpdate3}).where(recpseq::tradeno == book.code));
+    left["counter"] = counter[recpseq::nowcount3] + " " + counter[recpseq::rpdate3].toIso();
+}
+
+/// Compares what a run left with what the first run of the period and route left, and throws naming the first entry
+/// that differs.
+void sameAsBefore(const Book& book, const QString& route, const QString& who, const Left& left) {
+    static std::map<QString, std::pair<QString, Left>> first;
+    const auto [known, isFirst] = first.try_emplace(QString(book.code) + " on " + route, who, left);
+    if (isFirst)
+        return;
+    const auto& [before, leftBefore] = known->second;
+    auto mine = left.begin(), theirs = leftBefore.begin();
+    while (mine != left.end() && theirs != leftBefore.end() && *mine == *theirs)
+        ++mine, ++theirs;
+    if (mine == left.end() && theirs == leftBefore.end())
+        return;
+    const auto said = [](const auto& entry, const Left& of) {
+        return entry == of.end() ? QString("nothing") : entry->first + ": " + entry->second;
+    };
+    throw Error(QString("%1 on %2 left %3 where %4 left %5")
+                    .arg(who, QString(book.code) + " on " + route, said(mine, left), before, said(theirs, leftBefore)));
+}
+
 /// The period's slips by the program's run in the session's books.
-void issuing(benchmark::State& state, Session& session, const Book& book, const Period& day) {
+void issuing(benchmark::State& state, Session& session, const Book& book, const Period& day, const QString& route) {
     Store& store = session.store;
     const invoices::IssueRequest request{.book = book.code,
                                          .firstSlip = day.firstSlip,
                                          .lastSlip = day.lastSlip,
                                          .firstDate = day.firstDate,
                                          .lastDate = day.lastDate};
+    std::vector<Report> printed;
+    const invoices::IssueHooks hooks{.output = [&](const Report& invoice) { printed.push_back(invoice); }};
     for (auto _ : state) {
         untimed(state, [&] {
+            printed.clear();
             Transaction transaction(store);
             store.update(outp::table, {{outp::recpno, QString()}}, between(outp::tradeno, day.firstSlip, day.lastSlip));
             store.remove(id_recp::table, between(id_recp::tradeno, day.firstSlip, day.lastSlip));
@@ -128,10 +186,23 @@ void issuing(benchmark::State& state, Session& session, const Book& book, const 
                          recpseq::tradeno == book.code);
             transaction.commit();
         });
-        const invoices::IssueOutcome outcome = invoices::issueInvoices(session, request, {});
+        const invoices::IssueOutcome outcome = invoices::issueInvoices(session, request, hooks);
         if (outcome.issued.size() != size_t(day.numbered.size()))
             throw Error(QString("%1 invoices issued of %2").arg(outcome.issued.size()).arg(day.numbered.size()));
     }
+    static constexpr auto goodname = textColumn("goodname", 40);
+    static constexpr auto rowtype = numberColumn("rowtype", 1, 0);
+    Left left;
+    for (const Report& invoice : printed) {
+        const auto variable = [&](const char* name) { return invoice.variables.at(name); };
+        Printed made{.number = variable("cRecpno").toText(), .total = variable("nTamount").toDecimal()};
+        for (const Row& row : invoice.rows)
+            if (row[rowtype] == 0)
+                made.line(row[opitem::goodno], row[goodname], row[opitem::tradeqty]);
+        left["invoice " + variable("cTradeno").toText()] = made.text();
+    }
+    written(left, store, book, day);
+    sameAsBefore(book, route, "the program", left);
 }
 
 /// Each slip's number, as many slips to a transaction as the run commits at once, with what the run reads to give it
@@ -239,15 +310,15 @@ const Period& aMonthOnServer(Firm& firm) {
 
 void issuingOnServer(benchmark::State& state) {
     if (Firm* firm = firmOnServer(state))
-        issuing(state, firm->session().onServer(), monthBook, aMonthOnServer(*firm));
+        issuing(state, firm->session().onServer(), monthBook, aMonthOnServer(*firm), onServer);
 }
 
 /// The same month's invoices on the server over the store's own connection, as the best bare program sends them there,
 /// where each statement is a round trip: each batch's slips in one transaction that takes the store's turn, each read
-/// once for all of them: the book, the numbers that the batch's stretch of the range holds and the slips as they are
-/// now; then the batch's draws together: the slips' numbers in one statement, the register and the book's counter and
-/// date; once committed, the invoices' slips, customers and lines with their goods' names, the columns that the
-/// eight-line invoice prints, their salespeople and their orders.
+/// once for all of them: the book, the numbers that the batch's stretch of the range holds in each of the five tables
+/// that hold numbers, and the slips as they are now with what their invoices print; then the batch's draws together:
+/// the slips' numbers in one statement, the register and the book's counter and date; once committed, the invoices'
+/// lines, the names of the goods that no batch before has named, and the batch's customers, salespeople and orders.
 void issuingOnServerBarely(benchmark::State& state) {
     Firm* firm = firmOnServer(state);
     if (!firm)
@@ -256,19 +327,25 @@ void issuingOnServerBarely(benchmark::State& state) {
     Store& store = firm->session().onServer().store;
     Connection& connection = store.connection();
     const Value first = month.firstSlip, last = month.lastSlip;
-    const Value date = yesterday(firm->session()), today = firm->session().today(), user = firm->session().user.code;
+    const Value today = firm->session().today(), user = firm->session().user.code;
     const auto ignored = [](std::span<const Value>) {};
     const auto in = [](std::string text, const std::vector<QString>& values) {
         Sql sql{std::move(text)};
         return listOf(sql, values);
     };
+    const auto all = [](const std::set<QString>& codes) { return std::vector(codes.begin(), codes.end()); };
+    std::map<QString, Printed> printed; // by their slips
     for (auto _ : state) {
         untimed(state, [&] {
+            printed.clear();
             Transaction writing(store);
             connection.execute({"UPDATE outp SET recpno = '' WHERE tradeno BETWEEN ? AND ?", {first, last}});
             connection.execute({"DELETE FROM id_recp WHERE tradeno BETWEEN ? AND ?", {first, last}});
             writing.commit();
         });
+        // The goods' names and invoice codes, read once a run.
+        std::map<QString, std::pair<QString, QString>> goods;
+        Date latest; // the book's date: the latest of the slips that it numbered
         for (qsizetype batch = 0; batch < month.numbered.size(); batch += invoices::slipsPerCommit) {
             const qsizetype end = std::min(batch + invoices::slipsPerCommit, month.numbered.size());
             const std::vector<QString> slips(month.numbered.begin() + batch, month.numbered.begin() + end);
@@ -278,14 +355,25 @@ void issuingOnServerBarely(benchmark::State& state) {
             const Value from = numbers.front(), to = numberOf(monthBook, int(batch) + 1 + 499);
             Transaction writing(store);
             connection.query({"SELECT * FROM recpseq WHERE tradeno = ?", {monthBook.code}}, ignored);
-            connection.query({R"(
-                SELECT recpno FROM outp WHERE recpno BETWEEN ? AND ? UNION ALL
-                SELECT recpno FROM outrecp WHERE recpno BETWEEN ? AND ? UNION ALL
-                SELECT recpno FROM id_recp WHERE recpno BETWEEN ? AND ?)",
-                              {from, to, from, to, from, to}},
-                             ignored);
-            connection.query(in("SELECT tradeno, tradedate, recpno, taxmark FROM outp WHERE tradeno IN ", slips),
-                             ignored);
+            for (const char* holder : {"SELECT recpno FROM outp WHERE recpno BETWEEN ? AND ?",
+                                       "SELECT recpno FROM houtp WHERE recpno BETWEEN ? AND ?",
+                                       "SELECT recpno FROM outrecp WHERE recpno BETWEEN ? AND ?",
+                                       "SELECT recpno FROM id_recp WHERE recpno BETWEEN ? AND ?",
+                                       "SELECT recpno FROM badrecp WHERE recpno BETWEEN ? AND ?"})
+                connection.query({holder, {from, to}}, ignored);
+            std::set<QString> customers, sellers, orders;
+            connection.query(in(R"(
+                SELECT tradeno, recpno, tradedate, tradetime, ctmno, idno, addresss, salesno, stno, amount, tax, tamount,
+                       taxmark, curtype, exrate, moneypay, monthsec, sender, payment, sendtype, remark, cashpay, retcash,
+                       staxamo, taxamount, taxamount0, crdno
+                FROM outp WHERE tradeno IN )",
+                                slips),
+                             [&](std::span<const Value> row) {
+                                 customers.insert(row[4].toText());
+                                 sellers.insert(row[7].toText());
+                                 latest = std::max(latest, row[2].to<Date>());
+                                 printed[row[0].toText()].total = row[9].toDecimal() + row[10].toDecimal();
+                             });
             // The batch's draws in one round trip: the slips' numbers, and the book's company where a slip names
             // none, in one statement, the register's rows and the book's counter and date where the batch leaves
             // them.
@@ -293,6 +381,7 @@ void issuingOnServerBarely(benchmark::State& state) {
                       " titleno = CASE WHEN titleno = '' THEN given.column3 ELSE titleno END FROM (VALUES "};
             Sql registered{"INSERT INTO id_recp (recpno, tradeno, datadate, dbuser) VALUES "};
             for (size_t index = 0; index < slips.size(); ++index) {
+                printed[slips[index]].number = numbers[index];
                 given << (index == 0 ? "(" : ", (");
                 given.bind(slips[index]) << ", ";
                 given.bind(numbers[index]) << ", ";
@@ -306,37 +395,42 @@ void issuingOnServerBarely(benchmark::State& state) {
             given << ") AS given WHERE outp.tradeno = given.column1 AND outp.recpno = '';\n"
                   << registered << ";\nUPDATE recpseq SET nowcount3 = ";
             given.bind(zeroFilled(int(end), 8)) << ", rpdate3 = ";
-            given.bind(date) << " WHERE tradeno = ";
+            given.bind(latest) << " WHERE tradeno = ";
             given.bind(Value(monthBook.code));
             connection.execute(given);
             writing.commit();
             Transaction reading(store, Transaction::Mode::read);
-            std::set<QString> customers, sellers, orders;
-            connection.query(in(R"(
-                SELECT tradeno, recpno, tradedate, tradetime, ctmno, idno, addresss, salesno, stno, amount, tax, tamount,
-                       taxmark, curtype, exrate, moneypay, monthsec, sender, payment, sendtype, remark, cashpay, retcash,
-                       staxamo, taxamount, taxamount0, crdno
-                FROM outp WHERE tradeno IN )",
-                                slips),
-                             [&](std::span<const Value> row) {
-                                 customers.insert(row[4].toText());
-                                 sellers.insert(row[7].toText());
-                             });
             QString slipBefore;
+            std::vector<std::pair<QString, std::vector<Value>>> lines; // by their slips, in order
+            std::set<QString> unnamed;
             connection.query(in(R"(
-                SELECT opitem.tradeno, opitem.line_no, opitem.goodno, opitem.tradeqty, opitem.saleprice, opitem.salcno,
-                       opitem.rem, opitem.saleprice2, goods.goodname, goods.rgoodno
-                FROM opitem LEFT JOIN goods ON goods.goodno = opitem.goodno WHERE opitem.tradeno IN )",
+                SELECT tradeno, line_no, goodno, tradeqty, saleprice, salcno, rem, saleprice2
+                FROM opitem WHERE tradeno IN )",
                                 slips)
-                                 << R"( ORDER BY opitem.tradeno, opitem.line_no, opitem."_id")",
+                                 << R"( ORDER BY tradeno, line_no, "_id")",
                              [&](std::span<const Value> row) {
-                                 if (const QString slip = row[0].toText(); slip != slipBefore) {
+                                 const QString slip = row[0].toText(), goodno = row[2].toText();
+                                 if (slip != slipBefore) {
                                      slipBefore = slip;
                                      if (!row[5].toText().isEmpty())
                                          orders.insert(row[5].toText());
                                  }
+                                 if (!goods.contains(goodno))
+                                     unnamed.insert(goodno);
+                                 lines.emplace_back(slip, std::vector(row.begin(), row.end()));
                              });
-            const auto all = [](const std::set<QString>& codes) { return std::vector(codes.begin(), codes.end()); };
+            if (!unnamed.empty())
+                connection.query(in("SELECT goodno, goodname, rgoodno FROM goods WHERE goodno IN ", all(unnamed))
+                                     << R"( ORDER BY "_id")",
+                                 [&](std::span<const Value> row) {
+                                     goods.try_emplace(row[0].toText(), row[1].toText(), row[2].toText());
+                                 });
+            for (const QString& code : unnamed)
+                goods.try_emplace(code);
+            for (const auto& [slip, line] : lines) {
+                const QString goodno = line[2].toText();
+                printed[slip].line(goodno, goods[goodno].first, line[3].toDecimal());
+            }
             connection.query(in(R"(
                 SELECT ctmno, ctmname, ctmnamer, ctmidno, idno, areano, addressr, addressc, attention, tel1, fax1
                 FROM ctm WHERE ctmno IN )",
@@ -348,27 +442,27 @@ void issuingOnServerBarely(benchmark::State& state) {
             reading.commit();
         }
     }
-    int numbered = 0;
-    connection.query({"SELECT count(*) FROM outp WHERE tradeno BETWEEN ? AND ? AND recpno <> ''", {first, last}},
-                     [&](std::span<const Value> row) { numbered = row[0].to<int>(); });
-    if (numbered != month.numbered.size())
-        throw Error(QString("the floor numbered %1 slips of %2").arg(numbered).arg(month.numbered.size()));
+    Left left;
+    for (const auto& [slip, made] : printed)
+        left["invoice " + slip] = made.text();
+    written(left, store, monthBook, month);
+    sameAsBefore(monthBook, onServer, "the floor", left);
 }
 
 constexpr int few = 5;
 
 const Measure measures[] = {
     {"issue the invoices of a day's slips against bare SQLite reading and writing what each needs", 2.5,
-     [](auto& state) { issuing(state, Firm::large().session(), dayBook, once(dayBook, aDay)); },
+     [](auto& state) { issuing(state, Firm::large().session(), dayBook, once(dayBook, aDay), onFile); },
      [](auto& state) { byBareStatements(state, dayBook, aDay); }, few},
     {"issue the invoices of a month's slips against bare SQLite reading and writing what each needs", 2.5,
-     [](auto& state) { issuing(state, Firm::large().session(), monthBook, once(monthBook, aMonth)); },
+     [](auto& state) { issuing(state, Firm::large().session(), monthBook, once(monthBook, aMonth), onFile); },
      [](auto& state) { byBareStatements(state, monthBook, aMonth); }, 3},
     {"issue the invoices of a month's slips on the server against bare statements over the same connection reading and "
      "writing what they need",
      2.5, issuingOnServer, issuingOnServerBarely, 3},
     {"issue the invoices of a month's slips on the server against the same run on the file", 2, issuingOnServer,
-     [](auto& state) { issuing(state, Firm::large().session(), monthBook, once(monthBook, aMonth)); }, 3},
+     [](auto& state) { issuing(state, Firm::large().session(), monthBook, once(monthBook, aMonth), onFile); }, 3},
 };
 
 } // namespace
