@@ -26,6 +26,10 @@ constexpr auto slipsOnly = logicalColumn("slipsonly");
 constexpr auto taxApart = logicalColumn("taxapart");
 constexpr auto order = integerColumn("sortorder");
 constexpr int byCustomer = 2;
+// The slips' figures as the store adds them up.
+constexpr auto summedAmount = numberColumn("_amount");
+constexpr auto summedTax = numberColumn("_tax");
+constexpr auto foreignSlips = numberColumn("_foreign");
 
 /// 內含稅金分離 is offered with the plain print format alone.
 bool offersTaxApart(const Settings& settings) {
@@ -74,43 +78,66 @@ std::map<QString, Value> slipTotals(Session& session, const Criteria& criteria) 
     const int homeDecimals = session.settings[setting::homeCurrencyDecimals];
     const bool byHomeFigures = session.settings[setting::homeAmountTotals] == 2;
     const bool apart = splitsTax(session, criteria);
+    const SlipQuery chosen = {.wanted = criteria.between(outp::tradedate) && slipWanted(session, criteria, outp::dtgno),
+                              // A sum does not depend on the order: this is the one that the index on the date gives
+                              // without a sort.
+                              .order = {outp::tradedate}};
+    const auto totals = [&](const Decimal& amount, const Decimal& tax, bool foreign) {
+        return std::map<QString, Value>{
+            {"nTotsums1", amount}, {"nTotsumtax", tax}, {"cIamodec", homeDecimals}, {"lForeign", foreign}};
+    };
+    // A store that brings rows dearly adds the slips up itself, each slip's figure rounded as below before it is added.
+    // Separating an included tax is worked out here alone.
+    if (!session.store.bringsRowsCheaply() && !apart) {
+        const Row sums = salesSlipSums(session, criteria, chosen, [&](const TableDef& slips) {
+            const auto kept = [&](const ColumnDef& column) {
+                return slips.column(column.name) ? Term(column) : Term(Decimal());
+            };
+            const Term exrate = kept(outp::exrate);
+            const Term rate = sql::choose(exrate == Decimal(), Term(Decimal(1)), exrate);
+            const Term amount = byHomeFigures ? sql::round(kept(outp::oamount), homeDecimals)
+                                              : sql::round(kept(outp::amount) * rate, decimals);
+            const Term tax =
+                byHomeFigures ? sql::round(kept(outp::otax), homeDecimals) : sql::round(kept(outp::tax) * rate, 0);
+            return std::vector<Selected>{{summedAmount, sql::sum(amount)},
+                                         {summedTax, sql::sum(tax)},
+                                         {foreignSlips, sql::sum(sql::choose(rate == Decimal(1), Term(0), Term(1)))}};
+        });
+        return totals(sums[summedAmount], sums[summedTax], sums[foreignSlips] > 0);
+    }
     Decimal amount, tax;
     bool foreign = false; // shows the currency column
     // Each slip's figures as a row of it would hold them, straight from the store's cells.
     const Shape* placed = nullptr;
     int places[6] = {};
     const ColumnDef columns[6] = {outp::taxmark, outp::amount, outp::tax, outp::exrate, outp::oamount, outp::otax};
-    forEachSalesSlipCells(
-        session, criteria,
-        {.wanted = criteria.between(outp::tradedate) && slipWanted(session, criteria, outp::dtgno),
-         // A sum does not depend on the order: this is the one that the index on the date gives without a sort.
-         .order = {outp::tradedate},
-         .columns = {std::begin(columns), std::end(columns)}},
-        [&](const Shape& shape, const Cells& slip) {
-            if (placed != &shape) {
-                placed = &shape;
-                for (int index = 0; index < 6; ++index)
-                    places[index] = shape.find(columns[index].name);
-            }
-            const auto figure = [&](int index) {
-                const int place = places[index];
-                return place < 0 ? Decimal() : slip.number(place).rounded(columns[index].decimals);
-            };
-            const Decimal exrate = figure(3);
-            const Decimal rate = exrate.isZero() ? 1 : exrate;
-            foreign = foreign || rate != 1;
-            if (byHomeFigures) {
-                amount += figure(4).rounded(homeDecimals);
-                tax += figure(5).rounded(homeDecimals);
-                return;
-            }
-            Decimal slipAmount = figure(1), slipTax = figure(2);
-            if (apart && trade::TaxType(figure(0).toInt()) == trade::TaxType::included)
-                std::tie(slipAmount, slipTax) = includedTaxApart(slipAmount, decimals);
-            amount += (slipAmount * rate).rounded(decimals);
-            tax += (slipTax * rate).rounded(0);
-        });
-    return {{"nTotsums1", amount}, {"nTotsumtax", tax}, {"cIamodec", homeDecimals}, {"lForeign", foreign}};
+    SlipQuery reading = chosen;
+    reading.columns = {std::begin(columns), std::end(columns)};
+    forEachSalesSlipCells(session, criteria, reading, [&](const Shape& shape, const Cells& slip) {
+        if (placed != &shape) {
+            placed = &shape;
+            for (int index = 0; index < 6; ++index)
+                places[index] = shape.find(columns[index].name);
+        }
+        const auto figure = [&](int index) {
+            const int place = places[index];
+            return place < 0 ? Decimal() : slip.number(place).rounded(columns[index].decimals);
+        };
+        const Decimal exrate = figure(3);
+        const Decimal rate = exrate.isZero() ? 1 : exrate;
+        foreign = foreign || rate != 1;
+        if (byHomeFigures) {
+            amount += figure(4).rounded(homeDecimals);
+            tax += figure(5).rounded(homeDecimals);
+            return;
+        }
+        Decimal slipAmount = figure(1), slipTax = figure(2);
+        if (apart && trade::TaxType(figure(0).toInt()) == trade::TaxType::included)
+            std::tie(slipAmount, slipTax) = includedTaxApart(slipAmount, decimals);
+        amount += (slipAmount * rate).rounded(decimals);
+        tax += (slipTax * rate).rounded(0);
+    });
+    return totals(amount, tax, foreign);
 }
 
 /// Those of `columns` that the rows hold: a layout may print none of them.
