@@ -12,6 +12,7 @@
 #include "schema/tables/outp.h"
 #include "support/first_page.h"
 #include "support/report_clerk.h"
+#include "support/test_server.h"
 #include "support/transacted.h"
 
 #include <gmock/gmock.h>
@@ -209,6 +210,7 @@ TEST_F(PeriodSales, HomeFiguresTotalTheStoredHomeAmountsAndTakeNoGoodsRemark) {
 // The server adds the slips up itself, each slip rounded as on the file, to the same totals on every road; and the
 // month's first page there asks as many statements and takes as many rows however many slips the month holds.
 TEST_F(PeriodSales, OnTheServerTheTotalsAreTheFilesAndTheFirstPageAsksAsMuchWhateverTheSlips) {
+    NEEDS_TEST_SERVER();
     firm.settings.set(setting::homeCurrencyDecimals, 1);
     const auto everyTotal = [&] {
         QStringList seen;
