@@ -9,6 +9,7 @@
 #include "schema/tables/opitem.h"
 #include "schema/tables/outp.h"
 #include "trade/amounts/totals.h"
+#include "trade/amounts/values_or_terms.h"
 #include "trade/kinds/kinds.h"
 
 #include <algorithm>
@@ -48,6 +49,25 @@ Condition slipWanted(const Session& session, const Criteria& criteria, const Col
     if (criteria[cardOnly])
         wanted &= outp::crdno != "";
     return wanted;
+}
+
+/// A slip's figures as the period's totals add them up, each rounded before it is added: its home figures, or its own
+/// at its rate, a rate of none counting as 1. Once, over either kind of arithmetic (values_or_terms.h), for the store
+/// that adds the slips up itself.
+template <class Number>
+struct SlipFigures {
+    Number amount, tax, rate;
+};
+
+template <class Number>
+SlipFigures<Number> slipFigures(const Number& amount, const Number& tax, const Number& exrate, const Number& oamount,
+                                const Number& otax, bool byHomeFigures, int decimals, int homeDecimals) {
+    using namespace trade;
+    const Number rate = chosen(
+        isZero(exrate), [] { return Number(Decimal(1)); }, [&] { return exrate; });
+    if (byHomeFigures)
+        return {roundedTo(oamount, homeDecimals), roundedTo(otax, homeDecimals), rate};
+    return {roundedTo(amount * rate, decimals), roundedTo(tax * rate, 0), rate};
 }
 
 /// The amount before tax and the tax in an amount that includes the tax.
@@ -93,15 +113,13 @@ std::map<QString, Value> slipTotals(Session& session, const Criteria& criteria) 
             const auto kept = [&](const ColumnDef& column) {
                 return slips.column(column.name) ? Term(column) : Term(Decimal());
             };
-            const Term exrate = kept(outp::exrate);
-            const Term rate = sql::choose(exrate == Decimal(), Term(Decimal(1)), exrate);
-            const Term amount = byHomeFigures ? sql::round(kept(outp::oamount), homeDecimals)
-                                              : sql::round(kept(outp::amount) * rate, decimals);
-            const Term tax =
-                byHomeFigures ? sql::round(kept(outp::otax), homeDecimals) : sql::round(kept(outp::tax) * rate, 0);
-            return std::vector<Selected>{{summedAmount, sql::sum(amount)},
-                                         {summedTax, sql::sum(tax)},
-                                         {foreignSlips, sql::sum(sql::choose(rate == Decimal(1), Term(0), Term(1)))}};
+            const SlipFigures<Term> slip =
+                slipFigures(kept(outp::amount), kept(outp::tax), kept(outp::exrate), kept(outp::oamount),
+                            kept(outp::otax), byHomeFigures, decimals, homeDecimals);
+            return std::vector<Selected>{
+                {summedAmount, sql::sum(slip.amount)},
+                {summedTax, sql::sum(slip.tax)},
+                {foreignSlips, sql::sum(sql::choose(slip.rate == Decimal(1), Term(0), Term(1)))}};
         });
         return totals(sums[summedAmount], sums[summedTax], sums[foreignSlips] > 0);
     }
@@ -123,19 +141,14 @@ std::map<QString, Value> slipTotals(Session& session, const Criteria& criteria) 
             const int place = places[index];
             return place < 0 ? Decimal() : slip.number(place).rounded(columns[index].decimals);
         };
-        const Decimal exrate = figure(3);
-        const Decimal rate = exrate.isZero() ? 1 : exrate;
-        foreign = foreign || rate != 1;
-        if (byHomeFigures) {
-            amount += figure(4).rounded(homeDecimals);
-            tax += figure(5).rounded(homeDecimals);
-            return;
-        }
         Decimal slipAmount = figure(1), slipTax = figure(2);
-        if (apart && trade::TaxType(figure(0).toInt()) == trade::TaxType::included)
+        if (!byHomeFigures && apart && trade::TaxType(figure(0).toInt()) == trade::TaxType::included)
             std::tie(slipAmount, slipTax) = includedTaxApart(slipAmount, decimals);
-        amount += (slipAmount * rate).rounded(decimals);
-        tax += (slipTax * rate).rounded(0);
+        const SlipFigures<Decimal> added =
+            slipFigures(slipAmount, slipTax, figure(3), figure(4), figure(5), byHomeFigures, decimals, homeDecimals);
+        foreign = foreign || added.rate != 1;
+        amount += added.amount;
+        tax += added.tax;
     });
     return totals(amount, tax, foreign);
 }
