@@ -9,6 +9,7 @@
 #include "schema/tables/opitem.h"
 #include "schema/tables/outp.h"
 #include "trade/amounts/totals.h"
+#include "trade/amounts/values_or_terms.h"
 #include "trade/kinds/kinds.h"
 
 #include <algorithm>
@@ -26,6 +27,10 @@ constexpr auto slipsOnly = logicalColumn("slipsonly");
 constexpr auto taxApart = logicalColumn("taxapart");
 constexpr auto order = integerColumn("sortorder");
 constexpr int byCustomer = 2;
+// The slips' figures as the store adds them up.
+constexpr auto summedAmount = numberColumn("_amount");
+constexpr auto summedTax = numberColumn("_tax");
+constexpr auto foreignSlips = numberColumn("_foreign");
 
 /// 內含稅金分離 is offered with the plain print format alone.
 bool offersTaxApart(const Settings& settings) {
@@ -44,6 +49,25 @@ Condition slipWanted(const Session& session, const Criteria& criteria, const Col
     if (criteria[cardOnly])
         wanted &= outp::crdno != "";
     return wanted;
+}
+
+/// A slip's figures as the period's totals add them up, each rounded before it is added: its home figures, or its own
+/// at its rate, a rate of none counting as 1. Once, over either kind of arithmetic (values_or_terms.h), for the store
+/// that adds the slips up itself.
+template <class Number>
+struct SlipFigures {
+    Number amount, tax, rate;
+};
+
+template <class Number>
+SlipFigures<Number> slipFigures(const Number& amount, const Number& tax, const Number& exrate, const Number& oamount,
+                                const Number& otax, bool byHomeFigures, int decimals, int homeDecimals) {
+    using namespace trade;
+    const Number rate = chosen(
+        isZero(exrate), [] { return Number(Decimal(1)); }, [&] { return exrate; });
+    if (byHomeFigures)
+        return {roundedTo(oamount, homeDecimals), roundedTo(otax, homeDecimals), rate};
+    return {roundedTo(amount * rate, decimals), roundedTo(tax * rate, 0), rate};
 }
 
 /// The amount before tax and the tax in an amount that includes the tax.
@@ -74,43 +98,59 @@ std::map<QString, Value> slipTotals(Session& session, const Criteria& criteria) 
     const int homeDecimals = session.settings[setting::homeCurrencyDecimals];
     const bool byHomeFigures = session.settings[setting::homeAmountTotals] == 2;
     const bool apart = splitsTax(session, criteria);
+    const SlipQuery chosen = {.wanted = criteria.between(outp::tradedate) && slipWanted(session, criteria, outp::dtgno),
+                              // A sum does not depend on the order: this is the one that the index on the date gives
+                              // without a sort.
+                              .order = {outp::tradedate}};
+    const auto totals = [&](const Decimal& amount, const Decimal& tax, bool foreign) {
+        return std::map<QString, Value>{
+            {"nTotsums1", amount}, {"nTotsumtax", tax}, {"cIamodec", homeDecimals}, {"lForeign", foreign}};
+    };
+    // A store that brings rows dearly adds the slips up itself, each slip's figure rounded as below before it is added.
+    // Separating an included tax is worked out here alone.
+    if (!session.store.bringsRowsCheaply() && !apart) {
+        const Row sums = salesSlipSums(session, criteria, chosen, [&](const TableDef& slips) {
+            const auto kept = [&](const ColumnDef& column) {
+                return slips.column(column.name) ? Term(column) : Term(Decimal());
+            };
+            const SlipFigures<Term> slip =
+                slipFigures(kept(outp::amount), kept(outp::tax), kept(outp::exrate), kept(outp::oamount),
+                            kept(outp::otax), byHomeFigures, decimals, homeDecimals);
+            return std::vector<Selected>{
+                {summedAmount, sql::sum(slip.amount)},
+                {summedTax, sql::sum(slip.tax)},
+                {foreignSlips, sql::sum(sql::choose(slip.rate == Decimal(1), Term(0), Term(1)))}};
+        });
+        return totals(sums[summedAmount], sums[summedTax], sums[foreignSlips] > 0);
+    }
     Decimal amount, tax;
     bool foreign = false; // shows the currency column
     // Each slip's figures as a row of it would hold them, straight from the store's cells.
     const Shape* placed = nullptr;
     int places[6] = {};
     const ColumnDef columns[6] = {outp::taxmark, outp::amount, outp::tax, outp::exrate, outp::oamount, outp::otax};
-    forEachSalesSlipCells(
-        session, criteria,
-        {.wanted = criteria.between(outp::tradedate) && slipWanted(session, criteria, outp::dtgno),
-         // A sum does not depend on the order: this is the one that the index on the date gives without a sort.
-         .order = {outp::tradedate},
-         .columns = {std::begin(columns), std::end(columns)}},
-        [&](const Shape& shape, const Cells& slip) {
-            if (placed != &shape) {
-                placed = &shape;
-                for (int index = 0; index < 6; ++index)
-                    places[index] = shape.find(columns[index].name);
-            }
-            const auto figure = [&](int index) {
-                const int place = places[index];
-                return place < 0 ? Decimal() : slip.number(place).rounded(columns[index].decimals);
-            };
-            const Decimal exrate = figure(3);
-            const Decimal rate = exrate.isZero() ? 1 : exrate;
-            foreign = foreign || rate != 1;
-            if (byHomeFigures) {
-                amount += figure(4).rounded(homeDecimals);
-                tax += figure(5).rounded(homeDecimals);
-                return;
-            }
-            Decimal slipAmount = figure(1), slipTax = figure(2);
-            if (apart && trade::TaxType(figure(0).toInt()) == trade::TaxType::included)
-                std::tie(slipAmount, slipTax) = includedTaxApart(slipAmount, decimals);
-            amount += (slipAmount * rate).rounded(decimals);
-            tax += (slipTax * rate).rounded(0);
-        });
-    return {{"nTotsums1", amount}, {"nTotsumtax", tax}, {"cIamodec", homeDecimals}, {"lForeign", foreign}};
+    SlipQuery reading = chosen;
+    reading.columns = {std::begin(columns), std::end(columns)};
+    forEachSalesSlipCells(session, criteria, reading, [&](const Shape& shape, const Cells& slip) {
+        if (placed != &shape) {
+            placed = &shape;
+            for (int index = 0; index < 6; ++index)
+                places[index] = shape.find(columns[index].name);
+        }
+        const auto figure = [&](int index) {
+            const int place = places[index];
+            return place < 0 ? Decimal() : slip.number(place).rounded(columns[index].decimals);
+        };
+        Decimal slipAmount = figure(1), slipTax = figure(2);
+        if (!byHomeFigures && apart && trade::TaxType(figure(0).toInt()) == trade::TaxType::included)
+            std::tie(slipAmount, slipTax) = includedTaxApart(slipAmount, decimals);
+        const SlipFigures<Decimal> added =
+            slipFigures(slipAmount, slipTax, figure(3), figure(4), figure(5), byHomeFigures, decimals, homeDecimals);
+        foreign = foreign || added.rate != 1;
+        amount += added.amount;
+        tax += added.tax;
+    });
+    return totals(amount, tax, foreign);
 }
 
 /// Those of `columns` that the rows hold: a layout may print none of them.

@@ -278,6 +278,25 @@ void forEachSalesSlipCells(Session& session, const Criteria& criteria, const Sli
     reading.commit();
 }
 
+Row salesSlipSums(Session& session, const Criteria& criteria, const SlipQuery& query,
+                  const std::function<std::vector<Selected>(const TableDef& table)>& sums) {
+    const auto [live, carried] = slipQueries(sales, query);
+    std::optional<Row> total;
+    Transaction reading(session.store, Transaction::Mode::read);
+    for (const TableDef* slips : criteria.tables(sales.slips, sales.carriedSlips)) {
+        const std::vector<Selected> selected = sums(*slips);
+        const Row part = session.store.firstOrBlank((slips == &sales.carriedSlips ? carried : live).select(selected));
+        if (!total) {
+            total = part;
+            continue;
+        }
+        for (const Selected& one : selected)
+            total->add(one.column, part.value(one.column.name).toDecimal());
+    }
+    reading.commit();
+    return total.value_or(Row());
+}
+
 std::shared_ptr<RowStream> salesSlipStream(Session& session, const Criteria& criteria, const SlipQuery& query,
                                            const RowStream::Finish& finish) {
     const auto [live, carried] = slipQueries(sales, query);

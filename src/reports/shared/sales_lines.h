@@ -156,6 +156,11 @@ WorkTable returnSlips(Session& session, const Criteria& criteria, const SlipQuer
 /// columns of `query.columns`, which `shape` places.
 void forEachSalesSlipCells(Session& session, const Criteria& criteria, const SlipQuery& query,
                            const std::function<void(const Shape& shape, const Cells& cells)>& visit);
+/// The sums over the same sales slips that the store works out itself, one query to each of the live slips and, when
+/// the criteria ask for them, those carried forward: `sums` gives the aggregates of the columns that `table` holds.
+/// Each figure of the row is the sum of those of the two, for a store that brings rows dearly.
+Row salesSlipSums(Session& session, const Criteria& criteria, const SlipQuery& query,
+                  const std::function<std::vector<Selected>(const TableDef& table)>& sums);
 /// The same sales slips read a part at a time as the pages are laid out (`streamRows`), each part finished by
 /// `finish`. Only the columns that the layout reads, with those of `needs`.
 std::shared_ptr<RowStream> salesSlipStream(Session& session, const Criteria& criteria, const SlipQuery& query,

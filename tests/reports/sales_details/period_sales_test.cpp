@@ -10,7 +10,10 @@
 #include "schema/tables/houtp.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/outp.h"
+#include "support/first_page.h"
 #include "support/report_clerk.h"
+#include "support/test_server.h"
+#include "support/transacted.h"
 
 #include <gmock/gmock.h>
 
@@ -202,6 +205,86 @@ TEST_F(PeriodSales, HomeFiguresTotalTheStoredHomeAmountsAndTakeNoGoodsRemark) {
     EXPECT_FALSE(clerk.canUse("goodsremark"));
     previewed("rpdayo", columns);
     EXPECT_EQ(totals(), "500.7 25.5");
+}
+
+// The server adds the slips up itself, each slip rounded as on the file, to the same totals on every road; and the
+// month's first page there asks as many statements and takes as many rows however many slips the month holds.
+TEST_F(PeriodSales, OnTheServerTheTotalsAreTheFilesAndTheFirstPageAsksAsMuchWhateverTheSlips) {
+    NEEDS_TEST_SERVER();
+    firm.settings.set(setting::homeCurrencyDecimals, 1);
+    const auto everyTotal = [&] {
+        QStringList seen;
+        for (const int home : {0, 2}) {
+            firm.settings.set(setting::homeAmountTotals, home);
+            clerk.keys("{Esc}").open("pdayo");
+            for (const bool apart : {false, true}) {
+                if (apart && home == 2)
+                    continue;
+                if (apart)
+                    clerk.click("taxapart");
+                for (int history = 0; history < 2; ++history) {
+                    previewed("rpdayo", columns);
+                    seen << QString("%1 %2 %3: %4 %5")
+                                .arg(home)
+                                .arg(apart)
+                                .arg(history)
+                                .arg(totals())
+                                .arg(variable("lForeign").toText());
+                    clerk.click("history");
+                }
+            }
+        }
+        return seen;
+    };
+    const QStringList onFile = everyTotal();
+    EXPECT_TRUE(onFile.value(0).startsWith("0 0 0: 655 29")) << onFile.join("|").toStdString();
+    Store& server = moveBooksToTestServer(firm);
+    EXPECT_EQ(everyTotal(), onFile);
+
+    firm.settings.set(setting::homeAmountTotals, 0);
+    auto& connection = dynamic_cast<OdbcConnection&>(server.connection());
+    int numbered = 0;
+    const auto sell = [&](int more, Date day) {
+        std::vector<Row> slips, lines;
+        for (int i = 0; i < more; ++i, ++numbered) {
+            const QString number = QString("M%1").arg(numbered, 5, 10, QChar('0'));
+            slips.push_back(Row(outp::table)
+                                .set(outp::tradeno, number)
+                                .set(outp::tradedate, day)
+                                .set(outp::ctmno, "C2")
+                                .set(outp::taxmark, 1)
+                                .set(outp::amount, Decimal(7))
+                                .set(outp::tax, 0.35_d));
+            lines.push_back(Row(opitem::table)
+                                .set(opitem::tradeno, number)
+                                .set(opitem::tradedate, day)
+                                .set(opitem::ctmno, "C2")
+                                .set(opitem::goodno, "A1")
+                                .set(opitem::tradeqty, Decimal(1))
+                                .set(opitem::pkno, 1000 + numbered));
+        }
+        transacted(server, [&] {
+            server.insertAll(outp::table, slips);
+            server.insertAll(opitem::table, lines);
+        });
+    };
+    // The first part ends with the 20th, whose lines fill it; the slips of a later day are only added up and counted.
+    const auto firstPage = [&](int more) {
+        sell(more, Date(2024, 3, 25));
+        clerk.keys("{Esc}").open("pdayo");
+        qint64 statements = 0;
+        connection.sending = [&](const std::string&) { ++statements; };
+        const qint64 rows = rowsToFirstPage(clerk.form(), server);
+        connection.sending = {};
+        return std::pair(statements, rows);
+    };
+    sell(1200, Date(2024, 3, 20));
+    const auto some = firstPage(1200), many = firstPage(1200);
+    EXPECT_GT(some.first, 0);
+    EXPECT_EQ(many, some);
+    previewed("rpdayo", columns);
+    // Each slip's tax of 0.35 is rounded away before it is added.
+    EXPECT_EQ(totals(), "25855 29");
 }
 
 TEST_F(PeriodSales, ThePrintFormatChoosesTheLayout) {
