@@ -226,6 +226,29 @@ TEST_F(Server, OrdersCodesOfASCIIWithoutCallingAFunction) {
     EXPECT_GT(calls("退0001", "退貨"), 0);
 }
 
+// The server may hand any part of a question to workers of its own, which cannot enter a block that catches an error:
+// the order of a text beyond ASCII is worked out without one, in books made before too, whose function tried the
+// conversion and caught what it lacked.
+TEST_F(Server, OrdersTextsBeyondASCIIOnTheServersWorkersToo) {
+    OdbcConnection& server = dynamic_cast<OdbcConnection&>(store.connection());
+    fill(store, slip::table, {{"b"}, {"退"}, {"A"}, {"①"}, {"貨"}});
+    const auto ordered = [&] {
+        Transaction reading(store, Transaction::Mode::read);
+        server.run({"SELECT set_config(CASE WHEN current_setting('server_version_num')::int >= 160000"
+                    " THEN 'debug_parallel_query' ELSE 'force_parallel_mode' END, 'on', true)"});
+        return listed(store.fetch(from(slip::table).orderBy({slip::no})), slip::no);
+    };
+    EXPECT_EQ(ordered(), "A b 退 貨 ①");
+    server.run({"CREATE OR REPLACE FUNCTION qnvex_order_coded(t text) RETURNS bytea LANGUAGE plpgsql IMMUTABLE STRICT"
+                " PARALLEL SAFE AS 'BEGIN BEGIN RETURN convert_to(t, ''BIG5''); EXCEPTION WHEN OTHERS THEN RETURN"
+                " NULL; END; END'"});
+    std::set<QString> columns{"_id"};
+    for (const ColumnDef& column : slip::table.columns)
+        columns.insert(column.name.toString().toLower());
+    server.orderTextsOf(slip::table, columns);
+    EXPECT_EQ(ordered(), "A b 退 貨 ①");
+}
+
 // Books whose order was worked out by the function of one character at a time alone are given the one that spares the
 // call, with the same bytes, so their indexes still hold.
 TEST_F(Server, GivesBooksMadeBeforeTheOrderWithoutACall) {

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <algorithm>
+
 namespace qnvex {
 namespace {
 
@@ -37,12 +39,38 @@ std::string make() {
     // `qnvex_order_coded`'s: without those characters it is the server's conversion, unless a character has no code
     // there either; with them it goes one character at a time: one of them that Big5 has by its place in `coded` and
     // its two bytes in `codes`, any other by the server's conversion, and what Big5 lacks after every code. Books made
-    // before have `qnvex_order` as that function alone; it is replaced by one that gives the same bytes, so that their
-    // indexes hold. The least and the greatest of texts go by that order too, which the column's collation does not
-    // follow.
+    // before have `qnvex_order` as that function alone, or one that tried the conversion and caught what it lacked;
+    // either is replaced by one that gives the same bytes, so that their indexes hold. The least and the greatest of
+    // texts go by that order too, which the column's collation does not follow.
     QString range;
     QString coded;
     QByteArray codes;
+    // The characters that the server's conversion gives as ours: ASCII and every other that Big5 has, outside
+    // `unlikeOurs`. Which they are is known here, so that the function need not try the conversion and catch what it
+    // lacks, in blocks that the server's workers cannot enter.
+    QString converted;
+    {
+        const auto isUnlike = [](char32_t character) {
+            return std::ranges::any_of(
+                unlikeOurs, [&](const Span& span) { return character >= span.first && character <= span.last; });
+        };
+        const auto converts = [&](char32_t character) {
+            if (character < 0x80)
+                return character > 0;
+            if ((character >= 0xD800 && character <= 0xDFFF) || isUnlike(character))
+                return false;
+            return big5::encode(QString(QChar(char16_t(character)))).size() == 2;
+        };
+        for (char32_t character = 1; character <= 0xFFFF; ++character) {
+            if (!converts(character))
+                continue;
+            char32_t last = character;
+            while (last < 0xFFFF && converts(last + 1))
+                ++last;
+            converted += last == character ? escaped(character) : escaped(character) + "-" + escaped(last);
+            character = last;
+        }
+    }
     for (const auto [first, last] : unlikeOurs) {
         range += escaped(first) + "-" + escaped(last);
         for (char32_t character = first; character <= last; ++character) {
@@ -54,32 +82,25 @@ std::string make() {
         }
     }
     return QString(R"sql(DO $make$ BEGIN
-IF to_regprocedure('qnvex_order_coded(text)') IS NULL OR to_regprocedure('qnvex_order(text)') IS NULL THEN
+IF to_regprocedure('qnvex_order_coded(text)') IS NULL OR to_regprocedure('qnvex_order(text)') IS NULL
+   OR (SELECT prosrc FROM pg_proc WHERE oid = to_regprocedure('qnvex_order_coded(text)')) LIKE '%EXCEPTION%' THEN
 CREATE OR REPLACE FUNCTION qnvex_order_coded(t text) RETURNS bytea LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS $order$
 DECLARE
     ordered bytea := '';
     c text COLLATE "C";
     at integer;
 BEGIN
-    IF t COLLATE "C" !~ E'[%1]' THEN
-        BEGIN
-            RETURN convert_to(t, 'BIG5');
-        EXCEPTION WHEN untranslatable_character THEN
-            NULL;
-        END;
+    IF t COLLATE "C" !~ E'[^%4]' THEN
+        RETURN convert_to(t, 'BIG5');
     END IF;
     FOR i IN 1 .. length(t) LOOP
         c := substr(t, i, 1);
         at := 0;
-        IF c !~ E'[%1]' THEN
-            BEGIN
-                ordered := ordered || convert_to(c, 'BIG5');
-                CONTINUE;
-            EXCEPTION WHEN untranslatable_character THEN
-                NULL;
-            END;
-        ELSE
+        IF c ~ E'[%1]' THEN
             at := strpos(convert_from(decode('%2', 'hex'), 'UTF8') COLLATE "C", c);
+        ELSIF c ~ E'[%4]' THEN
+            ordered := ordered || convert_to(c, 'BIG5');
+            CONTINUE;
         END IF;
         IF at > 0 THEN
             ordered := ordered || substr(decode('%3', 'hex'), 2 * at - 1, 2);
@@ -104,7 +125,7 @@ IF to_regprocedure('qnvex_least(text)') IS NULL THEN
     CREATE AGGREGATE qnvex_least(text) (SFUNC = qnvex_lesser, STYPE = text);
     CREATE AGGREGATE qnvex_greatest(text) (SFUNC = qnvex_greater, STYPE = text);
 END IF; END $make$)sql")
-        .arg(range, QString::fromLatin1(coded.toUtf8().toHex()), QString::fromLatin1(codes.toHex()))
+        .arg(range, QString::fromLatin1(coded.toUtf8().toHex()), QString::fromLatin1(codes.toHex()), converted)
         .toStdString();
 }
 
