@@ -194,7 +194,11 @@ std::optional<FigureTerms> Costing::terms(const LineQuery& lines, bool returned)
                            .costAmount = Term(Decimal())};
     }
     const trade::LineAmountTerms amounts = trade::analysedAmountTerms(analysed, tax_, decimals_);
-    return FigureTerms{.quantity = quantity, .cost = cost, .sales = amounts.sales, .costAmount = amounts.cost};
+    return FigureTerms{.quantity = quantity,
+                       .cost = cost,
+                       .sales = amounts.sales,
+                       .costAmount = amounts.cost,
+                       .salesRate = analysed.slipAmountAndTax ? std::optional(*rate) : std::nullopt};
 }
 
 void Costing::put(Row& line, const Figures& figures) const {

@@ -78,6 +78,9 @@ struct FigureTerms {
     Term cost;
     Term sales;
     Term costAmount;
+    /// Where the sales figure is the slip's amount converted by the line's rate: that rate, the one thing of the line
+    /// that it reads.
+    std::optional<Term> salesRate = std::nullopt;
 };
 
 /// What turns the lines of one run into amounts.

@@ -7,6 +7,8 @@
 #include "reports/shared/profit_costing.h"
 #include "schema/tables/obitem.h"
 #include "schema/tables/opitem.h"
+#include "schema/tables/outback.h"
+#include "schema/tables/outp.h"
 
 #include <algorithm>
 #include <limits>
@@ -269,6 +271,8 @@ Term asGrouped(const Term& term) {
 
 /// The column by which the store tells a group's first line: the least id of its lines.
 constexpr auto firstOfGroup = numberColumn("_firstline", 20, 0);
+/// The line's rate, by which groups of a slip's lines are told apart where their sales are the slip's amount converted.
+constexpr auto rateOfGroup = numberColumn("_grouprate", 20, 8);
 
 /// The lines of `lines` (sales() or returns() of the costing) added up by the store, each reading in a row per group of
 /// lines alike in every column that the totals keep, with the sums of `sums` as costing works them out of each line
@@ -292,10 +296,25 @@ bool addedUpByStore(Session& session, const Criteria& criteria, const Costing& c
                 return term;
         return nullptr;
     };
+    // Grouped by the number of the line's slip, a group's lines are of one slip: a number that they read of the slip
+    // alone is one figure in each group, and is taken rather than grouped by, so that the store adds the lines up on
+    // its workers. A text is still grouped by: the least of texts is the store's own, which adds up in one process.
+    const bool bySlip =
+        kept.contains(opitem::tradeno.name.view()) &&
+        std::ranges::none_of(sums, [](const ColumnDef& sum) { return sum.name == opitem::tradeno.name; });
+    const Name slipTable = returned ? Name(outback::table.name) : Name(outp::table.name);
+    // Whether the term reads the slip and nothing else than `also`.
+    const auto ofSlipAnd = [&](const Term& term, const Name& also) {
+        const Reads& reads = term.reads();
+        return bySlip && term.type() != Term::Type::text && reads.known && !reads.tables.empty() &&
+               std::ranges::all_of(reads.tables,
+                                   [&](const Name& table) { return table == slipTable || table == also; });
+    };
     for (const Query& reading : returned ? returnedLineQueries(criteria, lines) : soldLineQueries(criteria, lines)) {
         std::vector<Selected> selected;
         std::vector<ColumnDef> groups;
         const ShapePtr shape = reading.shape();
+        const bool slipOfLine = bySlip && reading.table().column(opitem::tradeno.name);
         for (const ColumnDef& column : shape->columns()) {
             if (!kept.contains(column.name.view()))
                 continue;
@@ -315,6 +334,15 @@ bool addedUpByStore(Session& session, const Criteria& criteria, const Costing& c
                 selected.emplace_back(result, sql::sum(sql::round(*term, column.decimals)));
             } else if (constant) {
                 selected.emplace_back(result, *term);
+            } else if (slipOfLine && ofSlipAnd(*term, slipTable)) {
+                selected.emplace_back(result, sql::min(*term));
+            } else if (slipOfLine && figure == &figures->sales && figures->salesRate &&
+                       ofSlipAnd(*term, reading.idColumn().table)) {
+                // The slip's amount converted by the line's rate (and taxed by no goods item): one figure for the
+                // lines of a slip at one rate.
+                selected.emplace_back(result, sql::min(*term));
+                selected.emplace_back(rateOfGroup, asGrouped(*figures->salesRate));
+                groups.push_back(rateOfGroup);
             } else {
                 selected.emplace_back(result, asGrouped(*term));
                 groups.push_back(result);
@@ -349,7 +377,9 @@ std::optional<WorkTable> totalsByStore(Session& session, const Criteria& criteri
     if (groups.empty())
         return std::nullopt;
     std::vector<ColumnDef> columns = groups.front().shape()->columns();
-    std::erase_if(columns, [](const ColumnDef& column) { return column.name == firstOfGroup.name; });
+    std::erase_if(columns, [](const ColumnDef& column) {
+        return column.name == firstOfGroup.name || column.name == rateOfGroup.name;
+    });
     // A sum as a total holds it, wider than a line's own column.
     for (ColumnDef& column : columns)
         if (std::ranges::any_of(sums, [&](const ColumnDef& sum) { return sum.name == column.name; }))
