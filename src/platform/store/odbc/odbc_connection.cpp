@@ -52,8 +52,9 @@ QString brokenRange(const QString& detail) {
     return broken.hasMatch() ? QString("數值超出欄位 %1 的長度").arg(broken.captured(1)) : QString();
 }
 
-/// The statement with its parameters numbered $1, $2… in place of its question marks, as a prepared one names them.
-std::string numbered(std::string_view text) {
+/// The statement with each of its question marks that stands outside quotes, a parameter, in place of what `named`
+/// calls it by its number, from 1.
+std::string withParameters(std::string_view text, std::string (*named)(int parameter)) {
     std::string result;
     char quote = 0;
     for (int parameter = 0; const char c : text) {
@@ -62,11 +63,16 @@ std::string numbered(std::string_view text) {
         else if (c == '\'' || c == '"')
             quote = c;
         if (c == '?' && !quote)
-            result += "$" + std::to_string(++parameter);
+            result += named(++parameter);
         else
             result += c;
     }
     return result;
+}
+
+/// The statement with its parameters numbered $1, $2… in place of its question marks, as a prepared one names them.
+std::string numbered(std::string_view text) {
+    return withParameters(text, [](int parameter) { return "$" + std::to_string(parameter); });
 }
 
 Sql level(std::string_view pattern, int depth) {
@@ -288,19 +294,7 @@ std::string_view tableOf(std::string_view insert) {
 
 /// The statement with each of its parameters a column of `_each`, "_1", "_2"…, in their order.
 std::string fromEach(std::string_view text) {
-    std::string result;
-    char quote = 0;
-    for (int parameter = 0; const char c : text) {
-        if (quote)
-            quote = c == quote ? 0 : quote;
-        else if (c == '\'' || c == '"')
-            quote = c;
-        if (c == '?' && !quote)
-            result += "\"_each\".\"_" + std::to_string(++parameter) + "\"";
-        else
-            result += c;
-    }
-    return result;
+    return withParameters(text, [](int parameter) { return "\"_each\".\"_" + std::to_string(parameter) + "\""; });
 }
 
 /// Where the one row of values that an INSERT gives begins, if it gives them so.
