@@ -35,39 +35,42 @@ QString arrayOf(std::span<const Value> values, size_t first, size_t step) {
     return array += u'}';
 }
 
+std::string withParameters(std::string_view text, const std::function<std::string(int parameter)>& named) {
+    std::string result;
+    char quote = 0;
+    for (int parameter = 0; const char c : text) {
+        if (quote)
+            quote = c == quote ? 0 : quote;
+        else if (c == '\'' || c == '"')
+            quote = c;
+        if (c == '?' && !quote)
+            result += named(++parameter);
+        else
+            result += c;
+    }
+    return result;
+}
+
 Sql withValuesWritten(const Sql& sql) {
-    std::string text;
-    text.reserve(sql.text.size() + sql.parameters.size() * 12);
-    size_t used = 0;
-    for (size_t at = 0; at < sql.text.size(); ++at) {
-        const char c = sql.text[at];
-        if (c == '\'' || c == '"') {
-            const size_t end = std::min(sql.text.find(c, at + 1), sql.text.size() - 1);
-            text.append(sql.text, at, end - at + 1);
-            at = end;
-            continue;
-        }
-        if (c != '?') {
-            text += c;
-            continue;
-        }
-        if (used == sql.parameters.size())
-            throw StoreError(StoreError::Reason::other, "資料存取失敗 (參數個數不符)");
-        const Value& value = sql.parameters[used++];
-        if (value.isNull()) {
-            text += "NULL";
-            continue;
-        }
-        text += "E'";
+    const auto unmatched = [] { return StoreError(StoreError::Reason::other, "資料存取失敗 (參數個數不符)"); };
+    size_t found = 0;
+    std::string text = withParameters(sql.text, [&](int parameter) {
+        found = size_t(parameter);
+        if (found > sql.parameters.size())
+            throw unmatched();
+        const Value& value = sql.parameters[size_t(parameter) - 1];
+        if (value.isNull())
+            return std::string("NULL");
+        std::string literal = "E'";
         for (const char byte : textOf(value).toStdString()) {
             if (byte == '\'' || byte == '\\')
-                text += byte;
-            text += byte;
+                literal += byte;
+            literal += byte;
         }
-        text += '\'';
-    }
-    if (used != sql.parameters.size())
-        throw StoreError(StoreError::Reason::other, "資料存取失敗 (參數個數不符)");
+        return literal += '\'';
+    });
+    if (found != sql.parameters.size())
+        throw unmatched();
     return Sql{std::move(text)};
 }
 

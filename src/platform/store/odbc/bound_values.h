@@ -7,7 +7,10 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <span>
+#include <string>
+#include <string_view>
 
 namespace qnvex {
 
@@ -21,6 +24,9 @@ QVariant bindable(const Value& value);
 /// The values of one column, every `step`th from `first`, as the literal of an array: each quoted, with its quotes
 /// and backslashes escaped.
 QString arrayOf(std::span<const Value> values, size_t first, size_t step);
+/// The statement with each of its question marks that stands outside quotes, a parameter, in place of what `named`
+/// calls it by its number, from 1.
+std::string withParameters(std::string_view text, const std::function<std::string(int parameter)>& named);
 /// The statement with each of its parameters written in as a literal: the text of the value as it would be bound,
 /// in an escaped string whose quotes and backslashes are doubled, which the server reads alike whatever its settings.
 /// A question mark inside a quoted name or text is no parameter.
