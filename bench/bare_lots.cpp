@@ -6,6 +6,7 @@
 
 #include "bare_lots.h"
 #include "firms.h"
+#include "measure.h"
 
 #include "core/settings/operation.h"
 #include "platform/store/store.h"
@@ -114,13 +115,6 @@ std::vector<std::pair<sqlite3_int64, sqlite3_int64>> stretchesOf(const BareFile&
     return stretches;
 }
 
-void onThreads(const std::function<void(int thread)>& work) {
-    std::vector<std::jthread> others;
-    for (int thread = 1; thread < threads; ++thread)
-        others.emplace_back(work, thread);
-    work(0);
-}
-
 std::string_view bytesOf(sqlite3_stmt* row, int column) {
     return {reinterpret_cast<const char*>(sqlite3_column_text(row, column)), size_t(sqlite3_column_bytes(row, column))};
 }
@@ -221,7 +215,7 @@ void workOutLotsBarely(benchmark::State& state) {
             reader.begin();
         // Every source's slips first, each thread a stretch of each; then every source's lines.
         std::vector<std::vector<Codes<std::string>>> slips(sources.size(), std::vector<Codes<std::string>>(threads));
-        onThreads([&](int thread) {
+        onThreads(threads, [&](int thread) {
             for (size_t source = 0; source < sources.size(); ++source)
                 if (size_t(thread) < slipStretches[source].size()) {
                     const auto [first, last] = slipStretches[source][size_t(thread)];
@@ -235,7 +229,7 @@ void workOutLotsBarely(benchmark::State& state) {
             for (size_t part = 1; part < parts.size(); ++part)
                 parts.front().merge(parts[part]);
         std::vector<Ledger> ledgers(threads);
-        onThreads([&](int thread) {
+        onThreads(threads, [&](int thread) {
             Ledger& mine = ledgers[size_t(thread)];
             for (size_t source = 0; source < sources.size(); ++source) {
                 if (size_t(thread) >= lineStretches[source].size())

@@ -245,12 +245,7 @@ public:
                 }
                 sqlite3_reset(lines);
             };
-            std::vector<std::thread> others;
-            for (int thread = 1; thread < threads_; ++thread)
-                others.emplace_back(stretch, thread);
-            stretch(0);
-            for (std::thread& thread : others)
-                thread.join();
+            onThreads(threads_, stretch);
         }
         Totals& all = shares.front();
         for (size_t share = 1; share < shares.size(); ++share)
@@ -507,12 +502,7 @@ std::function<std::pair<Totals, Totals>()> closingReading(const BareFile& file) 
                 }
                 sqlite3_reset(lines);
             };
-            std::vector<std::thread> others;
-            for (size_t thread = 1; thread < shares.size(); ++thread)
-                others.emplace_back(stretch, thread);
-            stretch(0);
-            for (std::thread& thread : others)
-                thread.join();
+            onThreads(int(shares.size()), stretch);
         }
         Totals& valued = shares.front();
         for (size_t share = 1; share < shares.size(); ++share)

@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace qnvex::bench {
@@ -245,6 +246,13 @@ std::string figure(double value, int decimals, const std::function<bool(double)>
         if (decimals >= most || fails(std::strtod(shown, nullptr)) == fails(value))
             return shown;
     }
+}
+
+void onThreads(int count, const std::function<void(int thread)>& work) {
+    std::vector<std::jthread> others;
+    for (int thread = 1; thread < count; ++thread)
+        others.emplace_back(work, thread);
+    work(0);
 }
 
 Measure::Measure(const std::string& name, double limit, const Timing& ours, const Timing& baseline, int repetitions,

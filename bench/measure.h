@@ -25,4 +25,8 @@ struct Measure {
 /// the figure itself does: a ratio of 1.50004 against a limit of 1.5 prints as 1.50004, not as 1.500.
 std::string figure(double value, int decimals, const std::function<bool(double)>& fails);
 
+/// Runs `work` on `count` threads at once, this one among them, each given its number from 0, and returns when every
+/// one is done: as a floor reads stretches of the file side by side.
+void onThreads(int count, const std::function<void(int thread)>& work);
+
 } // namespace qnvex::bench

@@ -226,12 +226,7 @@ public:
                 owes->total += open;
             }
         };
-        std::vector<std::thread> others;
-        for (size_t thread = 1; thread < shares.size(); ++thread)
-            others.emplace_back(stretch, thread);
-        stretch(0);
-        for (std::thread& thread : others)
-            thread.join();
+        onThreads(int(shares.size()), stretch);
         Aging& all = shares.front();
         for (size_t share = 1; share < shares.size(); ++share)
             for (const auto& [customer, owes] : shares[share]) {

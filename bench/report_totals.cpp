@@ -235,14 +235,6 @@ void groupingBarely(benchmark::State& state, Period period, const std::vector<Li
         ends.run({}, [&](sqlite3_stmt* row) { span = {sqlite3_column_int64(row, 0), sqlite3_column_int64(row, 1)}; });
         return span;
     };
-    const auto onThreads = [&](const std::function<void(int)>& work) {
-        std::vector<std::thread> others;
-        for (int thread = 1; thread < threads; ++thread)
-            others.emplace_back(work, thread);
-        work(0);
-        for (std::thread& thread : others)
-            thread.join();
-    };
     const auto grouping = [&] {
         // goodno, cost, notaxmk and the columns that keys take.
         std::unordered_map<std::string, HashedRow> items;
@@ -261,7 +253,7 @@ void groupingBarely(benchmark::State& state, Period period, const std::vector<Li
             if (slipEnds[table]) {
                 const auto [firstSlip, lastSlip] = endsOf(*slipEnds[table]);
                 const sqlite3_int64 eachSlips = (lastSlip - firstSlip) / threads + 1;
-                onThreads([&](int thread) {
+                onThreads(threads, [&](int thread) {
                     const sqlite3_int64 begins = firstSlip + eachSlips * thread;
                     std::unordered_map<std::string, HashedRow>& mine = heads[size_t(thread)];
                     readers[size_t(thread)].runSlips(table, {begins, begins + eachSlips - 1}, [&](sqlite3_stmt* row) {
@@ -331,7 +323,7 @@ void groupingBarely(benchmark::State& state, Period period, const std::vector<Li
                     group.cost += roundedAmount(costs, costTimes, costTimes == 1 ? 1 : 100, rules.decimals);
                 });
             };
-            onThreads(stretch);
+            onThreads(threads, stretch);
         }
         Groups& all = groups.front();
         for (size_t thread = 1; thread < groups.size(); ++thread)
