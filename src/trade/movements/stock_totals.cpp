@@ -106,6 +106,74 @@ void addedTogether(Store& store, std::span<const MovementQuery> queries, PairTot
     }
 }
 
+/// Whether the lot rows hold what every counted line moved, whatever its date: the posting keeps them so where the
+/// lots are kept and no other system's files move the stock.
+bool lotRowsStandForTheLines(const Settings& settings) {
+    return settings[setting::lotsModule] && !settings[setting::manufacturingLinked] && !settings[setting::repairLinked];
+}
+
+/// The first day after what the totals add up, where the lot rows may stand for the lines before it: a period's
+/// start, or the day after the end of totals without a start that list no lot at nothing. None otherwise.
+std::optional<Date> heldUntil(const MovementFilter& read, const Keys& keys, bool withZeros) {
+    // A lot that its lines leave at nothing has no lot row that holds something: where it is listed, its lines are.
+    if (!keys.byLot || (withZeros && !keys.byPeriod()))
+        return std::nullopt;
+    if (keys.byPeriod())
+        return keys.periodFrom;
+    if (read.from || !read.until || read.until->isEmpty())
+        return std::nullopt;
+    return read.until->addDays(1);
+}
+
+/// The same totals as addedTogether() of the lines up to the filter's end, by lot, without reading the lines before
+/// `since`: what the lot rows hold (`firstHeldLotRows`), which is what every line moved, less what the lines dated
+/// from that day on moved. A period's parts are those of its lines up to its end, its opening the rest. For a server,
+/// in one statement: a lot's history before the period need not be read, nor cross.
+void addedSinceHeld(Store& store, const Settings& settings, MovementProfile profile, const MovementFilter& read,
+                    Date since, PairTotals& totals, Keys& keys, bool withZeros) {
+    MovementFilter later = read;
+    later.from = since;
+    later.until.reset();
+    const std::optional<Date> periodEnd = keys.byPeriod() ? read.until : std::nullopt;
+    Sql lines;
+    for (const MovementQuery& query : movementQueries(settings, profile, later)) {
+        const MovementSource& source = query.source;
+        const Term partOf = !keys.byPeriod() ? Term(0)
+                            : periodEnd      ? sql::choose(query.date <= *periodEnd, int(keys.partOf(source.label)), 0)
+                                             : Term(int(keys.partOf(source.label)));
+        const std::vector<Selected> taken{{moved::stno, source.warehouse},
+                                          {moved::goodno, source.goods()},
+                                          {moved::lotno, lotOf(query)},
+                                          {numberColumn("part", 3, 0), partOf},
+                                          {moved::tradeqty, source.sign * source.quantity}};
+        lines << (lines.text.empty() ? "" : " UNION ALL ")
+              << query.lines.select(taken).inAnyOrder().sql(Query::Output::rows);
+    }
+    const Query held = from(bgoods::table)
+                           .select({bgoods::stno, bgoods::goodno, bgoods::lotno, bgoods::quantity})
+                           .where(read.admitting(bgoods::goodno) &&
+                                  within(bgoods::stno, read.fromWarehouse, read.toWarehouse) && firstHeldLotRows());
+    Sql sql;
+    // Each line since that day is taken off the lot's opening, and one of the period also adds to its label's part.
+    sql << "WITH since(stno, goodno, lotno, part, quantity, id) AS (" << lines
+        << ") SELECT /*bytes*/(stno), /*bytes*/(goodno), /*bytes*/(lotno), part, sum(quantity) FROM (SELECT stno, "
+           "goodno, lotno, 0, quantity FROM ("
+        << held.sql(Query::Output::rows)
+        << ") AS held(stno, goodno, lotno, quantity, id) UNION ALL SELECT stno, goodno, lotno, 0, -quantity FROM since "
+           "UNION ALL SELECT stno, goodno, lotno, part, quantity FROM since WHERE part <> 0) AS moved(stno, goodno, "
+           "lotno, part, quantity) GROUP BY /*bytes*/(stno), /*bytes*/(goodno), /*bytes*/(lotno), part";
+    sql << (withZeros && keys.byPeriod() ? " HAVING sum(quantity) <> 0 OR part <> 0"
+            : withZeros                  ? ""
+                                         : " HAVING sum(quantity) <> 0");
+    constexpr auto part = numberColumn("part", 3, 0);
+    QByteArray key;
+    for (const Row& row : store.fetch(sql, {moved::stno, moved::goodno, moved::lotno, part, moved::tradeqty}))
+        totals.add(PairTotals::keyOf(key, row[moved::stno].toUtf8(), row[moved::goodno].toUtf8(),
+                                     keys.lotOf(row[moved::lotno].toUtf8()),
+                                     keys.byPeriod() ? row[part].toInt() : PairTotals::noPart),
+                   row[moved::tradeqty]);
+}
+
 /// The lines in the file's order, each finding its header among those read once, as the join would pair them: for
 /// many goods, whose lines a join would fetch line by line, each with its header, from all over the file. A line is
 /// read where the engine holds it: its codes are found by their bytes, and only its quantity is made a number.
@@ -310,7 +378,11 @@ WorkTable totalsOf(Session& session, MovementProfile profile, const MovementFilt
     const std::vector<MovementQuery> queries = movementQueries(session.settings, profile, read, isWide);
     // A server adds up every source at once, and sends only the totals that are listed.
     if (!session.store.bringsRowsCheaply()) {
-        addedTogether(session.store, queries, totals, keys, withZeros);
+        const std::optional<Date> since = heldUntil(read, keys, withZeros);
+        if (since && !read.history && lotRowsStandForTheLines(session.settings))
+            addedSinceHeld(session.store, session.settings, profile, read, *since, totals, keys, withZeros);
+        else
+            addedTogether(session.store, queries, totals, keys, withZeros);
         reading.commit();
         return PairTotals::rows({&totals, 1}, admitted(filter), keys, withZeros);
     }

@@ -557,6 +557,63 @@ TEST(CarryingForwardRandomly, LeavesEveryReTotalAsItWasAndNoLiveRowNamingWhatMov
     }
 }
 
+/// A lot ledger's periods and openings as listed, on each of a few days around the carry-forward's day and the slip
+/// dated after it, of every warehouse and of one.
+std::vector<QString> lotPeriods(Session& books, Date day) {
+    std::vector<QString> all;
+    const auto add = [&](const QString& what, const WorkTable& rows) {
+        const bool byPart = rows.shape()->find(moved::gmark2.name) >= 0;
+        for (const Row& row : rows)
+            all.push_back(what + " " + row[moved::stno] + " " + row[moved::goodno] + "/" + row[moved::lotno] + ":" +
+                          (byPart ? row[moved::gmark2] : QString()) + " " + row[moved::tradeqty].toString());
+    };
+    for (const int from : {-1, 0, 1, 21, 25, 26, 40})
+        for (const QString& warehouse : {QString(), QString("B")}) {
+            const Date first = day.addDays(from);
+            const MovementFilter period{.fromWarehouse = warehouse, .toWarehouse = warehouse, .from = first};
+            add("period from " + first.toIso() + warehouse,
+                lotPeriodTotals(books, MovementProfile::movementReport, period));
+            MovementFilter bounded = period;
+            bounded.until = first.addDays(10);
+            add("period to " + bounded.until->toIso() + warehouse,
+                lotPeriodTotals(books, MovementProfile::movementReport, bounded));
+            add("held before " + first.toIso() + warehouse,
+                lotTotals(books, MovementProfile::movementReport,
+                          {.fromWarehouse = warehouse, .toWarehouse = warehouse, .until = first.addDays(-1)}, false));
+        }
+    return all;
+}
+
+// The lots' periods and openings, which a server takes from the lot rows less what moved since, are the file's, which
+// adds up every line before them, before a carry-forward and after it and a second one.
+TEST(CarryingForwardOnTheServerRoute, TheLotsPeriodsAreTheFilesBeforeAndAfter) {
+    NEEDS_TEST_SERVER();
+    TestFirm onFile, onServer;
+    Session& books = keepBooksIn(onServer.session, newTestDatabase());
+    Month fileMonth(onFile.session), serverMonth(books);
+    fileMonth.make();
+    serverMonth.make();
+    ASSERT_FALSE(books.store.bringsRowsCheaply());
+    const std::vector<QString> before = lotPeriods(onFile.session, fileMonth.day);
+    ASSERT_GT(before.size(), 40u);
+    EXPECT_EQ(lotPeriods(books, serverMonth.day), before);
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        for (auto [session, month] : {std::pair{&onFile.session, &fileMonth}, {&books, &serverMonth}}) {
+            if (round == 1) {
+                // A receipt of the carried day, which the second carry-forward adds to its opening.
+                const Date closing = session->settings[setting::closingDate];
+                session->settings.set(setting::closingDate, Date());
+                month->slip(kinds::receiving(), {{inp::supno, "S1"}}, {{"G", "L1", 3, 0}});
+                session->settings.set(setting::closingDate, closing);
+            }
+            carryForward(*session, month->everything(), previewCarryForward(*session, month->everything()), "outptran");
+        }
+        EXPECT_EQ(lotPeriods(books, serverMonth.day), lotPeriods(onFile.session, fileMonth.day));
+    }
+}
+
 TEST(CarryingForwardOnTheServerRoute, MovesThereWithTheSameFigures) {
     NEEDS_TEST_SERVER();
     TestFirm firm;
