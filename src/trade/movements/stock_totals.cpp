@@ -127,51 +127,65 @@ std::optional<Date> heldUntil(const MovementFilter& read, const Keys& keys, bool
 
 /// The same totals as addedTogether() of the lines up to the filter's end, by lot, without reading the lines before
 /// `since`: what the lot rows hold (`firstHeldLotRows`), which is what every line moved, less what the lines dated
-/// from that day on moved. A period's parts are those of its lines up to its end, its opening the rest. For a server,
-/// in one statement: a lot's history before the period need not be read, nor cross.
+/// from that day on moved. A period's parts are those of its lines up to its end, and its opening what a lot held at
+/// its end less those. For a server, in one statement, each line once: a lot's history before the period need not be
+/// read, nor cross.
 void addedSinceHeld(Store& store, const Settings& settings, MovementProfile profile, const MovementFilter& read,
                     Date since, PairTotals& totals, Keys& keys, bool withZeros) {
+    constexpr auto part = numberColumn("part", 3, 0);
     MovementFilter later = read;
     later.from = since;
     later.until.reset();
+    // A line of the period adds to its label's part; one after the period, and before its end where it has none,
+    // is taken off what the lot holds (part 0).
     const std::optional<Date> periodEnd = keys.byPeriod() ? read.until : std::nullopt;
     Sql lines;
     for (const MovementQuery& query : movementQueries(settings, profile, later)) {
         const MovementSource& source = query.source;
-        const Term partOf = !keys.byPeriod() ? Term(0)
-                            : periodEnd      ? sql::choose(query.date <= *periodEnd, int(keys.partOf(source.label)), 0)
-                                             : Term(int(keys.partOf(source.label)));
+        const int label = keys.byPeriod() ? int(keys.partOf(source.label)) : 0;
+        const Term moves = source.sign * source.quantity, lessened = -source.sign * source.quantity;
         const std::vector<Selected> taken{{moved::stno, source.warehouse},
                                           {moved::goodno, source.goods()},
                                           {moved::lotno, lotOf(query)},
-                                          {numberColumn("part", 3, 0), partOf},
-                                          {moved::tradeqty, source.sign * source.quantity}};
+                                          {part, !keys.byPeriod() ? Term(0)
+                                                 : periodEnd      ? sql::choose(query.date <= *periodEnd, label, 0)
+                                                                  : Term(label)},
+                                          {moved::tradeqty, !keys.byPeriod() ? lessened
+                                                            : periodEnd
+                                                                ? sql::choose(query.date <= *periodEnd, moves, lessened)
+                                                                : moves}};
         lines << (lines.text.empty() ? "" : " UNION ALL ")
               << query.lines.select(taken).inAnyOrder().sql(Query::Output::rows);
     }
     const Query held = from(bgoods::table)
-                           .select({bgoods::stno, bgoods::goodno, bgoods::lotno, bgoods::quantity})
+                           .select({bgoods::stno, bgoods::goodno, bgoods::lotno, {part, Term(0)}, bgoods::quantity})
                            .where(read.admitting(bgoods::goodno) &&
                                   within(bgoods::stno, read.fromWarehouse, read.toWarehouse) && firstHeldLotRows());
     Sql sql;
-    // Each line since that day is taken off the lot's opening, and one of the period also adds to its label's part.
-    sql << "WITH since(stno, goodno, lotno, part, quantity, id) AS (" << lines
-        << ") SELECT /*bytes*/(stno), /*bytes*/(goodno), /*bytes*/(lotno), part, sum(quantity) FROM (SELECT stno, "
-           "goodno, lotno, 0, quantity FROM ("
-        << held.sql(Query::Output::rows)
-        << ") AS held(stno, goodno, lotno, quantity, id) UNION ALL SELECT stno, goodno, lotno, 0, -quantity FROM since "
-           "UNION ALL SELECT stno, goodno, lotno, part, quantity FROM since WHERE part <> 0) AS moved(stno, goodno, "
-           "lotno, part, quantity) GROUP BY /*bytes*/(stno), /*bytes*/(goodno), /*bytes*/(lotno), part";
-    sql << (withZeros && keys.byPeriod() ? " HAVING sum(quantity) <> 0 OR part <> 0"
-            : withZeros                  ? ""
-                                         : " HAVING sum(quantity) <> 0");
-    constexpr auto part = numberColumn("part", 3, 0);
+    sql << "SELECT /*bytes*/(stno), /*bytes*/(goodno), /*bytes*/(lotno), part, sum(quantity) FROM ("
+        << held.inAnyOrder().sql(Query::Output::rows) << " UNION ALL " << lines
+        << ") AS moved(stno, goodno, lotno, part, quantity, id) GROUP BY /*bytes*/(stno), /*bytes*/(goodno), "
+           "/*bytes*/(lotno), part";
+    // What PairTotals::rows() lists: a part of the period also at nothing, and otherwise a sum that is not nothing.
+    // A lot's opening is worked out below from what it held at the end, which need not cross where it is nothing.
+    if (keys.byPeriod())
+        sql << " HAVING sum(quantity) <> 0 OR part <> 0";
+    else if (!withZeros)
+        sql << " HAVING sum(quantity) <> 0";
     QByteArray key;
-    for (const Row& row : store.fetch(sql, {moved::stno, moved::goodno, moved::lotno, part, moved::tradeqty}))
-        totals.add(PairTotals::keyOf(key, row[moved::stno].toUtf8(), row[moved::goodno].toUtf8(),
-                                     keys.lotOf(row[moved::lotno].toUtf8()),
-                                     keys.byPeriod() ? row[part].toInt() : PairTotals::noPart),
-                   row[moved::tradeqty]);
+    for (const Row& row : store.fetch(sql, {moved::stno, moved::goodno, moved::lotno, part, moved::tradeqty})) {
+        const QByteArray warehouse = row[moved::stno].toUtf8(), goods = row[moved::goodno].toUtf8(),
+                         lot = row[moved::lotno].toUtf8();
+        const Decimal quantity = row[moved::tradeqty];
+        if (!keys.byPeriod()) {
+            totals.add(PairTotals::keyOf(key, warehouse, goods, keys.lotOf(lot)), quantity);
+            continue;
+        }
+        const int of = row[part].toInt();
+        totals.add(PairTotals::keyOf(key, warehouse, goods, keys.lotOf(lot), of), quantity);
+        if (of != 0)
+            totals.add(PairTotals::keyOf(key, warehouse, goods, keys.lotOf(lot), 0), -quantity);
+    }
 }
 
 /// The lines in the file's order, each finding its header among those read once, as the join would pair them: for
