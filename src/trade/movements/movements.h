@@ -124,6 +124,11 @@ MovementFilter withOpeningsRead(Store& store, const Settings& settings, Movement
 std::vector<MovementQuery> movementQueries(const Settings& settings, MovementProfile profile,
                                            const MovementFilter& filter = {}, bool inFileOrder = false);
 
+/// Of the live sources that the profile counts, only the lines of the carry-forward's openings, as the filter finds
+/// them (`withOpeningsRead`), which its history leaves out: those of its period, of every day where it has none.
+std::vector<MovementQuery> openingLineQueries(const Settings& settings, MovementProfile profile,
+                                              const MovementFilter& filter);
+
 /// The columns of the two results below.
 namespace moved {
 

@@ -193,17 +193,24 @@ Query openingsAmong(const MovementSource& source, const TableDef& header) {
     return from(header, source.header.name).select({source.number}).where(Term(*source.header.column("hmark")) == 1);
 }
 
-/// Leaves out the lines of the carry-forward's openings among the source's lines, or their twins': by the numbers that
-/// the filter has read of them, or else those of every header that each reading finds.
-Condition withoutOpenings(const MovementSource& source, bool carried, const MovementFilter& filter) {
+/// Takes the lines of the carry-forward's openings among the source's lines, or their twins': by the numbers that the
+/// filter has read of them, or else those of every header that each reading finds. None where the header keeps no
+/// mark of them or the filter has read that it holds none.
+std::optional<Condition> ofOpenings(const MovementSource& source, bool carried, const MovementFilter& filter) {
     const TableDef* header = markedHeader(source, carried);
     if (!header)
-        return {};
+        return std::nullopt;
     const Term number = in(source.lines.name, source.number);
     if (filter.openings)
         if (const auto known = filter.openings->find(header->name.toString()); known != filter.openings->end())
-            return known->second.isEmpty() ? Condition() : !oneOf(number, known->second);
-    return !oneOf(number, openingsAmong(source, *header));
+            return known->second.isEmpty() ? std::nullopt : std::optional(oneOf(number, known->second));
+    return oneOf(number, openingsAmong(source, *header));
+}
+
+/// Leaves out the lines of the carry-forward's openings among the source's lines, or their twins'.
+Condition withoutOpenings(const MovementSource& source, bool carried, const MovementFilter& filter) {
+    const std::optional<Condition> openings = ofOpenings(source, carried, filter);
+    return openings ? !*openings : Condition();
 }
 
 /// Whether the source's lines and their header both have twins carried forward.
@@ -302,6 +309,22 @@ std::vector<MovementQuery> movementQueries(const Settings& settings, MovementPro
             queries.push_back({source, withHeader(source, join, carried).where(line && ofHeader), date, line, ofHeader,
                                join, carried});
         }
+    }
+    return queries;
+}
+
+std::vector<MovementQuery> openingLineQueries(const Settings& settings, MovementProfile profile,
+                                              const MovementFilter& filter) {
+    MovementFilter live = filter;
+    live.history = false;
+    std::vector<MovementQuery> queries;
+    for (MovementQuery& query : movementQueries(settings, profile, live)) {
+        const std::optional<Condition> openings = ofOpenings(query.source, false, filter);
+        if (!openings)
+            continue;
+        query.ofLine &= *openings;
+        query.lines = query.lines.where(*openings);
+        queries.push_back(std::move(query));
     }
     return queries;
 }

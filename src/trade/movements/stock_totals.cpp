@@ -125,6 +125,26 @@ std::optional<Date> heldUntil(const MovementFilter& read, const Keys& keys, bool
     return read.until->addDays(1);
 }
 
+/// Whether fewer of the firm's days lie from `since` to today than before it, back to the first day that a counted
+/// line is dated (each source's, through the index of its dates): the lines since are then the fewer, and a reading
+/// of them the shorter, but for a busier season.
+bool liesNearerToday(Session& session, MovementProfile profile, Date since) {
+    const Date today = session.today();
+    if (since > today)
+        return true;
+    constexpr auto earliest = dateColumn("earliest");
+    std::optional<Date> first;
+    for (const MovementQuery& query : movementQueries(session.settings, profile)) {
+        const MovementSource& source = query.source;
+        const TableDef& dated = query.date.table == source.header.name ? source.header : source.lines;
+        const std::optional<Row> found = session.store.first(
+            from(dated).select({{earliest, sql::min(Term(query.date))}}).where(query.date > Date(1900, 1, 1)));
+        if (const Date day = found ? (*found)[earliest] : Date(); !day.isEmpty() && (!first || day < *first))
+            first = day;
+    }
+    return first && since.daysTo(today) < first->daysTo(since);
+}
+
 /// The same totals as addedTogether() of the lines up to the filter's end, by lot, without reading the lines before
 /// `since`: what the lot rows hold (`firstHeldLotRows`), which is what every line moved, less what the lines dated
 /// from that day on moved. A period's parts are those of its lines up to its end, and its opening what a lot held at
@@ -140,22 +160,44 @@ void addedSinceHeld(Store& store, const Settings& settings, MovementProfile prof
     // is taken off what the lot holds (part 0).
     const std::optional<Date> periodEnd = keys.byPeriod() ? read.until : std::nullopt;
     Sql lines;
-    for (const MovementQuery& query : movementQueries(settings, profile, later)) {
+    const auto add = [&](const MovementQuery& query, const Term& partOf, const Term& quantity) {
         const MovementSource& source = query.source;
-        const int label = keys.byPeriod() ? int(keys.partOf(source.label)) : 0;
-        const Term moves = source.sign * source.quantity, lessened = -source.sign * source.quantity;
         const std::vector<Selected> taken{{moved::stno, source.warehouse},
                                           {moved::goodno, source.goods()},
                                           {moved::lotno, lotOf(query)},
-                                          {part, !keys.byPeriod() ? Term(0)
-                                                 : periodEnd      ? sql::choose(query.date <= *periodEnd, label, 0)
-                                                                  : Term(label)},
-                                          {moved::tradeqty, !keys.byPeriod() ? lessened
-                                                            : periodEnd
-                                                                ? sql::choose(query.date <= *periodEnd, moves, lessened)
-                                                                : moves}};
+                                          {part, partOf},
+                                          {moved::tradeqty, quantity}};
         lines << (lines.text.empty() ? "" : " UNION ALL ")
               << query.lines.select(taken).inAnyOrder().sql(Query::Output::rows);
+    };
+    for (const MovementQuery& query : movementQueries(settings, profile, later)) {
+        const MovementSource& source = query.source;
+        const Term moves = source.sign * source.quantity, lessened = -source.sign * source.quantity;
+        // Those carried forward are read below.
+        if (query.carried)
+            continue;
+        if (!keys.byPeriod()) {
+            add(query, 0, lessened);
+            continue;
+        }
+        const int label = int(keys.partOf(source.label));
+        if (periodEnd)
+            add(query, sql::choose(query.date <= *periodEnd, label, 0),
+                sql::choose(query.date <= *periodEnd, moves, lessened));
+        else
+            add(query, label, moves);
+    }
+    // With history the totals are of what the documents moved, not of the carry-forward's openings that stand for
+    // those it moved: the lot rows hold what the openings' lines moved, of any day, which is taken off, and the
+    // lines carried forward before that day are added.
+    if (read.history) {
+        MovementFilter anyDay = read;
+        anyDay.until.reset();
+        for (const MovementQuery& query : openingLineQueries(settings, profile, anyDay))
+            add(query, 0, -query.source.sign * query.source.quantity);
+        for (const MovementQuery& query : movementQueries(settings, profile, read))
+            if (query.carried)
+                add(query, 0, query.source.sign * query.source.quantity);
     }
     const Query held = from(bgoods::table)
                            .select({bgoods::stno, bgoods::goodno, bgoods::lotno, {part, Term(0)}, bgoods::quantity})
@@ -393,7 +435,7 @@ WorkTable totalsOf(Session& session, MovementProfile profile, const MovementFilt
     // A server adds up every source at once, and sends only the totals that are listed.
     if (!session.store.bringsRowsCheaply()) {
         const std::optional<Date> since = heldUntil(read, keys, withZeros);
-        if (since && !read.history && lotRowsStandForTheLines(session.settings))
+        if (since && lotRowsStandForTheLines(session.settings) && liesNearerToday(session, profile, *since))
             addedSinceHeld(session.store, session.settings, profile, read, *since, totals, keys, withZeros);
         else
             addedTogether(session.store, queries, totals, keys, withZeros);

@@ -577,22 +577,36 @@ std::vector<QString> lotPeriods(Session& books, Date day) {
             bounded.until = first.addDays(10);
             add("period to " + bounded.until->toIso() + warehouse,
                 lotPeriodTotals(books, MovementProfile::movementReport, bounded));
+            const MovementFilter before{
+                .fromWarehouse = warehouse, .toWarehouse = warehouse, .until = first.addDays(-1)};
             add("held before " + first.toIso() + warehouse,
-                lotTotals(books, MovementProfile::movementReport,
-                          {.fromWarehouse = warehouse, .toWarehouse = warehouse, .until = first.addDays(-1)}, false));
+                lotTotals(books, MovementProfile::movementReport, before, false));
+            // With history, what the documents moved, live and carried forward, and not the openings: their numbers
+            // found by each reading, or read once.
+            MovementFilter moved = before;
+            moved.history = true;
+            add("moved before " + first.toIso() + warehouse,
+                movedTotals(books, MovementProfile::movementReport, moved, true));
+            add("moved before, openings read, " + first.toIso() + warehouse,
+                movedTotals(books, MovementProfile::movementReport,
+                            withOpeningsRead(books.store, books.settings, MovementProfile::movementReport, moved),
+                            true));
         }
     return all;
 }
 
-// The lots' periods and openings, which a server takes from the lot rows less what moved since, are the file's, which
-// adds up every line before them, before a carry-forward and after it and a second one.
+// The lots' periods and openings, with history too, which a server takes from the lot rows less what moved since, are
+// the file's, which adds up every line before them, before a carry-forward and after it and a second one.
 TEST(CarryingForwardOnTheServerRoute, TheLotsPeriodsAreTheFilesBeforeAndAfter) {
     NEEDS_TEST_SERVER();
     TestFirm onFile, onServer;
     Session& books = keepBooksIn(onServer.session, newTestDatabase());
     Month fileMonth(onFile.session), serverMonth(books);
-    fileMonth.make();
-    serverMonth.make();
+    // The firm's first day lies years before the month, so that the month lies nearer today.
+    for (Month* month : {&fileMonth, &serverMonth}) {
+        month->slip(kinds::receiving(), {{inp::supno, "S1"}, {inp::tradedate, Date(2020, 1, 1)}}, {{"G", "L9", 6, 20}});
+        month->make();
+    }
     ASSERT_FALSE(books.store.bringsRowsCheaply());
     const std::vector<QString> before = lotPeriods(onFile.session, fileMonth.day);
     ASSERT_GT(before.size(), 40u);
