@@ -106,10 +106,13 @@ void addedTogether(Store& store, std::span<const MovementQuery> queries, PairTot
     }
 }
 
-/// Whether the lot rows hold what every counted line moved, whatever its date: the posting keeps them so where the
-/// lots are kept and no other system's files move the stock.
-bool lotRowsStandForTheLines(const Settings& settings) {
-    return settings[setting::lotsModule] && !settings[setting::manufacturingLinked] && !settings[setting::repairLinked];
+/// Whether the lot rows hold what every line that the profile counts moved, whatever its date: the posting keeps them
+/// so where the lots are kept and no other system's files move the stock, for the reports, which count every kind
+/// that moves a warehouse (the month's closing and its report leave some out, and the re-total and the lot check
+/// are what find where the lot rows part from the lines).
+bool lotRowsStandForTheLines(const Settings& settings, MovementProfile profile) {
+    return (profile == MovementProfile::stockReport || profile == MovementProfile::movementReport) &&
+           settings[setting::lotsModule] && !settings[setting::manufacturingLinked] && !settings[setting::repairLinked];
 }
 
 /// The first day after what the totals add up, where the lot rows may stand for the lines before it: a period's
@@ -435,7 +438,7 @@ WorkTable totalsOf(Session& session, MovementProfile profile, const MovementFilt
     // A server adds up every source at once, and sends only the totals that are listed.
     if (!session.store.bringsRowsCheaply()) {
         const std::optional<Date> since = heldUntil(read, keys, withZeros);
-        if (since && lotRowsStandForTheLines(session.settings) && liesNearerToday(session, profile, *since))
+        if (since && lotRowsStandForTheLines(session.settings, profile) && liesNearerToday(session, profile, *since))
             addedSinceHeld(session.store, session.settings, profile, read, *since, totals, keys, withZeros);
         else
             addedTogether(session.store, queries, totals, keys, withZeros);
