@@ -602,10 +602,21 @@ TEST(CarryingForwardOnTheServerRoute, TheLotsPeriodsAreTheFilesBeforeAndAfter) {
     TestFirm onFile, onServer;
     Session& books = keepBooksIn(onServer.session, newTestDatabase());
     Month fileMonth(onFile.session), serverMonth(books);
-    // The firm's first day lies years before the month, so that the month lies nearer today.
+    // The firm's first day lies years before the month, so that the month lies nearer today; a slip after the
+    // carry-forward's day has two lines alike and one not, and a return of one of them in another currency.
     for (Month* month : {&fileMonth, &serverMonth}) {
         month->slip(kinds::receiving(), {{inp::supno, "S1"}, {inp::tradedate, Date(2020, 1, 1)}}, {{"G", "L9", 6, 20}});
         month->make();
+        const Date after = month->day.addDays(22);
+        const QString sold = month->slip(kinds::salesSlip(), {{outp::ctmno, "C1"}, {outp::tradedate, after}},
+                                         {{"G", "L9", 1, 100}, {"G", "L9", 1, 100}, {"H", "", 1, 100}});
+        month->slip(kinds::salesReturn(),
+                    {{outback::ctmno, "C1"},
+                     {outback::otradeno, sold},
+                     {outback::tradedate, after.addDays(1)},
+                     {outback::curtype, "USD"},
+                     {outback::exrate, 30}},
+                    {{"G", "L9", 1, 3}});
     }
     ASSERT_FALSE(books.store.bringsRowsCheaply());
     const std::vector<QString> before = lotPeriods(onFile.session, fileMonth.day);
