@@ -449,12 +449,15 @@ void issuingOnServerBarely(benchmark::State& state) {
     sameAsBefore(monthBook, onServer, "the floor", left);
 }
 
-constexpr int few = 5;
+/// Of a day's run, some tens of milliseconds, whose five commits each wait for the disk: the medians of many single
+/// runs, which a commit held up by a busy disk or machine does not move, where one such run moves the mean of a tenth
+/// of a second.
+constexpr int singleRuns = 45;
 
 const Measure measures[] = {
     {"issue the invoices of a day's slips against bare SQLite reading and writing what each needs", 2.5,
      [](auto& state) { issuing(state, Firm::large().session(), dayBook, once(dayBook, aDay), onFile); },
-     [](auto& state) { byBareStatements(state, dayBook, aDay); }, few},
+     [](auto& state) { byBareStatements(state, dayBook, aDay); }, singleRuns, Measure::Repetition::oneRun},
     {"issue the invoices of a month's slips against bare SQLite reading and writing what each needs", 2.5,
      [](auto& state) { issuing(state, Firm::large().session(), monthBook, once(monthBook, aMonth), onFile); },
      [](auto& state) { byBareStatements(state, monthBook, aMonth); }, 3},

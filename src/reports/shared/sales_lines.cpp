@@ -345,14 +345,15 @@ Condition codeRange(Session& session, const Criteria& criteria, const ColumnDef&
     const Condition range = criteria.range(column, reached(code, inFileOrder));
     const Value least = criteria.entries().value(column.name),
                 greatest = criteria.entries().value(rangeEnd(column).name);
-    // A code of the lines' slips, of which the slips hold few: the range is asked as the codes that it leaves out, a
-    // blank among them where it has a start, as a missing slip reads, and none where it leaves none out. A server
-    // neither works out the order of each line's code nor takes the range for one that leaves out most lines.
+    // A code of the lines' slips, of which the slips hold few: on a server the range is asked as the codes that it
+    // leaves out, a blank among them where it has a start, as a missing slip reads, and none where it leaves none out.
+    // The server then neither works out the order of each line's code nor takes the range for one that leaves out
+    // most lines. The file tests the range once a slip, which costs less than reading every slip for its codes.
     const SaleTables* const ofSlips = code.table == sales.slipNumber.table     ? &sales
                                       : code.table == returns.slipNumber.table ? &returns
                                                                                : nullptr;
     if (ofSlips) {
-        if (range.isAlways())
+        if (range.isAlways() || session.store.bringsRowsCheaply())
             return range;
         std::vector<Value> outside;
         if (!least.isBlank())

@@ -130,8 +130,9 @@ Term reached(const ColumnDef& column, bool inFileOrder);
 /// with: a year of lines is then not compared with both ends, each in Big5 order. Where an index of the lines leads
 /// with no `code`, the range is kept. Asked inside the reading that the range is for, so that it holds for what that
 /// reading sees. Of a code of the lines' slips (`outp` or `outback`), of which the slips hold few, whatever their
-/// indexes and either end blank: the codes that the range leaves out, as a list, a missing slip's blank among them
-/// where the range has a start; none where it leaves none out, as a whole range of salespeople mostly does.
+/// indexes and either end blank: on a store that brings rows dearly, the codes that the range leaves out, as a list, a
+/// missing slip's blank among them where the range has a start; none where it leaves none out, as a whole range of
+/// salespeople mostly does. The file keeps the range, which its lines read in place test once a slip.
 Condition codeRange(Session& session, const Criteria& criteria, const ColumnDef& column, const ColumnDef& code,
                     bool inFileOrder);
 /// Whether the code lies in the criteria's range of `column`, as Criteria::range() tests it: a report that adds its

@@ -4,6 +4,7 @@
 #include "schema/tables/houtp.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/outp.h"
+#include "support/first_page.h"
 #include "support/server_firm.h"
 #include "support/test_firm.h"
 #include "support/transacted.h"
@@ -35,10 +36,12 @@ struct LinesInAnyOrder : testing::Test {
                                  {opitem::pkno, ++lines}});
     }
 
-    QStringList read(const Condition& wanted, bool anyOrder) {
+    QStringList read(const Condition& wanted, bool anyOrder) { return read(firm.session, wanted, anyOrder); }
+
+    QStringList read(Session& session, const Condition& wanted, bool anyOrder) {
         const Criteria criteria{Row(WorkTable({withHistory}).shape())};
         QStringList shown;
-        forEachSoldLine(firm.session, criteria,
+        forEachSoldLine(session, criteria,
                         {.wanted = wanted,
                          .slip = {{outp::deptno}},
                          .goods = {{goods::supno}},
@@ -134,24 +137,35 @@ TEST(LinesOfTheWholeFile, LeaveOutTheOpeningsOfEveryDay) {
     EXPECT_EQ(read(), expected);
 }
 
-/// A range of the slips' codes is asked as the few codes that it leaves out, a missing slip's blank among them where it
-/// has a start, and not at all where it leaves none out; the lines are those that the range takes.
-TEST_F(LinesInAnyOrder, ARangeOfTheSlipsCodesIsAskedAsTheCodesThatItLeavesOut) {
+/// On a server a range of the slips' codes is asked as the few codes that it leaves out, a missing slip's blank among
+/// them where it has a start, and not at all where it leaves none out. The file keeps the range, which it tests once a
+/// slip, rather than read every slip for its codes first. The lines are those that the range takes on either route.
+TEST_F(LinesInAnyOrder, ARangeOfTheSlipsCodesIsAskedOnAServerAsTheCodesThatItLeavesOut) {
     const struct {
         QString from, to;
-        bool kept;
+        bool keptOnServer;
     } cases[] = {
         {"D1", "D2", true}, {"", "D2", false}, {"", "Z", false}, {"D1", "D1", true}, {"D2", "", true},
     };
-    for (const auto& [from, to, kept] : cases) {
-        Row entries(WorkTable({withHistory, outp::deptno, rangeEnd(outp::deptno)}).shape());
-        entries.set(outp::deptno, from).setValue(rangeEnd(outp::deptno).name, to);
-        const Criteria criteria{entries};
-        const Condition asked = codeRange(firm.session, criteria, outp::deptno, outp::deptno, true);
-        EXPECT_EQ(asked.sql().text.find("deptno") != std::string::npos, kept) << from.toStdString();
-        EXPECT_EQ(asked.sql().text.find('<'), std::string::npos) << asked.sql().text;
-        EXPECT_EQ(read(asked, true), read(criteria.range(outp::deptno), true)) << from.toStdString();
-    }
+    const auto check = [&](Session& session, bool onServer) {
+        for (const auto& [from, to, keptOnServer] : cases) {
+            Row entries(WorkTable({withHistory, outp::deptno, rangeEnd(outp::deptno)}).shape());
+            entries.set(outp::deptno, from).setValue(rangeEnd(outp::deptno).name, to);
+            const Criteria criteria{entries};
+            const Condition asked = codeRange(session, criteria, outp::deptno, outp::deptno, true);
+            const std::string where = from.toStdString() + (onServer ? " on the server" : " on the file");
+            EXPECT_EQ(asked.sql().text.find("deptno") != std::string::npos, !onServer || keptOnServer) << where;
+            if (onServer) {
+                EXPECT_EQ(asked.sql().text.find('<'), std::string::npos) << asked.sql().text;
+            }
+            EXPECT_EQ(read(session, asked, true), read(firm.session, criteria.range(outp::deptno), true)) << where;
+        }
+    };
+    check(firm.session, false);
+    if (testServerFolder().isEmpty())
+        return;
+    moveBooksToTestServer(firm);
+    check(firm.session.books(), true);
 }
 
 /// A glance at the lines on a server, which only counts and adds them up, has the server group those alike and add up
