@@ -609,7 +609,9 @@ TEST_F(Server, ReadsThatComeAgainInAWritersTurnGoPreparedAndSeeWhatIsThereNow) {
     auto& server = dynamic_cast<OdbcConnection&>(store.connection());
     std::vector<std::string> sent;
     server.sending = [&](const std::string& statement) { sent.push_back(statement); };
-    const auto after = [&](const char* no) { return listed(store.fetch(from(slip::table).where(slip::no > no)), slip::no); };
+    const auto after = [&](const char* no) {
+        return listed(store.fetch(from(slip::table).where(slip::no > no)), slip::no);
+    };
     const Sql grouped{"SELECT slip.name || ? AS name, count(*) AS prints FROM slip GROUP BY slip.name || ? ORDER BY 1",
                       {"-", "-"}};
     const auto groups = [&] {
