@@ -24,6 +24,7 @@
 #include "schema/tables/recpseq.h"
 #include "schema/tables/stock.h"
 #include "schema/tables/sup.h"
+#include "schema/updated_in_place.h"
 #include "support/clerk.h"
 #include "support/failing_disk.h"
 #include "support/server_session.h"
@@ -42,7 +43,9 @@
 namespace qnvex::app {
 namespace {
 
+using testing::Contains;
 using testing::IsEmpty;
+using testing::IsSubsetOf;
 
 /// Quantities by goods and warehouse, as "G00001 A".
 using Stock = std::map<QString, Decimal>;
@@ -205,6 +208,63 @@ TEST_F(ServerRoute, AFirmWorksADayOnTheServerAndLeavesItsFileAlone) {
 
     EXPECT_THAT(touched.names(), IsEmpty());
     EXPECT_THAT(filledOnTheFile(), IsEmpty());
+}
+
+// The tables whose rows a day's saves change where they stand keep room in their pages on the server, and no others
+// do: bought, sold with lots and without, a sale changed, paid, counted and invoiced, each table that the day updated
+// is one that its schema says is updated in place.
+TEST_F(ServerRoute, TheTablesThatTheSavesChangeInPlaceKeepRoomInTheirPages) {
+    Session& session = firm.session.books();
+    session.settings.set(setting::lotsModule, true);
+    stock({"G00001", "G00002"});
+    auto& server = dynamic_cast<OdbcConnection&>(books->connection());
+    static const QRegularExpression updates(R"(\bUPDATE\s+(?:/\*\w*\*/)?"?(\w+))",
+                                            QRegularExpression::CaseInsensitiveOption);
+    std::set<std::string> updated;
+    server.sending = [&](const std::string& statements) {
+        for (const auto& found : updates.globalMatch(QString::fromStdString(statements)))
+            updated.insert(found.captured(1).toLower().toStdString());
+    };
+    trade::save(session, salesdocs::salesSlip(), slip({"G00001", "G00002"}, "L1"));
+    type("input", "{Enter}V00001{Enter}{Enter}A{Enter}G00001{Enter}100{Enter}5{Enter}");
+    type("output", "{Enter}C00001{Enter}A{Enter}G00001{Enter}62{Enter}9{Enter}");
+    clerk.open("output").keys("{Alt+E}").fill("tradeqty", "60").keys("{F3}{Esc}");
+    clerk.open("cashin").keys("{Alt+A}").fill("ctmno", "C00001").keys("{Enter}{Alt+B}");
+    clerk.fill("cashpay", "300").keys("{Alt+W}{F3}{Esc}");
+    clerk.open("chkstock").keys("{Alt+A}{Enter}A{Enter}G00001{Enter}A{Enter}39{Enter}{Enter}{F3}{Esc}");
+    transacted(*books, [&] {
+        books->insert(
+            company::table,
+            rowOf(company::table, {{"titleno", "C1"}, {"titlename", "許功蓋貿易"}, {"chkrpno", 1}, {"recpform", 1}}));
+        const Date today = firm.session.today();
+        const QString month =
+            QString::number(today.year() - 1911) + QString::number(today.month()).rightJustified(2, u'0');
+        books->insert(recpseq::table, rowOf(recpseq::table, {{"tradeno", "B1"},
+                                                             {"titleno", "C1"},
+                                                             {"brecpmoth", month},
+                                                             {"erecpmoth", month},
+                                                             {"rphead3", "KT"},
+                                                             {"init3", "40718265"},
+                                                             {"final3", "40718299"},
+                                                             {"rphead2", "KD"},
+                                                             {"init2", "00000001"},
+                                                             {"final2", "00000050"}}));
+    });
+    clerk.open("outptax").fill("recpseqno", "B1").click("prtbtn").keys("{Esc}");
+    server.sending = {};
+    ASSERT_EQ(books->count(from(cashin::table)), 1);
+    ASSERT_EQ(books->count(from(outp::table).where(outp::recpno != "")), 2);
+
+    std::set<std::string> inPlace;
+    for (const TableDef* table : tablesUpdatedInPlace())
+        inPlace.insert(table->name.toString().toLower().toStdString());
+    for (const char* stockAndCustomer : {"goods", "dgoods", "bgoods", "ctm"})
+        EXPECT_THAT(updated, Contains(stockAndCustomer));
+    EXPECT_THAT(updated, IsSubsetOf(inPlace));
+    std::set<std::string> roomy;
+    for (const Row& row : runOnServer(*books, "SELECT relname FROM pg_class WHERE reloptions @> '{fillfactor=90}'"))
+        roomy.insert(row.at(0).toText().toStdString());
+    EXPECT_EQ(roomy, inPlace);
 }
 
 // A save sends the rows of its lines together: a sales slip of ten lines, saved and then changed, goes to the server in

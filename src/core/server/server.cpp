@@ -7,6 +7,7 @@
 #include "core/settings/server.h"
 #include "platform/store/odbc/odbc_connection.h"
 #include "schema/catalogue.h"
+#include "schema/updated_in_place.h"
 
 #include <QCryptographicHash>
 
@@ -75,10 +76,14 @@ QString structureDigest() {
         QCryptographicHash hash(QCryptographicHash::Sha1);
         // Books made before their texts, and the least and greatest of them, had the file's order on the server get it
         // by an update, as do those whose order called a function for a text of ASCII alone, and those whose ranges of
-        // numbers had bounds that the server casts.
+        // numbers had bounds that the server casts, and those whose tables changed in place were packed full.
         hash.addData("texts in Big5, their least and greatest too, ASCII without a call; ranges of constants;");
         std::vector<TableDef> tables = serverTables();
         std::ranges::copy(presenceTables(), std::back_inserter(tables));
+        for (const TableDef* table : tablesUpdatedInPlace()) {
+            hash.addData(table->name.view());
+            hash.addData(" with room;");
+        }
         for (const TableDef& table : tables) {
             hash.addData(table.name.view());
             for (const ColumnDef& column : table.columns)
@@ -177,6 +182,10 @@ ServerStructure updateServerStructure(Store& server, Prompter& prompter, bool al
     std::vector<TableDef> all = serverTables();
     std::ranges::copy(presenceTables(), std::back_inserter(all));
     odbcOf(server).boundRangesAnew(all);
+    for (const TableDef* table : odbcOf(server).packed(tablesUpdatedInPlace())) {
+        lacking();
+        odbcOf(server).leaveRoomIn(*table);
+    }
     noteServerStructure(server);
     transaction.commit();
     return added;

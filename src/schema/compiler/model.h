@@ -25,6 +25,7 @@ struct Table {
     std::string database, name, about;
     std::vector<Column> columns;
     std::vector<Tag> tags;
+    std::string updatedInPlace; // by what, where the saves change its rows where they stand
 };
 
 struct View {

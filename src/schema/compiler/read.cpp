@@ -155,8 +155,8 @@ const Column& columnOf(const Table& table, const std::string& name, const Locate
 }
 
 Table readTable(const Located& name, const Located& body) {
-    body.allowOnly({"about", "columns", "tags", "indexes"});
-    Table table{.name = nameOf(name), .about = body.text("about")};
+    body.allowOnly({"about", "columns", "tags", "indexes", "updated_in_place"});
+    Table table{.name = nameOf(name), .about = body.text("about"), .updatedInPlace = body.text("updated_in_place")};
     for (const auto& [key, kind] : body["columns"].entries()) {
         for (const std::string& column : namesOf(key)) {
             if (std::ranges::count(table.columns, column, &Column::name))

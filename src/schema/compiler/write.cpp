@@ -97,6 +97,12 @@ void defineCatalogue(const Schema& schema, Arrays& out) {
         return "{" + literal(database.name) + ", " + tables + ", " + views + "}";
     });
     out.code += "std::span<const Database> databases() { return " + all + "; }\n";
+    std::vector<std::string> inPlace;
+    for (const auto& [name, table] : schema.tables)
+        if (!table.updatedInPlace.empty())
+            inPlace.push_back(name);
+    out.code += "std::span<const TableDef* const> tablesUpdatedInPlace() { return " +
+                out.add("const TableDef*", inPlace, tableAddress) + "; }\n";
 }
 
 } // namespace
@@ -114,7 +120,9 @@ void writeCode(const Schema& schema, const fs::path& folder) {
     }
     writeIfChanged(folder / "views.h", views + "\n}\n");
     defineCatalogue(schema, data);
-    writeIfChanged(folder / "data.cpp", "#include \"schema/catalogue.h\"\n\nnamespace qnvex {\n" + data.code + "}\n");
+    writeIfChanged(folder / "data.cpp", "#include \"schema/catalogue.h\"\n#include \"schema/updated_in_place.h\"\n\n"
+                                        "namespace qnvex {\n" +
+                                            data.code + "}\n");
 }
 
 } // namespace qnvex::generator

@@ -9,6 +9,7 @@
 #include "schema/tables/ctm.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/opitem.h"
+#include "schema/updated_in_place.h"
 #include "support/server_firm.h"
 #include "support/transacted.h"
 
@@ -91,6 +92,34 @@ TEST_F(OnServer, TheFirstConnectionOfARunAddsWhatTheServerLacksWholeOrNotAtAll) 
     EXPECT_FALSE(server.hasTable(opitem::table.name));
     EXPECT_EQ(updateServerStructure(server, firm.prompter, true).tables, 1);
     EXPECT_TRUE(server.hasTable(opitem::table.name));
+}
+
+// The tables whose rows the saves change where they stand keep room in their pages, in new books and, through the
+// update, in books whose tables were made packed full; the rows there stay as they were.
+TEST_F(OnServer, TheTablesUpdatedInPlaceKeepRoomInNewBooksAndInBooksUpdated) {
+    ASSERT_FALSE(tablesUpdatedInPlace().empty());
+    std::set<std::string> inPlace;
+    for (const TableDef* table : tablesUpdatedInPlace())
+        inPlace.insert(table->name.toString().toLower().toStdString());
+    pointAt(firm.session, newTestDatabase());
+    Store& server = firm.session.onServer().store;
+    const auto roomy = [&] {
+        std::set<std::string> found;
+        for (const Row& row : runOnServer(server, "SELECT relname FROM pg_class WHERE reloptions @> '{fillfactor=90}'"))
+            found.insert(row.at(0).toText().toStdString());
+        return found;
+    };
+    EXPECT_EQ(roomy(), inPlace);
+
+    transacted(server,
+               [&] { server.insert(goods::table, Row(goods::table).set(goods::goodno, "A").set(goods::quantity, 2)); });
+    for (const std::string& table : inPlace)
+        runOnServer(server, "ALTER TABLE \"" + table + "\" RESET (fillfactor)");
+    runOnServer(server, "UPDATE pub_structure SET digest = 'older'");
+    ASSERT_EQ(roomy(), std::set<std::string>());
+    EXPECT_EQ(updateServerStructure(server, firm.prompter).tables, 0);
+    EXPECT_EQ(roomy(), inPlace);
+    EXPECT_EQ(server.value(goods::quantity, from(goods::table).where(goods::goodno == "A")), 2);
 }
 
 TEST_F(OnServer, WhatIsAddedToTablesFromBeforeTextsHadAnOrderKeepsTheirsSoThatTheyCompare) {

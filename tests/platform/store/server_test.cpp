@@ -483,8 +483,9 @@ TEST_F(Server, SendsHeldWritesTogetherWithWhatComesNext) {
         EXPECT_THAT(sent, testing::IsEmpty());
         EXPECT_EQ(store.count(from(slip::table)), 3);
         ASSERT_EQ(sent.size(), 1u);
-        // The three rows in one statement, and the rename in another.
-        EXPECT_EQ(QString::fromStdString(sent[0]).count("EXECUTE "), 2) << sent[0];
+        // The three rows in one statement, and the rename in another, before the count.
+        EXPECT_EQ(QString::fromStdString(sent[0]).count(";\n"), 2) << sent[0];
+        EXPECT_EQ(QString::fromStdString(sent[0]).count("EXECUTE "), 3) << sent[0];
         {
             const Transaction level(store);
             add("D");
@@ -599,6 +600,49 @@ TEST_F(Server, WritesThatComeAgainGiveTheirIdsAndCountsOverANewConnectionToo) {
     EXPECT_EQ(store.count(from(slip::table).where(slip::group == "z")), 2);
     EXPECT_EQ(store.fetch(from(slip::table).where(slip::no == "A2"))[0].id(), ids[3]);
     EXPECT_EQ(std::set<RowId>(ids.begin(), ids.end()).size(), 6);
+}
+
+// Within a writer's turn a reading that comes again goes prepared, and gives what is there at each time with its own
+// values; one whose parameter is a term that it also groups by goes as it is. A reading outside a writer's turn is
+// never prepared.
+TEST_F(Server, ReadsThatComeAgainInAWritersTurnGoPreparedAndSeeWhatIsThereNow) {
+    auto& server = dynamic_cast<OdbcConnection&>(store.connection());
+    std::vector<std::string> sent;
+    server.sending = [&](const std::string& statement) { sent.push_back(statement); };
+    const auto after = [&](const char* no) {
+        return listed(store.fetch(from(slip::table).where(slip::no > no)), slip::no);
+    };
+    const Sql grouped{"SELECT slip.name || ? AS name, count(*) AS prints FROM slip GROUP BY slip.name || ? ORDER BY 1",
+                      {"-", "-"}};
+    const auto groups = [&] {
+        QStringList found;
+        for (const Row& row : store.fetch(grouped, {slip::name, slip::prints}))
+            found << row[slip::name] + QString::number(row[slip::prints]);
+        return found.join(u' ');
+    };
+    Transaction transaction(store);
+    fill(store, slip::table, {{"A", "x"}, {"B", "y"}});
+    EXPECT_EQ(after("A"), "B");
+    EXPECT_EQ(groups(), "x-1 y-1");
+    fill(store, slip::table, {{"C", "x"}});
+    EXPECT_EQ(after("A"), "B C");
+    EXPECT_EQ(groups(), "x-2 y-1");
+    fill(store, slip::table, {{"D", "y"}});
+    sent.clear();
+    EXPECT_EQ(after("B"), "C D");
+    EXPECT_EQ(after("A"), "B C D");
+    EXPECT_EQ(groups(), "x-2 y-2");
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_THAT(sent[0], testing::StartsWith("EXECUTE "));
+    EXPECT_THAT(sent[1], testing::StartsWith("EXECUTE "));
+    EXPECT_THAT(sent[2], testing::StartsWith("SELECT "));
+    transaction.commit();
+    sent.clear();
+    EXPECT_EQ(after("C"), "D");
+    EXPECT_EQ(after("C"), "D");
+    ASSERT_FALSE(sent.empty());
+    EXPECT_THAT(sent.back(), testing::StartsWith("SELECT "));
+    server.sending = {};
 }
 
 TEST_F(Server, NeverGoesOnWithATransactionOverANewConnection) {

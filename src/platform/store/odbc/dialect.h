@@ -48,6 +48,11 @@ struct Dialect {
     std::string_view studyTables; // has the server learn what every table holds, for its plans; empty where it learns
                                   // that by itself before it plans
     std::string_view identity;
+    /// The tables whose pages keep no room for a row changed where it stands, by their names; {0}: giving that table's
+    /// pages room; and rewriting its pages in the order of {1}, its primary key. Empty where a server keeps no room.
+    std::string_view withoutRoom;
+    std::string_view leaveRoom;
+    std::string_view rewrite;
     /// Whether a query may be recursive in the words of SQLite (`WITH RECURSIVE`), with a subquery in its recursive
     /// part.
     bool queriesRecursively = false;

@@ -370,13 +370,24 @@ WorkTable OdbcConnection::run(const Sql& sql) {
 }
 
 void OdbcConnection::query(const Sql& sql, const Visitor& visit) {
-    QSqlQuery& result = send(translated(dialect_, sql));
+    const Sql asked = translated(dialect_, sql);
+    // Within a writer's turn, as a save's, a read that comes again is prepared as writes are, so that the server plans
+    // it once a connection: a save's reads took longer to plan than to run, the three that draw its number 0.7 ms.
+    // One whose parameters the server cannot type on their own, as a term with one that it also groups by, goes as it
+    // is, its values written in by the driver.
+    const bool writing = state_ == State::inTransaction && held_ == Transaction::Mode::write;
+    const std::string name = writing && asked.parameters.size() <= mostBound ? preparedAs(asked) : std::string();
+    QSqlQuery& result = name.empty() ? send(asked) : send(executing(name, asked), true);
     QSqlError unread;
     const auto rows = rowsOf(result, unread);
     traffic_.rows += qint64(rows.size());
     // A connection that breaks while the rows arrive must not pass for their end.
     const QSqlError error = unread.isValid() ? unread : result.lastError();
-    result.clear();
+    // The driver keeps the execution of a prepared read for the next time.
+    if (&result == last_.get())
+        result.clear();
+    else
+        result.finish();
     if (error.isValid())
         fail(error);
     for (const std::vector<Value>& row : rows)

@@ -105,6 +105,10 @@ public:
     /// Gives the ranges of numbers whose bounds the server casts, as an older program made them, bounds that it reads
     /// at once, under the same names.
     void boundRangesAnew(const std::vector<TableDef>& tables);
+    /// Of the tables, whose rows are changed where they stand, those whose pages keep no room for the change.
+    std::vector<const TableDef*> packed(std::span<const TableDef* const> tables);
+    /// Has the table's pages keep that room, as they are rewritten now and as they are filled from now on.
+    void leaveRoomIn(const TableDef& table);
     /// Has the server learn what its tables hold, as it otherwise does some time after they were filled.
     void studyTables();
     bool ordersTextsInBig5() const override;

@@ -143,6 +143,27 @@ void OdbcConnection::boundRangesAnew(const std::vector<TableDef>& tables) {
     }
 }
 
+std::vector<const TableDef*> OdbcConnection::packed(std::span<const TableDef* const> tables) {
+    if (dialect_.withoutRoom.empty())
+        return {};
+    std::set<QString> found;
+    for (const Row& row : run({std::string(dialect_.withoutRoom)}))
+        found.insert(row.at(0).toText().toLower());
+    std::vector<const TableDef*> packed;
+    for (const TableDef* table : tables)
+        if (found.contains(table->name.toString().toLower()))
+            packed.push_back(table);
+    return packed;
+}
+
+void OdbcConnection::leaveRoomIn(const TableDef& table) {
+    Sql name;
+    name << table.name;
+    run(filled(dialect_.leaveRoom, {name}));
+    // The pages there are rewritten in the rows' stored order, each with its room.
+    run(filled(dialect_.rewrite, {name, Sql{"\""} << table.name.view() << "_pkey\""}));
+}
+
 void OdbcConnection::studyTables() {
     if (!dialect_.studyTables.empty())
         run({std::string(dialect_.studyTables)});
