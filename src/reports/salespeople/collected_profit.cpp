@@ -32,31 +32,14 @@ constexpr auto profit = numberColumn("profit", 14, 3);
 constexpr auto margin = numberColumn("pqty1", 10, 3);
 
 /// The criteria's range of salespeople on the receipts. A store that brings rows dearly is asked for it as the few
-/// salespeople of the receipts that it leaves out, a blank among them where it has a start: compared in Big5 order,
-/// its planner expected a two-hundredth of the receipts and joined their documents' lines to them one by one.
+/// salespeople of the receipts that it leaves out: compared in Big5 order, its planner expected a two-hundredth of the
+/// receipts and joined their documents' lines to them one by one.
 Condition salespeopleOf(Session& session, const Criteria& criteria) {
     const Condition range = criteria.range(cashin::salesno);
-    if (session.store.bringsRowsCheaply() || range.isAlways())
-        return range;
-    constexpr int most = 100;
-    std::vector<Value> outside;
-    if (!criteria.entries().value(cashin::salesno.name).isBlank())
-        outside.push_back(Value(QString()));
-    for (const TableDef* receipts : criteria.tables(cashin::table, *historyTwin(cashin::table))) {
-        std::vector<Value> codes;
-        session.store.forEach(from(*receipts, cashin::table.name)
-                                  .select({cashin::salesno})
-                                  .groupBy({cashin::salesno}, Grouping::byBytes)
-                                  .inAnyOrder()
-                                  .limit(most + 1),
-                              [&](const Row& row) { codes.push_back(row.value(cashin::salesno.name)); });
-        if (std::ssize(codes) > most)
-            return range;
-        for (const Value& code : codes)
-            if (!inRange(criteria, cashin::salesno, code) && std::ranges::find(outside, code) == outside.end())
-                outside.push_back(code);
-    }
-    return outside.empty() ? Condition() : !oneOf(Term(cashin::salesno), outside);
+    return session.store.bringsRowsCheaply()
+               ? range
+               : codesLeftOut(session, criteria, cashin::salesno, cashin::salesno,
+                              criteria.tables(cashin::table, *historyTwin(cashin::table)), range);
 }
 
 /// Each receipt of the criteria's salespeople that the condition chooses, live and with history ticked carried
