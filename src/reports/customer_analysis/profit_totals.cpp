@@ -65,28 +65,29 @@ Range departmentRange() {
     return departments;
 }
 
-/// One row per slip: its amount, converted as the analyses count sales, and the cost of its lines, added up as the
-/// lines are read, in the file's order and in stretches at once where the period covers much of them.
-Report slipProfits(Session& session, const Criteria& criteria) {
-    const bool inFileOrder = coversMuchOf(session, criteria, outp::tradedate, opitem::table, opitem::tradedate);
+/// The sales lines of the slips that the criteria choose, each slip's row of its first line, which its amount is
+/// converted by; in the file's order and in stretches at once where the period covers much of them, or `inFileOrder`.
+ProfitQuery slipLines(Session& session, const Criteria& criteria, bool inFileOrder) {
+    inFileOrder = inFileOrder || coversMuchOf(session, criteria, outp::tradedate, opitem::table, opitem::tradedate);
     // A line whose slip is missing has no salesperson, and never counts.
     const Condition wanted =
         slipOnFile(outp::tradeno) && criteria.between(outp::tradedate, reached(opitem::tradedate, inFileOrder)) &&
         criteria.range(opitem::ctmno, reached(opitem::ctmno, inFileOrder)) && criteria.listed(opitem::ctmno) &&
         codeRange(session, criteria, outp::salesno, outp::salesno, inFileOrder) && criteria.equals(outp::deptno) &&
         inGroups(session, opitem::dtgno);
-    const LineQuery sales{.wanted = wanted,
-                          .slip = {{outp::salesno}, {outp::deptno}, {outp::tamount}},
-                          .order = {opitem::tradeno, opitem::pkno},
-                          .needs = {opitem::ctmno, opitem::tradedate, outp::salesno, outp::deptno, outp::tamount,
-                                    outp::taxmark, outp::tax, opitem::saleprice},
-                          .anyOrder = true,
-                          .wholeFile = inFileOrder};
-    // Each slip's row is of its first line, which its amount is converted by.
-    const WorkTable totals = profitTotals(session, criteria, {.sales = sales, .salesOfSlip = true, .ownRows = true},
-                                          {opitem::tradeno}, {opitem::saleprice2});
-    const std::map<QString, QString> names = customerNames(session, criteria, opitem::ctmno);
+    return {.sales = {.wanted = wanted,
+                      .slip = {{outp::salesno}, {outp::deptno}, {outp::tamount}},
+                      .order = {opitem::tradeno, opitem::pkno},
+                      .needs = {opitem::ctmno, opitem::tradedate, outp::salesno, outp::deptno, outp::tamount,
+                                outp::taxmark, outp::tax, opitem::saleprice},
+                      .anyOrder = true,
+                      .wholeFile = inFileOrder},
+            .salesOfSlip = true,
+            .ownRows = true};
+}
 
+/// The slips' rows of their totals, in the order that the criteria ask for.
+WorkTable slipsOf(const WorkTable& totals, const std::map<QString, QString>& names, int order) {
     WorkTable slips({outp::tradeno, outp::tradedate, outp::ctmno, ctm::ctmname, outp::salesno, outp::deptno,
                      outp::taxmark, outp::amount, outp::tax, outp::tamount, opitem::cost});
     for (const Row& total : totals) {
@@ -94,14 +95,15 @@ Report slipProfits(Session& session, const Criteria& criteria) {
         slip.set(outp::tradeno, total[opitem::tradeno]);
         slip.set(outp::tradedate, total[opitem::tradedate]);
         slip.set(outp::ctmno, total[opitem::ctmno]);
-        slip.set(ctm::ctmname, names.contains(total[opitem::ctmno]) ? names.at(total[opitem::ctmno]) : QString());
+        const auto name = names.find(total[opitem::ctmno]);
+        slip.set(ctm::ctmname, name != names.end() ? name->second : QString());
         for (const ColumnDef& column : {ColumnDef(outp::salesno), ColumnDef(outp::deptno), ColumnDef(outp::taxmark),
                                         ColumnDef(outp::tax), ColumnDef(outp::tamount)})
             slip.setValue(column.name, total.value(column.name));
         slip.set(outp::amount, total[opitem::saleprice]);
         slip.set(opitem::cost, total[opitem::saleprice2]);
     }
-    switch (criteria[slipOrder]) {
+    switch (order) {
     case 2:
         slips.sort({outp::tradedate, outp::tradeno});
         break;
@@ -111,7 +113,24 @@ Report slipProfits(Session& session, const Criteria& criteria) {
     default:
         slips.sort({outp::ctmno, outp::tradedate, outp::tradeno});
     }
-    return {.rows = std::move(slips)};
+    return slips;
+}
+
+/// One row per slip: its amount, converted as the analyses count sales, and the cost of its lines. A store that brings
+/// rows dearly gives the slips by customer a run of customers at a time, each run's slips added up there: a year's
+/// slips had all crossed for the first page.
+Report slipProfits(Session& session, const Criteria& criteria) {
+    const std::map<QString, QString> names = customerNames(session, criteria, opitem::ctmno);
+    const int order = criteria[slipOrder];
+    const ProfitQuery query = slipLines(session, criteria, false);
+    if (order != 2 && order != 3 && !session.store.bringsRowsCheaply())
+        // A slip's lines are of its customer; a run's slips are ordered within it.
+        if (auto stream = profitTotalStream(session, criteria, query, {opitem::ctmno, opitem::tradeno},
+                                            {opitem::saleprice2}, slipLines(session, criteria, true),
+                                            [names, order](WorkTable& part) { part = slipsOf(part, names, order); }))
+            return {.stream = std::move(stream)};
+    return {.rows =
+                slipsOf(profitTotals(session, criteria, query, {opitem::tradeno}, {opitem::saleprice2}), names, order)};
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "reports/shared/months.h"
 #include "reports/shared/profit.h"
 #include "reports/shared/receipts.h"
+#include "reports/shared/sales_lines.h"
 #include "schema/catalogue.h"
 #include "schema/tables/cashin.h"
 #include "schema/tables/cashtra.h"
@@ -30,11 +31,20 @@ constexpr auto cost = numberColumn("cost", 14, 3);
 constexpr auto profit = numberColumn("profit", 14, 3);
 constexpr auto margin = numberColumn("pqty1", 10, 3);
 
-/// Each receipt that the condition chooses, live and with history ticked carried forward, as its salesperson, its
-/// date and its four figures in the home currency.
-WorkTable collected(Session& session, const Criteria& criteria, const Condition& wanted) {
+/// The criteria's range of salespeople on the receipts. A store that brings rows dearly is asked for it as the few
+/// salespeople of the receipts that it leaves out: compared in Big5 order, its planner expected a two-hundredth of the
+/// receipts and joined their documents' lines to them one by one.
+Condition salespeopleOf(Session& session, const Criteria& criteria) {
+    return codesLeftOut(session, criteria, cashin::salesno, cashin::salesno,
+                        criteria.tables(cashin::table, *historyTwin(cashin::table)), criteria.range(cashin::salesno));
+}
+
+/// Each receipt of the criteria's salespeople that the condition chooses, live and with history ticked carried
+/// forward, as its salesperson, its date and its four figures in the home currency.
+WorkTable collected(Session& session, const Criteria& criteria, const Condition& chosen) {
     // The receipts and what they name, at one moment.
     Transaction reading(session.store, Transaction::Mode::read);
+    const Condition wanted = chosen && salespeopleOf(session, criteria);
     const WorkTable receipts = receiptsTaken(
         session, criteria, wanted, {cashin::cashino, cashin::salesno, cashin::datadate, cashin::cost, cashin::exrate},
         {cashin::cashino});
@@ -49,6 +59,15 @@ WorkTable collected(Session& session, const Criteria& criteria, const Condition&
         const Column<QString> receipt = in(settled.name, cashtra::cashino), number = in(settled.name, cashtra::tradeno);
         const bool inPart = settled.column(cashtra::tpay.name) != nullptr;
         const Query chosen = from(writeOffs, cashin::table.name).select({cashin::cashino}).where(wanted);
+        if (!session.store.bringsRowsCheaply()) {
+            // A store that brings rows dearly adds up what each receipt's documents cost and the tax of each itself,
+            // a row a receipt, and the cost only of those that keep none of their own.
+            const Query costless = chosen.where(Term(cashin::cost) == 0);
+            trade::addCostsOfWriteOffs(session.store, settled, oneOf(receipt, costless) && kept, lines, sign, costs);
+            trade::addTaxesOfWriteOffs(session.store, settled, oneOf(receipt, chosen) && kept, headers, sign,
+                                       session.decimals().amount, taxes);
+            return;
+        }
         QSet<QString> receipts;
         session.store.forEach(chosen, [&](const Row& one) { receipts.insert(one[cashin::cashino]); });
         // Receipts, and documents, that are a good share of those on file are read whole, in the file's order, and
@@ -111,10 +130,9 @@ constexpr char taxNote[] = "*實收稅額 = 沖銷單據稅額依沖銷比例, �
 constexpr char profitNote[] = "*毛利 = 實收 - 實收稅額 - 沖銷單據成本";
 
 Report periodCollected(Session& session, const Criteria& criteria) {
-    WorkTable totals =
-        collected(session, criteria, criteria.between(cashin::datadate) && criteria.range(cashin::salesno))
-            .totals({cashin::salesno}, {moneyTaken, taxReceived, cost, profit})
-            .widened({margin});
+    WorkTable totals = collected(session, criteria, criteria.between(cashin::datadate))
+                           .totals({cashin::salesno}, {moneyTaken, taxReceived, cost, profit})
+                           .widened({margin});
     for (Row& row : totals)
         row.set(margin, percentOf(row[profit], row[moneyTaken] - row[taxReceived]).rounded(3));
     totals.sort({cashin::salesno});
@@ -124,8 +142,7 @@ Report periodCollected(Session& session, const Criteria& criteria) {
 Report yearCollected(Session& session, const Criteria& criteria) {
     const auto [first, last] = daysOfYear(criteria[yearNumber].toInt(), session.dateStyle());
     const WorkTable rows =
-        collected(session, criteria,
-                  criteria.range(cashin::salesno) && Term(cashin::datadate) >= first && Term(cashin::datadate) <= last);
+        collected(session, criteria, Term(cashin::datadate) >= first && Term(cashin::datadate) <= last);
     return {.rows = spreadOverMonths(rows, cashin::salesno, monthOfDate(cashin::datadate), profit),
             .variables = monthHeadings(session, criteria)};
 }

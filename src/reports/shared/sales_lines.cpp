@@ -352,22 +352,9 @@ Condition codeRange(Session& session, const Criteria& criteria, const ColumnDef&
     const SaleTables* const ofSlips = code.table == sales.slipNumber.table     ? &sales
                                       : code.table == returns.slipNumber.table ? &returns
                                                                                : nullptr;
-    if (ofSlips) {
-        if (range.isAlways() || session.store.bringsRowsCheaply())
-            return range;
-        std::vector<Value> outside;
-        if (!least.isBlank())
-            outside.push_back(Value(QString()));
-        for (const TableDef* slips : criteria.tables(ofSlips->slips, ofSlips->carriedSlips)) {
-            const auto codes = slipCodesOf(session.store, *slips, code);
-            if (!codes)
-                return range;
-            for (const Value& one : *codes)
-                if (!inRange(criteria, column, one) && std::ranges::find(outside, one) == outside.end())
-                    outside.push_back(one);
-        }
-        return outside.empty() ? Condition() : !oneOf(Term(code), outside);
-    }
+    if (ofSlips)
+        return codesLeftOut(session, criteria, column, code, criteria.tables(ofSlips->slips, ofSlips->carriedSlips),
+                            range);
     const SaleTables* const side = code.table == sales.lineNumber.table     ? &sales
                                    : code.table == returns.lineNumber.table ? &returns
                                                                             : nullptr;
@@ -381,6 +368,24 @@ Condition codeRange(Session& session, const Criteria& criteria, const ColumnDef&
             return range;
     }
     return {};
+}
+
+Condition codesLeftOut(Session& session, const Criteria& criteria, const ColumnDef& column, const ColumnDef& code,
+                       const std::vector<const TableDef*>& documents, const Condition& range) {
+    if (range.isAlways() || session.store.bringsRowsCheaply())
+        return range;
+    std::vector<Value> outside;
+    if (!criteria.entries().value(column.name).isBlank())
+        outside.push_back(Value(QString()));
+    for (const TableDef* table : documents) {
+        const auto codes = slipCodesOf(session.store, *table, code);
+        if (!codes)
+            return range;
+        for (const Value& one : *codes)
+            if (!inRange(criteria, column, one) && std::ranges::find(outside, one) == outside.end())
+                outside.push_back(one);
+    }
+    return outside.empty() ? Condition() : !oneOf(Term(code), outside);
 }
 
 bool inRange(const Criteria& criteria, const ColumnDef& column, const Value& code) {

@@ -135,6 +135,12 @@ Term reached(const ColumnDef& column, bool inFileOrder);
 /// salespeople mostly does. The file keeps the range, which its lines read in place test once a slip.
 Condition codeRange(Session& session, const Criteria& criteria, const ColumnDef& column, const ColumnDef& code,
                     bool inFileOrder);
+/// The criteria's range of `column` on `code`, a column of `documents` (live and carried forward, under the table of
+/// `code`) of which they hold few, as their salespeople: the codes that it leaves out, as a list, a blank among them
+/// where the range has a start; none where it leaves none out. `range`, the range as it stands, where they hold many,
+/// and on a store that brings rows cheaply, where learning the codes would group every document for nothing.
+Condition codesLeftOut(Session& session, const Criteria& criteria, const ColumnDef& column, const ColumnDef& code,
+                       const std::vector<const TableDef*>& documents, const Condition& range);
 /// Whether the code lies in the criteria's range of `column`, as Criteria::range() tests it: a report that adds its
 /// lines up by that code tests each total once, not each of a year's lines.
 bool inRange(const Criteria& criteria, const ColumnDef& column, const Value& code);

@@ -9,6 +9,7 @@
 #include "schema/tables/goods.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/outp.h"
+#include "trade/amounts/values_or_terms.h"
 
 #include <map>
 #include <ranges>
@@ -117,12 +118,35 @@ Decimal amountOf(const std::vector<Row>& lines, int decimals, const Column<Decim
     return amount;
 }
 
+namespace {
+
+// Once over either arithmetic (values_or_terms.h).
+template <class Number>
+Number netOf(const Number& taxed, int decimals) {
+    return roundedTo(taxed / withTax, decimals);
+}
+
+template <class Number>
+Number taxWithin(const Number& taxed, int decimals) {
+    return taxed - netOf(taxed, decimals);
+}
+
+} // namespace
+
 Decimal netOfIncluded(const Decimal& taxed, int decimals) {
-    return (taxed / withTax).rounded(decimals);
+    return netOf(taxed, decimals);
+}
+
+Term netOfIncluded(const Term& taxed, int decimals) {
+    return netOf(taxed, decimals);
 }
 
 Decimal containedTax(const Decimal& taxed, int decimals) {
-    return taxed - netOfIncluded(taxed, decimals);
+    return taxWithin(taxed, decimals);
+}
+
+Term containedTax(const Term& taxed, int decimals) {
+    return taxWithin(taxed, decimals);
 }
 
 Decimal taxAt(const Decimal& base, int decimals, const Decimal& percent) {

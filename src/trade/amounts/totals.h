@@ -46,10 +46,13 @@ Decimal amountOf(const std::vector<Row>& lines, int decimals, const Column<Decim
                  Counted counted = Counted::withGoods);
 
 /// The net part of `taxed`, an amount that includes the tax: divided by 1.05 and rounded to `decimals`, a half away
-/// from zero, so that a return's net is the negative of its sale's.
+/// from zero, so that a return's net is the negative of its sale's. Also as a term, for a store that works it out of
+/// each of many rows.
 Decimal netOfIncluded(const Decimal& taxed, int decimals);
+Term netOfIncluded(const Term& taxed, int decimals);
 /// The tax inside `taxed`: what is left once its net part is taken off.
 Decimal containedTax(const Decimal& taxed, int decimals);
+Term containedTax(const Term& taxed, int decimals);
 /// `percent` of `base`, rounded to `decimals`.
 Decimal taxAt(const Decimal& base, int decimals, const Decimal& percent = 5);
 /// 5% of `base` where tax is added, whatever setting 2:121 says.

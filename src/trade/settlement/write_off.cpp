@@ -16,6 +16,7 @@
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
 #include "trade/amounts/totals.h"
+#include "trade/amounts/values_or_terms.h"
 #include "trade/document/document.h"
 #include "trade/document/refusals.h"
 #include "trade/settlement/settlement.h"
@@ -568,16 +569,72 @@ void addTaxes(Store& store, const TableDef& headers, const Condition& chosen, co
             const auto named = documents.find(document[outp::tradeno]);
             if (named == documents.end())
                 return;
-            const Decimal total = document[outp::tamount];
-            const Decimal tax =
-                taxTypeOf(document) == TaxType::included ? containedTax(total, decimals) : document[outp::tax];
-            for (const TakenIn& taken : named->second) {
-                if (!taken.part)
-                    taxes[taken.writeOff] += sign * tax;
-                else if (!total.isZero())
-                    taxes[taken.writeOff] += sign * tax * *taken.part / total;
-            }
+            const bool included = taxTypeOf(document) == TaxType::included;
+            for (const TakenIn& taken : named->second)
+                taxes[taken.writeOff] +=
+                    sign * taxTakenIn(document[outp::tax], included, document[outp::tamount], taken.part, decimals);
         });
+}
+
+namespace {
+
+template <class Number, class Truth>
+Number taxTaken(const Number& tax, const Truth& included, const Number& total, const std::optional<Number>& part,
+                int decimals) {
+    const Number within = chosen(
+        included, [&] { return containedTax(total, decimals); }, [&] { return tax; });
+    if (!part)
+        return within;
+    return chosen(
+        isZero(total), [] { return Number(Decimal()); }, [&] { return within * *part / total; });
+}
+
+} // namespace
+
+Decimal taxTakenIn(const Decimal& tax, bool included, const Decimal& total, const std::optional<Decimal>& part,
+                   int decimals) {
+    return taxTaken(tax, included, total, part, decimals);
+}
+
+Term taxTakenIn(const Term& tax, const Condition& included, const Term& total, const std::optional<Term>& part,
+                int decimals) {
+    return taxTaken(tax, included, total, part, decimals);
+}
+
+void addCostsOfWriteOffs(Store& store, const TableDef& settled, const Condition& named, const TableDef& goods, int sign,
+                         std::map<QString, Decimal>& costs) {
+    if (!goods.column(opitem::cost.name))
+        return;
+    const Column<QString> writeOff = in(settled.name, cashtra::cashino), number = in(settled.name, cashtra::tradeno);
+    const auto cost = numberColumn(
+        "_cost", 40, goods.column(opitem::tradeqty.name)->decimals + goods.column(opitem::cost.name)->decimals);
+    const Query added = from(settled)
+                            .join(goods, Term(opitem::tradeno) == Term(number), opitem::table.name)
+                            .select({writeOff, {cost, sql::sum(Term(opitem::tradeqty) * Term(opitem::cost))}})
+                            .where(named)
+                            .groupBy({writeOff}, Grouping::byBytes)
+                            .inAnyOrder();
+    store.forEach(added, [&](const Row& row) { costs[row[writeOff]] += sign * row[cost]; });
+}
+
+void addTaxesOfWriteOffs(Store& store, const TableDef& settled, const Condition& named, const TableDef& headers,
+                         int sign, int decimals, std::map<QString, Decimal>& taxes) {
+    const Column<QString> writeOff = in(settled.name, cashtra::cashino), number = in(settled.name, cashtra::tradeno);
+    // What a line took in of a slip; a return is offset whole.
+    std::optional<Term> part;
+    if (settled.column(cashtra::tpay.name))
+        part = Term(in(settled.name, cashtra::tpay)) - Term(in(settled.name, cashtra::tdis));
+    // The shares keep the decimals that a quotient keeps.
+    const auto tax = numberColumn("_tax", 40, 18);
+    const Term taken =
+        taxTakenIn(Term(outp::tax), Term(outp::taxmark) == int(TaxType::included), Term(outp::tamount), part, decimals);
+    const Query added = from(settled)
+                            .join(headers, Term(outp::tradeno) == Term(number), outp::table.name)
+                            .select({writeOff, {tax, sql::sum(taken)}})
+                            .where(named)
+                            .groupBy({writeOff}, Grouping::byBytes)
+                            .inAnyOrder();
+    store.forEach(added, [&](const Row& row) { taxes[row[writeOff]] += sign * row[tax]; });
 }
 
 DocumentKind writeOffKind(const Ledger& ledger) {

@@ -96,12 +96,30 @@ struct TakenIn {
 };
 /// The documents that write-offs settle or offset, each with what each of them took in, once for each line.
 using TakenDocuments = std::map<QString, std::vector<TakenIn>>;
-/// Adds to each write-off `sign` times the tax within what it took in of the documents that it names: the tax added
-/// to a document, or the tax that its prices include (`containedTax` at `decimals`, as its invoice holds it), times the
-/// share of the document's total that the write-off took in. `headers` are the slips' or returns', and `chosen`,
-/// written on `outp`, keeps those to read in one query. The share is not rounded.
+/// Adds to each write-off `sign` times the tax within what it took in of the documents that it names
+/// (taxTakenIn()). `headers` are the slips' or returns', and `chosen`, written on `outp`, keeps those to read in one
+/// query.
 void addTaxes(Store& store, const TableDef& headers, const Condition& chosen, const TakenDocuments& documents, int sign,
               int decimals, std::map<QString, Decimal>& taxes);
+
+/// The tax within what a write-off took in of a document whose tax is `tax`, or, where its prices include the tax,
+/// whose total `total` includes it (`containedTax` at `decimals`, as its invoice holds it): all of it where the
+/// write-off offsets the whole document (no `part`), else the share of the document's total that `part` is, not
+/// rounded, and nothing of a total of 0. Once over either arithmetic (values_or_terms.h), for a store that adds up what
+/// each write-off took in itself.
+Decimal taxTakenIn(const Decimal& tax, bool included, const Decimal& total, const std::optional<Decimal>& part,
+                   int decimals);
+Term taxTakenIn(const Term& tax, const Condition& included, const Term& total, const std::optional<Term>& part,
+                int decimals);
+
+/// What addCosts() and addTaxes() add, asked of a store that brings rows dearly a row for each write-off: the lines of
+/// `settled` (`cashtra` or `cashtrb`, or a twin) that `named`, written on them, keeps are joined there to their
+/// documents' goods lines, or headers, by their numbers, so that neither the documents nor their lines cross. Each line
+/// counts its document once, as a document named on two lines is counted twice.
+void addCostsOfWriteOffs(Store& store, const TableDef& settled, const Condition& named, const TableDef& goods, int sign,
+                         std::map<QString, Decimal>& costs);
+void addTaxesOfWriteOffs(Store& store, const TableDef& settled, const Condition& named, const TableDef& headers,
+                         int sign, int decimals, std::map<QString, Decimal>& taxes);
 
 /// Saves, edits and deletes write-offs through trade::save and trade::erase. A save undoes what the stored version
 /// posted and applies the new one in its transaction: the slips' `moneypay`, `discount`, `unpay`, `paydate` and

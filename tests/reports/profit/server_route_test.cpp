@@ -201,5 +201,57 @@ TEST_F(ProfitOnTheServer, TheGoodsOfEachSalespersonComeARunOfSalespeopleAtATime)
     EXPECT_EQ(firstPageRows(), rows);
 }
 
+/// A year's slips come to the pages of their profit a run of customers at a time: the rows of the first page are as
+/// many however many slips the next customer has.
+TEST_F(ProfitOnTheServer, TheSlipsOfTheirProfitComeARunOfCustomersAtATime) {
+    NEEDS_TEST_SERVER();
+    Store& server = keepBooksIn(firm.session, newTestDatabase()).store;
+    fill(server);
+    int number = 0;
+    const auto sold = [&](const char* customer, int count) {
+        std::vector<Row> slips, lines;
+        for (int slip = 0; slip < count; ++slip) {
+            const QString code = QString("N%1").arg(++number, 5, 10, QChar('0'));
+            Row header(outp::table);
+            header.setValue("tradeno", code)
+                .setValue("tradedate", day)
+                .setValue("ctmno", customer)
+                .setValue("salesno", "S1")
+                .setValue("taxmark", 1)
+                .setValue("exrate", 1)
+                .setValue("amount", 2)
+                .setValue("tamount", 2);
+            slips.push_back(header);
+            Row line(opitem::table);
+            line.setValue("tradeno", code)
+                .setValue("ctmno", customer)
+                .setValue("tradedate", day)
+                .setValue("goodno", "G1")
+                .setValue("tradeqty", 1)
+                .setValue("saleprice", 2)
+                .setValue("cost", 1)
+                .setValue("exrate", 1)
+                .setValue("pkno", 1);
+            lines.push_back(line);
+        }
+        transacted(server, [&] {
+            server.insertAll(outp::table, slips);
+            server.insertAll(opitem::table, lines);
+        });
+    };
+    const auto firstPageRows = [&] {
+        clerk.open("poprofit")
+            .fill("tradedate", firm.session.format(day))
+            .fill("tradedate_to", firm.session.format(day));
+        const qint64 rows = rowsToFirstPage(clerk.form(), server);
+        clerk.keys("{Alt+H}");
+        return rows;
+    };
+    sold("C1", 500);
+    const qint64 rows = firstPageRows();
+    sold("C2", 500);
+    EXPECT_EQ(firstPageRows(), rows);
+}
+
 } // namespace
 } // namespace qnvex::reports

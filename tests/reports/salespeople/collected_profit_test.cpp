@@ -115,19 +115,44 @@ TEST_F(CollectedProfit, TheTaxWithinDuplicateInvoicesIsEachInvoicesRoundedTax) {
                 ElementsAre("S2 300 15 0 285"));
 }
 
-/// On the server the same figures, with the receipts and slips carried forward: the server adds up each slip's cost,
-/// so that as many rows come from it for four times the lines.
-TEST_F(CollectedProfit, OnTheServerEachSlipsCostIsAddedUpThere) {
+/// On the server the same figures, with the receipts and slips carried forward, a receipt in another currency, a return
+/// offset, and a slip's tax within its total taken in at a share of no end (10 × 100 / 210): the server adds up each
+/// receipt's costs and taxes, so that as many rows come from it for four times the lines, and for a receipt that
+/// settles many more slips.
+TEST_F(CollectedProfit, OnTheServerEachReceiptsCostsAndTaxesAreAddedUpThere) {
     NEEDS_TEST_SERVER();
+    int slips = 0;
+    const auto settled = [&](Store& books, const QString& receipt, int count) {
+        const auto put = [&](const TableDef& table, const NamedValues& values) {
+            Row row(table);
+            for (const auto& [name, value] : values)
+                row.setValue(name, value);
+            transacted(books, [&] { books.insert(table, row); });
+        };
+        for (int slip = 0; slip < count; ++slip) {
+            const QString number = QString("P%1").arg(++slips, 3, 10, QChar('0'));
+            for (const auto& [quantity, cost] : {std::pair(1, 40), std::pair(2, 25)})
+                put(opitem::table,
+                    {{"tradeno", number}, {"goodno", "G1"}, {"tradeqty", quantity}, {"cost", cost}, {"pkno", ++lines}});
+            put(outp::table, {{"tradeno", number}, {"taxmark", 2}, {"amount", 210}, {"tax", 0}, {"tamount", 210}});
+            put(cashtra::table, {{"cashino", receipt}, {"tradeno", number}, {"tpay", 100}});
+        }
+    };
+    receipt(cashin::table, "E5", "S1", Date(2024, 4, 20), {{"cashpay", 300}});
+    settled(store, "E5", 3);
     const std::vector<Name> columns{"salesno", "amount", "taxpay", "cost", "profit", "pqty1"};
     const auto shown = [&] {
-        clerk.open("psprofit").fill("datadate", "2024/03/01").fill("datadate_to", "2024/04/30");
+        clerk.open("psprofit")
+            .fill("salesno", "S1")
+            .fill("salesno_to", "S2")
+            .fill("datadate", "2024/03/01")
+            .fill("datadate_to", "2024/04/30");
         QStringList rows = previewed("rpsprofit", columns);
         clerk.keys("{Alt+H}");
         return rows;
     };
     const QStringList onFile = shown();
-    ASSERT_THAT(onFile, ElementsAre("S1 231 11 95 125 56.818", "S2 342 2 80 260 76.471"));
+    ASSERT_THAT(onFile, ElementsAre("S1 531 25 365 141 27.866", "S2 342 2 80 260 76.471"));
     Store& server = moveBooksToTestServer(firm);
     const auto& connection = dynamic_cast<const OdbcConnection&>(server.connection());
     qint64 before = connection.traffic().rows;
@@ -146,6 +171,11 @@ TEST_F(CollectedProfit, OnTheServerEachSlipsCostIsAddedUpThere) {
         });
         transacted(server, [&] { server.insertAll(*table, copies); });
     }
+    before = connection.traffic().rows;
+    shown();
+    EXPECT_EQ(connection.traffic().rows - before, rows);
+    // Twenty more slips that the receipt settles.
+    settled(server, "E5", 20);
     before = connection.traffic().rows;
     shown();
     EXPECT_EQ(connection.traffic().rows - before, rows);
