@@ -606,7 +606,7 @@ TEST_F(Issue, ABatchFindsItsSlipsOnTheServerByTheirNumbers) {
     Store& books = server.store;
     auto& connection = dynamic_cast<OdbcConnection&>(books.connection());
     // Among so many slips that the server would rather find a batch's by their numbers than go through them all.
-    constexpr int invoiced = 200'000, waiting = 20'000;
+    constexpr int invoiced = 100'000, waiting = 10'000;
     const auto slipOf = [](const QString& number, const QString& invoice) {
         return Row(outp::table)
             .set(outp::tradeno, number)
@@ -626,7 +626,7 @@ TEST_F(Issue, ABatchFindsItsSlipsOnTheServerByTheirNumbers) {
         books.insertAll(outp::table, slips);
     });
     connection.studyTables();
-    transacted(books, [&] { books.update(outp::table, {{outp::recpno, QString()}}, outp::tradeno > "W180000"); });
+    transacted(books, [&] { books.update(outp::table, {{outp::recpno, QString()}}, outp::tradeno > "W090000"); });
     // The rows of the slips that the server has read, by their indexes or in their order.
     const auto read = [&] {
         // What the server counted is told to the others once its connection has gone idle.
