@@ -392,7 +392,8 @@ void issuingOnServerBarely(benchmark::State& state) {
                 registered.bind(today) << ", ";
                 registered.bind(user) << ")";
             }
-            given << ") AS given WHERE outp.tradeno = given.column1 AND outp.recpno = '';\n"
+            // Found by their numbers, each then seen to have none: by bytes, which no index of the numbers serves.
+            given << ") AS given WHERE outp.tradeno = given.column1 AND (outp.recpno COLLATE \"C\") = '';\n"
                   << registered << ";\nUPDATE recpseq SET nowcount3 = ";
             given.bind(zeroFilled(int(end), 8)) << ", rpdate3 = ";
             given.bind(latest) << " WHERE tradeno = ";

@@ -3,6 +3,7 @@
 #include "core/settings/variables.h"
 #include "invoices/issue/run.h"
 #include "invoices/refusals.h"
+#include "platform/store/odbc/odbc_connection.h"
 #include "schema/tables/company.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/goods.h"
@@ -594,6 +595,53 @@ TEST_F(Issue, TheServerIssuesTheInvoicesThatTheFileIssues) {
     ASSERT_EQ(onServer.size(), onFile.size());
     for (size_t invoice = 0; invoice < onFile.size(); ++invoice)
         EXPECT_EQ(onServer[invoice], onFile[invoice]) << invoice;
+}
+
+// A batch finds its slips on the server by their numbers. The server's figures were taken while every slip had its
+// invoice, as before a month's slips come in: numbering a batch must not go through every slip still to be invoiced.
+TEST_F(Issue, ABatchFindsItsSlipsOnTheServerByTheirNumbers) {
+    NEEDS_TEST_SERVER();
+    const Row company = store.firstOrBlank(from(company::table)), range = book();
+    Session& server = keepBooksIn(session, newTestDatabase());
+    Store& books = server.store;
+    auto& connection = dynamic_cast<OdbcConnection&>(books.connection());
+    // Among so many slips that the server would rather find a batch's by their numbers than go through them all.
+    constexpr int invoiced = 100'000, waiting = 10'000;
+    const auto slipOf = [](const QString& number, const QString& invoice) {
+        return Row(outp::table)
+            .set(outp::tradeno, number)
+            .set(outp::recpno, invoice)
+            .set(outp::tradedate, Date(2025, 3, 10))
+            .set(outp::taxmark, 1);
+    };
+    std::vector<Row> slips;
+    for (int each = 1; each <= invoiced; ++each)
+        slips.push_back(
+            slipOf(QString("W%1").arg(each, 6, 10, QChar('0')), QString("XX%1").arg(each, 8, 10, QChar('0'))));
+    for (int each = 1; each <= slipsPerCommit; ++each)
+        slips.push_back(slipOf(QString("S%1").arg(each, 5, 10, QChar('0')), QString()));
+    transacted(books, [&] {
+        books.insert(company::table, company);
+        books.insert(recpseq::table, range);
+        books.insertAll(outp::table, slips);
+    });
+    connection.studyTables();
+    transacted(books, [&] { books.update(outp::table, {{outp::recpno, QString()}}, outp::tradeno > "W090000"); });
+    // The rows of the slips that the server has read, by their indexes or in their order.
+    const auto read = [&] {
+        // What the server counted is told to the others once its connection has gone idle.
+        connection.run({"SELECT pg_stat_force_next_flush()"});
+        connection.run({"SELECT 1"});
+        const WorkTable visited =
+            connection.run({"SELECT (SELECT sum(idx_tup_read) FROM pg_stat_user_indexes WHERE relname = 'outp') +"
+                            " (SELECT seq_tup_read FROM pg_stat_user_tables WHERE relname = 'outp') AS visited"});
+        return Decimal(visited[0][numberColumn("visited", 40, 0)]).toInt();
+    };
+    const qint64 before = read();
+    const IssueOutcome outcome = issueInvoices(server, {.book = "B1", .firstSlip = "S", .lastSlip = "S~"}, {});
+    EXPECT_EQ(outcome.issued.size(), size_t(slipsPerCommit));
+    EXPECT_LT(read() - before, waiting / 2) << "rows of slips read to number " << slipsPerCommit;
+    EXPECT_EQ(books.count(from(outp::table).where(outp::recpno == QString())), waiting);
 }
 
 } // namespace

@@ -426,8 +426,12 @@ void SlipsNumbered::give(Store& store) {
         sql.bind(outp::recpno.fit(number)) << ", ";
         sql.bind(outp::titleno.fit(title)) << ")";
     }
-    sql << ") AS given WHERE " << Term(outp::tradeno).sql() << " = given.column1 AND " << Term(outp::recpno).sql()
-        << " = ''";
+    // The slips are found by their numbers, and only then is each seen to have no invoice number yet: a server whose
+    // figures say that few slips are blank would otherwise go through every slip still to be invoiced for each batch
+    // (a month's 7,000 for each of its 137 batches). The blank is the only text that no text precedes, compared by
+    // bytes and out of reach of the numbers' indexes.
+    const Condition blank = unindexed(outp::recpno) <= QString("");
+    sql << ") AS given WHERE " << Term(outp::tradeno).sql() << " = given.column1 AND " << blank.sql();
     if (const qint64 given = store.execute(sql); given != qint64(noted.size()))
         throw Error(QString("%1 張銷貨單在取得發票號碼時已有號碼").arg(qint64(noted.size()) - given));
 }
