@@ -20,9 +20,6 @@ Page framed(Run& run, const Sheet& sheet, Place place, double bottom, Page page)
     return whole;
 }
 
-/// Of a list longer than this, only so many first steps are measured for the columns' widths.
-constexpr size_t measuredSteps = 1000;
-
 /// The lines that the columns' widths are measured from, which stay kept for the flow.
 std::vector<const Line*> measured(Lines& lines, size_t steps) {
     std::vector<const Line*> found;
