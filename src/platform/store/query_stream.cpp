@@ -13,6 +13,10 @@ namespace {
 /// Rows read at a time to find where a run ends.
 constexpr int runRows = 64;
 
+/// Keys whose rows a server counts by their values, where it has found them a step at a time: more would make a
+/// statement of too many values.
+constexpr int keysNamedAtMost = 256;
+
 /// The first part is shorter, for a first page soon.
 int firstPartRows(int partRows) {
     return std::max(partRows / 5, 1);
@@ -72,7 +76,10 @@ public:
     /// a server that misjudges how many rows the conditions leave may count every row after `after`, and sort them,
     /// for the few keys asked of it; and the keys of a range, as a month's days, are those of the range alone. Only
     /// the bounds of the range, which the index on the key finds, since another test on the key, as a list of its
-    /// values, a server may have to read every row of the keys that it passes for.
+    /// values, a server may have to read every row of the keys that it passes for. Where the keys were found a step at
+    /// a time, their rows are counted by those keys' values, each found as a run of equal entries of the index: a
+    /// range compares every entry with its end in the server's text order, a third of the time of counting a month's
+    /// lines by day.
     std::pair<std::vector<Block>, std::optional<Value>> blocksWithin(const std::optional<Value>& after,
                                                                      int most) const {
         const ColumnDef& key = query_.order().front().column;
@@ -81,29 +88,46 @@ public:
             keys = keys.where(Term(key) > *after);
         std::optional<Value> last;
         int found = 0;
+        std::vector<Value> named; // the keys found a step at a time, few enough to be named
         if (store_->queriesRecursively()) {
             // Down the index on the key, a key at a time, rather than through every row of those keys.
             const WorkTable stepped = store_->fetch(keys.orderBy({query_.order().front()}).steppedKeys(most), {key});
             found = int(stepped.size());
             if (found > 0)
                 last = stepped[found - 1].at(0);
+            if (found <= keysNamedAtMost)
+                for (const Row& row : stepped)
+                    named.push_back(row.at(0));
         } else {
             store_->forEach(keys.groupBy({key}).orderBy({}).limit(most), [&](const Row& row) {
                 last = row.at(0);
                 ++found;
             });
         }
-        if (found < most)
-            return {blocksAfter(after, std::numeric_limits<int>::max()), std::nullopt};
+        // Fewer keys than were asked for are every key that follows.
+        const std::optional<Value> bound = found < most ? std::nullopt : last;
+        if (named.empty() && !bound)
+            return {found == 0 ? std::vector<Block>() : blocksAfter(after, std::numeric_limits<int>::max()),
+                    std::nullopt};
         constexpr auto rows = integerColumn("blockrows");
-        Query counted = query_.withoutLookups().whereFirst(Term(key) <= *last);
-        if (after)
-            counted = counted.whereFirst(Term(key) > *after);
+        Query counted = query_.withoutLookups();
+        if (!named.empty()) {
+            counted = counted.whereFirst(oneOf(Term(key), named));
+        } else {
+            counted = counted.whereFirst(Term(key) <= *last);
+            if (after)
+                counted = counted.whereFirst(Term(key) > *after);
+        }
         std::vector<Block> blocks;
         store_->forEach(counted.select({key, {rows, sql::count()}}).groupBy({key}).orderBy({}), [&](const Row& row) {
             blocks.push_back({row.at(0), int(row.at(1).toDecimal().toInt())});
         });
-        return {std::move(blocks), last};
+        return {std::move(blocks), bound};
+    }
+
+    /// How many of its rows have a first key beyond `after`.
+    int countAfter(const Value& after) const {
+        return int(store_->count(query_.withoutLookups().whereFirst(Term(query_.order().front().column) > after)));
     }
 
     /// Its rows whose first key is from `from` to before `before`; either bound may be missing, so that the first part
@@ -248,7 +272,9 @@ public:
         const std::scoped_lock learning(learnt_->mutex);
         if (!learnt_->count) {
             OneMoment reading(*store_);
-            learnt_->count = first_.count() + (second_ ? second_->count() : 0);
+            learnt_->count = learnt_->blocks && !store_->bringsRowsCheaply()
+                                 ? countedByBlocks()
+                                 : first_.count() + (second_ ? second_->count() : 0);
             reading.commit();
         }
         return *learnt_->count;
@@ -314,6 +340,24 @@ private:
         return index < blocks.known.size();
     }
 
+    /// On a store that brings rows dearly, the rows counted as the blocks that the parts are read by: those of the
+    /// first keys are learnt with the count, in the question that the first part would ask, and the rows of the keys
+    /// beyond them, where more follow, are counted apart. A month of days is then one question, where the count of the
+    /// month and the blocks of its first days had been two.
+    int countedByBlocks() {
+        // A month of days, or two.
+        constexpr int keysCountedAtOnce = 64;
+        Blocks& blocks = *learnt_->blocks;
+        if (blocks.known.empty() && !blocks.complete)
+            learnWithin(keysCountedAtOnce);
+        int rows = 0;
+        for (const Block& block : blocks.known)
+            rows += block.rows;
+        if (!blocks.complete)
+            rows += first_.countAfter(*blocks.countedTo) + (second_ ? second_->countAfter(*blocks.countedTo) : 0);
+        return rows;
+    }
+
     /// The same for a store that brings rows dearly, learning the blocks within twice as many keys of the first
     /// tables' rows at each question as were looked at before it: keys that the conditions leave empty are passed
     /// over, however many there are, and no question counts more rows than those keys have.
@@ -323,26 +367,30 @@ private:
         // count reads, for the one day that it shows.
         constexpr int fewestKeys = 8;
         Blocks& blocks = *learnt_->blocks;
-        while (blocks.known.size() <= index && !blocks.complete) {
-            const int most = std::max(blocks.looked, fewestKeys);
-            OneMoment reading(*store_);
-            auto [found, bound] = first_.blocksWithin(blocks.countedTo, most);
-            if (second_) {
-                auto [carried, carriedBound] = second_->blocksWithin(blocks.countedTo, most);
-                // Keys beyond the lesser of the two bounds are not yet counted in the other query.
-                if (!bound || (carriedBound && *carriedBound < *bound))
-                    bound = carriedBound;
-                found = combined(found, carried);
-                if (bound)
-                    std::erase_if(found, [&](const Block& block) { return *bound < block.key; });
-            }
-            reading.commit();
-            std::ranges::move(found, std::back_inserter(blocks.known));
-            blocks.countedTo = bound;
-            blocks.looked += most;
-            blocks.complete = !bound;
-        }
+        while (blocks.known.size() <= index && !blocks.complete)
+            learnWithin(std::max(blocks.looked, fewestKeys));
         return index < blocks.known.size();
+    }
+
+    /// The blocks within `most` keys of the first tables' rows after those known.
+    void learnWithin(int most) {
+        Blocks& blocks = *learnt_->blocks;
+        OneMoment reading(*store_);
+        auto [found, bound] = first_.blocksWithin(blocks.countedTo, most);
+        if (second_) {
+            auto [carried, carriedBound] = second_->blocksWithin(blocks.countedTo, most);
+            // Keys beyond the lesser of the two bounds are not yet counted in the other query.
+            if (!bound || (carriedBound && *carriedBound < *bound))
+                bound = carriedBound;
+            found = combined(found, carried);
+            if (bound)
+                std::erase_if(found, [&](const Block& block) { return *bound < block.key; });
+        }
+        reading.commit();
+        std::ranges::move(found, std::back_inserter(blocks.known));
+        blocks.countedTo = bound;
+        blocks.looked += most;
+        blocks.complete = !bound;
     }
 
     /// Whether the count, where it is known already, as it is once a layout has its rows, leaves them all to the first
