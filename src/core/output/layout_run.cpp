@@ -177,26 +177,20 @@ report::Environment expressionEnvironment(Session& session) {
             query = query.where(Term(column) == keyFor(column, value));
         return store.first(query);
     };
-    report::Environment environment{
-        variablesOf(session),
-        functionsOf(session.settings),
-        session.dateStyle(),
-        [](const QString& name) { return findTable(name); },
-        findRow,
-        [&store = session.store](const TableDef& table, const ColumnDef& key, const std::vector<Value>& values,
-                                 const std::vector<ColumnDef>& columns) {
-            return firstRowsOf(store, table, key, values, columns);
-        },
-        [&store = session.store](const TableDef& table) { return store.count(from(table)); },
-        [&store = session.store](const TableDef& table, const ColumnDef& key, const std::vector<ColumnDef>& columns,
-                                 const std::function<void(const QString&, const Row&)>& take) {
-            everyRowOf(store, table, key, columns, take);
-        }};
-    // Over a server each statement is a round trip: what the lines name that a first page measures its columns by is
-    // asked in one statement for each table.
-    if (!session.store.bringsRowsCheaply())
-        environment.rowsLookedUpTogether = int(report::measuredSteps);
-    return environment;
+    return {variablesOf(session),
+            functionsOf(session.settings),
+            session.dateStyle(),
+            [](const QString& name) { return findTable(name); },
+            findRow,
+            [&store = session.store](const TableDef& table, const ColumnDef& key, const std::vector<Value>& values,
+                                     const std::vector<ColumnDef>& columns) {
+                return firstRowsOf(store, table, key, values, columns);
+            },
+            [&store = session.store](const TableDef& table) { return store.count(from(table)); },
+            [&store = session.store](const TableDef& table, const ColumnDef& key, const std::vector<ColumnDef>& columns,
+                                     const std::function<void(const QString&, const Row&)>& take) {
+                everyRowOf(store, table, key, columns, take);
+            }};
 }
 
 namespace {

@@ -9,6 +9,9 @@ namespace {
 /// is thousands of rows, so a part is let go as soon as the one after it is read; a page shown away from where the
 /// pages are being counted reads its part again, and the count its own when it goes on.
 constexpr size_t partsHeld = 2;
+/// Rows whose look-ups are made together: enough to share a query among many, few enough that a page shown alone
+/// does not wait for the look-ups of rows that it does not show.
+constexpr int stretchRows = 250;
 } // namespace
 
 struct Rows::Streamed {
@@ -52,7 +55,7 @@ WorkTable Rows::all() const {
     return whole_ ? *whole_ : streamed_->stream->all();
 }
 
-std::pair<int, int> Rows::stretchOf(int index, int most) const {
+std::pair<int, int> Rows::stretchOf(int index, int firstRows) const {
     if (index < 0 || index >= size_)
         return {index, index};
     int end = size_;
@@ -63,7 +66,7 @@ std::pair<int, int> Rows::stretchOf(int index, int most) const {
         if (part != known.begin())
             end = std::min(end, std::prev(part)->first + std::prev(part)->count);
     }
-    return {index, std::clamp(index + most, index + 1, end)};
+    return {index, std::clamp(std::max(index + stretchRows, firstRows), index + 1, end)};
 }
 
 const Row& Rows::streamed(int index) const {

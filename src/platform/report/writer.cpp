@@ -20,6 +20,9 @@ Page framed(Run& run, const Sheet& sheet, Place place, double bottom, Page page)
     return whole;
 }
 
+/// Of a list longer than this, only so many first steps are measured for the columns' widths.
+constexpr size_t measuredSteps = 1000;
+
 /// The lines that the columns' widths are measured from, which stay kept for the flow.
 std::vector<const Line*> measured(Lines& lines, size_t steps) {
     std::vector<const Line*> found;
@@ -379,6 +382,8 @@ Pages PageSource::allPages() {
 }
 
 std::unique_ptr<PageSource> layOutPages(Layout layout, Rows rows, Job job) {
+    // What the measured lines name is asked at once: over a server each query is a round trip.
+    job.environment.firstRowsLookedUpTogether = int(measuredSteps);
     auto owned = std::make_unique<Owned>(std::move(layout), std::move(job));
     const Layout& l = owned->layout;
     const bool hasOnlyItems = !l.items.empty() && l.columns.empty() && l.header.empty() && l.chart.type.empty();

@@ -19,9 +19,6 @@ struct Job {
     bool showCosts = true;
 };
 
-/// Of a list longer than this, only so many first steps are measured for the columns' widths.
-constexpr size_t measuredSteps = 1000;
-
 /// At least one page. Throws LayoutError for a name that neither the rows nor the job know, before any page is laid
 /// out, and Error for a row that cannot be shown when its page is laid out. Rows that are held must outlive the pages;
 /// those of a stream are read a part at a time as the pages are laid out.

@@ -17,6 +17,13 @@ constexpr int runRows = 64;
 /// statement of too many values.
 constexpr int keysNamedAtMost = 256;
 
+/// Keys whose rows a server counts at its first question of them: enough for a first part, mostly, and few enough
+/// that counting their rows costs little more than the round trip. A month's first page had counted every line of the
+/// month, as many as its count reads, for the one day that it shows.
+constexpr int fewestKeys = 8;
+/// Keys of a range whose rows a server counts together with the count of them all: the days of a month.
+constexpr int keysCountedWhole = 32;
+
 /// The first part is shorter, for a first page soon.
 int firstPartRows(int partRows) {
     return std::max(partRows / 5, 1);
@@ -77,11 +84,12 @@ public:
     /// for the few keys asked of it; and the keys of a range, as a month's days, are those of the range alone. Only
     /// the bounds of the range, which the index on the key finds, since another test on the key, as a list of its
     /// values, a server may have to read every row of the keys that it passes for. Where the keys were found a step at
-    /// a time, their rows are counted by those keys' values, each found as a run of equal entries of the index: a
-    /// range compares every entry with its end in the server's text order, a third of the time of counting a month's
-    /// lines by day.
-    std::pair<std::vector<Block>, std::optional<Value>> blocksWithin(const std::optional<Value>& after,
-                                                                     int most) const {
+    /// a time, their rows are counted by those keys' values, each found as a run of equal entries of the index, where a
+    /// range compares every entry with its end in the server's text order: a month's lines by day took 14 ms so, and
+    /// 25 ms by the range. Where `most` keys are found, and more may follow, only the rows of the first `countedKeys`
+    /// are counted, and the last of those is the last key.
+    std::pair<std::vector<Block>, std::optional<Value>> blocksWithin(const std::optional<Value>& after, int most,
+                                                                     int countedKeys) const {
         const ColumnDef& key = query_.order().front().column;
         Query keys = from(query_.table(), query_.idColumn().table).select({key}).where(query_.boundsOn(key));
         if (after)
@@ -93,11 +101,15 @@ public:
             // Down the index on the key, a key at a time, rather than through every row of those keys.
             const WorkTable stepped = store_->fetch(keys.orderBy({query_.order().front()}).steppedKeys(most), {key});
             found = int(stepped.size());
+            // Where more keys may follow all those found, only the first are counted, and the last of those bounds
+            // them.
+            if (found == most && found > countedKeys)
+                found = most = countedKeys;
             if (found > 0)
                 last = stepped[found - 1].at(0);
-            if (found <= keysNamedAtMost)
-                for (const Row& row : stepped)
-                    named.push_back(row.at(0));
+            if (found <= keysNamedAtMost && namesItsKeys())
+                for (int index = 0; index < found; ++index)
+                    named.push_back(stepped[index].at(0));
         } else {
             store_->forEach(keys.groupBy({key}).orderBy({}).limit(most), [&](const Row& row) {
                 last = row.at(0);
@@ -125,9 +137,13 @@ public:
         return {std::move(blocks), bound};
     }
 
-    /// How many of its rows have a first key beyond `after`.
-    int countAfter(const Value& after) const {
-        return int(store_->count(query_.withoutLookups().whereFirst(Term(query_.order().front().column) > after)));
+    /// Whether a store that finds its keys a step at a time counts their rows by their values. Not those of a text,
+    /// which a server's index holds by its place in the text order, which a test of its values does not enter.
+    bool namesItsKeys() const { return query_.order().front().column.kind != Kind::text; }
+
+    /// Whether its conditions bound its first key to a range whose keys it names, as the days of a month.
+    bool namesTheKeysOfARange() const {
+        return namesItsKeys() && !query_.boundsOn(query_.order().front().column).isAlways();
     }
 
     /// Its rows whose first key is from `from` to before `before`; either bound may be missing, so that the first part
@@ -272,7 +288,8 @@ public:
         const std::scoped_lock learning(learnt_->mutex);
         if (!learnt_->count) {
             OneMoment reading(*store_);
-            learnt_->count = learnt_->blocks && !store_->bringsRowsCheaply()
+            learnt_->count = learnt_->blocks && !store_->bringsRowsCheaply() && store_->queriesRecursively() &&
+                                     first_.namesTheKeysOfARange()
                                  ? countedByBlocks()
                                  : first_.count() + (second_ ? second_->count() : 0);
             reading.commit();
@@ -340,21 +357,21 @@ private:
         return index < blocks.known.size();
     }
 
-    /// On a store that brings rows dearly, the rows counted as the blocks that the parts are read by: those of the
-    /// first keys are learnt with the count, in the question that the first part would ask, and the rows of the keys
-    /// beyond them, where more follow, are counted apart. A month of days is then one question, where the count of the
-    /// month and the blocks of its first days had been two.
+    /// On a store that brings rows dearly and finds its keys a step at a time, the rows of a range of few keys, as
+    /// the days of a month, counted as the blocks that the parts are read by, all of them learnt in the question that
+    /// the first part would ask: the count of the month and the blocks of its first days had been two, and the count
+    /// compared every line with the month's end in the server's text order. A longer range is counted whole, the blocks
+    /// of its first keys learnt from the same question of its keys, and the rest a few at a time as the parts come to
+    /// them.
     int countedByBlocks() {
-        // A month of days, or two.
-        constexpr int keysCountedAtOnce = 64;
         Blocks& blocks = *learnt_->blocks;
         if (blocks.known.empty() && !blocks.complete)
-            learnWithin(keysCountedAtOnce);
+            learnWithin(keysCountedWhole, fewestKeys);
+        if (!blocks.complete)
+            return first_.count() + (second_ ? second_->count() : 0);
         int rows = 0;
         for (const Block& block : blocks.known)
             rows += block.rows;
-        if (!blocks.complete)
-            rows += first_.countAfter(*blocks.countedTo) + (second_ ? second_->countAfter(*blocks.countedTo) : 0);
         return rows;
     }
 
@@ -362,23 +379,22 @@ private:
     /// tables' rows at each question as were looked at before it: keys that the conditions leave empty are passed
     /// over, however many there are, and no question counts more rows than those keys have.
     bool hasWithin(size_t index) {
-        // Enough keys for a first part at the first question, mostly, and few enough that counting their rows costs
-        // little more than the round trip: a month's first page had counted every line of the month, as many as its
-        // count reads, for the one day that it shows.
-        constexpr int fewestKeys = 8;
         Blocks& blocks = *learnt_->blocks;
-        while (blocks.known.size() <= index && !blocks.complete)
-            learnWithin(std::max(blocks.looked, fewestKeys));
+        while (blocks.known.size() <= index && !blocks.complete) {
+            const int most = std::max(blocks.looked, fewestKeys);
+            learnWithin(most, most);
+        }
         return index < blocks.known.size();
     }
 
-    /// The blocks within `most` keys of the first tables' rows after those known.
-    void learnWithin(int most) {
+    /// The blocks of up to `most` keys of the first tables' rows after those known: of the first `counted`, where
+    /// `most` are found and more may follow.
+    void learnWithin(int most, int counted) {
         Blocks& blocks = *learnt_->blocks;
         OneMoment reading(*store_);
-        auto [found, bound] = first_.blocksWithin(blocks.countedTo, most);
+        auto [found, bound] = first_.blocksWithin(blocks.countedTo, most, counted);
         if (second_) {
-            auto [carried, carriedBound] = second_->blocksWithin(blocks.countedTo, most);
+            auto [carried, carriedBound] = second_->blocksWithin(blocks.countedTo, most, counted);
             // Keys beyond the lesser of the two bounds are not yet counted in the other query.
             if (!bound || (carriedBound && *carriedBound < *bound))
                 bound = carriedBound;
@@ -389,7 +405,7 @@ private:
         reading.commit();
         std::ranges::move(found, std::back_inserter(blocks.known));
         blocks.countedTo = bound;
-        blocks.looked += most;
+        blocks.looked += std::min(most, counted);
         blocks.complete = !bound;
     }
 
