@@ -12,7 +12,6 @@ constexpr size_t partsHeld = 2;
 /// Rows whose look-ups are made together: enough to share a query among many, few enough that a page shown alone
 /// does not wait for the look-ups of rows that it does not show.
 constexpr int stretchRows = 250;
-
 } // namespace
 
 struct Rows::Streamed {
@@ -56,7 +55,7 @@ WorkTable Rows::all() const {
     return whole_ ? *whole_ : streamed_->stream->all();
 }
 
-std::pair<int, int> Rows::stretchOf(int index) const {
+std::pair<int, int> Rows::stretchOf(int index, int firstRows) const {
     if (index < 0 || index >= size_)
         return {index, index};
     int end = size_;
@@ -67,7 +66,7 @@ std::pair<int, int> Rows::stretchOf(int index) const {
         if (part != known.begin())
             end = std::min(end, std::prev(part)->first + std::prev(part)->count);
     }
-    return {index, std::clamp(index + stretchRows, index + 1, end)};
+    return {index, std::clamp(std::max(index + stretchRows, firstRows), index + 1, end)};
 }
 
 const Row& Rows::streamed(int index) const {

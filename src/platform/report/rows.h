@@ -25,8 +25,9 @@ public:
     /// Every row at once.
     WorkTable all() const;
     /// The first and the end of a stretch of rows from that index on, within its part of a stream: what rows name is
-    /// best looked up for several of them at once, and the rows that follow are those laid out next.
-    std::pair<int, int> stretchOf(int index) const;
+    /// best looked up for several of them at once, and the rows that follow are those laid out next. A stretch that
+    /// begins among the first `firstRows` reaches to the end of them at least.
+    std::pair<int, int> stretchOf(int index, int firstRows) const;
     /// Whether only some of the rows are held at a time.
     bool streams() const { return streamed_ != nullptr; }
 

@@ -382,6 +382,8 @@ Pages PageSource::allPages() {
 }
 
 std::unique_ptr<PageSource> layOutPages(Layout layout, Rows rows, Job job) {
+    // What the measured lines name is asked at once: over a server each query is a round trip.
+    job.environment.firstRowsLookedUpTogether = int(measuredSteps);
     auto owned = std::make_unique<Owned>(std::move(layout), std::move(job));
     const Layout& l = owned->layout;
     const bool hasOnlyItems = !l.items.empty() && l.columns.empty() && l.header.empty() && l.chart.type.empty();

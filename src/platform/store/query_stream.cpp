@@ -13,6 +13,17 @@ namespace {
 /// Rows read at a time to find where a run ends.
 constexpr int runRows = 64;
 
+/// Keys whose rows a server counts by their values, where it has found them a step at a time: more would make a
+/// statement of too many values.
+constexpr int keysNamedAtMost = 256;
+
+/// Keys whose rows a server counts at its first question of them: enough for a first part, mostly, and few enough
+/// that counting their rows costs little more than the round trip. A month's first page had counted every line of the
+/// month, as many as its count reads, for the one day that it shows.
+constexpr int fewestKeys = 8;
+/// Keys of a range whose rows a server counts together with the count of them all: the days of a month.
+constexpr int keysCountedWhole = 32;
+
 /// The first part is shorter, for a first page soon.
 int firstPartRows(int partRows) {
     return std::max(partRows / 5, 1);
@@ -72,38 +83,67 @@ public:
     /// a server that misjudges how many rows the conditions leave may count every row after `after`, and sort them,
     /// for the few keys asked of it; and the keys of a range, as a month's days, are those of the range alone. Only
     /// the bounds of the range, which the index on the key finds, since another test on the key, as a list of its
-    /// values, a server may have to read every row of the keys that it passes for.
-    std::pair<std::vector<Block>, std::optional<Value>> blocksWithin(const std::optional<Value>& after,
-                                                                     int most) const {
+    /// values, a server may have to read every row of the keys that it passes for. Where the keys were found a step at
+    /// a time, their rows are counted by those keys' values, each found as a run of equal entries of the index, where a
+    /// range compares every entry with its end in the server's text order: a month's lines by day took 14 ms so, and
+    /// 25 ms by the range. Where `most` keys are found, and more may follow, only the rows of the first `countedKeys`
+    /// are counted, and the last of those is the last key.
+    std::pair<std::vector<Block>, std::optional<Value>> blocksWithin(const std::optional<Value>& after, int most,
+                                                                     int countedKeys) const {
         const ColumnDef& key = query_.order().front().column;
         Query keys = from(query_.table(), query_.idColumn().table).select({key}).where(query_.boundsOn(key));
         if (after)
             keys = keys.where(Term(key) > *after);
         std::optional<Value> last;
         int found = 0;
+        std::vector<Value> named; // the keys found a step at a time, few enough to be named
         if (store_->queriesRecursively()) {
             // Down the index on the key, a key at a time, rather than through every row of those keys.
             const WorkTable stepped = store_->fetch(keys.orderBy({query_.order().front()}).steppedKeys(most), {key});
             found = int(stepped.size());
+            // Where more keys may follow all those found, only the first are counted, and the last of those bounds
+            // them.
+            if (found == most && found > countedKeys)
+                found = most = countedKeys;
             if (found > 0)
                 last = stepped[found - 1].at(0);
+            if (found <= keysNamedAtMost && namesItsKeys())
+                for (int index = 0; index < found; ++index)
+                    named.push_back(stepped[index].at(0));
         } else {
             store_->forEach(keys.groupBy({key}).orderBy({}).limit(most), [&](const Row& row) {
                 last = row.at(0);
                 ++found;
             });
         }
-        if (found < most)
-            return {blocksAfter(after, std::numeric_limits<int>::max()), std::nullopt};
+        // Fewer keys than were asked for are every key that follows.
+        const std::optional<Value> bound = found < most ? std::nullopt : last;
+        if (named.empty() && !bound)
+            return {found == 0 ? std::vector<Block>() : blocksAfter(after, std::numeric_limits<int>::max()),
+                    std::nullopt};
         constexpr auto rows = integerColumn("blockrows");
-        Query counted = query_.withoutLookups().whereFirst(Term(key) <= *last);
-        if (after)
-            counted = counted.whereFirst(Term(key) > *after);
+        Query counted = query_.withoutLookups();
+        if (!named.empty()) {
+            counted = counted.whereFirst(oneOf(Term(key), named));
+        } else {
+            counted = counted.whereFirst(Term(key) <= *last);
+            if (after)
+                counted = counted.whereFirst(Term(key) > *after);
+        }
         std::vector<Block> blocks;
         store_->forEach(counted.select({key, {rows, sql::count()}}).groupBy({key}).orderBy({}), [&](const Row& row) {
             blocks.push_back({row.at(0), int(row.at(1).toDecimal().toInt())});
         });
-        return {std::move(blocks), last};
+        return {std::move(blocks), bound};
+    }
+
+    /// Whether a store that finds its keys a step at a time counts their rows by their values. Not those of a text,
+    /// which a server's index holds by its place in the text order, which a test of its values does not enter.
+    bool namesItsKeys() const { return query_.order().front().column.kind != Kind::text; }
+
+    /// Whether its conditions bound its first key to a range whose keys it names, as the days of a month.
+    bool namesTheKeysOfARange() const {
+        return namesItsKeys() && !query_.boundsOn(query_.order().front().column).isAlways();
     }
 
     /// Its rows whose first key is from `from` to before `before`; either bound may be missing, so that the first part
@@ -248,7 +288,10 @@ public:
         const std::scoped_lock learning(learnt_->mutex);
         if (!learnt_->count) {
             OneMoment reading(*store_);
-            learnt_->count = first_.count() + (second_ ? second_->count() : 0);
+            learnt_->count = learnt_->blocks && !store_->bringsRowsCheaply() && store_->queriesRecursively() &&
+                                     first_.namesTheKeysOfARange()
+                                 ? countedByBlocks()
+                                 : first_.count() + (second_ ? second_->count() : 0);
             reading.commit();
         }
         return *learnt_->count;
@@ -314,35 +357,56 @@ private:
         return index < blocks.known.size();
     }
 
+    /// On a store that brings rows dearly and finds its keys a step at a time, the rows of a range of few keys, as
+    /// the days of a month, counted as the blocks that the parts are read by, all of them learnt in the question that
+    /// the first part would ask: the count of the month and the blocks of its first days had been two, and the count
+    /// compared every line with the month's end in the server's text order. A longer range is counted whole, the blocks
+    /// of its first keys learnt from the same question of its keys, and the rest a few at a time as the parts come to
+    /// them.
+    int countedByBlocks() {
+        Blocks& blocks = *learnt_->blocks;
+        if (blocks.known.empty() && !blocks.complete)
+            learnWithin(keysCountedWhole, fewestKeys);
+        if (!blocks.complete)
+            return first_.count() + (second_ ? second_->count() : 0);
+        int rows = 0;
+        for (const Block& block : blocks.known)
+            rows += block.rows;
+        return rows;
+    }
+
     /// The same for a store that brings rows dearly, learning the blocks within twice as many keys of the first
     /// tables' rows at each question as were looked at before it: keys that the conditions leave empty are passed
     /// over, however many there are, and no question counts more rows than those keys have.
     bool hasWithin(size_t index) {
-        // Enough keys for a first part at the first question, mostly, and few enough that counting their rows costs
-        // little more than the round trip: a month's first page had counted every line of the month, as many as its
-        // count reads, for the one day that it shows.
-        constexpr int fewestKeys = 8;
         Blocks& blocks = *learnt_->blocks;
         while (blocks.known.size() <= index && !blocks.complete) {
             const int most = std::max(blocks.looked, fewestKeys);
-            OneMoment reading(*store_);
-            auto [found, bound] = first_.blocksWithin(blocks.countedTo, most);
-            if (second_) {
-                auto [carried, carriedBound] = second_->blocksWithin(blocks.countedTo, most);
-                // Keys beyond the lesser of the two bounds are not yet counted in the other query.
-                if (!bound || (carriedBound && *carriedBound < *bound))
-                    bound = carriedBound;
-                found = combined(found, carried);
-                if (bound)
-                    std::erase_if(found, [&](const Block& block) { return *bound < block.key; });
-            }
-            reading.commit();
-            std::ranges::move(found, std::back_inserter(blocks.known));
-            blocks.countedTo = bound;
-            blocks.looked += most;
-            blocks.complete = !bound;
+            learnWithin(most, most);
         }
         return index < blocks.known.size();
+    }
+
+    /// The blocks of up to `most` keys of the first tables' rows after those known: of the first `counted`, where
+    /// `most` are found and more may follow.
+    void learnWithin(int most, int counted) {
+        Blocks& blocks = *learnt_->blocks;
+        OneMoment reading(*store_);
+        auto [found, bound] = first_.blocksWithin(blocks.countedTo, most, counted);
+        if (second_) {
+            auto [carried, carriedBound] = second_->blocksWithin(blocks.countedTo, most, counted);
+            // Keys beyond the lesser of the two bounds are not yet counted in the other query.
+            if (!bound || (carriedBound && *carriedBound < *bound))
+                bound = carriedBound;
+            found = combined(found, carried);
+            if (bound)
+                std::erase_if(found, [&](const Block& block) { return *bound < block.key; });
+        }
+        reading.commit();
+        std::ranges::move(found, std::back_inserter(blocks.known));
+        blocks.countedTo = bound;
+        blocks.looked += std::min(most, counted);
+        blocks.complete = !bound;
     }
 
     /// Whether the count, where it is known already, as it is once a layout has its rows, leaves them all to the first

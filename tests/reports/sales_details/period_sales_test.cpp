@@ -1,3 +1,4 @@
+#include "core/output/output.h"
 #include "core/session/site_files.h"
 #include "core/settings/modules.h"
 #include "core/settings/operation.h"
@@ -285,6 +286,42 @@ TEST_F(PeriodSales, OnTheServerTheTotalsAreTheFilesAndTheFirstPageAsksAsMuchWhat
     previewed("rpdayo", columns);
     // Each slip's tax of 0.35 is rounded away before it is added.
     EXPECT_EQ(totals(), "25855 29");
+}
+
+// A month's first page on the server asks the count of its lines with the blocks that its parts are read by, and the
+// names of the customers and goods of the lines that its columns are measured from a few statements at once, however
+// many codes those lines hold.
+TEST_F(PeriodSales, OnTheServerAMonthsFirstPageAsksItsCountAndNamesInFewStatements) {
+    NEEDS_TEST_SERVER();
+    Store& server = moveBooksToTestServer(firm);
+    auto& connection = dynamic_cast<OdbcConnection&>(server.connection());
+    std::vector<Row> slips, sold;
+    for (int i = 0; i < 400; ++i) {
+        const QString number = QString("M%1").arg(i, 5, 10, QChar('0'));
+        slips.push_back(Row(outp::table).set(outp::tradeno, number).set(outp::tradedate, Date(2024, 3, 2)));
+        sold.push_back(Row(opitem::table)
+                           .set(opitem::tradeno, number)
+                           .set(opitem::tradedate, Date(2024, 3, 2))
+                           .set(opitem::ctmno, QString("K%1").arg(i, 4, 10, QChar('0')))
+                           .set(opitem::goodno, QString("G%1").arg(i, 4, 10, QChar('0')))
+                           .set(opitem::tradeqty, Decimal(1))
+                           .set(opitem::pkno, 1000 + i));
+    }
+    transacted(server, [&] {
+        server.insertAll(outp::table, slips);
+        server.insertAll(opitem::table, sold);
+    });
+    clerk.keys("{Esc}").open("pdayo");
+    int statements = 0;
+    connection.sending = [&](const std::string&) { ++statements; };
+    const Report report = dynamic_cast<ReportForm&>(clerk.form()).gather(ReportForm::Gathering::forLayout);
+    const std::unique_ptr<report::PageSource> pages = layOutPages(firm.session.books(), report);
+    ASSERT_TRUE(pages->page(0));
+    connection.sending = {};
+    // The slips' totals, then the count with the month's blocks, and the first parts with their slips and where a
+    // part's last slip goes on, from both the live tables and those carried forward; the names of each table in one.
+    EXPECT_LE(statements, 24);
+    EXPECT_EQ(report.stream->count(), 407);
 }
 
 TEST_F(PeriodSales, ThePrintFormatChoosesTheLayout) {

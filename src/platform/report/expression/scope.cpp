@@ -245,7 +245,7 @@ Formula Scope::bindLookUp(const Expression& lookUp) {
     const int keyIndex = keyIsColumn && environment_.findRows ? rows_.shape()->find(onlyKey.name) : -1;
     const auto lookUpStretch = [this, table, keyIndex, key = keys.front().first, &columns, &found,
                                 identityOf](int row) {
-        const auto [first, end] = rows_.stretchOf(row);
+        const auto [first, end] = rows_.stretchOf(row, environment_.firstRowsLookedUpTogether);
         std::vector<Value> values;
         QSet<QString> asked;
         for (int index = first; index < end; ++index) {

@@ -27,6 +27,9 @@ struct Environment {
     std::function<void(const TableDef&, const ColumnDef& key, const std::vector<ColumnDef>& columns,
                        const std::function<void(const QString& key, const Row&)>& take)>
         everyRow;
+    /// The first rows, whose look-ups by a column of theirs are asked together wherever one of them is looked up: those
+    /// that a list's columns are measured by, which its first page needs.
+    int firstRowsLookedUpTogether = 0;
     /// When set, it makes up the values of unknown fields and of look-ups, for trying a layout without data.
     std::function<Value(const QString& name, int row)> sample;
 };
