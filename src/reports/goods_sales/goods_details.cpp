@@ -263,7 +263,8 @@ Report categorySales(Session& session, const Criteria& criteria) {
         session, criteria,
         {.wanted = counted, .goods = {{goods::kindno}}, .needs = {goods::kindno}, .wholeFile = inFileOrder},
         [&](int stretch, const LineCells& line) {
-            if (line.goodsNumber() < 0 || line.text(line.shape()->find(goods::kindno.name)).isEmpty())
+            const int category = line.shape()->find(goods::kindno.name);
+            if ((!line.withLine(category) && line.goodsNumber() < 0) || line.text(category).isEmpty())
                 uncategorised[size_t(stretch)] += int(line.lines());
         });
     std::function<int()> count;

@@ -201,8 +201,12 @@ std::optional<WorkTable> totalsByStore(Session& session, const Criteria& criteri
     return std::move(totals).result();
 }
 
+// Of two keys, each value of the first counts the distinct values of the second among every reading's lines, texts by
+// their bytes: a store sorts the lines for that on its workers, each its share, where the groups of both keys, nearly
+// one a line over a year of customers and goods, would be found by one process alone.
 std::optional<GroupCount> countedByStore(Session& session, const Criteria& criteria, const ProfitQuery& query,
                                          const std::vector<ColumnDef>& keys) {
+    const bool ofTwo = keys.size() == 2;
     Sql readings;
     const auto add = [&](const std::vector<Query>& queries, const LineQuery& lines) {
         for (const Query& reading : queries) {
@@ -222,10 +226,11 @@ std::optional<GroupCount> countedByStore(Session& session, const Criteria& crite
                 selected.emplace_back(result, asGrouped(*term));
                 groups.push_back(result);
             }
-            readings
-                << (readings.text.empty() ? "(" : " UNION (")
-                << reading.select(selected).groupBy(groups, Grouping::byBytes).inAnyOrder().sql(Query::Output::rows)
-                << ")";
+            const Query keyed = reading.select(selected).inAnyOrder();
+            readings << (readings.text.empty() ? "("
+                         : ofTwo               ? " UNION ALL ("
+                                               : " UNION (")
+                     << (ofTwo ? keyed : keyed.groupBy(groups, Grouping::byBytes)).sql(Query::Output::rows) << ")";
         }
         return true;
     };
@@ -239,12 +244,21 @@ std::optional<GroupCount> countedByStore(Session& session, const Criteria& crite
     }
     if (readings.text.empty())
         return GroupCount{};
-    // Each reading's keys, then the id that a grouped reading gives as 0.
-    Sql counting{"SELECT _key0, count(*) FROM ("};
-    counting << readings << ") AS keyed(";
+    // Each reading's keys, then the line's id, or the id that a grouped reading gives as 0.
+    const auto inBytes = [](const ColumnDef& key, std::string_view name) {
+        return key.kind == Kind::text ? Sql{"/*bytes*/("} << name << ")" : Sql{std::string(name)};
+    };
+    const Sql firstKey = inBytes(keys.front(), "_key0");
+    Sql counting{"SELECT "};
+    counting << firstKey << ", ";
+    if (ofTwo)
+        counting << "count(DISTINCT " << inBytes(keys.back(), "_key1") << ")";
+    else
+        counting << "count(*)";
+    counting << " FROM (" << readings << ") AS keyed(";
     for (size_t key = 0; key < keys.size(); ++key)
         counting << "_key" << std::to_string(key) << ", ";
-    counting << "_none) GROUP BY _key0";
+    counting << "_none) GROUP BY " << firstKey;
     ColumnDef first = keys.front();
     first.table = {};
     std::vector<std::pair<QString, qint64>> firsts;

@@ -121,11 +121,14 @@ bool eachLineInPlace(Session& session, const Criteria& criteria, const SaleTable
     // Grouped, the lines are joined to their slips where anything of them is read, so that the store tests and takes
     // their columns: found beside by their numbers, the lines of each slip would be a group of their own.
     const bool slipsJoined = inGroups && (!parts->slip.isAlways() || !query.slip.empty());
+    // Grouped, the columns read of the goods are joined there too and grouped by, where nothing tests the goods: found
+    // beside by their codes, the lines of each goods item would be a group of their own.
+    const bool goodsJoined = inGroups && parts->goods.isAlways() && !query.goods.empty();
     std::vector<ColumnDef> wanted = query.needs;
-    // Grouped, a line finds its goods item by its number only where something of it is read.
+    // Grouped, a line finds its goods item by its number only where something of it is read beside.
     if (!inGroups)
         wanted.push_back(side.lineNumber);
-    if (!inGroups || !parts->goods.isAlways() || !query.goods.empty())
+    if (!inGroups || !parts->goods.isAlways() || (!query.goods.empty() && !goodsJoined))
         wanted.push_back(side.goodsCode);
     const auto eachOf = [&](bool carried) {
         const TableDef& lines = carried ? side.carriedLines : side.lines;
@@ -141,7 +144,7 @@ bool eachLineInPlace(Session& session, const Criteria& criteria, const SaleTable
         for (const Selected& one : slipColumns)
             placeholders.emplace_back(one.column, slipsJoined ? one.term : Term(Sql{"NULL"}));
         for (const Selected& one : goodsColumns)
-            placeholders.emplace_back(one.column, Term(Sql{"NULL"}));
+            placeholders.emplace_back(one.column, goodsJoined ? one.term : Term(Sql{"NULL"}));
         // What the query works out of the line's own columns is read with them.
         placeholders.insert(placeholders.end(), query.also.begin(), query.also.end());
         const auto isWrittenOver = [&](const ColumnDef& column) {
@@ -153,9 +156,14 @@ bool eachLineInPlace(Session& session, const Criteria& criteria, const SaleTable
             side.lineOpening && query.wholeFile
                 ? openingsLeftOut(session.store, lines, side.lineNumber.table, side.lineDate, *side.lineOpening)
                 : openingLeftOut(side.lineOpening);
-        const Query lined =
-            slipsJoined ? bare.leftJoin(slips, Term(side.slipNumber) == Term(side.lineNumber), side.slipNumber.table)
-                        : bare;
+        Query lined = slipsJoined
+                          ? bare.leftJoin(slips, Term(side.slipNumber) == Term(side.lineNumber), side.slipNumber.table)
+                          : bare;
+        if (goodsJoined)
+            lined = lined.leftJoin(goods::table, Term(goods::goodno) == Term(side.goodsCode), goods::table.name);
+        std::vector<Selected> joined = slipsJoined ? slipColumns : std::vector<Selected>();
+        if (goodsJoined)
+            joined.insert(joined.end(), goodsColumns.begin(), goodsColumns.end());
         Query read = (query.writtenOver.empty() ? lined : lined.blanked(isWrittenOver))
                          .alsoSelect(placeholders)
                          .where(parts->line && (slipsJoined ? parts->slip : Condition()) && openings);
@@ -163,7 +171,7 @@ bool eachLineInPlace(Session& session, const Criteria& criteria, const SaleTable
             read = alike(read.selectOnly([&](const ColumnDef& column) {
                 return std::ranges::any_of(wanted, [&](const ColumnDef& one) { return one.name == column.name; });
             }),
-                         query.adds, slipsJoined ? slipColumns : std::vector<Selected>());
+                         query.adds, joined);
         else if (!query.whole)
             read = criteria.narrowed(read, wanted);
         const ShapePtr shape = read.shape();
@@ -171,8 +179,8 @@ bool eachLineInPlace(Session& session, const Criteria& criteria, const SaleTable
         LineLookup slip(bare, slips, side.slipNumber.table, side.slipNumber, side.lineNumber,
                         slipsJoined ? std::vector<Selected>() : slipColumns, slipsJoined ? Condition() : parts->slip,
                         *shape);
-        LineLookup goodsItem(bare, goods::table, goods::table.name, goods::goodno, side.goodsCode, goodsColumns,
-                             parts->goods, *shape);
+        LineLookup goodsItem(bare, goods::table, goods::table.name, goods::goodno, side.goodsCode,
+                             goodsJoined ? std::vector<Selected>() : goodsColumns, parts->goods, *shape);
         LineLookup::readTogether(session.store, {&slip, &goodsItem});
         std::vector<LineCells::Source> sources(size_t(shape->size()), {LineCells::From::line, 0});
         for (const auto& [from, lookup] :

@@ -148,6 +148,8 @@ public:
     const void* slip() const { return slip_ ? slip_->data() : nullptr; }
     /// Whether the column at `place` is the slip's.
     bool ofSlip(int place) const { return sources_[size_t(place)].from == From::slip; }
+    /// Whether the column at `place` comes with the line, as one of the slip or the goods that the store joined does.
+    bool withLine(int place) const { return sources_[size_t(place)].from == From::line; }
 
 private:
     const Value& taken(const Source& source) const {

@@ -70,6 +70,11 @@ void QuantitiesByUnit::add(int stretch, const LineCells& line) {
         mine.quantity = mine.placed->find(opitem::tradeqty.name);
         mine.unit = mine.placed->find(goodsUnit.name);
     }
+    // Grouped by the store, the lines come with their goods' unit rather than the goods item.
+    if (mine.unit >= 0 && line.withLine(mine.unit)) {
+        mine.byUnit[line.value(mine.unit).toText()] += line.number(mine.quantity);
+        return;
+    }
     const size_t item = size_t(line.goodsNumber() + 1);
     if (item >= mine.byGoods.size()) {
         mine.byGoods.resize(item + 1);
@@ -82,10 +87,13 @@ void QuantitiesByUnit::add(int stretch, const LineCells& line) {
 
 std::map<QString, Decimal> QuantitiesByUnit::byUnit() const {
     std::map<QString, Decimal> byUnit;
-    for (const Stretch& stretch : stretches_)
+    for (const Stretch& stretch : stretches_) {
         for (size_t item = 0; item < stretch.byGoods.size(); ++item)
             if (stretch.units[item])
                 byUnit[*stretch.units[item]] += stretch.byGoods[item];
+        for (const auto& [unit, quantity] : stretch.byUnit)
+            byUnit[unit] += quantity;
+    }
     return byUnit;
 }
 

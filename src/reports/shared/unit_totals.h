@@ -36,7 +36,8 @@ private:
     struct Stretch {
         std::vector<Decimal> byGoods; // unknown goods first
         std::vector<std::optional<QString>> units;
-        const Shape* placed = nullptr; // the shape of the lines that the places are in
+        std::map<QString, Decimal> byUnit; // of lines whose goods' unit came with them
+        const Shape* placed = nullptr;     // the shape of the lines that the places are in
         int quantity = -1, unit = -1;
     };
     std::vector<Stretch> stretches_;

@@ -10,7 +10,9 @@
 #include "schema/tables/kind.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/outp.h"
+#include "support/first_page.h"
 #include "support/report_clerk.h"
+#include "support/test_server.h"
 
 #include <gmock/gmock.h>
 
@@ -205,6 +207,27 @@ TEST_F(CategorySales, NarrowsToWholeCategoriesBrandsAndTypes) {
     firm.outputs.clear();
     clerk.expect("無資料").keys("{Alt+V}");
     EXPECT_TRUE(firm.outputs.empty());
+}
+
+// On the server, which gives the lines at a glance grouped by their goods' categories, the goods no longer on file
+// still come first, apart from every category.
+TEST_F(CategorySales, OnTheServerAsOnTheFile) {
+    NEEDS_TEST_SERVER();
+    const std::vector<Name> columns{"kindno", "goodno"};
+    const auto seen = [&] {
+        QStringList found;
+        for (const char* category : {"", "K1"}) {
+            clerk.fill("kindno", category);
+            found << previewed("rpdayogk", columns);
+        }
+        return found;
+    };
+    const QStringList onFile = seen();
+    EXPECT_TRUE(onFile.contains(" GONE"));
+    clerk.keys("{Esc}");
+    moveBooksToTestServer(firm);
+    clerk.open("pdayogk");
+    EXPECT_EQ(seen(), onFile);
 }
 
 } // namespace

@@ -136,8 +136,9 @@ TEST_F(GoodsTotals, SalespeopleCategoriesAndListsNarrowTheTotals) {
     clerk.expect("無資料").keys("{Alt+V}");
 }
 
-// On the server, which gives the quantities by unit as groups of lines alike, lines alike and unalike, in another
-// currency, of a slip that is missing and carried forward come to the file's figures in each form.
+// On the server, which gives the quantities by unit as groups of lines alike and counts the totals itself, lines alike
+// and unalike, in another currency, of a slip that is missing and carried forward, alone and beside live ones, come to
+// the file's figures in each form.
 TEST_F(GoodsTotals, OnTheServerEachFormAsOnTheFile) {
     NEEDS_TEST_SERVER();
     line(opitem::table, "S1", "C1", "A1", 3, "10");
@@ -149,6 +150,8 @@ TEST_F(GoodsTotals, OnTheServerEachFormAsOnTheFile) {
     line(opitem::table, "S3", "C9", "A10", 1, "20.5");
     line(opitem::table, "S4", "C1", "A1", 8, "10");
     line(hopitem::table, "H1", "C1", "A10", 2, "20", 0, 1);
+    // A total of live lines and carried-forward ones together.
+    line(hopitem::table, "H1", "C10", "A10", 1, "20", 0, 1);
     const std::vector<Name> columns{"ctmno", "goodno", "saleprice", "tradeqty", "saleprice2", "cost", "unit"};
     const auto seen = [&] {
         QStringList found;

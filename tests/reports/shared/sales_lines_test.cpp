@@ -169,9 +169,10 @@ TEST_F(LinesInAnyOrder, ARangeOfTheSlipsCodesIsAskedOnAServerAsTheCodesThatItLea
 }
 
 /// A glance at the lines on a server, which only counts and adds them up, has the server group those alike and add up
-/// their quantities: what comes over the network is as much for four times the lines, and the figures are those of
-/// every line. So too where it tests the lines' slips and takes their columns, which the server then joins: found
-/// beside by their numbers, the lines of each slip had been a group of their own.
+/// their quantities: what comes over the network is as much for four times the lines of four times the goods items,
+/// and the figures are those of every line. So too where it tests the lines' slips and takes their columns, which the
+/// server then joins, as it joins the goods that it takes: found beside by their numbers, the lines of each slip, and
+/// of each goods item, had been a group of their own.
 TEST(LinesAtAGlance, ComeFromAServerAsFewRowsHoweverManyTheLines) {
     NEEDS_TEST_SERVER();
     struct Seen {
@@ -184,9 +185,13 @@ TEST(LinesAtAGlance, ComeFromAServerAsFewRowsHoweverManyTheLines) {
     const auto glance = [](int lines, bool bySlip) {
         TestFirm firm;
         Store& server = giveServer(firm, {&opitem::table, &hopitem::table, &outp::table, &houtp::table, &goods::table});
+        // As many goods items as slips, of suppliers A and B in turn.
+        const int items = lines / 4;
+        const auto supplierOf = [](int item) { return item % 2 == 0 ? "A" : "B"; };
         std::vector<Row> rows;
-        for (const auto& [code, supplier] : {std::pair("G1", "A"), {"G2", "B"}})
-            rows.push_back(Row(goods::table).set(goods::goodno, code).set(goods::supno, supplier));
+        for (int item = 0; item < items; ++item)
+            rows.push_back(
+                Row(goods::table).set(goods::goodno, QString("G%1").arg(item)).set(goods::supno, supplierOf(item)));
         transacted(server, [&] { server.insertAll(goods::table, rows); });
         rows.clear();
         const auto salesperson = [](int line) { return (line / 4) % 2 == 0 ? "E1" : "E2"; };
@@ -201,11 +206,11 @@ TEST(LinesAtAGlance, ComeFromAServerAsFewRowsHoweverManyTheLines) {
             rows.push_back(Row(opitem::table)
                                .set(opitem::tradeno, QString("S%1").arg(line / 4))
                                .set(opitem::pkno, line % 4)
-                               .set(opitem::goodno, line % 2 == 0 ? "G1" : "G2")
+                               .set(opitem::goodno, QString("G%1").arg(line % items))
                                .set(opitem::tradedate, Date(2026, 3, 1 + line % 28))
                                .set(opitem::tradeqty, Decimal(1 + line % 3)));
             if (!bySlip || QString(salesperson(line)) == "E1")
-                seen.expected[line % 2 == 0 ? "A1" : "B1"] += Decimal(1 + line % 3);
+                seen.expected[QString(supplierOf(line % items)) + "1"] += Decimal(1 + line % 3);
         }
         transacted(server, [&] { server.insertAll(opitem::table, rows); });
 
