@@ -129,6 +129,20 @@ struct ServerRoute : testing::Test {
         return draft;
     }
 
+    /// The firm's company C1 and its invoice book B1 for this month, numbered as `numbers` says.
+    void keepInvoiceBook(const NamedValues& numbers) {
+        const QString month = trade::invoices::monthOf(firm.session.today(), firm.session.books().dateStyle());
+        transacted(*books, [&] {
+            books->insert(company::table,
+                          rowOf(company::table,
+                                {{"titleno", "C1"}, {"titlename", "許功蓋貿易"}, {"chkrpno", 1}, {"recpform", 1}}));
+            books->insert(recpseq::table,
+                          rowOf(recpseq::table,
+                                {{"tradeno", "B1"}, {"titleno", "C1"}, {"brecpmoth", month}, {"erecpmoth", month}},
+                                numbers));
+        });
+    }
+
     Stock inWarehouses() { return inWarehousesOf(*books); }
     Stock reported(const QString& form, const QString& quantity) { return reportedBy(clerk, firm, form, quantity); }
 
@@ -168,25 +182,12 @@ TEST_F(ServerRoute, AFirmWorksADayOnTheServerAndLeavesItsFileAlone) {
     EXPECT_EQ(reported("pdgqty", "quantity"), inWarehouses());
 
     // The invoices of the day's slips, from a book kept on the server.
-    transacted(*books, [&] {
-        books->insert(
-            company::table,
-            rowOf(company::table, {{"titleno", "C1"}, {"titlename", "許功蓋貿易"}, {"chkrpno", 1}, {"recpform", 1}}));
-    });
-    const Date today = firm.session.today();
-    const QString month = QString::number(today.year() - 1911) + QString::number(today.month()).rightJustified(2, u'0');
-    transacted(*books, [&] {
-        books->insert(recpseq::table, rowOf(recpseq::table, {{"tradeno", "B1"},
-                                                             {"titleno", "C1"},
-                                                             {"brecpmoth", month},
-                                                             {"erecpmoth", month},
-                                                             {"rphead3", "KT"},
-                                                             {"init3", "40718265"},
-                                                             {"final3", "40718299"},
-                                                             {"rphead2", "KD"},
-                                                             {"init2", "00000001"},
-                                                             {"final2", "00000050"}}));
-    });
+    keepInvoiceBook({{"rphead3", "KT"},
+                     {"init3", "40718265"},
+                     {"final3", "40718299"},
+                     {"rphead2", "KD"},
+                     {"init2", "00000001"},
+                     {"final2", "00000050"}});
     clerk.open("outptax").fill("recpseqno", "B1").click("prtbtn").keys("{Esc}");
     EXPECT_EQ(books->count(from(outp::table).where(outp::recpno != "")), 2);
 
@@ -232,24 +233,12 @@ TEST_F(ServerRoute, TheTablesThatTheSavesChangeInPlaceKeepRoomInTheirPages) {
     clerk.open("cashin").keys("{Alt+A}").fill("ctmno", "C00001").keys("{Enter}{Alt+B}");
     clerk.fill("cashpay", "300").keys("{Alt+W}{F3}{Esc}");
     clerk.open("chkstock").keys("{Alt+A}{Enter}A{Enter}G00001{Enter}A{Enter}39{Enter}{Enter}{F3}{Esc}");
-    transacted(*books, [&] {
-        books->insert(
-            company::table,
-            rowOf(company::table, {{"titleno", "C1"}, {"titlename", "許功蓋貿易"}, {"chkrpno", 1}, {"recpform", 1}}));
-        const Date today = firm.session.today();
-        const QString month =
-            QString::number(today.year() - 1911) + QString::number(today.month()).rightJustified(2, u'0');
-        books->insert(recpseq::table, rowOf(recpseq::table, {{"tradeno", "B1"},
-                                                             {"titleno", "C1"},
-                                                             {"brecpmoth", month},
-                                                             {"erecpmoth", month},
-                                                             {"rphead3", "KT"},
-                                                             {"init3", "40718265"},
-                                                             {"final3", "40718299"},
-                                                             {"rphead2", "KD"},
-                                                             {"init2", "00000001"},
-                                                             {"final2", "00000050"}}));
-    });
+    keepInvoiceBook({{"rphead3", "KT"},
+                     {"init3", "40718265"},
+                     {"final3", "40718299"},
+                     {"rphead2", "KD"},
+                     {"init2", "00000001"},
+                     {"final2", "00000050"}});
     clerk.open("outptax").fill("recpseqno", "B1").click("prtbtn").keys("{Esc}");
     server.sending = {};
     ASSERT_EQ(books->count(from(cashin::table)), 1);
@@ -376,20 +365,7 @@ TEST_F(ServerRoute, LinesOfTheSameGoodsEachMoveItsRows) {
 TEST_F(ServerRoute, AnInvoiceRunSendsABatchsNumbersCountersAndRegisterTogether) {
     Session& session = firm.session.books();
     const Date today = session.today();
-    const QString month = trade::invoices::monthOf(today, session.dateStyle());
-    transacted(*books, [&] {
-        books->insert(
-            company::table,
-            rowOf(company::table, {{"titleno", "C1"}, {"titlename", "許功蓋貿易"}, {"chkrpno", 1}, {"recpform", 1}}));
-        books->insert(recpseq::table, rowOf(recpseq::table, {{"tradeno", "B1"},
-                                                             {"titleno", "C1"},
-                                                             {"brecpmoth", month},
-                                                             {"erecpmoth", month},
-                                                             {"rfixmark", 1},
-                                                             {"rphead3", "KT"},
-                                                             {"init3", "00000001"},
-                                                             {"final3", "00000099"}}));
-    });
+    keepInvoiceBook({{"rfixmark", 1}, {"rphead3", "KT"}, {"init3", "00000001"}, {"final3", "00000099"}});
     QStringList slips;
     for (int slip = 0; slip < 14; ++slip) {
         trade::Document draft{Row(outp::table)};
@@ -443,20 +419,9 @@ TEST_F(ServerRoute, AnInvoiceRunSendsABatchsNumbersCountersAndRegisterTogether) 
 TEST_F(ServerRoute, AnInvoiceRunReadsBesideItsLinesWhatGrowsWithItsSlips) {
     Session& session = firm.session.books();
     const Date today = session.today();
-    const QString month = trade::invoices::monthOf(today, session.dateStyle());
     constexpr int goodsCount = 10, slipCount = invoices::slipsPerCommit + 10;
+    keepInvoiceBook({{"rfixmark", 1}, {"rphead3", "KT"}, {"init3", "00000001"}, {"final3", "00000999"}});
     transacted(*books, [&] {
-        books->insert(
-            company::table,
-            rowOf(company::table, {{"titleno", "C1"}, {"titlename", "許功蓋貿易"}, {"chkrpno", 1}, {"recpform", 1}}));
-        books->insert(recpseq::table, rowOf(recpseq::table, {{"tradeno", "B1"},
-                                                             {"titleno", "C1"},
-                                                             {"brecpmoth", month},
-                                                             {"erecpmoth", month},
-                                                             {"rfixmark", 1},
-                                                             {"rphead3", "KT"},
-                                                             {"init3", "00000001"},
-                                                             {"final3", "00000999"}}));
         for (int item = 3; item <= goodsCount; ++item)
             books->insert(goods::table, Row(goods::table)
                                             .set(goods::goodno, QString("G%1").arg(item, 5, 10, QChar('0')))
