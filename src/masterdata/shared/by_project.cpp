@@ -16,7 +16,8 @@ constexpr int mostProjectsApart = 50;
 /// order of the projects. The projects are those that the documents of the project's table name within the range, live
 /// and, with history, carried forward. None where they are many, or the list of one of them does not stream.
 std::shared_ptr<RowStream> eachProjectApart(Session& session, const Criteria& criteria, const ColumnDef& project,
-                                            const std::function<Report(Session&, const Criteria&)>& run) {
+                                            const std::function<Report(Session&, const Criteria&)>& run,
+                                            const ProjectStream& streamOf, const std::shared_ptr<RowStream>& whole) {
     const TableDef& documents = tableOf(project);
     std::set<Value> codes;
     for (const TableDef* table : criteria.tables(documents))
@@ -31,6 +32,10 @@ std::shared_ptr<RowStream> eachProjectApart(Session& session, const Criteria& cr
         return nullptr;
     std::vector<std::shared_ptr<RowStream>> streams;
     for (const Value& code : codes) {
+        if (streamOf) {
+            streams.push_back(streamOf(session, criteria.withRange(project, code, code)));
+            continue;
+        }
         Report one;
         try {
             one = run(session, criteria.withRange(project, code, code));
@@ -42,6 +47,8 @@ std::shared_ptr<RowStream> eachProjectApart(Session& session, const Criteria& cr
             return nullptr;
         streams.push_back(std::move(one.stream));
     }
+    if (streamOf)
+        return chained(std::move(streams), [whole] { return whole->count(); });
     return chained(std::move(streams));
 }
 
@@ -52,7 +59,7 @@ bool isByProject(const Criteria& criteria, const ColumnDef& project) {
 }
 
 ReportKind byProject(ReportKind list, const ColumnDef& project, const QString& caption,
-                     std::map<QString, QString> layouts, Runs runs) {
+                     std::map<QString, QString> layouts, Runs runs, ProjectStream streamOf) {
     list.caption = caption;
     list.criteria = stack({rows({{range(project, "專案代號 從", refer::project)}}), std::move(list.criteria)});
     list.layout = [rule = std::move(list.layout), layouts = std::move(layouts)](Session& session,
@@ -61,11 +68,14 @@ ReportKind byProject(ReportKind list, const ColumnDef& project, const QString& c
         const auto twin = layouts.find(chosen);
         return twin == layouts.end() ? chosen : twin->second;
     };
-    list.run = [run = std::move(list.run), project, runs](Session& session, const Criteria& criteria) {
+    list.run = [run = std::move(list.run), project, runs, streamOf = std::move(streamOf)](Session& session,
+                                                                                          const Criteria& criteria) {
         Report report = run(session, criteria);
         if (report.stream) {
             if (std::shared_ptr<RowStream> apart =
-                    runs == Runs::eachProject ? eachProjectApart(session, criteria, project, run) : nullptr) {
+                    runs == Runs::eachProject
+                        ? eachProjectApart(session, criteria, project, run, streamOf, report.stream)
+                        : nullptr) {
                 report.stream = std::move(apart);
                 return report;
             }

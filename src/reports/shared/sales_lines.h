@@ -131,7 +131,9 @@ Term reached(const ColumnDef& column, bool inFileOrder);
 /// with no `code`, the range is kept. Asked inside the reading that the range is for, so that it holds for what that
 /// reading sees. Of a code of the lines' slips (`outp` or `outback`), of which the slips hold few, whatever their
 /// indexes and either end blank: the codes that the range leaves out, as a list, a missing slip's blank among them
-/// where the range has a start; none where it leaves none out, as a whole range of salespeople mostly does.
+/// where the range has a start; none where it leaves none out, as a whole range of salespeople mostly does. Of a code
+/// of the goods with the start blank, which a line of goods not on file reads: none where no goods item on file lies
+/// outside the range.
 Condition codeRange(Session& session, const Criteria& criteria, const ColumnDef& column, const ColumnDef& code,
                     bool inFileOrder);
 /// Whether the code lies in the criteria's range of `column`, as Criteria::range() tests it: a report that adds its
