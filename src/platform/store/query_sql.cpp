@@ -276,11 +276,16 @@ Sql Query::withBlanksForMissingRows(Sql sql) const {
             const std::string_view rest = std::string_view(text).substr(end);
             const bool testsNull = rest.starts_with(" IS ") || rest.starts_with(" is ");
             // Equal to a value that is not blank, the missing row's column is not, as null is not: left as it is, the
-            // condition tells a server that only rows that are there can pass, which it may then join as such.
-            const bool equalsFilled =
-                rest.starts_with(" = ?") &&
-                !sql.parameters.at(size_t(std::count(text.begin(), text.begin() + qsizetype(end), '?'))).isBlank();
-            if (testsNull || equalsFilled || text.compare(at, end - at, Term(column).sql().text) != 0) {
+            // condition tells a server that only rows that are there can pass, which it may then join as such. So too
+            // a text or a day above a bound, or from one that is not blank: the blank comes before every other.
+            const auto bound = [&] {
+                return sql.parameters.at(size_t(std::count(text.begin(), text.begin() + qsizetype(end), '?')));
+            };
+            const bool blankFirst = column.kind == Kind::text || column.kind == Kind::date;
+            const bool passesNoBlank = (rest.starts_with(" = ?") && !bound().isBlank()) ||
+                                       (blankFirst && rest.starts_with(" > ?")) ||
+                                       (blankFirst && rest.starts_with(" >= ?") && !bound().isBlank());
+            if (testsNull || passesNoBlank || text.compare(at, end - at, Term(column).sql().text) != 0) {
                 at = end;
                 continue;
             }
