@@ -417,6 +417,8 @@ TEST_P(Queries, ConditionsAnswerAsTheyDidWhereverAnIndexMayServe) {
         {"a day beyond the blank", days.where(slip::day > Date()), "S2 S2"},
         {"a day from the blank", days.where(slip::day >= Date()), "S1 S2 S2 S9"},
         {"a day up to a bound", days.where(slip::day <= Date(2024, 3, 5)), "S1 S2 S2 S9"},
+        {"not a day from a bound", days.where(!(slip::day >= Date(2024, 3, 1))), "S1 S9"},
+        {"not equal to a value", days.where(!(slip::name == "貨運")), "S1 S9"},
         {"bounded below in ASCII", from(slip::table).where(unindexed(slip::name) >= "a"), "S2 S1 s3 S4"},
         {"bounded above in ASCII", from(slip::table).where(unindexed(slip::name) < "b"), "s3"},
         {"beyond an ASCII prefix", from(slip::table).where(unindexed(slip::name) > "a_"), "S2 S1 s3 S4"},
