@@ -14,7 +14,8 @@ constexpr int mostProjectsApart = 50;
 
 /// The list that streams its rows, of a few projects, as the streams of each project's list one after another, in the
 /// order of the projects. The projects are those that the documents of the project's table name within the range, live
-/// and, with history, carried forward. None where they are many, or the list of one of them does not stream.
+/// and, with history, carried forward. None where they are many, or the list of one of them does not stream. Where
+/// `streamOf` makes each project's stream, the whole range's run (`whole`) counts them.
 std::shared_ptr<RowStream> eachProjectApart(Session& session, const Criteria& criteria, const ColumnDef& project,
                                             const std::function<Report(Session&, const Criteria&)>& run,
                                             const ProjectStream& streamOf, const std::shared_ptr<RowStream>& whole) {
@@ -33,7 +34,10 @@ std::shared_ptr<RowStream> eachProjectApart(Session& session, const Criteria& cr
     std::vector<std::shared_ptr<RowStream>> streams;
     for (const Value& code : codes) {
         if (streamOf) {
-            streams.push_back(streamOf(session, criteria.withRange(project, code, code)));
+            std::shared_ptr<RowStream> one = streamOf(session, criteria.withRange(project, code, code));
+            if (!one)
+                return nullptr;
+            streams.push_back(std::move(one));
             continue;
         }
         Report one;
