@@ -267,6 +267,10 @@ TEST_F(DetailQuery, AProjectsListOnTheServerIsTheFilesAndReadsAPartToItsFirstPag
         return;
     Store& server = moveBooksToTestServer(firm);
     EXPECT_EQ(listed(), onFile);
+    // The projects' lines, counted at a glance.
+    const Report report = dynamic_cast<ReportForm&>(clerk.form()).gather(ReportForm::Gathering::forLayout);
+    ASSERT_TRUE(report.stream);
+    EXPECT_EQ(report.stream->count(), onFile.size() - 1);
     // Each of twenty more slips of K1 on a day of its own, of a hundred lines each.
     int day = 0;
     const auto moreSlips = [&] {
