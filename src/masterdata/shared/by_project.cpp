@@ -14,9 +14,11 @@ constexpr int mostProjectsApart = 50;
 
 /// The list that streams its rows, of a few projects, as the streams of each project's list one after another, in the
 /// order of the projects. The projects are those that the documents of the project's table name within the range, live
-/// and, with history, carried forward. None where they are many, or the list of one of them does not stream.
+/// and, with history, carried forward. None where they are many, or the list of one of them does not stream. Where
+/// `streamOf` makes each project's stream, the whole range's run (`whole`) counts them.
 std::shared_ptr<RowStream> eachProjectApart(Session& session, const Criteria& criteria, const ColumnDef& project,
-                                            const std::function<Report(Session&, const Criteria&)>& run) {
+                                            const std::function<Report(Session&, const Criteria&)>& run,
+                                            const ProjectStream& streamOf, const std::shared_ptr<RowStream>& whole) {
     const TableDef& documents = tableOf(project);
     std::set<Value> codes;
     for (const TableDef* table : criteria.tables(documents))
@@ -31,6 +33,13 @@ std::shared_ptr<RowStream> eachProjectApart(Session& session, const Criteria& cr
         return nullptr;
     std::vector<std::shared_ptr<RowStream>> streams;
     for (const Value& code : codes) {
+        if (streamOf) {
+            std::shared_ptr<RowStream> one = streamOf(session, criteria.withRange(project, code, code));
+            if (!one)
+                return nullptr;
+            streams.push_back(std::move(one));
+            continue;
+        }
         Report one;
         try {
             one = run(session, criteria.withRange(project, code, code));
@@ -42,6 +51,8 @@ std::shared_ptr<RowStream> eachProjectApart(Session& session, const Criteria& cr
             return nullptr;
         streams.push_back(std::move(one.stream));
     }
+    if (streamOf)
+        return chained(std::move(streams), [whole] { return whole->count(); });
     return chained(std::move(streams));
 }
 
@@ -52,7 +63,7 @@ bool isByProject(const Criteria& criteria, const ColumnDef& project) {
 }
 
 ReportKind byProject(ReportKind list, const ColumnDef& project, const QString& caption,
-                     std::map<QString, QString> layouts, Runs runs) {
+                     std::map<QString, QString> layouts, Runs runs, ProjectStream streamOf) {
     list.caption = caption;
     list.criteria = stack({rows({{range(project, "專案代號 從", refer::project)}}), std::move(list.criteria)});
     list.layout = [rule = std::move(list.layout), layouts = std::move(layouts)](Session& session,
@@ -61,11 +72,14 @@ ReportKind byProject(ReportKind list, const ColumnDef& project, const QString& c
         const auto twin = layouts.find(chosen);
         return twin == layouts.end() ? chosen : twin->second;
     };
-    list.run = [run = std::move(list.run), project, runs](Session& session, const Criteria& criteria) {
+    list.run = [run = std::move(list.run), project, runs, streamOf = std::move(streamOf)](Session& session,
+                                                                                          const Criteria& criteria) {
         Report report = run(session, criteria);
         if (report.stream) {
             if (std::shared_ptr<RowStream> apart =
-                    runs == Runs::eachProject ? eachProjectApart(session, criteria, project, run) : nullptr) {
+                    runs == Runs::eachProject
+                        ? eachProjectApart(session, criteria, project, run, streamOf, report.stream)
+                        : nullptr) {
                 report.stream = std::move(apart);
                 return report;
             }

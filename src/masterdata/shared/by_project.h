@@ -19,8 +19,13 @@ enum class ProjectBox { one, none };
 /// range's run still gives the variables, such as the totals of all the projects.
 enum class Runs { whole, eachProject };
 
+/// Where it is given, each project's stream of a list run a project after another (`Runs::eachProject`): the list's
+/// stream of that project alone, made without what the list's run reads before its stream, whose count is then that of
+/// the whole range's run.
+using ProjectStream = std::function<std::shared_ptr<RowStream>(Session&, const Criteria&)>;
+
 ReportKind byProject(ReportKind list, const ColumnDef& project, const QString& caption,
-                     std::map<QString, QString> layouts, Runs runs = Runs::whole);
+                     std::map<QString, QString> layouts, Runs runs = Runs::whole, ProjectStream streamOf = {});
 
 /// Whether the list runs as its twin by project: a list that adds up its rows then keeps each project's apart.
 bool isByProject(const Criteria& criteria, const ColumnDef& project);

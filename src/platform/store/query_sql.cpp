@@ -63,6 +63,30 @@ size_t endOfOwnSubquery(const std::string& text, size_t at, const std::string& a
     return at;
 }
 
+/// Whether the place `at` lies within a condition negated (`NOT (…)`), where a comparison that a missing row fails as
+/// null would make the negation fail too, and not pass as a blank's would.
+bool negatedAt(const std::string& text, size_t at) {
+    constexpr std::string_view negation = "NOT (";
+    for (size_t start = text.rfind(negation, at); start != std::string::npos;
+         start = start == 0 ? std::string::npos : text.rfind(negation, start - 1)) {
+        size_t end = start + negation.size() - 1, depth = 0;
+        for (char quote = 0; end < text.size(); ++end) {
+            const char c = text[end];
+            if (quote)
+                quote = c == quote ? 0 : quote;
+            else if (c == '\'' || c == '"')
+                quote = c;
+            else if (c == '(')
+                ++depth;
+            else if (c == ')' && --depth == 0)
+                break;
+        }
+        if (end > at)
+            return true;
+    }
+    return false;
+}
+
 /// Writes `word` the first time and a comma after that.
 class List {
 public:
@@ -276,11 +300,17 @@ Sql Query::withBlanksForMissingRows(Sql sql) const {
             const std::string_view rest = std::string_view(text).substr(end);
             const bool testsNull = rest.starts_with(" IS ") || rest.starts_with(" is ");
             // Equal to a value that is not blank, the missing row's column is not, as null is not: left as it is, the
-            // condition tells a server that only rows that are there can pass, which it may then join as such.
-            const bool equalsFilled =
-                rest.starts_with(" = ?") &&
-                !sql.parameters.at(size_t(std::count(text.begin(), text.begin() + qsizetype(end), '?'))).isBlank();
-            if (testsNull || equalsFilled || text.compare(at, end - at, Term(column).sql().text) != 0) {
+            // condition tells a server that only rows that are there can pass, which it may then join as such. So too
+            // a text or a day above a bound, or from one that is not blank: the blank comes before every other.
+            const auto bound = [&] {
+                return sql.parameters.at(size_t(std::count(text.begin(), text.begin() + qsizetype(end), '?')));
+            };
+            const bool blankFirst = column.kind == Kind::text || column.kind == Kind::date;
+            const bool passesNoBlank = (rest.starts_with(" = ?") && !bound().isBlank()) ||
+                                       (blankFirst && rest.starts_with(" > ?")) ||
+                                       (blankFirst && rest.starts_with(" >= ?") && !bound().isBlank());
+            if (testsNull || (passesNoBlank && !negatedAt(text, at)) ||
+                text.compare(at, end - at, Term(column).sql().text) != 0) {
                 at = end;
                 continue;
             }

@@ -36,16 +36,22 @@ bool fewSlipsOfTheMonths(Session& session, const Criteria& criteria) {
     return chosen * 4 < session.store.count(from(outp::table));
 }
 
-Report detailLines(Session& session, const Criteria& criteria) {
-    // The list by project finds the lines of a long period through its projects' slips, in the order in which the
-    // slips give them, and puts them in order in memory; so does a list of a few accounts months through their slips.
-    Transaction reading(session.store, Transaction::Mode::read);
-    const bool throughSlips = (masterdata::isByProject(criteria, outp::caseno) &&
-                               coversMuchOf(session, criteria, outp::tradedate, opitem::table, opitem::tradedate)) ||
-                              fewSlipsOfTheMonths(session, criteria);
+/// Whether a line's rate is of another currency, as the list's currency column shows it.
+bool inOtherCurrency(const Row& line) {
+    const Decimal rate = line[opitem::exrate];
+    return !rate.isZero() && rate != 1;
+}
+
+/// Each slip's figures stay on the last of its lines as they are listed, so that the columns add up to the slips'.
+void slipFiguresOnLastLine(WorkTable& lines) {
+    lines.keepOnLastOf({opitem::tradeno}, {outp::tax, outp::amount, outp::tamount});
+}
+
+/// The lines that the criteria take, whatever their period, with the columns that the list prints of their slips;
+/// `suppliers` is the condition on the goods' main supplier, where one is asked.
+LineQuery linesListed(Session& session, const Criteria& criteria, const Condition& suppliers) {
     LineQuery query{
-        .wanted = criteria.between(outp::tradedate, reached(opitem::tradedate, throughSlips)) &&
-                  criteria.chosen(opitem::goodno) && criteria.chosen(opitem::ctmno) && criteria.range(outp::salesno) &&
+        .wanted = criteria.chosen(opitem::goodno) && criteria.chosen(opitem::ctmno) && criteria.range(outp::salesno) &&
                   criteria.between(outp::monthsec) && criteria.between(outp::stno) &&
                   criteria.oneOrRange(outp::caseno) && inGroups(session, opitem::dtgno),
         .slip = {{outp::tax},
@@ -56,21 +62,66 @@ Report detailLines(Session& session, const Criteria& criteria) {
                  {outp::amount},
                  {outp::tamount},
                  {outp::caseno}},
-        .order = {opitem::tradedate},
-        .needs = {opitem::tradeno, opitem::goodno, opitem::btype, outp::stno, outp::tax, outp::amount, outp::tamount},
-        .anyOrder = throughSlips,
-        .wholeFile = throughSlips,
-        .throughSlips = throughSlips,
+        .needs = {opitem::tradeno, opitem::goodno, opitem::btype, opitem::exrate, outp::stno, outp::tax, outp::amount,
+                  outp::tamount},
     };
-    if (isFilled(criteria, goods::supno) || !criteria.codes(goods::supno).isEmpty()) {
-        // The goods' main supplier, blank for a code that the goods master lacks, as a line reads its goods item.
-        query.wanted &= criteria.between(goods::supno) && criteria.listed(goods::supno);
+    // The goods' main supplier, blank for a code that the goods master lacks, as a line reads its goods item.
+    const bool bySupplier = isFilled(criteria, goods::supno) || !criteria.codes(goods::supno).isEmpty();
+    if (const Condition ofSuppliers = bySupplier ? suppliers && criteria.listed(goods::supno) : Condition();
+        !ofSuppliers.isAlways()) {
+        query.wanted &= ofSuppliers;
         query.goods.push_back({goods::supno});
     }
     if (const QString category = criteria[goods::kindno].trimmed(); !category.isEmpty()) {
         query.wanted &= goods::kindno == category;
         query.goods.push_back({goods::kindno});
     }
+    return query;
+}
+
+/// A list by project in the order of the days: the lines a part at a time, each part with every line of its slips.
+std::shared_ptr<RowStream> linesByDay(Session& session, const Criteria& criteria) {
+    LineQuery query = linesListed(session, criteria, criteria.between(goods::supno));
+    query.wanted &= criteria.between(outp::tradedate, Term(opitem::tradedate));
+    query.order = {opitem::tradedate, opitem::tradeno, opitem::btype};
+    return soldLineStream(session, criteria, query, slipFiguresOnLastLine);
+}
+
+Report detailLines(Session& session, const Criteria& criteria) {
+    // The list by project finds the lines of a long period through its projects' slips, in the order in which the
+    // slips give them; so does a list of a few accounts months through their slips.
+    Transaction reading(session.store, Transaction::Mode::read);
+    const bool byProject = masterdata::isByProject(criteria, outp::caseno);
+    const bool throughSlips =
+        (byProject && coversMuchOf(session, criteria, outp::tradedate, opitem::table, opitem::tradedate)) ||
+        fewSlipsOfTheMonths(session, criteria);
+    const bool byDay = !criteria[byWarehouse] && !criteria[byGoods];
+    // A list by project in the order of the days comes a part at a time from a store that brings rows dearly: a glance
+    // through its projects' slips tells how many lines it has and whether any is in another currency, which shows the
+    // currency column. The file gives them all quicker in its own order, on several threads, than a part at a time.
+    if (byProject && byDay && !session.store.bringsRowsCheaply()) {
+        LineQuery glanced = linesListed(session, criteria,
+                                        criteria.end(goods::supno).isEmpty()
+                                            ? criteria.between(goods::supno)
+                                            : codeRange(session, criteria, goods::supno, goods::supno, false));
+        glanced.wanted &= criteria.between(outp::tradedate, reached(opitem::tradedate, throughSlips));
+        glanced.slip.clear();
+        glanced.needs.clear();
+        glanced.wholeFile = glanced.throughSlips = throughSlips;
+        const std::optional<LinesAtAGlance> glance = glanceAtSoldLines(session, criteria, glanced);
+        const bool foreign =
+            glance ? glance->foreign
+                   : anySoldLine(session, criteria,
+                                 {.wanted = glanced.wanted && opitem::exrate != 0 && opitem::exrate != 1});
+        reading.commit();
+        const std::shared_ptr<RowStream> lines = linesByDay(session, criteria);
+        return {.variables = {{"lForeign", foreign}},
+                .stream = glance ? chained({lines}, [count = glance->count] { return count; }) : lines};
+    }
+    LineQuery query = linesListed(session, criteria, criteria.between(goods::supno));
+    query.wanted &= criteria.between(outp::tradedate, reached(opitem::tradedate, throughSlips));
+    query.order = {opitem::tradedate};
+    query.anyOrder = query.wholeFile = query.throughSlips = throughSlips;
     WorkTable lines = soldLinesReadInPlace(session, criteria, query);
     reading.commit();
     std::vector<SortKey> order{opitem::tradedate, opitem::tradeno, opitem::btype};
@@ -79,8 +130,9 @@ Report detailLines(Session& session, const Criteria& criteria) {
     else if (criteria[byGoods])
         order.insert(order.begin(), opitem::goodno);
     lines.sort(order);
-    lines.keepOnLastOf({opitem::tradeno}, {outp::tax, outp::amount, outp::tamount});
-    return {.rows = std::move(lines)};
+    slipFiguresOnLastLine(lines);
+    const bool foreign = std::ranges::any_of(lines, inOtherCurrency);
+    return {.rows = std::move(lines), .variables = {{"lForeign", foreign}}};
 }
 
 Field sortBox(const ColumnDef& column, const QString& caption, const ColumnDef& other) {
@@ -125,7 +177,7 @@ ReportKind detailQuery(MonthsShown months) {
 ReportKind projectSales() {
     // Over every month, as its sales period is: a project's sales span months.
     return masterdata::byProject(detailQuery(MonthsShown::all), outp::caseno, "專案銷貨明細報表",
-                                 {{"rpdayoa", "rpcasedayoa"}});
+                                 {{"rpdayoa", "rpcasedayoa"}}, masterdata::Runs::eachProject, linesByDay);
 }
 
 } // namespace qnvex::reports::queries

@@ -355,6 +355,13 @@ Condition codeRange(Session& session, const Criteria& criteria, const ColumnDef&
     if (ofSlips)
         return codesLeftOut(session, criteria, column, code, criteria.tables(ofSlips->slips, ofSlips->carriedSlips),
                             range);
+    // A code of the goods, as their main supplier, with the start blank, where a line of goods not on file reads it:
+    // none where no goods item on file lies outside the range, as a range up to the greatest supplier mostly does.
+    if (code.table == goods::table.name) {
+        if (range.isAlways() || !least.isBlank() || session.store.any(from(goods::table).where(!range)))
+            return range;
+        return {};
+    }
     const SaleTables* const side = code.table == sales.lineNumber.table     ? &sales
                                    : code.table == returns.lineNumber.table ? &returns
                                                                             : nullptr;

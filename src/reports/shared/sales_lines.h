@@ -132,7 +132,9 @@ Term reached(const ColumnDef& column, bool inFileOrder);
 /// reading sees. Of a code of the lines' slips (`outp` or `outback`), of which the slips hold few, whatever their
 /// indexes and either end blank: on a store that brings rows dearly, the codes that the range leaves out, as a list, a
 /// missing slip's blank among them where the range has a start; none where it leaves none out, as a whole range of
-/// salespeople mostly does. The file keeps the range, which its lines read in place test once a slip.
+/// salespeople mostly does. The file keeps the range, which its lines read in place test once a slip. Of a
+/// code of the goods with the start blank, which a line of goods not on file reads: none where no goods item on file
+/// lies outside the range.
 Condition codeRange(Session& session, const Criteria& criteria, const ColumnDef& column, const ColumnDef& code,
                     bool inFileOrder);
 /// The criteria's range of `column` on `code`, a column of `documents` (live and carried forward, under the table of

@@ -119,8 +119,10 @@ bool eachLineInPlace(Session& session, const Criteria& criteria, const SaleTable
     const bool inGroups = visiting == Visit::looks && !query.whole && query.also.empty() && query.writtenOver.empty() &&
                           !session.store.bringsRowsCheaply();
     // Grouped, the lines are joined to their slips where anything of them is read, so that the store tests and takes
-    // their columns: found beside by their numbers, the lines of each slip would be a group of their own.
-    const bool slipsJoined = inGroups && (!parts->slip.isAlways() || !query.slip.empty());
+    // their columns: found beside by their numbers, the lines of each slip would be a group of their own. Lines found
+    // through the slips that the conditions on the slip choose are not tested on their slips again.
+    const bool slipsChoose = inGroups && query.throughSlips;
+    const bool slipsJoined = inGroups && ((!parts->slip.isAlways() && !slipsChoose) || !query.slip.empty());
     // Grouped, the columns read of the goods are joined there too and grouped by, where nothing tests the goods: found
     // beside by their codes, the lines of each goods item would be a group of their own.
     const bool goodsJoined = inGroups && parts->goods.isAlways() && !query.goods.empty();
@@ -177,8 +179,8 @@ bool eachLineInPlace(Session& session, const Criteria& criteria, const SaleTable
         const ShapePtr shape = read.shape();
         const int alikeAt = inGroups ? shape->find(linesAlike.name) : -1;
         LineLookup slip(bare, slips, side.slipNumber.table, side.slipNumber, side.lineNumber,
-                        slipsJoined ? std::vector<Selected>() : slipColumns, slipsJoined ? Condition() : parts->slip,
-                        *shape);
+                        slipsJoined ? std::vector<Selected>() : slipColumns,
+                        slipsJoined || slipsChoose ? Condition() : parts->slip, *shape);
         LineLookup goodsItem(bare, goods::table, goods::table.name, goods::goodno, side.goodsCode,
                              goodsJoined ? std::vector<Selected>() : goodsColumns, parts->goods, *shape);
         LineLookup::readTogether(session.store, {&slip, &goodsItem});
@@ -192,8 +194,9 @@ bool eachLineInPlace(Session& session, const Criteria& criteria, const SaleTable
         const std::optional<Query> slipsChosen = chosenSlips(side, carried, query);
         std::vector<Query> reads;
         if (slipsChosen)
-            for (const Query& some : query.wholeFile && !carried ? session.store.inStretches(*slipsChosen, stretches)
-                                                                 : std::vector<Query>{*slipsChosen})
+            for (const Query& some : query.wholeFile && !carried && !inGroups
+                                         ? session.store.inStretches(*slipsChosen, stretches)
+                                         : std::vector<Query>{*slipsChosen})
                 reads.push_back(read.where(ofSlips(side, some)).inAnyOrder());
         else
             reads = query.wholeFile && !carried && !inGroups

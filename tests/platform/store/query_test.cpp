@@ -396,6 +396,12 @@ TEST_P(Queries, AMissingJoinedRowIsBlank) {
 TEST_P(Queries, ConditionsAnswerAsTheyDidWhereverAnIndexMayServe) {
     const Query joined = from(slip::table).leftJoin(line::table, line::no == slip::no).select({slip::no, line::item});
     const Condition numberedY = oneOf(slip::no, from(line::table).select({line::no}).where(line::item == "y"));
+    // Lines by their slips' days, one of them of a slip that is missing.
+    transacted(store, [&] { store.insert(line::table, Row(line::table).set(line::no, "S9")); });
+    const Query days = from(line::table).leftJoin(slip::table, slip::no == line::no).select({line::no});
+    const auto numbers = [&](const Query& query) {
+        return query.table().name == line::table.name ? listed(store.fetch(query), line::no) : this->numbers(query);
+    };
     const struct {
         const char* what;
         Query query;
@@ -406,12 +412,23 @@ TEST_P(Queries, ConditionsAnswerAsTheyDidWhereverAnIndexMayServe) {
         {"beside a subquery", joined.where(numberedY && line::item == "x"), "S2"},
         {"blank after a subquery",
          from(slip::table).leftJoin(line::table, line::no == slip::no).where(!numberedY && line::item == ""), "s3 S4"},
+        {"a day from a bound", days.where(slip::day >= Date(2024, 3, 1)), "S2 S2"},
+        {"a day beyond a bound", days.where(slip::day > Date(2024, 3, 5)), ""},
+        {"a day beyond the blank", days.where(slip::day > Date()), "S2 S2"},
+        {"a day from the blank", days.where(slip::day >= Date()), "S1 S2 S2 S9"},
+        {"a day up to a bound", days.where(slip::day <= Date(2024, 3, 5)), "S1 S2 S2 S9"},
+        {"not a day from a bound", days.where(!(slip::day >= Date(2024, 3, 1))), "S1 S9"},
+        {"not equal to a value", days.where(!(slip::name == "貨運")), "S1 S9"},
         {"bounded below in ASCII", from(slip::table).where(unindexed(slip::name) >= "a"), "S2 S1 s3 S4"},
         {"bounded above in ASCII", from(slip::table).where(unindexed(slip::name) < "b"), "s3"},
         {"beyond an ASCII prefix", from(slip::table).where(unindexed(slip::name) > "a_"), "S2 S1 s3 S4"},
     };
     for (const auto& [what, query, expected] : cases)
         EXPECT_EQ(numbers(query), expected) << what;
+    // A day from a bound that is not blank is asked of the joined rows that are there, which a server may then join
+    // as such and expect as many as it holds.
+    EXPECT_THAT(days.where(slip::day >= Date(2024, 3, 1)).sql(Query::Output::rows).text,
+                testing::HasSubstr(R"(WHERE "slip"."day" >= ?)"));
 }
 
 TEST_P(Queries, AColumnSelectedAsNullIsBlankAndTheOthersStandAsTheyDo) {

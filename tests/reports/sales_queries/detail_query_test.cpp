@@ -237,6 +237,76 @@ TEST_F(DetailQuery, AProjectsLinesOverItsWholeHistoryAreTheListsInTheListsOrder)
         }
 }
 
+// The list by project on the server shows what it shows on the file, lines alike and unalike, in another currency and
+// carried forward, with the currency column; and it reads a part of its first project's lines to its first page, as
+// many rows however many lines come after.
+TEST_F(DetailQuery, AProjectsListOnTheServerIsTheFilesAndReadsAPartToItsFirstPage) {
+    for (const QString code : {"K1", "K2"})
+        add(case_::table, {{"caseno", code}});
+    line(opitem::table, "T1", "C1", "A1", Date(2024, 3, 5));
+    transacted(firm.store, [&] {
+        for (const auto& [table, number, project] :
+             {std::tuple{&outp::table, "T1", "K1"}, {&houtp::table, "H1", "K1"}, {&outp::table, "T2", "K2"}})
+            firm.store.update(*table, {{outp::caseno, Term(project)}}, Term(in(table->name, outp::tradeno)) == number);
+        firm.store.update(opitem::table, {{opitem::exrate, Term(30)}, {opitem::curtype, Term("USD")}},
+                          opitem::tradeno == "T2");
+    });
+    const auto listed = [&] {
+        clerk.keys("{Alt+H}").open("pcasedayoa").fill("caseno", "K1").fill("caseno_to", "K2");
+        clerk.fill("tradedate", "01/01/2023").fill("tradedate_to", "12/31/2024");
+        QStringList shown =
+            previewed("rpcasedayoa", {"caseno", "tradeno", "goodno", "curtype", "tax", "amount", "tamount"});
+        shown << (firm.outputs.front().texts().contains("幣別") ? "currency shown" : "no currency");
+        return shown;
+    };
+    const QStringList onFile = listed();
+    EXPECT_THAT(onFile,
+                ElementsAre("K1 H1 A10  2 40 42", "K1 T1 A1  0 0 0", "K1 T1 A10  0 0 0", "K1 T1 B  0 0 0",
+                            "K1 T1 A1  5 100 105", "K2 T2 A1 USD 0 0 0", "K2 T2 AX USD 3 60 63", "currency shown"));
+    if (testServerFolder().isEmpty())
+        return;
+    Store& server = moveBooksToTestServer(firm);
+    EXPECT_EQ(listed(), onFile);
+    // The projects' lines, counted at a glance.
+    const Report report = dynamic_cast<ReportForm&>(clerk.form()).gather(ReportForm::Gathering::forLayout);
+    ASSERT_TRUE(report.stream);
+    EXPECT_EQ(report.stream->count(), onFile.size() - 1);
+    // Each of twenty more slips of K1 on a day of its own, of a hundred lines each.
+    int day = 0;
+    const auto moreSlips = [&] {
+        std::vector<Row> lines;
+        for (int slip = 0; slip < 20; ++slip, ++day) {
+            const QString number = QString("M%1").arg(day);
+            const Date date = Date(2024, 6, 1).addDays(day);
+            transacted(server, [&] {
+                server.insert(outp::table, rowOf(outp::table, {{"tradeno", number},
+                                                               {"ctmno", "C1"},
+                                                               {"tradedate", date},
+                                                               {"monthsec", month},
+                                                               {"caseno", "K1"}}));
+            });
+            for (int item = 0; item < 100; ++item)
+                lines.push_back(rowOf(opitem::table, {{"tradeno", number},
+                                                      {"ctmno", "C1"},
+                                                      {"goodno", "A1"},
+                                                      {"tradedate", date},
+                                                      {"pkno", item},
+                                                      {"tradeqty", 1},
+                                                      {"saleprice", 10}}));
+        }
+        transacted(server, [&] { server.insertAll(opitem::table, lines); });
+    };
+    const auto firstPageRows = [&] {
+        clerk.keys("{Alt+H}").open("pcasedayoa").fill("caseno", "K1").fill("caseno_to", "K2");
+        clerk.fill("tradedate", "01/01/2023").fill("tradedate_to", "12/31/2024");
+        return rowsToFirstPage(clerk.form(), server);
+    };
+    moreSlips();
+    const qint64 rows = firstPageRows();
+    moreSlips();
+    EXPECT_EQ(firstPageRows(), rows);
+}
+
 /// A month range blanked takes every month; the list by project opens so, as its sales period does, and so shows a
 /// project's sales of another accounts month as it opens.
 TEST_F(DetailQuery, ABlankAccountsMonthRangeTakesEveryMonth) {
