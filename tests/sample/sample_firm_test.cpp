@@ -245,9 +245,12 @@ TEST(SampleFirm, MovesToAnEmptyServerWhereTheReChecksGiveTheSameFigures) {
     pointAt(firm.session, newTestDatabase());
     moveBooksToServer(firm.session);
     Session& server = firm.session.onServer();
-    // The server plans by what the moved tables hold from the first statement on.
+    // The server plans by what the moved tables hold from the first statement on, and knows which of their pages every
+    // reader sees, so that a count through an index need not read the rows.
     EXPECT_GT(runOnServer(server.store, "SELECT count(*) FROM pg_stats WHERE tablename = 'opitem'")[0].at(0).to<int>(),
               0);
+    EXPECT_GT(
+        runOnServer(server.store, "SELECT relallvisible FROM pg_class WHERE relname = 'opitem'")[0].at(0).to<int>(), 0);
     const QList<Value> moved = countersOf(server.store);
     EXPECT_TRUE(moved == countersOf(firm.store));
     recheckAll(server);

@@ -38,7 +38,8 @@ void moveBooksToServer(Session& session, const std::function<void(int, int)>& pr
     markBooksAnew(connection);
     writing.commit();
     // Tables filled in one transaction are new to the server's planner until it samples them, some time later: until
-    // then it chose, for the month's invoice run, plans that took four times as long.
+    // then it chose, for the month's invoice run, plans that took four times as long. Until its upkeep has marked their
+    // pages as seen by every reader, a month's count reads the lines' rows beside their index.
     connection.studyTables();
 }
 

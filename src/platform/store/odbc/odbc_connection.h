@@ -109,7 +109,8 @@ public:
     std::vector<const TableDef*> packed(std::span<const TableDef* const> tables);
     /// Has the table's pages keep that room, as they are rewritten now and as they are filled from now on.
     void leaveRoomIn(const TableDef& table);
-    /// Has the server learn what its tables hold, as it otherwise does some time after they were filled.
+    /// Has the server learn what its tables hold and mark the pages that every reader sees, as it otherwise does some
+    /// time after they were filled.
     void studyTables();
     bool ordersTextsInBig5() const override;
     bool bringsRowsCheaply() const override { return false; }
