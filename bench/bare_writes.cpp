@@ -13,11 +13,15 @@
 #include "schema/tables/sitem.h"
 #include "schema/tables/tritem.h"
 
+#include <QDateTime>
+
 namespace qnvex::bench {
 
 const char* BareWrites::nextNumber() {
+    // Of this run: books kept on the server between runs hold the numbers of the runs before.
+    static const QByteArray run = QByteArray::number(QDateTime::currentSecsSinceEpoch() % (36 * 36 * 36), 36);
     static int made = 0;
-    return kept("T" + QByteArray::number(++made));
+    return kept("T" + run + "-" + QByteArray::number(++made));
 }
 
 const char* BareWrites::kept(const QByteArray& text) {
