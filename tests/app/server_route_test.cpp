@@ -70,6 +70,10 @@ Stock reportedBy(Clerk& clerk, TestFirm& firm, const QString& form, const QStrin
     return shown;
 }
 
+/// An invoice book of this month's two-part and three-part invoices.
+const NamedValues twoPartsAndThree{{"rphead3", "KT"}, {"init3", "40718265"}, {"final3", "40718299"},
+                                   {"rphead2", "KD"}, {"init2", "00000001"}, {"final2", "00000050"}};
+
 struct ServerRoute : testing::Test {
     void SetUp() override {
         NEEDS_TEST_SERVER();
@@ -182,12 +186,7 @@ TEST_F(ServerRoute, AFirmWorksADayOnTheServerAndLeavesItsFileAlone) {
     EXPECT_EQ(reported("pdgqty", "quantity"), inWarehouses());
 
     // The invoices of the day's slips, from a book kept on the server.
-    keepInvoiceBook({{"rphead3", "KT"},
-                     {"init3", "40718265"},
-                     {"final3", "40718299"},
-                     {"rphead2", "KD"},
-                     {"init2", "00000001"},
-                     {"final2", "00000050"}});
+    keepInvoiceBook(twoPartsAndThree);
     clerk.open("outptax").fill("recpseqno", "B1").click("prtbtn").keys("{Esc}");
     EXPECT_EQ(books->count(from(outp::table).where(outp::recpno != "")), 2);
 
@@ -233,12 +232,7 @@ TEST_F(ServerRoute, TheTablesThatTheSavesChangeInPlaceKeepRoomInTheirPages) {
     clerk.open("cashin").keys("{Alt+A}").fill("ctmno", "C00001").keys("{Enter}{Alt+B}");
     clerk.fill("cashpay", "300").keys("{Alt+W}{F3}{Esc}");
     clerk.open("chkstock").keys("{Alt+A}{Enter}A{Enter}G00001{Enter}A{Enter}39{Enter}{Enter}{F3}{Esc}");
-    keepInvoiceBook({{"rphead3", "KT"},
-                     {"init3", "40718265"},
-                     {"final3", "40718299"},
-                     {"rphead2", "KD"},
-                     {"init2", "00000001"},
-                     {"final2", "00000050"}});
+    keepInvoiceBook(twoPartsAndThree);
     clerk.open("outptax").fill("recpseqno", "B1").click("prtbtn").keys("{Esc}");
     server.sending = {};
     ASSERT_EQ(books->count(from(cashin::table)), 1);

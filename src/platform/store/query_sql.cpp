@@ -30,25 +30,31 @@ Term ofGroup(const Term& term, const std::vector<Term>& groups) {
     return Term(Sql{"/*any*/("} << term.sql() << ")", term.type());
 }
 
+/// Where the bracket at `open` closes, past the brackets within it and the texts that it quotes; the text's end where
+/// it does not.
+size_t closingOf(const std::string& text, size_t open) {
+    size_t end = open, depth = 0;
+    for (char quote = 0; end < text.size(); ++end) {
+        const char c = text[end];
+        if (quote)
+            quote = c == quote ? 0 : quote;
+        else if (c == '\'' || c == '"')
+            quote = c;
+        else if (c == '(')
+            ++depth;
+        else if (c == ')' && --depth == 0)
+            break;
+    }
+    return end;
+}
+
 /// Where the subquery around `at` ends, where it reads a table of its own under `alias`: its columns there are its
 /// own, not those of the outer query's table of that alias. `at` where there is none.
 size_t endOfOwnSubquery(const std::string& text, size_t at, const std::string& alias) {
     constexpr std::string_view opening = "(SELECT ";
     for (size_t start = text.rfind(opening, at); start != std::string::npos;
          start = start == 0 ? std::string::npos : text.rfind(opening, start - 1)) {
-        // Its end, past the brackets within it and the texts that it quotes.
-        size_t end = start, depth = 0;
-        for (char quote = 0; end < text.size(); ++end) {
-            const char c = text[end];
-            if (quote)
-                quote = c == quote ? 0 : quote;
-            else if (c == '\'' || c == '"')
-                quote = c;
-            else if (c == '(')
-                ++depth;
-            else if (c == ')' && --depth == 0)
-                break;
-        }
+        const size_t end = closingOf(text, start);
         if (end < at)
             continue;
         // A table under the alias, as FROM or JOIN writes it: its quoted name, a blank and the alias.
@@ -68,22 +74,9 @@ size_t endOfOwnSubquery(const std::string& text, size_t at, const std::string& a
 bool negatedAt(const std::string& text, size_t at) {
     constexpr std::string_view negation = "NOT (";
     for (size_t start = text.rfind(negation, at); start != std::string::npos;
-         start = start == 0 ? std::string::npos : text.rfind(negation, start - 1)) {
-        size_t end = start + negation.size() - 1, depth = 0;
-        for (char quote = 0; end < text.size(); ++end) {
-            const char c = text[end];
-            if (quote)
-                quote = c == quote ? 0 : quote;
-            else if (c == '\'' || c == '"')
-                quote = c;
-            else if (c == '(')
-                ++depth;
-            else if (c == ')' && --depth == 0)
-                break;
-        }
-        if (end > at)
+         start = start == 0 ? std::string::npos : text.rfind(negation, start - 1))
+        if (closingOf(text, start + negation.size() - 1) > at)
             return true;
-    }
     return false;
 }
 
