@@ -37,6 +37,14 @@ struct ProfitOnTheServer : ReportClerk {
         firm.settings.set(setting::statisticsDeductReturns, true);
     }
 
+    /// The rows that the server sends for the form's first page of the day's sales.
+    qint64 firstPageRowsOfTheDay(const char* form, Store& server) {
+        clerk.open(form).fill("tradedate", firm.session.format(day)).fill("tradedate_to", firm.session.format(day));
+        const qint64 rows = rowsToFirstPage(clerk.form(), server);
+        clerk.keys("{Alt+H}");
+        return rows;
+    }
+
     void fill(Store& books) {
         const auto put = [&](const TableDef& table, const Values& values) {
             transacted(books, [&] { books.insert(table, rowOf(table, values)); });
@@ -186,14 +194,7 @@ TEST_F(ProfitOnTheServer, TheGoodsOfEachSalespersonComeARunOfSalespeopleAtATime)
         }
         transacted(server, [&] { server.insertAll(opitem::table, lines); });
     };
-    const auto firstPageRows = [&] {
-        clerk.open("pdsalesgood")
-            .fill("tradedate", firm.session.format(day))
-            .fill("tradedate_to", firm.session.format(day));
-        const qint64 rows = rowsToFirstPage(clerk.form(), server);
-        clerk.keys("{Alt+H}");
-        return rows;
-    };
+    const auto firstPageRows = [&] { return firstPageRowsOfTheDay("pdsalesgood", server); };
     // Within the range of goods that the form opens with, G1 to G2.
     sold("O1", "G1A", 500);
     const qint64 rows = firstPageRows();
@@ -239,14 +240,7 @@ TEST_F(ProfitOnTheServer, TheSlipsOfTheirProfitComeARunOfCustomersAtATime) {
             server.insertAll(opitem::table, lines);
         });
     };
-    const auto firstPageRows = [&] {
-        clerk.open("poprofit")
-            .fill("tradedate", firm.session.format(day))
-            .fill("tradedate_to", firm.session.format(day));
-        const qint64 rows = rowsToFirstPage(clerk.form(), server);
-        clerk.keys("{Alt+H}");
-        return rows;
-    };
+    const auto firstPageRows = [&] { return firstPageRowsOfTheDay("poprofit", server); };
     sold("C1", 500);
     const qint64 rows = firstPageRows();
     sold("C2", 500);
