@@ -13,6 +13,7 @@
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/sales.h"
+#include "support/copied_lines.h"
 #include "support/first_page.h"
 #include "support/report_clerk.h"
 #include "support/test_server.h"
@@ -160,15 +161,7 @@ TEST_F(CollectedProfit, OnTheServerEachReceiptsCostsAndTaxesAreAddedUpThere) {
     const qint64 rows = connection.traffic().rows - before;
     // Every line three times more.
     for (const TableDef* table : {&opitem::table, &obitem::table, &hopitem::table}) {
-        std::vector<Row> copies;
-        server.forEachOwned(from(*table), [&](Row& line) {
-            for (int more = 1; more <= 3; ++more) {
-                Row copy(*table);
-                for (const ColumnDef& column : table->columns)
-                    copy.setValue(column.name, line.value(column.name));
-                copies.push_back(copy.setValue("pkno", line.value("pkno").toDecimal() + 100 * more));
-            }
-        });
+        const std::vector<Row> copies = copiesOfEachLine(server, *table, 3);
         transacted(server, [&] { server.insertAll(*table, copies); });
     }
     before = connection.traffic().rows;

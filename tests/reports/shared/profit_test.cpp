@@ -11,6 +11,7 @@
 #include "schema/tables/opitem.h"
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
+#include "support/copied_lines.h"
 #include "support/server_firm.h"
 #include "support/test_firm.h"
 #include "support/transacted.h"
@@ -355,19 +356,9 @@ TEST_F(ProfitLines, TotalsAddedUpOnAServerAreThoseOfTheFileAndComeAsFewRows) {
     const qint64 few = compared();
     // Every line three times more, alike in every column but its number on the slip.
     for (const TableDef* table : lineTables) {
-        std::vector<Row> rows;
-        firm.store.forEachOwned(from(*table), [&](Row& row) { rows.push_back(row); });
-        for (int more = 1; more <= 3; ++more) {
-            std::vector<Row> copies;
-            for (const Row& row : rows) {
-                Row copy(*table);
-                for (const ColumnDef& column : table->columns)
-                    copy.setValue(column.name, row.value(column.name));
-                copies.push_back(copy.setValue("pkno", row.value("pkno").toDecimal() + 100 * more));
-            }
-            for (Store* store : {&firm.store, &server})
-                transacted(*store, [&] { store->insertAll(*table, copies); });
-        }
+        const std::vector<Row> copies = copiesOfEachLine(firm.store, *table, 3);
+        for (Store* store : {&firm.store, &server})
+            transacted(*store, [&] { store->insertAll(*table, copies); });
     }
     EXPECT_EQ(compared(), few);
 }
