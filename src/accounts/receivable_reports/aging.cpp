@@ -22,7 +22,10 @@
 #include "schema/tables/outp.h"
 
 #include <algorithm>
-#include <iterator>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 
 namespace qnvex::accounts {
@@ -79,9 +82,41 @@ Condition laterWriteOff(const Request& request) {
     return wanted;
 }
 
-/// What the walk needs of a slip or a return: what it still owed at the cut-off, in home currency.
+/// The bytes of the texts of a stretch's documents, where they stay put while the documents are walked: a block at a
+/// time, so that the reading makes no text, nor anything else of its own, for each of a hundred thousand slips.
+class Texts {
+public:
+    std::string_view keep(QByteArrayView bytes) {
+        const auto size = size_t(bytes.size());
+        if (size == 0)
+            return {};
+        if (size > room_) {
+            room_ = std::max(blockSize, size);
+            blocks_.push_back(std::make_unique_for_overwrite<char[]>(room_));
+            free_ = blocks_.back().get();
+        }
+        char* const at = free_;
+        std::memcpy(at, bytes.data(), size);
+        free_ += size;
+        room_ -= size;
+        return {at, size};
+    }
+
+private:
+    static constexpr size_t blockSize = 64 * 1024;
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    char* free_ = nullptr;
+    size_t room_ = 0;
+};
+
+QString textOf(std::string_view utf8) {
+    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+}
+
+/// What the walk needs of a slip or a return: what it still owed at the cut-off, in home currency. Its texts are in
+/// UTF-8, as a row would hold them, among the `Texts` of its stretch.
 struct Owed {
-    QString number, customer, invoice;
+    std::string_view number, customer, invoice;
     Date date;
     Decimal unpaid;
 };
@@ -93,12 +128,31 @@ struct Read {
     int paymark = 0;
 };
 
+/// The documents that the walk goes over, and where their texts are.
+struct Documents {
+    std::vector<Owed> owed;
+    std::vector<Texts> texts;
+};
+
+/// A table of texts found by the bytes of a document's number, as the write-offs after the cut-off are.
+struct ByBytes {
+    using is_transparent = void;
+    size_t operator()(std::string_view bytes) const { return std::hash<std::string_view>()(bytes); }
+};
+template <class T>
+using ByNumber = std::unordered_map<std::string, T, ByBytes, std::equal_to<>>;
+
+std::string bytesOf(const QString& text) {
+    return text.toUtf8().toStdString();
+}
+
 /// The documents of a table that the ranges, the list and the cut-off admit, with no data group to narrow them, each
-/// made by `make` from what was read of it, on as many threads as the store reads at once, and added to `owed` in the
-/// order of the file. A firm has a hundred thousand slips, so none is kept, nor even made, as a row; nor is a column
-/// read that the home amounts do not take, since a column far along a slip's record costs every row.
+/// made by `make` from what was read of it, on as many threads as the store reads at once, and added to `documents` in
+/// the order of the file. A firm has a hundred thousand slips, so none is kept, nor even made, as a row, and none of
+/// their texts is made: each is kept as the engine's bytes; nor is a column read that the home amounts do not take,
+/// since a column far along a slip's record costs every row.
 void readDocuments(Session& session, const Request& request, const HomeAmounts& home, const TableDef& table,
-                   const std::function<void(Read&)>& make, std::vector<Owed>& owed) {
+                   const std::function<void(Read&)>& make, Documents& documents) {
     const Column<QString> customer = in(table.name, outp::ctmno);
     // A customer's slips lie all over the file: a range of more than one reads most of its pages in any case, and so
     // does a cut-off, which leaves out only the slips after it.
@@ -127,36 +181,51 @@ void readDocuments(Session& session, const Request& request, const HomeAmounts& 
                          !request.customers.isEmpty();
     const std::vector<Query> stretches =
         byIndex ? std::vector<Query>{query} : store.inStretches(query, stretchesAtOnce());
-    // Each value made once from where the engine holds it, as a row would hold it.
-    const auto text = [&](const Cells& row, int at) { return row.valueAs(columns[at], at).toText(); };
-    const auto number = [&](const Cells& row, int at) { return row.valueAs(columns[at], at).toDecimal(); };
-    std::vector<std::vector<Owed>> parts(stretches.size());
-    store.forEachCellsAtOnce(stretches, [&](int part, const Cells& row) {
-        Read read{.owed = {text(row, 0), text(row, 1), text(row, 3), row.valueAs(columns[2], 2).toDate(), {}},
+    const auto number = [&](const Cells& row, int at) { return row.numberAs(columns[at], at); };
+    struct Part {
+        std::vector<Owed> owed;
+        Texts texts;
+        // The customer of the document before, whose slips often follow each other.
+        std::string_view customer;
+    };
+    std::vector<Part> parts(stretches.size());
+    store.forEachCellsAtOnce(stretches, [&](int at, const Cells& row) {
+        Part& part = parts[size_t(at)];
+        QByteArray made;
+        const auto text = [&](int column) { return row.textBytesAs(columns[column], column, made); };
+        const QByteArrayView customer = text(1);
+        if (part.customer != std::string_view(customer.data(), size_t(customer.size())))
+            part.customer = part.texts.keep(customer);
+        Read read{.owed = {part.texts.keep(text(0)),
+                           part.customer,
+                           part.texts.keep(text(3)),
+                           row.valueAs(columns[2], 2).toDate(),
+                           {}},
                   .figures = {number(row, 4), number(row, 5), number(row, 6), number(row, 7)},
                   .paymark = isReturn ? int(number(row, 8).toInt()) : 0};
         make(read);
-        parts[size_t(part)].push_back(std::move(read.owed));
+        part.owed.push_back(read.owed);
     });
-    size_t count = owed.size();
-    for (const std::vector<Owed>& part : parts)
-        count += part.size();
-    owed.reserve(count);
-    for (std::vector<Owed>& part : parts) {
-        std::ranges::move(part, std::back_inserter(owed));
-        std::vector<Owed>().swap(part);
+    size_t count = documents.owed.size();
+    for (const Part& part : parts)
+        count += part.owed.size();
+    documents.owed.reserve(count);
+    for (Part& part : parts) {
+        documents.owed.insert(documents.owed.end(), part.owed.begin(), part.owed.end());
+        std::vector<Owed>().swap(part.owed);
+        documents.texts.push_back(std::move(part.texts));
     }
 }
 
 /// The slips as they stood at the cut-off: what later write-offs settled is open again.
-void slipsAtCutOff(Session& session, const Request& request, const HomeAmounts& home, std::vector<Owed>& owed) {
-    std::unordered_map<QString, std::pair<Decimal, Decimal>> undone;
+void slipsAtCutOff(Session& session, const Request& request, const HomeAmounts& home, Documents& documents) {
+    ByNumber<std::pair<Decimal, Decimal>> undone;
     const Query later = from(cashtra::table)
                             .join(cashin::table, cashin::cashino == cashtra::cashino)
                             .select({cashtra::tradeno, cashtra::tpay, cashtra::tdis})
                             .where(laterWriteOff(request));
     for (const Row& line : session.store.fetch(later)) {
-        auto& [paid, discount] = undone[line[cashtra::tradeno]];
+        auto& [paid, discount] = undone[bytesOf(line[cashtra::tradeno])];
         paid += line[cashtra::tpay];
         discount += line[cashtra::tdis];
     }
@@ -165,46 +234,47 @@ void slipsAtCutOff(Session& session, const Request& request, const HomeAmounts& 
         session, request, home, outp::table,
         [&](Read& slip) {
             OwnFigures& figures = slip.figures;
-            if (const auto found = undone.find(slip.owed.number); found != undone.end()) {
-                const auto& [paid, allowed] = found->second;
-                figures.received -= paid - allowed;
-                figures.discount -= allowed;
-            }
+            if (!undone.empty())
+                if (const auto found = undone.find(slip.owed.number); found != undone.end()) {
+                    const auto& [paid, allowed] = found->second;
+                    figures.received -= paid - allowed;
+                    figures.discount -= allowed;
+                }
             slip.owed.unpaid = home.unpaid(figures);
         },
-        owed);
+        documents);
 }
 
 /// The returns as negative documents: an open one, or one offset after the cut-off, owes its whole total back; one
 /// offset by then owes nothing.
-void returnsAtCutOff(Session& session, const Request& request, const HomeAmounts& home, std::vector<Owed>& owed) {
-    std::set<QString> reopened;
+void returnsAtCutOff(Session& session, const Request& request, const HomeAmounts& home, Documents& documents) {
+    ByNumber<bool> reopened;
     const Query later = from(cashtrb::table)
                             .join(cashin::table, cashin::cashino == cashtrb::cashino)
                             .select({cashtrb::tradeno})
                             .where(laterWriteOff(request) && cashtrb::cashmark == true);
     for (const Row& line : session.store.fetch(later))
-        reopened.insert(line[cashtrb::tradeno]);
+        reopened.emplace(bytesOf(line[cashtrb::tradeno]), true);
     readDocuments(
         session, request, home, outback::table,
         [&](Read& back) {
             const bool offset = back.paymark == 2 && !reopened.contains(back.owed.number);
             back.owed.unpaid = offset ? Decimal() : -home.whole(back.figures);
         },
-        owed);
+        documents);
 }
 
 /// Slips and returns by number, a slip before a return of the same number.
 void inNumberOrder(std::vector<Owed>& owed) {
-    // Each number is read once, and the file mostly holds them in order already.
-    const auto before = [](const Owed& a, const Owed& b) { return big5::compare(a.number, b.number) < 0; };
+    // The file mostly holds them in order already.
+    const auto before = [](const Owed& a, const Owed& b) { return big5::compareUtf8(a.number, b.number) < 0; };
     if (!std::ranges::is_sorted(owed, before))
         std::ranges::stable_sort(owed, before);
 }
 
 /// A row of the report as the walk adds it up.
 struct Aged {
-    QString customer, invoice;
+    std::string_view customer, invoice;
     Date date;
     int days;
     Decimal buckets[std::size(amounts)];
@@ -212,25 +282,29 @@ struct Aged {
 
 WorkTable agingOf(Session& session, const Request& request) {
     const HomeAmounts home(session, trade::receivables());
-    std::vector<Owed> owed;
+    Documents documents;
     // The write-offs and the documents as they stood at one moment, which the reading on several threads needs too.
     Transaction reading(session.store, Transaction::Mode::read);
-    slipsAtCutOff(session, request, home, owed);
+    slipsAtCutOff(session, request, home, documents);
     if (request.withReturns)
-        returnsAtCutOff(session, request, home, owed);
+        returnsAtCutOff(session, request, home, documents);
     reading.commit();
+    std::vector<Owed>& owed = documents.owed;
     inNumberOrder(owed);
     const int count = request.detail ? 5 : 7;
     const bool adds = !request.detail || request.addsInvoice;
     // A detail row is an invoice; slips without one are a row per customer. A totals row is a customer.
     std::vector<Aged> aged;
-    // Qt's own hash compares the keys at every probe, which a hundred thousand documents feel.
-    const auto hash = [](const std::pair<QString, QString>& key) { return size_t(qHash(key)); };
-    std::unordered_map<std::pair<QString, QString>, size_t, decltype(hash)> index(1024, hash);
+    using Key = std::pair<std::string_view, std::string_view>;
+    const auto hash = [](const Key& key) {
+        const std::hash<std::string_view> of;
+        return of(key.first) * 31 + of(key.second);
+    };
+    std::unordered_map<Key, size_t, decltype(hash)> index(1024, hash);
     for (const Owed& document : owed) {
-        const auto key = request.detail
-                             ? std::pair(document.invoice, document.invoice.isEmpty() ? document.customer : QString())
-                             : std::pair(document.customer, QString());
+        const Key key = request.detail
+                            ? Key(document.invoice, document.invoice.empty() ? document.customer : std::string_view())
+                            : Key(document.customer, std::string_view());
         const int age = document.date.daysTo(request.cutOff);
         const auto [at, isNew] = index.try_emplace(key, aged.size());
         if (isNew)
@@ -248,8 +322,8 @@ WorkTable agingOf(Session& session, const Request& request) {
         if (total.isZero())
             continue;
         Row& row = rows.append()
-                       .set(ctmno, each.customer)
-                       .set(recpno, each.invoice)
+                       .set(ctmno, textOf(each.customer))
+                       .set(recpno, textOf(each.invoice))
                        .set(tradedate, each.date)
                        .set(days, each.days)
                        .set(totamo, total);

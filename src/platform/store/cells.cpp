@@ -25,6 +25,12 @@ std::optional<QStringView> momentText(QByteArrayView stored, char16_t (&units)[l
     return QStringView(units, stored.size());
 }
 
+/// Whether a text column holds the stored text, its ending blanks taken off, as it stands. No character is wider than
+/// its UTF-8 bytes, so a text of no more bytes than the width fits it whole.
+bool fitsWhole(const ColumnDef& column, QByteArrayView kept) {
+    return kept.size() <= column.width;
+}
+
 } // namespace
 
 Cells::~Cells() = default;
@@ -52,12 +58,20 @@ Value Cells::valueAs(const ColumnDef& column, int index) const {
     return column.convert(value(index));
 }
 
+QByteArrayView Cells::textBytesAs(const ColumnDef& column, int index, QByteArray& made) const {
+    if (column.kind == Kind::text)
+        if (const std::optional<QByteArrayView> stored = storedText(index))
+            if (const QByteArrayView kept = trimmedEnd(*stored); fitsWhole(column, kept))
+                return kept;
+    made = valueAs(column, index).toText().toUtf8();
+    return made;
+}
+
 std::optional<Value> Cells::textAs(const ColumnDef& column, QByteArrayView stored) {
     switch (column.kind) {
     case Kind::text: {
         const QByteArrayView kept = trimmedEnd(stored);
-        // No character is wider than its UTF-8 bytes, so a text of no more bytes than the width fits it whole.
-        if (kept.size() <= column.width)
+        if (fitsWhole(column, kept))
             return textOf(kept);
         return withoutTrailingBlanks(big5::left(textOf(kept), column.width));
     }

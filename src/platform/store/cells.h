@@ -41,6 +41,9 @@ public:
     virtual Value valueAs(const ColumnDef& column, int index) const;
     /// The same of a number column, without the value around it.
     virtual Decimal numberAs(const ColumnDef& column, int index) const;
+    /// The same of a text column in UTF-8, without a text made: the engine's own bytes, valid until the next row,
+    /// where they are the value as it stands, as they nearly always are; else those of the value made, kept in `made`.
+    QByteArrayView textBytesAs(const ColumnDef& column, int index, QByteArray& made) const;
 
     /// The same of a text that the engine holds, blanks and all; nothing where the column makes it from its Value.
     /// A text or memo column always has one.

@@ -99,6 +99,11 @@ TEST(ReadRows, WhatAnotherProgramStoredReadsAsItsColumnHoldsIt) {
             const Row row = store.first(from(slip::table).select({one.column})).value();
             EXPECT_EQ(row.at(0), one.held);
             EXPECT_EQ(row.at(0).toText(), one.held.toText());
+            // And as a reading in place takes its bytes.
+            store.forEachCells(from(slip::table).select({one.column}), [&](const Cells& cells) {
+                QByteArray made;
+                EXPECT_EQ(cells.textBytesAs(one.column, 0, made).toByteArray(), one.held.toText().toUtf8());
+            });
         }
         const WorkTable rows = store.fetch(Sql{"SELECT "} << one.stored, {one.column});
         EXPECT_EQ(rows[0].at(0), one.held);
