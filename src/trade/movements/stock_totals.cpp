@@ -553,10 +553,11 @@ std::optional<qint64> lotPeriodCount(Session& session, MovementProfile profile, 
                          .inAnyOrder()
                          .sql(Query::Output::rows);
         }
+        // One set of the keys of both, by their bytes: a year's lines grouped apart first, each key coming some
+        // five times, had taken half as long again.
         Keys atTheEnd{.byLot = true};
         listed << "SELECT /*bytes*/(stno), /*bytes*/(goodno), /*bytes*/(lotno) FROM (" << lines
-               << ") AS moved(stno, goodno, lotno, id) GROUP BY /*bytes*/(stno), /*bytes*/(goodno), /*bytes*/(lotno)"
-               << " UNION SELECT stno, goodno, lotno FROM ("
+               << ") AS moved(stno, goodno, lotno, id) UNION SELECT stno, goodno, lotno FROM ("
                << sinceHeldStatement(settings, profile, read, read.until->addDays(1), atTheEnd, false)
                << ") AS held(stno, goodno, lotno, part, quantity)";
     } else {
