@@ -8,6 +8,7 @@
 #include "platform/values/code_index.h"
 #include "schema/tables/bgoods.h"
 #include "schema/tables/goods.h"
+#include "schema/tables/stock.h"
 #include "trade/movements/linked_systems.h"
 #include "trade/movements/movements.h"
 #include "trade/movements/pair_totals.h"
@@ -400,6 +401,14 @@ bool takesManyGoods(Store& store, const MovementFilter& filter) {
            store.count(all.where(within(goods::goodno, filter.fromGoods, filter.toGoods))) * 4 > store.count(all);
 }
 
+/// Whether the filter's range of warehouses, where it has one, takes every warehouse on file.
+bool takesEveryWarehouse(Store& store, const MovementFilter& filter) {
+    if (filter.fromWarehouse.isEmpty() && filter.toWarehouse.isEmpty())
+        return false;
+    const Query all = from(stock::table);
+    return store.count(all.where(within(stock::stno, filter.fromWarehouse, filter.toWarehouse))) == store.count(all);
+}
+
 /// The goods that the filter's range takes, tested on the totals, where the range cannot lead a reading to its index.
 std::function<bool(const QString& goods)> admitted(const MovementFilter& filter) {
     return [first = Value(filter.fromGoods), last = Value(filter.toGoods)](const QString& goods) {
@@ -458,6 +467,13 @@ WorkTable totalsOf(Session& session, MovementProfile profile, const MovementFilt
     // The range is tested on the totals, where it cannot lead the reading to the index.
     if (isWide)
         read.fromGoods = read.toGoods = QString();
+    // So is, on a server, a range that takes every warehouse on file, for a few goods: the server cannot judge how few
+    // slips a test of their warehouse leaves, and for a hundred goods items had read every slip of the firm for their
+    // lines rather than the lines through the index of their goods and then their slips (0.38 s against 0.10 s).
+    const bool warehousesOnTotals =
+        !isWide && !session.store.bringsRowsCheaply() && takesEveryWarehouse(session.store, filter);
+    if (warehousesOnTotals)
+        read.fromWarehouse = read.toWarehouse = QString();
     const std::vector<MovementQuery> queries = movementQueries(session.settings, profile, read, isWide);
     // A server adds up every source at once, and sends only the totals that are listed.
     if (!session.store.bringsRowsCheaply()) {
@@ -466,7 +482,13 @@ WorkTable totalsOf(Session& session, MovementProfile profile, const MovementFilt
         else
             addedTogether(session.store, queries, totals, keys, withZeros);
         reading.commit();
-        return PairTotals::rows({&totals, 1}, admitted(filter), keys, withZeros);
+        WorkTable rows = PairTotals::rows({&totals, 1}, admitted(filter), keys, withZeros);
+        if (warehousesOnTotals)
+            rows.removeIf([first = Value(filter.fromWarehouse), last = Value(filter.toWarehouse)](const Row& row) {
+                const Value code = row.value(moved::stno.name);
+                return code < first || (!last.isBlank() && code > last);
+            });
+        return rows;
     }
     std::vector<MovementQuery> taken;
     for (const MovementQuery& query : queries) {

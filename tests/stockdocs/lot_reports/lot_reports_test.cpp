@@ -239,8 +239,8 @@ TEST_F(LotReports, APeriodOfEachLotGoesFromItsOpeningToItsClosingByKind) {
 
 // On the server a period of many goods items' lots comes a part of the goods at a time, the lots counted there: the
 // first page brings the count and the first part alone, however many lots the later goods hold. The rows are the
-// file's, to an end of the period and without one, of every warehouse and of one, whether the lot rows are read for
-// what lies before the period or every line is.
+// file's, to an end of the period and without one, of every warehouse, of one and of a range of those on file, whether
+// the lot rows are read for what lies before the period or every line is.
 TEST_F(LotReports, OnTheServerAPeriodOfManyGoodsLotsBringsItsFirstPartAlone) {
     NEEDS_TEST_SERVER();
     for (int item = 100; item < 300; ++item) {
@@ -252,19 +252,23 @@ TEST_F(LotReports, OnTheServerAPeriodOfManyGoodsLotsBringsItsFirstPartAlone) {
         if (item % 5 == 0)
             save(kinds::transfer(), march(12), code, 1, 0, {{"istno", "B"}, {"lotno", lot}});
     }
-    // A sale that moves nothing lists its lot, which held nothing before.
+    // A sale that moves nothing lists its lot, which held nothing before; a receipt names a warehouse not on file.
     add(goods::table, {{"goodno", "G299A"}});
     save(kinds::salesSlip(), march(16), "G299A", 0, 10, {{"ctmno", "C1"}, {"lotno", "L7"}});
+    add(stock::table, {{"stno", "C"}});
+    save(kinds::receiving(), march(11), "G101", 2, 2, {{"stno", "C"}, {"lotno", "L1"}});
+    transacted(firm.store, [&] { firm.store.remove(stock::table, stock::stno == "C"); });
     const std::vector<Name> columns{"goodno", "stno",    "lotno",    "qtyopen", "qtyin",
                                     "qtyout", "qtytrin", "qtytrout", "qtyclose"};
     struct Asked {
         int from;
         QString to;
-        QString warehouse;
+        QString fromWarehouse, toWarehouse;
     };
-    const std::vector<Asked> asked{{10, "31", ""}, {13, "14", ""}, {13, "", ""}, {16, "31", "B"}};
+    const std::vector<Asked> asked{
+        {10, "31", "", ""}, {13, "14", "", ""}, {13, "", "", ""}, {16, "31", "B", "B"}, {10, "31", "A", "B"}};
     const auto rowsOf = [&](const Asked& period) {
-        clerk.open("pmonthlg").fill("stno", period.warehouse).fill("stno_to", period.warehouse);
+        clerk.open("pmonthlg").fill("stno", period.fromWarehouse).fill("stno_to", period.toWarehouse);
         clerk.fill("period", firm.session.format(march(period.from)))
             .fill("period_to", period.to.isEmpty() ? QString() : firm.session.format(march(period.to.toInt())));
         const RecordedOutput& output = preview("rpmonthlg");
