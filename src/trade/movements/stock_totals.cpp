@@ -64,14 +64,15 @@ void addGrouped(Store& store, const MovementQuery& query, PairTotals& totals, Ke
 /// What a server's statement of totals gives: by the codes' bytes, each key's part and its sum.
 constexpr auto part = numberColumn("part", 3, 0);
 
+/// Values that one statement binds, well within what a server takes: a day's goods listed in every source's statement
+/// go in several.
+constexpr size_t valuesPerStatement = 5000;
+
 /// Every source's totals, its lines as addGrouped() reads them, in statements of a server's that each add up their
 /// sources together by key, in a few where one would bind more values than a server takes: a lot that its sources
 /// leave at nothing, as most lots end, then need not cross where the totals leave it unlisted (`PairTotals::rows`
 /// without zeros, or before a period).
 std::vector<Sql> togetherStatements(std::span<const MovementQuery> queries, Keys& keys, bool withZeros) {
-    // Values that one statement binds, well within what a server takes: a day's goods listed in every source's
-    // statement go in several.
-    constexpr size_t valuesPerStatement = 5000;
     std::vector<Sql> statements;
     for (const MovementQuery& query : queries) {
         const MovementSource& source = query.source;
@@ -589,13 +590,15 @@ std::optional<qint64> lotPeriodCount(Session& session, MovementProfile profile, 
             since ? std::vector{sinceHeldStatement(settings, profile, read, *since, keys, true)}
                   : togetherStatements(movementQueries(settings, profile, read, takesManyGoods(session.store, filter)),
                                        keys, true);
-        // Lines of many goods named one by one are added up in several statements, whose lots the server cannot
-        // count together.
         if (statements.size() != 1)
             return std::nullopt;
         listed << "SELECT stno, goodno, lotno FROM (" << statements.front()
                << ") AS totals(stno, goodno, lotno, part, quantity) GROUP BY stno, goodno, lotno";
     }
+    // Lines of many goods named one by one are added up in several statements, whose lots the server cannot count
+    // together.
+    if (listed.parameters.size() > valuesPerStatement)
+        return std::nullopt;
     constexpr auto lots = numberColumn("lots", 20, 0);
     Sql sql;
     sql << "SELECT count(*) FROM (" << listed << ") AS listed";
