@@ -565,8 +565,10 @@ std::optional<qint64> lotPeriodCount(Session& session, MovementProfile profile, 
         // A lot is listed where a line of the period moves it, or where it held something before, and so at the end
         // where no line of the period moves it: the lots of the period's lines, which need not be added up, and those
         // that hold something at its end, from what the lot rows hold less what moved after it.
+        MovementFilter period = read;
+        period.from = filter.from;
         Sql lines;
-        for (const MovementQuery& query : movementQueries(settings, profile, filter)) {
+        for (const MovementQuery& query : movementQueries(settings, profile, period)) {
             const MovementSource& source = query.source;
             lines << (lines.text.empty() ? "" : " UNION ALL ")
                   << query.lines
