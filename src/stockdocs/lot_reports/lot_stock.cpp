@@ -396,9 +396,8 @@ const Column<Decimal>& columnOf(const QString& label) {
     return otherMoves;
 }
 
-Report lotPeriod(Session& session, const Criteria& criteria) {
-    const trade::MovementFilter filter = periodFilter(criteria);
-    const Waiting waiting(session.prompter, adding);
+/// Each lot's row of the period: its opening, what each kind moved and its closing, by goods, warehouse and lot.
+WorkTable lotPeriodRows(Session& session, const trade::MovementFilter& filter) {
     const WorkTable ledger = trade::lotPeriodTotals(session, trade::MovementProfile::movementReport, filter);
 
     std::vector<ColumnDef> columns{dgoods::stno, goods::goodno, bgoods::lotno, openingQuantity};
@@ -436,8 +435,35 @@ Report lotPeriod(Session& session, const Criteria& criteria) {
         sums[size_t(closing)] += part[moved::tradeqty];
     }
     put();
-    return {.rows = std::move(rows),
-            .variables = {{"ldBdate", *filter.from}, {"ldEdate", filter.until.value_or(Date())}}};
+    return rows;
+}
+
+/// The same for many goods on a server, read a part of the goods at a time as the pages are laid out: the server
+/// counts the lots and sends those of the parts read, where all of them would be many more than a page needs. Nothing
+/// where the goods are few, or the server cannot count the lots.
+std::shared_ptr<RowStream> lotPeriodStream(Session& session, const trade::MovementFilter& filter) {
+    if (session.store.bringsRowsCheaply())
+        return nullptr;
+    Transaction reading(session.store, Transaction::Mode::read);
+    std::vector<QString> firsts = goodsParts(session, filter);
+    if (firsts.empty())
+        return nullptr;
+    const std::optional<qint64> count = trade::lotPeriodCount(session, trade::MovementProfile::movementReport, filter);
+    reading.commit();
+    if (!count)
+        return nullptr;
+    return byGoodsParts(
+        filter, std::move(firsts), int(*count),
+        [&session](const trade::MovementFilter& ofPart, size_t) { return lotPeriodRows(session, ofPart); });
+}
+
+Report lotPeriod(Session& session, const Criteria& criteria) {
+    const trade::MovementFilter filter = periodFilter(criteria);
+    const Waiting waiting(session.prompter, adding);
+    Report report{.variables = {{"ldBdate", *filter.from}, {"ldEdate", filter.until.value_or(Date())}}};
+    if (!(report.stream = lotPeriodStream(session, filter)))
+        report.rows = lotPeriodRows(session, filter);
+    return report;
 }
 
 ReportKind lotPeriodReport() {

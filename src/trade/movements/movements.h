@@ -174,6 +174,11 @@ WorkTable movedTotals(Session& session, MovementProfile profile, const MovementF
 /// `lotTotals` counts them. The filter must have its start.
 WorkTable lotPeriodTotals(Session& session, MovementProfile profile, const MovementFilter& filter);
 
+/// How many lots lotPeriodTotals() lists, by goods, warehouse and lot, where a server counts them without sending them:
+/// none for a store that brings rows cheaply, where other systems' files move the stock, or where the lines of the
+/// goods that the filter names one by one take several statements.
+std::optional<qint64> lotPeriodCount(Session& session, MovementProfile profile, const MovementFilter& filter);
+
 /// What each lot holds as of the filter's end, as the stock report counts it: `lotTotals` of `stockReport` without the
 /// lots at nothing. As of today or later, where nothing that it counts is dated after that end, it is what the posting
 /// keeps in the lot rows (`bgoods`, the first row of a lot), which are read in place of every line; the lot check

@@ -8,6 +8,7 @@
 #include "platform/values/code_index.h"
 #include "schema/tables/bgoods.h"
 #include "schema/tables/goods.h"
+#include "schema/tables/stock.h"
 #include "trade/movements/linked_systems.h"
 #include "trade/movements/movements.h"
 #include "trade/movements/pair_totals.h"
@@ -60,15 +61,18 @@ void addGrouped(Store& store, const MovementQuery& query, PairTotals& totals, Ke
     });
 }
 
-/// Every source's totals in one statement of a server's, its lines as addGrouped() reads them added up together by
-/// key: a lot that its sources leave at nothing, as most lots end, then need not cross where the totals leave it
-/// unlisted (`PairTotals::rows` without zeros, or before a period).
-void addedTogether(Store& store, std::span<const MovementQuery> queries, PairTotals& totals, Keys& keys,
-                   bool withZeros) {
-    constexpr auto part = numberColumn("part", 3, 0);
-    // Values that one statement binds, well within what a server takes: a day's goods listed in every source's
-    // statement go in several.
-    constexpr size_t valuesPerStatement = 5000;
+/// What a server's statement of totals gives: by the codes' bytes, each key's part and its sum.
+constexpr auto part = numberColumn("part", 3, 0);
+
+/// Values that one statement binds, well within what a server takes: a day's goods listed in every source's statement
+/// go in several.
+constexpr size_t valuesPerStatement = 5000;
+
+/// Every source's totals, its lines as addGrouped() reads them, in statements of a server's that each add up their
+/// sources together by key, in a few where one would bind more values than a server takes: a lot that its sources
+/// leave at nothing, as most lots end, then need not cross where the totals leave it unlisted (`PairTotals::rows`
+/// without zeros, or before a period).
+std::vector<Sql> togetherStatements(std::span<const MovementQuery> queries, Keys& keys, bool withZeros) {
     std::vector<Sql> statements;
     for (const MovementQuery& query : queries) {
         const MovementSource& source = query.source;
@@ -84,8 +88,7 @@ void addedTogether(Store& store, std::span<const MovementQuery> queries, PairTot
             statements.emplace_back();
         statements.back() << (statements.back().text.empty() ? "" : " UNION ALL ") << grouped;
     }
-    QByteArray key;
-    for (const Sql& sources : statements) {
+    for (Sql& sources : statements) {
         Sql sql;
         // Grouped by the codes' bytes, which are equal exactly where the codes are: in their order, a server would
         // sort a year's lines by it.
@@ -98,12 +101,20 @@ void addedTogether(Store& store, std::span<const MovementQuery> queries, PairTot
             sql << " HAVING sum(quantity) <> 0";
         else if (statements.size() == 1 && keys.byPeriod())
             sql << " HAVING sum(quantity) <> 0 OR part <> 0";
+        sources = std::move(sql);
+    }
+    return statements;
+}
+
+void addedTogether(Store& store, std::span<const MovementQuery> queries, PairTotals& totals, Keys& keys,
+                   bool withZeros) {
+    QByteArray key;
+    for (const Sql& sql : togetherStatements(queries, keys, withZeros))
         for (const Row& row : store.fetch(sql, {moved::stno, moved::goodno, moved::lotno, part, moved::tradeqty}))
             totals.add(PairTotals::keyOf(key, row[moved::stno].toUtf8(), row[moved::goodno].toUtf8(),
                                          keys.lotOf(row[moved::lotno].toUtf8()),
                                          keys.byPeriod() ? row[part].toInt() : PairTotals::noPart),
                        row[moved::tradeqty]);
-    }
 }
 
 /// Whether the lot rows hold what every line that the profile counts moved, whatever its date: the posting keeps them
@@ -153,9 +164,8 @@ bool liesNearerToday(Session& session, MovementProfile profile, Date since) {
 /// from that day on moved. A period's parts are those of its lines up to its end, and its opening what a lot held at
 /// its end less those. For a server, in one statement, each line once: a lot's history before the period need not be
 /// read, nor cross.
-void addedSinceHeld(Store& store, const Settings& settings, MovementProfile profile, const MovementFilter& read,
-                    Date since, PairTotals& totals, Keys& keys, bool withZeros) {
-    constexpr auto part = numberColumn("part", 3, 0);
+Sql sinceHeldStatement(const Settings& settings, MovementProfile profile, const MovementFilter& read, Date since,
+                       Keys& keys, bool withZeros) {
     MovementFilter later = read;
     later.from = since;
     later.until.reset();
@@ -217,6 +227,12 @@ void addedSinceHeld(Store& store, const Settings& settings, MovementProfile prof
         sql << " HAVING sum(quantity) <> 0 OR part <> 0";
     else if (!withZeros)
         sql << " HAVING sum(quantity) <> 0";
+    return sql;
+}
+
+void addedSinceHeld(Store& store, const Settings& settings, MovementProfile profile, const MovementFilter& read,
+                    Date since, PairTotals& totals, Keys& keys, bool withZeros) {
+    const Sql sql = sinceHeldStatement(settings, profile, read, since, keys, withZeros);
     QByteArray key;
     for (const Row& row : store.fetch(sql, {moved::stno, moved::goodno, moved::lotno, part, moved::tradeqty})) {
         const QByteArray warehouse = row[moved::stno].toUtf8(), goods = row[moved::goodno].toUtf8(),
@@ -231,6 +247,16 @@ void addedSinceHeld(Store& store, const Settings& settings, MovementProfile prof
         if (of != 0)
             totals.add(PairTotals::keyOf(key, warehouse, goods, keys.lotOf(lot), 0), -quantity);
     }
+}
+
+/// The day from which a server reads the lines for the totals, taking what the lot rows hold for those before it, where
+/// they stand for them and the lines since are the fewer. None where it adds up every line.
+std::optional<Date> readSinceHeld(Session& session, MovementProfile profile, const MovementFilter& read,
+                                  const Keys& keys, bool withZeros) {
+    const std::optional<Date> since = heldUntil(read, keys, withZeros);
+    if (since && lotRowsStandForTheLines(session.settings, profile) && liesNearerToday(session, profile, *since))
+        return since;
+    return std::nullopt;
 }
 
 /// The lines in the file's order, each finding its header among those read once, as the join would pair them: for
@@ -376,6 +402,14 @@ bool takesManyGoods(Store& store, const MovementFilter& filter) {
            store.count(all.where(within(goods::goodno, filter.fromGoods, filter.toGoods))) * 4 > store.count(all);
 }
 
+/// Whether the filter's range of warehouses, where it has one, takes every warehouse on file.
+bool takesEveryWarehouse(Store& store, const MovementFilter& filter) {
+    if (filter.fromWarehouse.isEmpty() && filter.toWarehouse.isEmpty())
+        return false;
+    const Query all = from(stock::table);
+    return store.count(all.where(within(stock::stno, filter.fromWarehouse, filter.toWarehouse))) == store.count(all);
+}
+
 /// The goods that the filter's range takes, tested on the totals, where the range cannot lead a reading to its index.
 std::function<bool(const QString& goods)> admitted(const MovementFilter& filter) {
     return [first = Value(filter.fromGoods), last = Value(filter.toGoods)](const QString& goods) {
@@ -434,16 +468,28 @@ WorkTable totalsOf(Session& session, MovementProfile profile, const MovementFilt
     // The range is tested on the totals, where it cannot lead the reading to the index.
     if (isWide)
         read.fromGoods = read.toGoods = QString();
+    // So is, on a server, a range that takes every warehouse on file, for a few goods: the server cannot judge how few
+    // slips a test of their warehouse leaves, and for a hundred goods items had read every slip of the firm for their
+    // lines rather than the lines through the index of their goods and then their slips (0.38 s against 0.10 s).
+    const bool warehousesOnTotals =
+        !isWide && !session.store.bringsRowsCheaply() && takesEveryWarehouse(session.store, filter);
+    if (warehousesOnTotals)
+        read.fromWarehouse = read.toWarehouse = QString();
     const std::vector<MovementQuery> queries = movementQueries(session.settings, profile, read, isWide);
     // A server adds up every source at once, and sends only the totals that are listed.
     if (!session.store.bringsRowsCheaply()) {
-        const std::optional<Date> since = heldUntil(read, keys, withZeros);
-        if (since && lotRowsStandForTheLines(session.settings, profile) && liesNearerToday(session, profile, *since))
+        if (const std::optional<Date> since = readSinceHeld(session, profile, read, keys, withZeros))
             addedSinceHeld(session.store, session.settings, profile, read, *since, totals, keys, withZeros);
         else
             addedTogether(session.store, queries, totals, keys, withZeros);
         reading.commit();
-        return PairTotals::rows({&totals, 1}, admitted(filter), keys, withZeros);
+        WorkTable rows = PairTotals::rows({&totals, 1}, admitted(filter), keys, withZeros);
+        if (warehousesOnTotals)
+            rows.removeIf([first = Value(filter.fromWarehouse), last = Value(filter.toWarehouse)](const Row& row) {
+                const Value code = row.value(moved::stno.name);
+                return code < first || (!last.isBlank() && code > last);
+            });
+        return rows;
     }
     std::vector<MovementQuery> taken;
     for (const MovementQuery& query : queries) {
@@ -501,6 +547,66 @@ WorkTable lotPeriodTotals(Session& session, MovementProfile profile, const Movem
     if (!filter.from)
         throw std::logic_error("a period of lots needs its start");
     return totalsOf(session, profile, filter, {.byLot = true, .periodFrom = filter.from});
+}
+
+std::optional<qint64> lotPeriodCount(Session& session, MovementProfile profile, const MovementFilter& filter) {
+    if (!filter.from)
+        throw std::logic_error("a period of lots needs its start");
+    const Settings& settings = session.settings;
+    if (session.store.bringsRowsCheaply() || settings[setting::manufacturingLinked] || settings[setting::repairLinked])
+        return std::nullopt;
+    Keys keys{.byLot = true, .periodFrom = filter.from};
+    MovementFilter read = filter;
+    read.history = false;
+    read.from.reset();
+    Transaction reading(session.store, Transaction::Mode::read);
+    Sql listed;
+    if (read.until && lotRowsStandForTheLines(settings, profile)) {
+        // A lot is listed where a line of the period moves it, or where it held something before, and so at the end
+        // where no line of the period moves it: the lots of the period's lines, which need not be added up, and those
+        // that hold something at its end, from what the lot rows hold less what moved after it.
+        MovementFilter period = read;
+        period.from = filter.from;
+        Sql lines;
+        for (const MovementQuery& query : movementQueries(settings, profile, period)) {
+            const MovementSource& source = query.source;
+            lines << (lines.text.empty() ? "" : " UNION ALL ")
+                  << query.lines
+                         .select({{moved::stno, source.warehouse},
+                                  {moved::goodno, source.goods()},
+                                  {moved::lotno, lotOf(query)}})
+                         .inAnyOrder()
+                         .sql(Query::Output::rows);
+        }
+        // One set of the keys of both, by their bytes: a year's lines grouped apart first, each key coming some
+        // five times, had taken half as long again.
+        Keys atTheEnd{.byLot = true};
+        listed << "SELECT /*bytes*/(stno), /*bytes*/(goodno), /*bytes*/(lotno) FROM (" << lines
+               << ") AS moved(stno, goodno, lotno, id) UNION SELECT stno, goodno, lotno FROM ("
+               << sinceHeldStatement(settings, profile, read, read.until->addDays(1), atTheEnd, false)
+               << ") AS held(stno, goodno, lotno, part, quantity)";
+    } else {
+        // Each lot listed has a row of its opening or of a part of the period among the totals.
+        const std::optional<Date> since = readSinceHeld(session, profile, read, keys, true);
+        const std::vector<Sql> statements =
+            since ? std::vector{sinceHeldStatement(settings, profile, read, *since, keys, true)}
+                  : togetherStatements(movementQueries(settings, profile, read, takesManyGoods(session.store, filter)),
+                                       keys, true);
+        if (statements.size() != 1)
+            return std::nullopt;
+        listed << "SELECT stno, goodno, lotno FROM (" << statements.front()
+               << ") AS totals(stno, goodno, lotno, part, quantity) GROUP BY stno, goodno, lotno";
+    }
+    // Lines of many goods named one by one are added up in several statements, whose lots the server cannot count
+    // together.
+    if (listed.parameters.size() > valuesPerStatement)
+        return std::nullopt;
+    constexpr auto lots = numberColumn("lots", 20, 0);
+    Sql sql;
+    sql << "SELECT count(*) FROM (" << listed << ") AS listed";
+    const WorkTable counted = session.store.fetch(sql, {lots});
+    reading.commit();
+    return counted.empty() ? 0 : counted[0][lots].toInt();
 }
 
 bool heldInLotRows(Session& session, const MovementFilter& filter) {

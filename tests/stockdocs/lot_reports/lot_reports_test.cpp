@@ -1,6 +1,7 @@
 #include "../trading_firm.h"
 #include "core/server/moving.h"
 #include "core/settings/cost.h"
+#include "core/settings/modules.h"
 #include "platform/store/odbc/odbc_connection.h"
 #include "schema/tables/bgoods.h"
 #include "schema/tables/borrow.h"
@@ -234,6 +235,79 @@ TEST_F(LotReports, APeriodOfEachLotGoesFromItsOpeningToItsClosingByKind) {
     EXPECT_TRUE(printed.contains("12") || printed.contains("12.00"));
     // Each warehouse by its code and name, as the other lot reports print it.
     EXPECT_TRUE(printed.contains("A 總倉") && printed.contains("B 門市")) << printed.join(' ').toStdString();
+}
+
+// On the server a period of many goods items' lots comes a part of the goods at a time, the lots counted there: the
+// first page brings the count and the first part alone, however many lots the later goods hold. The rows are the
+// file's, to an end of the period and without one, of every warehouse, of one and of a range of those on file, whether
+// the lot rows are read for what lies before the period or every line is.
+TEST_F(LotReports, OnTheServerAPeriodOfManyGoodsLotsBringsItsFirstPartAlone) {
+    NEEDS_TEST_SERVER();
+    for (int item = 100; item < 300; ++item) {
+        const QString code = QString("G%1").arg(item), lot = QString("L%1").arg(item % 2);
+        add(goods::table, {{"goodno", code}});
+        save(kinds::receiving(), march(1), code, item % 7 + 1, 2, {{"lotno", lot}});
+        if (item % 3 == 0)
+            save(kinds::salesSlip(), march(15), code, 1, 10, {{"ctmno", "C1"}, {"lotno", lot}});
+        if (item % 5 == 0)
+            save(kinds::transfer(), march(12), code, 1, 0, {{"istno", "B"}, {"lotno", lot}});
+    }
+    // A sale that moves nothing lists its lot, which held nothing before; a receipt names a warehouse not on file.
+    add(goods::table, {{"goodno", "G299A"}});
+    save(kinds::salesSlip(), march(16), "G299A", 0, 10, {{"ctmno", "C1"}, {"lotno", "L7"}});
+    add(stock::table, {{"stno", "C"}});
+    save(kinds::receiving(), march(11), "G101", 2, 2, {{"stno", "C"}, {"lotno", "L1"}});
+    transacted(firm.store, [&] { firm.store.remove(stock::table, stock::stno == "C"); });
+    const std::vector<Name> columns{"goodno", "stno",    "lotno",    "qtyopen", "qtyin",
+                                    "qtyout", "qtytrin", "qtytrout", "qtyclose"};
+    struct Asked {
+        int from;
+        QString to;
+        QString fromWarehouse, toWarehouse;
+    };
+    const std::vector<Asked> asked{
+        {10, "31", "", ""}, {13, "14", "", ""}, {13, "", "", ""}, {16, "31", "B", "B"}, {10, "31", "A", "B"}};
+    const auto rowsOf = [&](const Asked& period) {
+        clerk.open("pmonthlg").fill("stno", period.fromWarehouse).fill("stno_to", period.toWarehouse);
+        clerk.fill("period", firm.session.format(march(period.from)))
+            .fill("period_to", period.to.isEmpty() ? QString() : firm.session.format(march(period.to.toInt())));
+        const RecordedOutput& output = preview("rpmonthlg");
+        const QStringList rows = listed(output.report.rows, columns);
+        EXPECT_TRUE(output.texts().contains(QString("合計 %1 筆").arg(rows.size())))
+            << output.texts().join(' ').toStdString();
+        clerk.form().cancel();
+        return rows;
+    };
+    std::vector<QStringList> onFile;
+    for (const Asked& period : asked)
+        onFile.push_back(rowsOf(period));
+    ASSERT_GT(onFile.front().size(), 200);
+    Store& server = moveBooksToTestServer(firm);
+    Session& books = firm.session.books();
+    for (const bool lotsKept : {false, true}) {
+        SCOPED_TRACE(lotsKept);
+        books.settings.set(setting::lotsModule, lotsKept);
+        for (size_t each = 0; each < asked.size(); ++each)
+            EXPECT_EQ(rowsOf(asked[each]), onFile[each]) << each;
+    }
+
+    const auto firstPage = [&] {
+        clerk.open("pmonthlg");
+        fillPeriod(10, 31);
+        const qint64 rows = rowsToFirstPage(clerk.form(), server);
+        clerk.form().cancel();
+        return rows;
+    };
+    const qint64 few = firstPage();
+    // Many more lots of a goods item of a later part.
+    for (int lot = 0; lot < 100; ++lot) {
+        const Values values{{"tradedate", march(20)},           {"stno", "A"},   {"goodno", "G250"},
+                            {"lotno", QString("M%1").arg(lot)}, {"tradeqty", 3}, {"saleprice", 1}};
+        const trade::DocumentKind& kind = kinds::receiving();
+        trade::save(books, kind, {rowOf(*kind.table, values), {rowOf(*kind.lines.table, values)}});
+    }
+    EXPECT_EQ(firstPage(), few);
+    EXPECT_EQ(rowsOf(asked.front()).size(), onFile.front().size() + 100);
 }
 
 TEST_F(LotReports, LendingIsListedByLot) {

@@ -567,16 +567,24 @@ std::vector<QString> lotPeriods(Session& books, Date day) {
             all.push_back(what + " " + row[moved::stno] + " " + row[moved::goodno] + "/" + row[moved::lotno] + ":" +
                           (byPart ? row[moved::gmark2] : QString()) + " " + row[moved::tradeqty].toString());
     };
+    // With the lots that it lists, as a server counts them.
+    const auto addPeriod = [&](const QString& what, const MovementFilter& period) {
+        const WorkTable rows = lotPeriodTotals(books, MovementProfile::movementReport, period);
+        add(what, rows);
+        QSet<QString> lots;
+        for (const Row& row : rows)
+            lots.insert(row[moved::stno] + " " + row[moved::goodno] + "/" + row[moved::lotno]);
+        const std::optional<qint64> counted = lotPeriodCount(books, MovementProfile::movementReport, period);
+        all.push_back(what + " lots " + QString::number(counted.value_or(lots.size())));
+    };
     for (const int from : {-1, 0, 1, 21, 25, 26, 40})
         for (const QString& warehouse : {QString(), QString("B")}) {
             const Date first = day.addDays(from);
             const MovementFilter period{.fromWarehouse = warehouse, .toWarehouse = warehouse, .from = first};
-            add("period from " + first.toIso() + warehouse,
-                lotPeriodTotals(books, MovementProfile::movementReport, period));
+            addPeriod("period from " + first.toIso() + warehouse, period);
             MovementFilter bounded = period;
             bounded.until = first.addDays(10);
-            add("period to " + bounded.until->toIso() + warehouse,
-                lotPeriodTotals(books, MovementProfile::movementReport, bounded));
+            addPeriod("period to " + bounded.until->toIso() + warehouse, bounded);
             const MovementFilter before{
                 .fromWarehouse = warehouse, .toWarehouse = warehouse, .until = first.addDays(-1)};
             add("held before " + first.toIso() + warehouse,
