@@ -69,9 +69,10 @@ struct StatementRead {
 /// What a bare program does for the statement, in one read transaction: every slip of the customer up to the last
 /// month as the customer's index finds them, with the columns that the statement reckons with, each slip's figures
 /// added up at its rate and the id kept of each of the year's slips still owed on; every return up to the month, with
-/// those columns and what the default layout prints of it (its date, number and invoice), in the order listed; then
-/// what that layout prints of each slip kept (its date, number, invoice, tax and total), found by its id, in the order
-/// listed. Texts are compared as bytes, which orders these numbers as Big5 does.
+/// those columns and the rest of what the default layout prints of it (its date, number and invoice), in the order
+/// listed; then the rest of what that layout prints of each slip kept (its date, number and invoice), found by its id,
+/// in the order listed. What the layout prints of a listed document's figures and month is kept as it was reckoned
+/// with. Texts are compared as bytes, which orders these numbers as Big5 does.
 class StatementBarely {
 public:
     explicit StatementBarely(const BareFile& file)
@@ -81,8 +82,8 @@ public:
           returns_(file, R"(
             SELECT monthsec, tamount, moneypay, discount, amount, tax, exrate, taxmark, curtype, paymark, tradedate,
                    tradeno, recpno FROM outback WHERE ctmno = $1 AND monthsec <= $2 ORDER BY tradedate, tradeno)"),
-          listedSlip_(file, "SELECT tradedate, tradeno, recpno, tax, tamount FROM outp WHERE _id = $1"),
-          begin_(file, "BEGIN"), commit_(file, "COMMIT") {
+          listedSlip_(file, "SELECT tradedate, tradeno, recpno FROM outp WHERE _id = $1"), begin_(file, "BEGIN"),
+          commit_(file, "COMMIT") {
         Firm& firm = Firm::large();
         const auto [first, last] = lastYear(firm);
         customer_ = busiestCustomer(firm).toUtf8();
@@ -91,12 +92,22 @@ public:
     }
 
     StatementRead operator()() const {
+        // What the layout prints of a listed document: its month, its total, received, discount, amount and tax as
+        // the reckoning read them, and its rate.
         struct Listed {
+            std::string month;
+            double figures[6] = {};
             std::string date, number, invoice;
-            double tax = 0, total = 0;
+        };
+        const auto listed = [](sqlite3_stmt* row, double rate) {
+            Listed document{.month = textOf(row, 0)};
+            for (int column = 1; column <= 5; ++column)
+                document.figures[column - 1] = sqlite3_column_double(row, column);
+            document.figures[5] = rate;
+            return document;
         };
         StatementRead figures;
-        std::vector<int> owedOn;
+        std::vector<std::pair<int, Listed>> owedOn; // by their ids
         std::vector<Listed> listedSlips, listedReturns;
         // A document's rate, and its columns that the statement reckons with but does not add up here (the tax mark
         // and the currency, which decide how its figures are taken).
@@ -127,7 +138,7 @@ public:
             total(row, rate, 1);
             if (owed != 0) {
                 figures.unpaid += owed * rate;
-                owedOn.push_back(sqlite3_column_int(row, 9));
+                owedOn.emplace_back(sqlite3_column_int(row, 9), listed(row, rate));
             }
         });
         // A return not yet offset takes its total off what is owed.
@@ -143,13 +154,18 @@ public:
             if (open) {
                 total(row, rate, -1);
                 figures.openReturns += sqlite3_column_double(row, 1) * rate;
-                listedReturns.push_back({textOf(row, 10), textOf(row, 11), textOf(row, 12)});
+                Listed& document = listedReturns.emplace_back(listed(row, rate));
+                document.date = textOf(row, 10);
+                document.number = textOf(row, 11);
+                document.invoice = textOf(row, 12);
             }
         });
-        for (const int id : owedOn)
+        for (auto& [id, document] : owedOn)
             listedSlip_.run({id}, [&](sqlite3_stmt* row) {
-                listedSlips.push_back({textOf(row, 0), textOf(row, 1), textOf(row, 2), sqlite3_column_double(row, 3),
-                                       sqlite3_column_double(row, 4)});
+                document.date = textOf(row, 0);
+                document.number = textOf(row, 1);
+                document.invoice = textOf(row, 2);
+                listedSlips.push_back(std::move(document));
             });
         std::ranges::stable_sort(listedSlips, {},
                                  [](const Listed& document) { return std::tie(document.date, document.number); });
