@@ -227,13 +227,12 @@ void readingStatementBarely(benchmark::State& state) {
                                                              .firstMonth = first,
                                                              .lastMonth = last,
                                                              .reads = namesReadBy(firm.session(), "rpctmde5")});
-        // Of a copy of the file as it stands now: other measures save slips after the floor's copy is made.
-        const BareFile now(firm.session().store, firm.storeFile());
-        expectTheProgramsStatement(StatementBarely(now)(), program);
+        expectTheProgramsStatement(StatementBarely(firm.bareInPlace())(), program);
         return true;
     }();
     benchmark::DoNotOptimize(checked);
-    const StatementBarely statement(Firm::large().bare());
+    // Of the firm's file as it stands, as the program reads it: other measures save slips of the customer.
+    const StatementBarely statement(Firm::large().bareInPlace());
     eachRunTimed(state, [&] { benchmark::DoNotOptimize(statement()); });
 }
 

@@ -156,12 +156,12 @@ LinesRead programsLines(std::pair<Date, Date> period) {
 }
 
 void readingApartBarely(benchmark::State& state, std::pair<Date, Date> period) {
-    // Once for each period, of a copy of the file as it stands now: other measures save slips after the floor's copy
-    // is made.
+    // Of the firm's file as it stands, as the program reads it: other measures issue the month's invoices.
+    const BareFile& file = Firm::large().bareInPlace();
+    // Once for each period.
     static std::set<std::pair<Date, Date>> checked;
     if (checked.insert(period).second) {
-        const BareFile now(Firm::large().session().store, Firm::large().storeFile());
-        const LinesRead floor = LinesApart(now, period)(), program = programsLines(period);
+        const LinesRead floor = LinesApart(file, period)(), program = programsLines(period);
         const auto differs = [](double a, double b) { return std::abs(a - b) >= 0.0005 * std::max(1.0, std::abs(a)); };
         if (floor.lines != program.lines || floor.ofSlips != program.ofSlips ||
             differs(floor.quantity, program.quantity) || differs(floor.prices, program.prices))
@@ -176,7 +176,7 @@ void readingApartBarely(benchmark::State& state, std::pair<Date, Date> period) {
                             .arg(program.quantity, 0, 'f', 3)
                             .arg(program.prices, 0, 'f', 3));
     }
-    const LinesApart reading(Firm::large().bare(), period);
+    const LinesApart reading(file, period);
     for (auto _ : state)
         benchmark::DoNotOptimize(reading());
 }
