@@ -226,6 +226,12 @@ BareFile& Firm::bare() {
     return *bare_;
 }
 
+BareFile& Firm::bareInPlace() {
+    if (!bareInPlace_)
+        bareInPlace_ = std::make_unique<BareFile>(session().store, storeFile(), BareFile::InPlace());
+    return *bareInPlace_;
+}
+
 BareFile::~BareFile() {
     std::erase(bareFilesOpen(), this);
 }
@@ -243,23 +249,34 @@ int withBig5(sqlite3* database) {
 
 } // namespace
 
-BareFile::BareFile(Store& store, const QString& path) : database_(nullptr, sqlite3_close_v2) {
+BareFile::BareFile(Store& store, const QString& path)
+    : path_(folder_.filePath("bare.sqlite")), database_(nullptr, sqlite3_close_v2) {
     bareFilesOpen().push_back(this);
-    const QString copy = folder_.filePath("bare.sqlite");
-    if (!QFile::copy(path, copy))
+    if (!QFile::copy(path, path_))
         throw Error("cannot copy " + path);
     sync();
+    open(store, SQLITE_OPEN_READWRITE);
+}
+
+BareFile::BareFile(Store& store, const QString& path, InPlace) : path_(path), database_(nullptr, sqlite3_close_v2) {
+    bareFilesOpen().push_back(this);
+    open(store, SQLITE_OPEN_READONLY);
+}
+
+void BareFile::open(Store& store, int flags) {
     sqlite3* database = nullptr;
     // Read and written on one thread, as the program opens its own files, without the engine's locks of each call.
-    const int opened =
-        sqlite3_open_v2(copy.toUtf8().constData(), &database, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int opened = sqlite3_open_v2(path_.toUtf8().constData(), &database, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     database_.reset(database);
     check(opened);
     // The indexes of texts are in Big5 order, which writes must keep.
     check(withBig5(database));
-    // Whatever the store chooses, the floor pays for the same durability, and has as much of the file at hand.
+    // Whatever the store chooses, the floor pays for the same durability, and has as much of the file at hand; a file
+    // read in place keeps the journal that the store gives it.
     sqlite3* product = static_cast<SqliteConnection&>(store.connection()).handle();
     for (const char* name : {"journal_mode", "synchronous", "cache_size"}) {
+        if (flags == SQLITE_OPEN_READONLY && std::string_view(name) == "journal_mode")
+            continue;
         QByteArray value;
         check(sqlite3_exec(
             product, qPrintable(QString("PRAGMA %1").arg(name)),

@@ -32,6 +32,9 @@ public:
     const ServerLogin& serverLogin() const { return serverLogin_; }
     /// Made at the first call, from the firm's file as it is then.
     BareFile& bare();
+    /// The firm's own file under a plain connection that only reads, made at the first call: for a floor that reads
+    /// what the program reads as it stands, after the measures that write into the firm.
+    BareFile& bareInPlace();
 
     /// A sales slip of today for one unit each of goods that warehouse A has plenty of; others at every call.
     trade::Document draftSale(int lines);
@@ -72,7 +75,7 @@ private:
     QTemporaryDir copy_;
     Operator prompter_;
     Environment environment_;
-    std::unique_ptr<BareFile> bare_;
+    std::unique_ptr<BareFile> bare_, bareInPlace_;
     ServerLogin serverLogin_;
     WorkTable lots_;
     WorkTable goods_;
@@ -87,19 +90,25 @@ using BareConnection = std::unique_ptr<sqlite3, int (*)(sqlite3*)>;
 class BareFile {
 public:
     BareFile(Store& store, const QString& path);
+    /// Of the file itself, not a copy, only to read.
+    struct InPlace {};
+    BareFile(Store& store, const QString& path, InPlace);
     BareFile(const BareFile&) = delete;
     ~BareFile();
 
     sqlite3* handle() const { return database_.get(); }
     void check(int result) const;
-    /// Of the copy, for a further plain connection to it.
-    QString path() const { return folder_.filePath("bare.sqlite"); }
+    /// Of the copy, or of the file read in place, for a further plain connection to it.
+    QString path() const { return path_; }
     /// A further plain connection to the copy that only reads, for a thread of its own, with the page cache of the
     /// store's readers beside its connection.
     BareConnection reader() const;
 
 private:
+    void open(Store& store, int flags);
+
     QTemporaryDir folder_;
+    QString path_;
     BareConnection database_;
 };
 

@@ -16,6 +16,8 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -61,14 +63,17 @@ void addTiming(const std::string& name, double limit, const Measure::Timing& tim
         }
         state.counters["limit"] = limit;
     };
-    benchmark::internal::Benchmark* added = benchmark::RegisterBenchmark(name.c_str(), run)
-                                                ->Repetitions(repetitions)
-                                                ->UseRealTime()
-                                                ->Unit(benchmark::kMillisecond);
-    if (repetition == Measure::Repetition::oneRun)
-        added->Iterations(1);
+    benchmark::internal::Benchmark* added =
+        benchmark::RegisterBenchmark(name.c_str(), run)->Repetitions(repetitions)->Unit(benchmark::kMillisecond);
+    // A repetition of runs timed one by one gives the time of its median run, in place of the time that it took.
+    if (repetition == Measure::Repetition::medianOfRuns)
+        added->UseManualTime();
     else
+        added->UseRealTime();
+    if (repetition == Measure::Repetition::forATenthOfASecond)
         added->MinTime(secondsPerRepetition);
+    else
+        added->Iterations(1);
 }
 
 class Ratios : public benchmark::BenchmarkReporter {
@@ -245,6 +250,27 @@ std::string figure(double value, int decimals, const std::function<bool(double)>
         std::snprintf(shown, sizeof shown, "%.*f", decimals, value);
         if (decimals >= most || fails(std::strtod(shown, nullptr)) == fails(value))
             return shown;
+    }
+}
+
+void eachRunTimed(benchmark::State& state, const std::function<void()>& run) {
+    using Clock = std::chrono::steady_clock;
+    std::vector<double> seconds;
+    for (auto _ : state) {
+        seconds.clear();
+        const auto lasting =
+            std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(secondsPerRepetition));
+        for (const Clock::time_point end = Clock::now() + lasting;;) {
+            const Clock::time_point began = Clock::now();
+            run();
+            const Clock::time_point ended = Clock::now();
+            seconds.push_back(std::chrono::duration<double>(ended - began).count());
+            if (ended >= end)
+                break;
+        }
+        const auto middle = seconds.begin() + std::ptrdiff_t(seconds.size() / 2);
+        std::ranges::nth_element(seconds, middle);
+        state.SetIterationTime(*middle);
     }
 }
 

@@ -14,12 +14,19 @@ struct Measure {
     using Timing = std::function<void(benchmark::State& state)>;
 
     /// How long a repetition goes on: a tenth of a second of the work, whose mean is its time; or one run, so that the
-    /// medians are of single runs, and a run that met a busy moment of the machine moves neither.
-    enum class Repetition { forATenthOfASecond, oneRun };
+    /// medians are of single runs, and a run that met a busy moment of the machine moves neither; or a tenth of a
+    /// second of runs of work that takes microseconds, each timed by `eachRunTimed`, whose median is its time, so that
+    /// the runs that another process took the processor from, or that found its caches taken, move it no more than
+    /// the runs of a repetition of single runs do.
+    enum class Repetition { forATenthOfASecond, oneRun, medianOfRuns };
 
     Measure(const std::string& name, double limit, const Timing& ours, const Timing& baseline, int repetitions = 15,
             Repetition repetition = Repetition::forATenthOfASecond);
 };
+
+/// The repetition of a measure of `Repetition::medianOfRuns`: `run` done over and over for a tenth of a second, each
+/// run timed, and the median of their times given as the repetition's. What a run needs is made before.
+void eachRunTimed(benchmark::State& state, const std::function<void()>& run);
 
 /// The figure with `decimals` decimals, or with as many more as it takes for the printed figure to fail, or pass, as
 /// the figure itself does: a ratio of 1.50004 against a limit of 1.5 prints as 1.50004, not as 1.500.

@@ -54,83 +54,186 @@ void workingOutStatement(benchmark::State& state) {
                                 .firstMonth = first,
                                 .lastMonth = last,
                                 .reads = namesReadBy(firm.session(), "rpctmde5")};
-    for (auto _ : state)
+    eachRunTimed(state, [&] {
         benchmark::DoNotOptimize(trade::statementOf(firm.session(), trade::customerStatements(), {}, of));
+    });
 }
+
+/// What a statement comes to, by which the floor's is checked against the program's.
+struct StatementRead {
+    double broughtForward = 0, unpaid = 0, openReturns = 0, amount = 0, tax = 0, settled = 0;
+    int slips = 0, returns = 0;
+    std::vector<std::string> listedSlips, listedReturns; // their numbers, in the order listed
+};
 
 /// What a bare program does for the statement, in one read transaction: every slip of the customer up to the last
 /// month as the customer's index finds them, with the columns that the statement reckons with, each slip's figures
 /// added up at its rate and the id kept of each of the year's slips still owed on; every return up to the month, with
-/// those columns and what the default layout prints of it (its date, number and invoice), in the order listed; then
-/// what that layout prints of each slip kept (its date, number, invoice, tax and total), found by its id, in the order
-/// listed. Texts are compared as bytes, which orders these numbers as Big5 does.
-void readingStatementBarely(benchmark::State& state) {
-    Firm& firm = Firm::large();
-    const auto [first, last] = lastYear(firm);
-    const QByteArray customer = busiestCustomer(firm).toUtf8(), from = first.toUtf8(), to = last.toUtf8();
-    const Bare slips(firm.bare(), R"(
-        SELECT monthsec, tamount, moneypay, discount, amount, tax, exrate, taxmark, curtype, _id FROM outp
-        WHERE ctmno = $1 AND monthsec <= $2)");
-    const Bare returns(firm.bare(), R"(
-        SELECT monthsec, tamount, moneypay, discount, amount, tax, exrate, taxmark, curtype, paymark, tradedate,
-               tradeno, recpno FROM outback WHERE ctmno = $1 AND monthsec <= $2 ORDER BY tradedate, tradeno)");
-    const Bare listedSlip(firm.bare(), "SELECT tradedate, tradeno, recpno, tax, tamount FROM outp WHERE _id = $1");
-    const Bare begin(firm.bare(), "BEGIN"), commit(firm.bare(), "COMMIT");
-    struct Listed {
-        std::string date, number, invoice;
-        double tax = 0, total = 0;
-    };
-    for (auto _ : state) {
-        struct {
-            double broughtForward = 0, unpaid = 0, openReturns = 0, amount = 0, tax = 0, settled = 0;
-            int count = 0;
-        } figures;
-        std::vector<int> owedOn;
+/// those columns and the rest of what the default layout prints of it (its date, number and invoice), in the order
+/// listed; then the rest of what that layout prints of each slip kept (its date, number and invoice), found by its id,
+/// in the order listed. What the layout prints of a listed document's figures and month is kept as it was reckoned
+/// with. Texts are compared as bytes, which orders these numbers as Big5 does.
+class StatementBarely {
+public:
+    explicit StatementBarely(const BareFile& file)
+        : slips_(file, R"(
+            SELECT monthsec, tamount, moneypay, discount, amount, tax, exrate, taxmark, curtype, _id FROM outp
+            WHERE ctmno = $1 AND monthsec <= $2)"),
+          returns_(file, R"(
+            SELECT monthsec, tamount, moneypay, discount, amount, tax, exrate, taxmark, curtype, paymark, tradedate,
+                   tradeno, recpno FROM outback WHERE ctmno = $1 AND monthsec <= $2 ORDER BY tradedate, tradeno)"),
+          listedSlip_(file, "SELECT tradedate, tradeno, recpno FROM outp WHERE _id = $1"), begin_(file, "BEGIN"),
+          commit_(file, "COMMIT") {
+        Firm& firm = Firm::large();
+        const auto [first, last] = lastYear(firm);
+        customer_ = busiestCustomer(firm).toUtf8();
+        from_ = first.toUtf8();
+        to_ = last.toUtf8();
+    }
+
+    StatementRead operator()() const {
+        // What the layout prints of a listed document: its month, its total, received, discount, amount and tax as
+        // the reckoning read them, and its rate.
+        struct Listed {
+            std::string month;
+            double figures[6] = {};
+            std::string date, number, invoice;
+        };
+        const auto listed = [](sqlite3_stmt* row, double rate) {
+            Listed document{.month = textOf(row, 0)};
+            for (int column = 1; column <= 5; ++column)
+                document.figures[column - 1] = sqlite3_column_double(row, column);
+            document.figures[5] = rate;
+            return document;
+        };
+        StatementRead figures;
+        std::vector<std::pair<int, Listed>> owedOn; // by their ids
         std::vector<Listed> listedSlips, listedReturns;
-        // A slip or a return, negative.
-        const auto reckon = [&](sqlite3_stmt* row, int sign) {
-            const double rate = sqlite3_column_double(row, 6) == 0 ? 1 : sqlite3_column_double(row, 6);
-            const double paid = sqlite3_column_double(row, 2) + sqlite3_column_double(row, 3);
-            const double owed = sqlite3_column_double(row, 1) - paid;
+        // A document's rate, and its columns that the statement reckons with but does not add up here (the tax mark
+        // and the currency, which decide how its figures are taken).
+        const auto rateOf = [](sqlite3_stmt* row) {
             benchmark::DoNotOptimize(sqlite3_column_int(row, 7));
             benchmark::DoNotOptimize(sqlite3_column_text(row, 8));
-            if (std::strcmp(reinterpret_cast<const char*>(sqlite3_column_text(row, 0)), from.constData()) < 0) {
-                figures.broughtForward += sign * owed * rate;
-                return false;
-            }
-            ++figures.count;
+            return sqlite3_column_double(row, 6) == 0 ? 1 : sqlite3_column_double(row, 6);
+        };
+        const auto earlier = [&](sqlite3_stmt* row) {
+            return std::strcmp(reinterpret_cast<const char*>(sqlite3_column_text(row, 0)), from_.constData()) < 0;
+        };
+        // A slip or an open return of the months in their totals, the return negative.
+        const auto total = [&](sqlite3_stmt* row, double rate, int sign) {
             figures.amount += sign * sqlite3_column_double(row, 4) * rate;
             figures.tax += sign * sqlite3_column_double(row, 5) * rate;
-            figures.settled += paid * rate;
-            return true;
+            figures.settled += (sqlite3_column_double(row, 2) + sqlite3_column_double(row, 3)) * rate;
         };
-        begin.run();
-        slips.run({customer.constData(), to.constData()}, [&](sqlite3_stmt* row) {
+        begin_.run();
+        slips_.run({customer_.constData(), to_.constData()}, [&](sqlite3_stmt* row) {
+            const double rate = rateOf(row);
             const double owed =
                 sqlite3_column_double(row, 1) - sqlite3_column_double(row, 2) - sqlite3_column_double(row, 3);
-            if (reckon(row, 1) && owed != 0) {
-                figures.unpaid += owed * sqlite3_column_double(row, 6);
-                owedOn.push_back(sqlite3_column_int(row, 9));
+            if (earlier(row)) {
+                figures.broughtForward += owed * rate;
+                return;
+            }
+            ++figures.slips;
+            total(row, rate, 1);
+            if (owed != 0) {
+                figures.unpaid += owed * rate;
+                owedOn.emplace_back(sqlite3_column_int(row, 9), listed(row, rate));
             }
         });
-        returns.run({customer.constData(), to.constData()}, [&](sqlite3_stmt* row) {
-            if (reckon(row, -1) && sqlite3_column_int(row, 9) == 1) {
-                figures.openReturns += sqlite3_column_double(row, 1);
-                listedReturns.push_back({textOf(row, 10), textOf(row, 11), textOf(row, 12)});
+        // A return not yet offset takes its total off what is owed.
+        returns_.run({customer_.constData(), to_.constData()}, [&](sqlite3_stmt* row) {
+            const double rate = rateOf(row);
+            const bool open = sqlite3_column_int(row, 9) == 1;
+            if (earlier(row)) {
+                if (open)
+                    figures.broughtForward -= sqlite3_column_double(row, 1) * rate;
+                return;
+            }
+            ++figures.returns;
+            if (open) {
+                total(row, rate, -1);
+                figures.openReturns += sqlite3_column_double(row, 1) * rate;
+                Listed& document = listedReturns.emplace_back(listed(row, rate));
+                document.date = textOf(row, 10);
+                document.number = textOf(row, 11);
+                document.invoice = textOf(row, 12);
             }
         });
-        for (const int id : owedOn)
-            listedSlip.run({id}, [&](sqlite3_stmt* row) {
-                listedSlips.push_back({textOf(row, 0), textOf(row, 1), textOf(row, 2), sqlite3_column_double(row, 3),
-                                       sqlite3_column_double(row, 4)});
+        for (auto& [id, document] : owedOn)
+            listedSlip_.run({id}, [&](sqlite3_stmt* row) {
+                document.date = textOf(row, 0);
+                document.number = textOf(row, 1);
+                document.invoice = textOf(row, 2);
+                listedSlips.push_back(std::move(document));
             });
         std::ranges::stable_sort(listedSlips, {},
                                  [](const Listed& document) { return std::tie(document.date, document.number); });
-        commit.run();
-        benchmark::DoNotOptimize(figures);
-        benchmark::DoNotOptimize(listedSlips.data());
-        benchmark::DoNotOptimize(listedReturns.data());
+        commit_.run();
+        for (const auto& [listed, numbers] :
+             {std::pair(&listedSlips, &figures.listedSlips), std::pair(&listedReturns, &figures.listedReturns)})
+            for (const Listed& document : *listed)
+                numbers->push_back(document.number);
+        return figures;
     }
+
+private:
+    Bare slips_, returns_, listedSlip_, begin_, commit_;
+    QByteArray customer_, from_, to_;
+};
+
+/// Figure by figure and document by document, against the program's statement.
+void expectTheProgramsStatement(const StatementRead& floor, const trade::Statement& program) {
+    const trade::StatementFigures& figures = program.figures;
+    const auto differs = [](double a, const Decimal& b) { return std::abs(a - b.toDouble()) >= 0.005; };
+    const std::pair<const char*, std::pair<double, Decimal>> sums[] = {
+        {"brought forward", {floor.broughtForward, figures.broughtForward}},
+        {"unpaid", {floor.unpaid, figures.unpaid}},
+        {"open returns", {floor.openReturns, figures.openReturns}},
+        {"amount", {floor.amount, figures.amount}},
+        {"tax", {floor.tax, figures.tax}},
+        {"settled", {floor.settled, figures.settled}},
+    };
+    for (const auto& [name, sum] : sums)
+        if (differs(sum.first, sum.second))
+            throw Error(QString("the statement: bare SQLite has %1 %2, the program %3")
+                            .arg(sum.first, 0, 'f', 2)
+                            .arg(name, sum.second.toString()));
+    if (floor.slips != figures.slipCount || floor.returns != figures.returnCount)
+        throw Error(QString("the statement: bare SQLite counts %1 slips and %2 returns, the program %3 and %4")
+                        .arg(floor.slips)
+                        .arg(floor.returns)
+                        .arg(figures.slipCount)
+                        .arg(figures.returnCount));
+    for (const auto& [numbers, listed] :
+         {std::pair(&floor.listedSlips, &program.slips), std::pair(&floor.listedReturns, &program.returns)}) {
+        QStringList mine, its;
+        for (const std::string& number : *numbers)
+            mine.push_back(QString::fromStdString(number));
+        for (const Row& row : *listed)
+            its.push_back(row.value("tradeno").toText());
+        if (mine != its)
+            throw Error(
+                QString("the statement: bare SQLite lists %1, the program %2").arg(mine.join(' '), its.join(' ')));
+    }
+}
+
+void readingStatementBarely(benchmark::State& state) {
+    static const bool checked = [] {
+        Firm& firm = Firm::large();
+        const auto [first, last] = lastYear(firm);
+        const trade::Statement program = trade::statementOf(firm.session(), trade::customerStatements(), {},
+                                                            {.partner = busiestCustomer(firm),
+                                                             .firstMonth = first,
+                                                             .lastMonth = last,
+                                                             .reads = namesReadBy(firm.session(), "rpctmde5")});
+        expectTheProgramsStatement(StatementBarely(firm.bareInPlace())(), program);
+        return true;
+    }();
+    benchmark::DoNotOptimize(checked);
+    // Of the firm's file as it stands, as the program reads it: other measures save slips of the customer.
+    const StatementBarely statement(Firm::large().bareInPlace());
+    eachRunTimed(state, [&] { benchmark::DoNotOptimize(statement()); });
 }
 
 /// The aging's layout of a row for each customer.
@@ -295,7 +398,7 @@ constexpr int few = 5;
 const Measure measures[] = {
     {"work out the busiest customer's statement of a year against bare SQLite reading its documents and what the "
      "default layout prints of those listed",
-     1.5, workingOutStatement, readingStatementBarely},
+     1.5, workingOutStatement, readingStatementBarely, 15, Measure::Repetition::medianOfRuns},
     {"run the aging of every customer against a bare program reading the same slips", 3, runningAging,
      readingAgingBarely, few},
 };

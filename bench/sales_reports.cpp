@@ -76,48 +76,109 @@ constexpr const char* monthSql = R"(
     WHERE opitem.tradedate BETWEEN $1 AND $2 AND opitem.hmark <> 1
     ORDER BY opitem.tradedate, opitem.tradeno, opitem.btype)";
 
+/// What a reading of the period's lines comes to, by which the floor's reading is checked against the program's.
+struct LinesRead {
+    size_t lines = 0, ofSlips = 0; // in all, and those whose slip was found
+    double quantity = 0, prices = 0;
+};
+
 /// The same lines and slip columns as `monthSql` read as the best bare program would: the slips of the period once into
 /// a hash by their numbers, then the lines in date order, each finding its slip there.
-void readingApartBarely(benchmark::State& state, std::pair<Date, Date> period) {
-    const BareFile& file = Firm::large().bare();
-    const Bare slips(file, "SELECT tradeno, salesno, recpno, tax FROM outp WHERE tradedate BETWEEN $1 AND $2");
-    const Bare lines(file, R"(
-        SELECT tradedate, tradeno, btype, ctmno, goodno, tradeqty, unit, curtype, saleprice, exrate, rem FROM opitem
-        WHERE tradedate BETWEEN $1 AND $2 AND hmark <> 1 ORDER BY tradedate, tradeno, btype)");
-    const QByteArray first = period.first.toIso().toUtf8(), last = period.second.toIso().toUtf8();
-    struct Slip {
-        std::string salesperson, invoice;
-        double tax;
-    };
-    for (auto _ : state) {
+class LinesApart {
+public:
+    LinesApart(const BareFile& file, std::pair<Date, Date> period)
+        : slips_(file, "SELECT tradeno, salesno, recpno, tax FROM outp WHERE tradedate BETWEEN $1 AND $2"),
+          lines_(file, R"(
+            SELECT tradedate, tradeno, btype, ctmno, goodno, tradeqty, unit, curtype, saleprice, exrate, rem FROM opitem
+            WHERE tradedate BETWEEN $1 AND $2 AND hmark <> 1 ORDER BY tradedate, tradeno, btype)"),
+          first_(period.first.toIso().toUtf8()), last_(period.second.toIso().toUtf8()) {}
+
+    LinesRead operator()() const {
+        struct Slip {
+            std::string salesperson, invoice;
+            double tax;
+        };
         std::unordered_map<std::string, Slip> found;
-        slips.run({first.constData(), last.constData()}, [&](sqlite3_stmt* row) {
+        slips_.run({first_.constData(), last_.constData()}, [&](sqlite3_stmt* row) {
             found.emplace(textOf(row, 0), Slip{textOf(row, 1), textOf(row, 2), sqlite3_column_double(row, 3)});
         });
         // Each line's every column is fetched, texts as their bytes and numbers as numbers, and its slip's columns
         // from the hash, as the report must have them all.
+        LinesRead read;
         size_t bytes = 0;
         double sum = 0;
         std::string number;
-        lines.run({first.constData(), last.constData()}, [&](sqlite3_stmt* row) {
+        lines_.run({first_.constData(), last_.constData()}, [&](sqlite3_stmt* row) {
             for (int column = 0; column < 11; ++column) {
                 if (column == 5 || column == 8 || column == 9) { // tradeqty, saleprice, exrate
-                    sum += sqlite3_column_double(row, column);
+                    const double figure = sqlite3_column_double(row, column);
+                    (column == 5 ? read.quantity : column == 8 ? read.prices : sum) += figure;
                     continue;
                 }
                 const unsigned char* const cell = sqlite3_column_text(row, column);
                 bytes += size_t(sqlite3_column_bytes(row, column)) + (cell ? *cell : 0);
             }
+            ++read.lines;
             number.assign(reinterpret_cast<const char*>(sqlite3_column_text(row, 1)),
                           size_t(sqlite3_column_bytes(row, 1)));
             if (const auto slip = found.find(number); slip != found.end()) {
+                ++read.ofSlips;
                 bytes += slip->second.salesperson.size() + slip->second.invoice.size();
                 sum += slip->second.tax;
             }
         });
         benchmark::DoNotOptimize(bytes);
         benchmark::DoNotOptimize(sum);
+        return read;
     }
+
+private:
+    Bare slips_, lines_;
+    QByteArray first_, last_;
+};
+
+/// The program's lines of the period, read to the last as its form hands them to the layout.
+LinesRead programsLines(std::pair<Date, Date> period) {
+    Desk desk(Firm::large(), "pdayo");
+    setPeriod(desk, outp::tradedate, period);
+    const Report gathered = dynamic_cast<ReportForm&>(desk.form()).gather(ReportForm::Gathering::forLayout);
+    LinesRead read;
+    for (RowStream::Part part{.next = {}}; !part.isLast;) {
+        part = gathered.stream->read(part.next);
+        for (const Row& row : part.rows) {
+            ++read.lines;
+            read.ofSlips += row.value("salesno").isNull() ? 0 : 1;
+            read.quantity += row.value("tradeqty").toDecimal().toDouble();
+            read.prices += row.value("saleprice").toDecimal().toDouble();
+        }
+    }
+    return read;
+}
+
+void readingApartBarely(benchmark::State& state, std::pair<Date, Date> period) {
+    // Of the firm's file as it stands, as the program reads it: other measures issue the month's invoices.
+    const BareFile& file = Firm::large().bareInPlace();
+    // Once for each period.
+    static std::set<std::pair<Date, Date>> checked;
+    if (checked.insert(period).second) {
+        const LinesRead floor = LinesApart(file, period)(), program = programsLines(period);
+        const auto differs = [](double a, double b) { return std::abs(a - b) >= 0.0005 * std::max(1.0, std::abs(a)); };
+        if (floor.lines != program.lines || floor.ofSlips != program.ofSlips ||
+            differs(floor.quantity, program.quantity) || differs(floor.prices, program.prices))
+            throw Error(QString("the period's lines: bare SQLite reads %1 lines, %2 of slips, quantities of %3 and "
+                                "prices of %4; the program %5, %6, %7 and %8")
+                            .arg(floor.lines)
+                            .arg(floor.ofSlips)
+                            .arg(floor.quantity, 0, 'f', 3)
+                            .arg(floor.prices, 0, 'f', 3)
+                            .arg(program.lines)
+                            .arg(program.ofSlips)
+                            .arg(program.quantity, 0, 'f', 3)
+                            .arg(program.prices, 0, 'f', 3));
+    }
+    const LinesApart reading(file, period);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(reading());
 }
 
 /// What the first page of the period sales details needs: how many lines there are, the first thousand of them, whose
@@ -252,11 +313,15 @@ void everyPageOfAYear(benchmark::State& state) {
 }
 
 constexpr int few = 5;
+/// Of single runs, each from the caches emptied, on both sides: the floor's run, under a tenth of a second, had been
+/// timed as the mean of two, the second finding the month in the caches that the first had filled, against the
+/// program's one run from emptied caches.
+constexpr int singleRuns = 15;
 
 const Measure measures[] = {
     {"read the period sales details of a month to their last line against bare SQLite reading the same lines apart", 2,
      [](auto& state) { readingAll(state, "pdayo", monthsBefore(1)); },
-     [](auto& state) { readingApartBarely(state, monthsBefore(1)); }, few},
+     [](auto& state) { readingApartBarely(state, monthsBefore(1)); }, singleRuns, Measure::Repetition::oneRun},
     {"preview the period sales details of a year to the first page against bare SQLite doing what it needs", 2,
      [](auto& state) { previewingSales(state, monthsBefore(12)); },
      [](auto& state) { firstPageBarely(state, monthsBefore(12)); }, few},
