@@ -15,6 +15,8 @@
 #include "schema/tables/outp.h"
 #include "schema/tables/recpseq.h"
 
+#include <QScopeGuard>
+
 #include <sqlite3.h>
 
 #include <condition_variable>
@@ -319,22 +321,29 @@ void issuingOnServer(benchmark::State& state) {
 }
 
 /// A connection beside the store's, on a thread of its own that opens it and reads through it alone: each piece of work
-/// handed to it goes while the caller goes on, until the caller waits for it.
+/// handed to it goes while the caller goes on, until the caller waits for it, which is told what failed there.
 class Beside {
 public:
     explicit Beside(Store& store)
         : worker_([this, open = store.openerBeside()] {
-              const std::unique_ptr<Store> beside = open();
+              std::unique_ptr<Store> beside;
               std::unique_lock lock(mutex_);
               for (;;) {
-                  changed_.wait(lock, [&] { return stopping_ || work_; });
-                  if (!work_)
+                  changed_.wait(lock, [&] { return stopping_ || busy_; });
+                  if (!busy_)
                       return;
-                  const auto work = std::move(work_);
                   lock.unlock();
-                  work(*beside);
+                  std::exception_ptr failed;
+                  try {
+                      if (!beside)
+                          beside = open();
+                      work_(*beside);
+                  } catch (...) {
+                      failed = std::current_exception();
+                  }
                   lock.lock();
-                  work_ = nullptr;
+                  failed_ = failed;
+                  busy_ = false;
                   changed_.notify_all();
               }
           }) {}
@@ -348,18 +357,30 @@ public:
     void start(std::function<void(Store&)> work) {
         const std::scoped_lock lock(mutex_);
         work_ = std::move(work);
+        busy_ = true;
         changed_.notify_all();
     }
+    /// Once the work is done: throws what it threw.
     void wait() {
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return !work_; });
+        changed_.wait(lock, [&] { return !busy_; });
+        if (const std::exception_ptr failed = std::exchange(failed_, nullptr))
+            std::rethrow_exception(failed);
+    }
+    /// The same where the caller is failing anyway: what the work reads must outlive it.
+    void settle() noexcept {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return !busy_; });
+        failed_ = nullptr;
     }
 
 private:
     std::mutex mutex_;
     std::condition_variable changed_;
     std::function<void(Store&)> work_;
+    bool busy_ = false;
     bool stopping_ = false;
+    std::exception_ptr failed_;
     std::jthread worker_; // last, so that it goes first
 };
 
@@ -427,6 +448,7 @@ void issuingOnServerBarely(benchmark::State& state) {
                                  printed[row[0].toText()].total = row[9].toDecimal() + row[10].toDecimal();
                              });
             std::vector<std::pair<QString, std::vector<Value>>> lines; // by their slips, in order
+            const auto settled = qScopeGuard([&] { beside.settle(); });
             beside.start([&](Store& reader) {
                 Connection& reading = reader.connection();
                 QString slipBefore;
