@@ -1,6 +1,7 @@
 // Issuing the invoices of a day's and of a month's sales slips through the real run, against bare SQLite reading and
 // writing what each invoice needs, in transactions of as many slips as the run commits at once; and a month's on the
-// server, against the same reads and writes sent as bare statements over the store's own connection.
+// server, against the same reads and writes sent as bare statements over the store's own connection, with what the
+// invoices print read beside it as the run reads it.
 
 #include "desk.h"
 #include "firms.h"
@@ -14,10 +15,16 @@
 #include "schema/tables/outp.h"
 #include "schema/tables/recpseq.h"
 
+#include <QScopeGuard>
+
 #include <sqlite3.h>
 
+#include <condition_variable>
+#include <functional>
 #include <map>
+#include <mutex>
 #include <set>
+#include <thread>
 
 namespace qnvex::bench {
 namespace {
@@ -313,12 +320,77 @@ void issuingOnServer(benchmark::State& state) {
         issuing(state, firm->session().onServer(), monthBook, aMonthOnServer(*firm), onServer);
 }
 
+/// A connection beside the store's, on a thread of its own that opens it and reads through it alone: each piece of work
+/// handed to it goes while the caller goes on, until the caller waits for it, which is told what failed there.
+class Beside {
+public:
+    explicit Beside(Store& store)
+        : worker_([this, open = store.openerBeside()] {
+              std::unique_ptr<Store> beside;
+              std::unique_lock lock(mutex_);
+              for (;;) {
+                  changed_.wait(lock, [&] { return stopping_ || busy_; });
+                  if (!busy_)
+                      return;
+                  lock.unlock();
+                  std::exception_ptr failed;
+                  try {
+                      if (!beside)
+                          beside = open();
+                      work_(*beside);
+                  } catch (...) {
+                      failed = std::current_exception();
+                  }
+                  lock.lock();
+                  failed_ = failed;
+                  busy_ = false;
+                  changed_.notify_all();
+              }
+          }) {}
+    ~Beside() {
+        {
+            const std::scoped_lock lock(mutex_);
+            stopping_ = true;
+        }
+        changed_.notify_all();
+    }
+    void start(std::function<void(Store&)> work) {
+        const std::scoped_lock lock(mutex_);
+        work_ = std::move(work);
+        busy_ = true;
+        changed_.notify_all();
+    }
+    /// Once the work is done: throws what it threw.
+    void wait() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return !busy_; });
+        if (const std::exception_ptr failed = std::exchange(failed_, nullptr))
+            std::rethrow_exception(failed);
+    }
+    /// The same where the caller is failing anyway: what the work reads must outlive it.
+    void settle() noexcept {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return !busy_; });
+        failed_ = nullptr;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::function<void(Store&)> work_;
+    bool busy_ = false;
+    bool stopping_ = false;
+    std::exception_ptr failed_;
+    std::jthread worker_; // last, so that it goes first
+};
+
 /// The same month's invoices on the server over the store's own connection, as the best bare program sends them there,
 /// where each statement is a round trip: each batch's slips in one transaction that takes the store's turn, each read
 /// once for all of them: the book, the numbers that the batch's stretch of the range holds in each of the five tables
 /// that hold numbers, and the slips as they are now with what their invoices print; then the batch's draws together:
-/// the slips' numbers in one statement, the register and the book's counter and date; once committed, the invoices'
-/// lines, the names of the goods that no batch before has named, and the batch's customers, salespeople and orders.
+/// the slips' numbers in one statement, the register and the book's counter and date. Meanwhile, from when the slips
+/// are read under the lock, a connection beside reads the invoices' lines, the names of the goods that no batch before
+/// has named, and the batch's customers, salespeople and orders, which the invoices take once committed.
 void issuingOnServerBarely(benchmark::State& state) {
     Firm* firm = firmOnServer(state);
     if (!firm)
@@ -335,6 +407,7 @@ void issuingOnServerBarely(benchmark::State& state) {
     };
     const auto all = [](const std::set<QString>& codes) { return std::vector(codes.begin(), codes.end()); };
     std::map<QString, Printed> printed; // by their slips
+    Beside beside(store);
     for (auto _ : state) {
         untimed(state, [&] {
             printed.clear();
@@ -374,6 +447,45 @@ void issuingOnServerBarely(benchmark::State& state) {
                                  latest = std::max(latest, row[2].to<Date>());
                                  printed[row[0].toText()].total = row[9].toDecimal() + row[10].toDecimal();
                              });
+            std::vector<std::pair<QString, std::vector<Value>>> lines; // by their slips, in order
+            const auto settled = qScopeGuard([&] { beside.settle(); });
+            beside.start([&](Store& reader) {
+                Connection& reading = reader.connection();
+                QString slipBefore;
+                std::set<QString> unnamed;
+                reading.query(in(R"(
+                    SELECT tradeno, line_no, goodno, tradeqty, saleprice, salcno, rem, saleprice2
+                    FROM opitem WHERE tradeno IN )",
+                                 slips)
+                                  << R"( ORDER BY tradeno, line_no, "_id")",
+                              [&](std::span<const Value> row) {
+                                  const QString slip = row[0].toText(), goodno = row[2].toText();
+                                  if (slip != slipBefore) {
+                                      slipBefore = slip;
+                                      if (!row[5].toText().isEmpty())
+                                          orders.insert(row[5].toText());
+                                  }
+                                  if (!goods.contains(goodno))
+                                      unnamed.insert(goodno);
+                                  lines.emplace_back(slip, std::vector(row.begin(), row.end()));
+                              });
+                if (!unnamed.empty())
+                    reading.query(in("SELECT goodno, goodname, rgoodno FROM goods WHERE goodno IN ", all(unnamed))
+                                      << R"( ORDER BY "_id")",
+                                  [&](std::span<const Value> row) {
+                                      goods.try_emplace(row[0].toText(), row[1].toText(), row[2].toText());
+                                  });
+                for (const QString& code : unnamed)
+                    goods.try_emplace(code);
+                reading.query(in(R"(
+                    SELECT ctmno, ctmname, ctmnamer, ctmidno, idno, areano, addressr, addressc, attention, tel1, fax1
+                    FROM ctm WHERE ctmno IN )",
+                                 all(customers)),
+                              ignored);
+                reading.query(in("SELECT salesno, salesname FROM sales WHERE salesno IN ", all(sellers)), ignored);
+                if (!orders.empty())
+                    reading.query(in("SELECT salcno, ctmpo FROM salc WHERE salcno IN ", all(orders)), ignored);
+            });
             // The batch's draws in one round trip: the slips' numbers, and the book's company where a slip names
             // none, in one statement, the register's rows and the book's counter and date where the batch leaves
             // them.
@@ -400,47 +512,11 @@ void issuingOnServerBarely(benchmark::State& state) {
             given.bind(Value(monthBook.code));
             connection.execute(given);
             writing.commit();
-            Transaction reading(store, Transaction::Mode::read);
-            QString slipBefore;
-            std::vector<std::pair<QString, std::vector<Value>>> lines; // by their slips, in order
-            std::set<QString> unnamed;
-            connection.query(in(R"(
-                SELECT tradeno, line_no, goodno, tradeqty, saleprice, salcno, rem, saleprice2
-                FROM opitem WHERE tradeno IN )",
-                                slips)
-                                 << R"( ORDER BY tradeno, line_no, "_id")",
-                             [&](std::span<const Value> row) {
-                                 const QString slip = row[0].toText(), goodno = row[2].toText();
-                                 if (slip != slipBefore) {
-                                     slipBefore = slip;
-                                     if (!row[5].toText().isEmpty())
-                                         orders.insert(row[5].toText());
-                                 }
-                                 if (!goods.contains(goodno))
-                                     unnamed.insert(goodno);
-                                 lines.emplace_back(slip, std::vector(row.begin(), row.end()));
-                             });
-            if (!unnamed.empty())
-                connection.query(in("SELECT goodno, goodname, rgoodno FROM goods WHERE goodno IN ", all(unnamed))
-                                     << R"( ORDER BY "_id")",
-                                 [&](std::span<const Value> row) {
-                                     goods.try_emplace(row[0].toText(), row[1].toText(), row[2].toText());
-                                 });
-            for (const QString& code : unnamed)
-                goods.try_emplace(code);
+            beside.wait();
             for (const auto& [slip, line] : lines) {
                 const QString goodno = line[2].toText();
                 printed[slip].line(goodno, goods[goodno].first, line[3].toDecimal());
             }
-            connection.query(in(R"(
-                SELECT ctmno, ctmname, ctmnamer, ctmidno, idno, areano, addressr, addressc, attention, tel1, fax1
-                FROM ctm WHERE ctmno IN )",
-                                all(customers)),
-                             ignored);
-            connection.query(in("SELECT salesno, salesname FROM sales WHERE salesno IN ", all(sellers)), ignored);
-            if (!orders.empty())
-                connection.query(in("SELECT salcno, ctmpo FROM salc WHERE salcno IN ", all(orders)), ignored);
-            reading.commit();
         }
     }
     Left left;

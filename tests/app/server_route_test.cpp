@@ -407,9 +407,35 @@ TEST_F(ServerRoute, AnInvoiceRunSendsABatchsNumbersCountersAndRegisterTogether) 
     EXPECT_EQ(books->count(from(id_recp::table)), 14);
 }
 
+// What a connection reads, by the table that each statement reads first: what a statement sends back is read before
+// the next goes, and the last is tallied as the connection goes.
+struct ReadTally {
+    OdbcConnection& connection;
+    std::map<QString, qint64> rows;
+    QString reading;
+    qint64 before = connection.traffic().rows;
+
+    void operator()() {
+        rows[reading] += connection.traffic().rows - before;
+        before = connection.traffic().rows;
+    }
+    void follow() {
+        connection.sending = [this](const std::string& statements) {
+            (*this)();
+            // Writes held go first in the same round trip; the last statement gives the rows.
+            const QString text = QString::fromStdString(statements).section(";\n", -1);
+            static const QRegularExpression table(R"re(^SELECT .*? FROM /\*\w+\*/"(\w+)")re",
+                                                  QRegularExpression::DotMatchesEverythingOption);
+            reading = table.match(text).captured(1);
+        };
+    }
+};
+
 // An invoice run asks the server for what it prints and little else: the lines once, each goods item's name once
 // however many batches name it, and of the rest a few rows a slip, so that what it reads besides the lines grows with
-// the slips and not with the lines.
+// the slips and not with the lines. What its invoices print it reads on a connection beside the batches, while each
+// batch numbers its slips: the run's own connection, which waits for each answer, reads none of it. Where that other
+// connection cannot be had, the run reads it all itself, and prints the same.
 TEST_F(ServerRoute, AnInvoiceRunReadsBesideItsLinesWhatGrowsWithItsSlips) {
     Session& session = firm.session.books();
     const Date today = session.today();
@@ -422,7 +448,7 @@ TEST_F(ServerRoute, AnInvoiceRunReadsBesideItsLinesWhatGrowsWithItsSlips) {
                                             .set(goods::goodname, QString("零件%1").arg(item)));
     });
     QStringList slips;
-    for (int slip = 0; slip < slipCount; ++slip) {
+    for (int slip = 0; slip < 2 * slipCount; ++slip) {
         trade::Document draft{Row(outp::table)};
         draft.header.set(outp::ctmno, "C00001").set(outp::stno, "A").set(outp::tradedate, today);
         draft.header.set(outp::taxmark, 1).set(outp::curtype, "NTD").set(outp::exrate, 1);
@@ -433,42 +459,63 @@ TEST_F(ServerRoute, AnInvoiceRunReadsBesideItsLinesWhatGrowsWithItsSlips) {
                                       .set(opitem::saleprice, 25));
         slips << trade::save(session, salesdocs::salesSlip(), draft).header[outp::tradeno];
     }
-    // The rows of each statement, by the table that it reads first: what a statement sends back is read before the
-    // next goes.
     auto& server = dynamic_cast<OdbcConnection&>(books->connection());
-    std::map<QString, qint64> rows;
-    QString reading;
-    qint64 before = server.traffic().rows;
-    const auto tally = [&] {
-        rows[reading] += server.traffic().rows - before;
-        before = server.traffic().rows;
-    };
-    server.sending = [&](const std::string& statements) {
-        tally();
-        // Writes held go first in the same round trip; the last statement gives the rows.
-        const QString text = QString::fromStdString(statements).section(";\n", -1);
-        static const QRegularExpression table(R"re(^SELECT .*? FROM /\*\w+\*/"(\w+)")re",
-                                              QRegularExpression::DotMatchesEverythingOption);
-        reading = table.match(text).captured(1);
-    };
-    std::vector<Report> printed;
-    const invoices::IssueOutcome outcome =
-        invoices::issueInvoices(session, {.book = "B1", .firstSlip = slips.front(), .lastSlip = slips.back()},
-                                {.output = [&](const Report& invoice) { printed.push_back(invoice); }});
-    tally();
-    server.sending = {};
-    ASSERT_EQ(outcome.issued.size(), size_t(slipCount));
-    ASSERT_EQ(printed.size(), size_t(slipCount));
     const auto goodname = textColumn("goodname", 40);
-    EXPECT_EQ(printed.back().rows[2][goodname], "零件3");
-    EXPECT_EQ(rows["opitem"], slipCount * goodsCount);
-    EXPECT_LE(rows["goods"], goodsCount);
-    // Each slip as the run gathers it, and as its batch finds it under the write lock with what its invoice prints.
-    EXPECT_LE(rows["outp"], 2 * slipCount);
-    const qint64 besides = std::accumulate(rows.begin(), rows.end(), qint64(0),
-                                           [](qint64 sum, const auto& read) { return sum + read.second; }) -
-                           rows["opitem"];
-    EXPECT_LE(besides, 3 * slipCount + goodsCount) << besides << " rows besides the lines";
+    // Each run of its own slips, the second without a connection beside.
+    const auto issued = [&](qsizetype first, bool beside) {
+        ReadTally own{server};
+        own.follow();
+        std::vector<std::unique_ptr<ReadTally>> besides;
+        server.openedBeside = [&](OdbcConnection& reader) {
+            if (!beside)
+                throw StoreError(StoreError::Reason::unreachable, "no second connection");
+            // On the reader's thread, which has it alone until the run is over.
+            besides.push_back(std::make_unique<ReadTally>(ReadTally{reader}));
+            besides.back()->follow();
+            reader.leaving = [tally = besides.back().get()] { (*tally)(); };
+        };
+        std::vector<Report> printed;
+        const invoices::IssueOutcome outcome = invoices::issueInvoices(
+            session, {.book = "B1", .firstSlip = slips[first], .lastSlip = slips[first + slipCount - 1]},
+            {.output = [&](const Report& invoice) { printed.push_back(invoice); }});
+        own();
+        server.sending = {};
+        server.openedBeside = {};
+        EXPECT_EQ(outcome.issued.size(), size_t(slipCount));
+        EXPECT_EQ(printed.size(), size_t(slipCount));
+        EXPECT_EQ(printed.back().rows[2][goodname], "零件3");
+        EXPECT_EQ(besides.size(), beside ? 1u : 0u);
+        std::map<QString, qint64> rows = own.rows;
+        for (const auto& tally : besides)
+            for (const auto& [table, read] : tally->rows)
+                rows[table] += read;
+        EXPECT_EQ(rows["opitem"], slipCount * goodsCount);
+        EXPECT_LE(rows["goods"], goodsCount);
+        // Each slip as the run gathers it, and as its batch finds it under the write lock with what its invoice
+        // prints.
+        EXPECT_LE(rows["outp"], 2 * slipCount);
+        const qint64 besidesLines = std::accumulate(rows.begin(), rows.end(), qint64(0),
+                                                    [](qint64 sum, const auto& read) { return sum + read.second; }) -
+                                    rows["opitem"];
+        EXPECT_LE(besidesLines, 3 * slipCount + goodsCount) << besidesLines << " rows besides the lines";
+        std::vector<QStringList> made;
+        for (const Report& invoice : printed) {
+            QStringList lines{invoice.variables.at("cRecpno").toText(), invoice.variables.at("cCtmname").toText()};
+            for (const Row& row : invoice.rows)
+                lines << row[opitem::goodno] + " " + row[goodname] + " " + row[opitem::tradeqty].toFixed(4);
+            made.push_back(lines);
+        }
+        return std::pair(own.rows, made);
+    };
+    const auto [own, made] = issued(0, true);
+    for (const char* printed : {"opitem", "goods", "ctm", "sales", "salc"})
+        EXPECT_EQ(own.contains(printed) ? own.at(printed) : 0, 0) << printed << " read by the run's own connection";
+    const auto [alone, madeAlone] = issued(slipCount, false);
+    EXPECT_GT(alone.at("opitem"), 0);
+    ASSERT_EQ(madeAlone.size(), made.size());
+    // Alike but for their numbers, which follow on.
+    EXPECT_EQ(madeAlone.front().mid(1), made.front().mid(1));
+    EXPECT_EQ(madeAlone.back().front(), "KT00000120");
 }
 
 // The firm works a day on the server, backs it up, and sells again the next morning. A restore of the backup fails half

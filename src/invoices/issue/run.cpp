@@ -14,8 +14,11 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 
+#include <condition_variable>
 #include <deque>
+#include <mutex>
 #include <set>
+#include <thread>
 
 namespace qnvex::invoices {
 namespace {
@@ -28,6 +31,99 @@ using namespace trade::invoices;
 using End = IssueOutcome::End;
 
 const QString companyUnset = "公司營業資料中的檢查碼或發票格式未設定正確,請檢查";
+
+/// What the invoices of a batch read besides their headers, read on a connection of its own while the batch numbers its
+/// slips and commits: on a server, where the run would otherwise wait after each commit for the answers of its reads
+/// while the server waited for the run. A batch asks once it holds the write lock, so that its reading sees the slips
+/// as the batch does, with their lines as their headers stand; what no other connection could read, or what failed
+/// there, the batch reads itself once committed.
+class ReadingBeside {
+public:
+    ReadingBeside(std::function<std::unique_ptr<Store>()> open, InvoiceMaker& maker)
+        : worker_([this, open = std::move(open), &maker] { work(open, maker); }) {}
+
+    ReadingBeside(const ReadingBeside&) = delete;
+    ReadingBeside& operator=(const ReadingBeside&) = delete;
+
+    ~ReadingBeside() {
+        {
+            const std::scoped_lock lock(mutex_);
+            stopping_ = true;
+        }
+        changed_.notify_all();
+        worker_.join();
+    }
+
+    /// Reads for the slips of the headers, in place of what was asked before and not taken.
+    void ask(std::vector<Row> headers) {
+        {
+            const std::scoped_lock lock(mutex_);
+            asked_ = std::move(headers);
+            ++turn_;
+            read_.reset();
+        }
+        changed_.notify_all();
+    }
+
+    /// What was asked last, once it is read, and nothing more until the next is asked; none where nothing was asked
+    /// or it could not be read beside. The maker is this caller's again until the next `ask`.
+    std::optional<InvoiceMaker::Reading> take() {
+        std::unique_lock lock(mutex_);
+        if (taken_ == turn_)
+            return std::nullopt;
+        taken_ = turn_;
+        changed_.wait(lock, [&] { return done_ == turn_ || failed_; });
+        if (failed_)
+            return std::nullopt;
+        return std::exchange(read_, std::nullopt);
+    }
+
+private:
+    void work(const std::function<std::unique_ptr<Store>()>& open, InvoiceMaker& maker) {
+        std::unique_ptr<Store> store;
+        try {
+            // Opened and closed on this thread, the one that reads through it.
+            store = open();
+            for (;;) {
+                std::vector<Row> headers;
+                int turn = 0;
+                {
+                    std::unique_lock lock(mutex_);
+                    changed_.wait(lock, [&] { return stopping_ || done_ != turn_; });
+                    if (stopping_)
+                        break;
+                    headers = std::move(asked_);
+                    turn = turn_;
+                }
+                InvoiceMaker::Reading reading = maker.read(*store, headers);
+                {
+                    const std::scoped_lock lock(mutex_);
+                    done_ = turn;
+                    if (turn == turn_)
+                        read_ = std::move(reading);
+                }
+                changed_.notify_all();
+            }
+        } catch (...) {
+            // Read where the run reads its other rows, which says what is wrong where it is.
+            const std::scoped_lock lock(mutex_);
+            failed_ = true;
+        }
+        changed_.notify_all();
+        store.reset();
+    }
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<Row> asked_;
+    std::optional<InvoiceMaker::Reading> read_;
+    int turn_ = 0;  // of the last asked
+    int done_ = 0;  // the last read
+    int taken_ = 0; // the last taken
+    bool stopping_ = false;
+    bool failed_ = false;
+    std::thread worker_;
+};
 
 /// One pass, with what it has learnt so far.
 class Run {
@@ -147,6 +243,7 @@ private:
         // The receipt printer takes its time over each invoice, and a number waits for it no longer than it must.
         const int batch = format_ && format_->isReceiptPrinter() ? 1 : slipsPerCommit;
         readNow(slips_.mid(next, batch));
+        askBeside();
         std::optional<End> end;
         for (int handled = 0; next < slips_.size() && handled < batch; ++handled) {
             if (hooks.shouldStop())
@@ -167,6 +264,8 @@ private:
 
     std::optional<End> commit(std::optional<Transaction>& transaction, std::optional<End> end) {
         if (transaction) {
+            // The first batch's reading, whose maker came with its first slip, goes while it commits.
+            askBeside();
             numbered_.give(store);
             transaction->commit();
         }
@@ -193,7 +292,11 @@ private:
             for (const QString& slip : slips)
                 if (const auto read = now_.find(slip); read != now_.end())
                     headers.push_back(read->second);
-            maker_->readAhead(headers);
+            // Read beside the batch where it could be, else now.
+            if (std::optional<InvoiceMaker::Reading> read = beside_ ? beside_->take() : std::nullopt)
+                maker_->readAhead(headers, std::move(*read));
+            else
+                maker_->readAhead(headers);
             for (Step& step : steps)
                 if (!step.slip.isEmpty())
                     step.invoice = (*maker_)(step.slip);
@@ -282,11 +385,24 @@ private:
     /// write lock. Where the run prints, with what their invoices take of them, which is then not read again.
     void readNow(const QStringList& slips) {
         now_.clear();
+        askedBeside_ = false;
         static const std::vector<Selected> checked{outp::tradeno, outp::tradedate, outp::recpno, outp::taxmark};
         store.forEach(from(outp::table)
                           .select(prints() ? InvoiceMaker::headerColumns() : checked)
                           .where(oneOf(outp::tradeno, slips)),
                       [&](const Row& slip) { now_.try_emplace(slip[outp::tradeno], slip); });
+    }
+
+    /// Has what the invoices of the batch's slips print read beside it, once and where it can, while the batch holds
+    /// the write lock: the lines stand then as the headers that it read.
+    void askBeside() {
+        if (!beside_ || std::exchange(askedBeside_, true))
+            return;
+        std::vector<Row> headers;
+        headers.reserve(now_.size());
+        for (const auto& [number, slip] : now_)
+            headers.push_back(slip);
+        beside_->ask(std::move(headers));
     }
 
     /// Nothing while the run goes on.
@@ -397,6 +513,9 @@ private:
             }
         }
         maker_.emplace(invoiceMaker(session, *company_, *format_, print_));
+        if (!request.preview)
+            if (auto open = store.openerBeside())
+                beside_.emplace(std::move(open), *maker_);
         return std::nullopt;
     }
 
@@ -490,6 +609,9 @@ private:
     std::unique_ptr<ReceiptPrinter> printer_;
     /// Once the format is known.
     std::optional<InvoiceMaker> maker_;
+    /// What reads for the maker beside the batches, where the store gives a connection for it; gone before the maker.
+    std::optional<ReadingBeside> beside_;
+    bool askedBeside_ = false; // by the open batch
     IssueOutcome outcome_;
     std::vector<Step> steps_;
     const InvoicePrint print_{.choices = request.choices, .a4Copy = request.a4Copy};

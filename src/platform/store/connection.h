@@ -66,6 +66,12 @@ public:
     /// A connection of its own to the same databases, for reading on another thread, each reading at a moment of its
     /// own; none where the engine cannot open one, as for a store in memory.
     virtual std::unique_ptr<Connection> readerOfItsOwn() { return nullptr; }
+    /// Opens, on the thread that calls it and reads through it alone, a connection of its own to the same databases,
+    /// which reads beside this one's transactions, writers' too, each statement at a moment of its own: for work that
+    /// would otherwise wait for a server's answers between its own. Empty where rows come cheaply anyway, as from a
+    /// file, whose writer keeps readers out as it commits.
+    using Opener = std::function<std::unique_ptr<Connection>()>;
+    virtual Opener openerBeside() { return {}; }
     /// Whether a query may be recursive in the words of SQLite (`WITH RECURSIVE`).
     virtual bool queriesRecursively() const { return false; }
 

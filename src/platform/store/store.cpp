@@ -592,6 +592,13 @@ std::unique_ptr<Store> Store::readerOfItsOwn() {
     return reader ? std::make_unique<Store>(std::move(reader)) : nullptr;
 }
 
+std::function<std::unique_ptr<Store>()> Store::openerBeside() {
+    Connection::Opener open = connection_->openerBeside();
+    if (!open)
+        return {};
+    return [open = std::move(open)] { return std::make_unique<Store>(open()); };
+}
+
 void Store::requireTransaction(const char* what) const {
     if (!inTransaction())
         throw StoreError(StoreError::Reason::outsideTransaction,

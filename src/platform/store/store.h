@@ -165,6 +165,9 @@ public:
     /// A store of its own over the same file, for reading on another thread, each reading at a moment of its own; none
     /// where the engine cannot open one.
     std::unique_ptr<Store> readerOfItsOwn();
+    /// Opens, on the thread that calls it and reads through it alone, a store of its own over the same books that reads
+    /// beside this one's transactions (`Connection::openerBeside`); empty where the engine gives none.
+    std::function<std::unique_ptr<Store>()> openerBeside();
     /// For a write that is whole only together with others: a fault of the program where no transaction is open, and
     /// nothing is written. Unlike a write of the store's own, an Unguarded scope does not let it through.
     void requireTransaction(const char* what) const;

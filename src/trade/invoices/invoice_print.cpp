@@ -146,23 +146,26 @@ void InvoiceMaker::readAhead(const QStringList& slips) {
 }
 
 void InvoiceMaker::readAhead(std::span<const Row> headers) {
-    Store& store = session_.store;
-    QStringList customers, orders, salespeople;
+    readAhead(headers, read(session_.store, headers));
+}
+
+InvoiceMaker::Reading InvoiceMaker::read(Store& store, std::span<const Row> headers) {
+    Reading reading;
+    QStringList slips, customers, orders, salespeople;
     for (const Row& header : headers) {
-        headers_.try_emplace(header[outp::tradeno], header);
+        slips << header[outp::tradeno];
         customers << withoutTrailingBlanks(header[outp::ctmno]);
-        if (!salesNames_.contains(header[outp::salesno]))
-            salespeople << header[outp::salesno];
+        salespeople << header[outp::salesno];
     }
-    QStringList found;
-    for (const auto& [number, header] : headers_)
-        found << number;
+    if (slips.isEmpty())
+        return reading;
+    slips.removeDuplicates();
+    salespeople.removeDuplicates();
     // Each line is read as the invoice's row, which each invoice of the slip shares. The goods' names come in a read
     // of their own, where the server had joined every goods item to the lines of each batch.
-    std::map<QString, std::vector<Row>> bySlip;
     QStringList goodsCodes; // that no batch before has named
-    store.forEach(unnamedLines_.where(oneOf(opitem::tradeno, found)), [&](const Row& line) {
-        std::vector<Row>& own = bySlip[line[opitem::tradeno]];
+    store.forEach(unnamedLines_.where(oneOf(opitem::tradeno, slips)), [&](const Row& line) {
+        std::vector<Row>& own = reading.lines[line[opitem::tradeno]];
         if (own.empty() && !line[opitem::salcno].isEmpty())
             orders << line[opitem::salcno];
         own.emplace_back(rowsShape_, line.values(), line.id());
@@ -180,25 +183,36 @@ void InvoiceMaker::readAhead(std::span<const Row> headers) {
         for (const QString& code : goodsCodes)
             goods_.try_emplace(code, std::nullopt);
     }
-    for (auto& [slip, rows] : bySlip)
+    for (auto& [slip, rows] : reading.lines)
         for (Row& row : rows)
             if (const auto item = goods_.find(row[opitem::goodno]); item != goods_.end() && item->second)
                 row.set(goodname, (*item->second)[goods::goodname]).set(rgoodno, (*item->second)[goods::rgoodno]);
-    for (auto& [slip, rows] : bySlip)
-        lines_.try_emplace(slip, rowsShape_, std::move(rows));
     const RowsWithKeys buyers(store, ctm::ctmno, buyerColumns, customers);
     for (const QString& code : customers)
-        buyers_.try_emplace(code, buyers.contains(code) ? std::optional(buyers[code]) : std::nullopt);
+        reading.buyers.try_emplace(code, buyers.contains(code) ? std::optional(buyers[code]) : std::nullopt);
     if (!orders.isEmpty()) {
         const RowsWithKeys ordered(store, salc::salcno, {salc::ctmpo}, orders);
         for (const QString& order : orders)
-            orders_.try_emplace(order, ordered[order][salc::ctmpo]);
+            reading.orders.try_emplace(order, ordered[order][salc::ctmpo]);
     }
     if (!salespeople.isEmpty()) {
         const RowsWithKeys named(store, sales::salesno, {sales::salesname}, salespeople);
         for (const QString& code : salespeople)
-            salesNames_.try_emplace(code, named[code][sales::salesname]);
+            reading.salesNames.try_emplace(code, named[code][sales::salesname]);
     }
+    return reading;
+}
+
+void InvoiceMaker::readAhead(std::span<const Row> headers, Reading reading) {
+    for (const Row& header : headers) {
+        headers_.try_emplace(header[outp::tradeno], header);
+        const QString slip = header[outp::tradeno];
+        if (auto lines = reading.lines.find(slip); lines != reading.lines.end())
+            lines_.try_emplace(slip, rowsShape_, std::move(lines->second));
+    }
+    buyers_.merge(reading.buyers);
+    orders_.merge(reading.orders);
+    salesNames_.merge(reading.salesNames);
 }
 
 Report InvoiceMaker::operator()(const QString& slip) {

@@ -271,6 +271,20 @@ public:
     void readAhead(const QStringList& slips);
     /// The same for slips whose headers the caller has read, of `headerColumns()`, with their numbers.
     void readAhead(std::span<const Row> headers);
+    /// What the invoices of slips read besides their headers: their lines with their goods' names, the customers, the
+    /// first orders' texts and the salespeople's names.
+    struct Reading {
+        std::map<QString, std::vector<Row>> lines;
+        std::map<QString, std::optional<Row>> buyers;
+        std::map<QString, QString> orders;
+        std::map<QString, QString> salesNames;
+    };
+    /// Reads it for the slips of the headers through `store`, any store over the same books, on any thread: the names
+    /// of the goods that no reading before has named, which only this reading meanwhile may read or keep. The headers
+    /// need only their slips', customers' and salespeople's codes, which their numbers do not change.
+    Reading read(Store& store, std::span<const Row> headers);
+    /// Takes what was read for slips among which are those of the headers, as `readAhead` reads it.
+    void readAhead(std::span<const Row> headers, Reading reading);
     /// What an invoice takes of its slip's header.
     static const std::vector<Selected>& headerColumns();
 

@@ -64,7 +64,7 @@ Sql level(std::string_view pattern, int depth) {
 } // namespace
 
 OdbcConnection::OdbcConnection(const ServerLogin& login, bool speaksEnglish)
-    : dialect_(dialectOf(login.driver)), name_(QUuid::createUuid().toString()), server_(login.server),
+    : dialect_(dialectOf(login.driver)), login_(login), name_(QUuid::createUuid().toString()), server_(login.server),
       database_(login.database), speaksEnglish_(speaksEnglish), textOrder_(dialect_.textOrderName) {
     auto removal = qScopeGuard([this] { QSqlDatabase::removeDatabase(name_); });
     QSqlDatabase::addDatabase("QODBC", name_).setDatabaseName(connectionString(login));
@@ -85,6 +85,15 @@ OdbcConnection::~OdbcConnection() {
     kept_.clear();
     last_.reset();
     QSqlDatabase::removeDatabase(name_);
+}
+
+Connection::Opener OdbcConnection::openerBeside() {
+    return [login = login_, speaksEnglish = speaksEnglish_, opened = openedBeside]() -> std::unique_ptr<Connection> {
+        auto beside = std::make_unique<OdbcConnection>(login, speaksEnglish);
+        if (opened)
+            opened(*beside);
+        return beside;
+    };
 }
 
 QSqlDatabase OdbcConnection::database() const {

@@ -115,6 +115,10 @@ public:
     bool ordersTextsInBig5() const override;
     bool bringsRowsCheaply() const override { return false; }
     bool queriesRecursively() const override;
+    /// Logs in anew as this connection did, without saying that a workstation is present: it only reads.
+    Opener openerBeside() override;
+    /// Is given each connection that `openerBeside` opens, on the thread that opened it, before it reads anything.
+    std::function<void(OdbcConnection& beside)> openedBeside = {};
     void holdWrites(bool hold) override;
     bool holdsWrites() const override;
     bool heldUpdateOfFirst(const TableDef& table, const Sql& update, std::span<const Name> key,
@@ -160,7 +164,8 @@ private:
     QString words(const char* chinese, const char* english) const;
 
     const Dialect& dialect_;
-    const QString name_; // under which Qt keeps the connection
+    const ServerLogin login_; // for a connection beside this one
+    const QString name_;      // under which Qt keeps the connection
     const QString server_, database_;
     const bool speaksEnglish_;
     State state_ = State::idle;
