@@ -288,10 +288,10 @@ TEST_F(ServerRoute, ASaveGoesInAsManyRoundTripsAndStatementsForTenLinesAsForTwo)
     for (const auto& [lots, lot] : {Case{true, "L1"}, Case{true, ""}, Case{false, ""}}) {
         SCOPED_TRACE(QString("lots %1, lot '%2'").arg(lots).arg(lot).toStdString());
         session.settings.set(setting::lotsModule, lots);
-        // A new slip's and its change's, by its lines, the second time: a write that the connection sends again it
-        // prepares on the server the first time that it does.
+        // A new slip's and its change's, by its lines, the third time: a statement that the connection sends again it
+        // prepares on the server the first time that it does, in round trips of their own.
         std::map<int, std::pair<Sent, Sent>> trips;
-        for (int time = 0; time < 2; ++time)
+        for (int time = 0; time < 3; ++time)
             for (const int lines : {2, 10}) {
                 trade::Document saved;
                 trips[lines].first = sending([&] {
@@ -307,21 +307,23 @@ TEST_F(ServerRoute, ASaveGoesInAsManyRoundTripsAndStatementsForTenLinesAsForTwo)
         EXPECT_EQ(trips[10].second.roundTrips, trips[2].second.roundTrips) << told();
         EXPECT_EQ(trips[10].first.statements, trips[2].first.statements) << told();
         EXPECT_EQ(trips[10].second.statements, trips[2].second.statements) << told();
-        EXPECT_LE(trips[10].first.roundTrips, 30u);
-        EXPECT_LE(trips[10].second.roundTrips, 45u);
+        // Reads that do not wait on each other's answers go together: the number's counter and the highest numbers
+        // stored, whether the number is free, the stored version's header and lines, the stock rows of the lines.
+        EXPECT_LE(trips[10].first.roundTrips, 20u);
+        EXPECT_LE(trips[10].second.roundTrips, 30u);
     }
     server.sending = {};
     EXPECT_EQ(books->value(dgoods::quantity, from(dgoods::table).where(dgoods::goodno == "G00001")),
               Decimal(200) - sold);
-    EXPECT_EQ(books->value(dgoods::quantity, from(dgoods::table).where(dgoods::goodno == "G00010")), 200 - 3 * 4);
+    EXPECT_EQ(books->value(dgoods::quantity, from(dgoods::table).where(dgoods::goodno == "G00010")), 200 - 3 * 6);
     EXPECT_EQ(
         books->value(bgoods::quantity, from(bgoods::table).where(bgoods::goodno == "G00010" && bgoods::lotno == "L1")),
-        100 - 4);
+        100 - 6);
     EXPECT_EQ(
         books->value(bgoods::quantity, from(bgoods::table).where(bgoods::goodno == "G00010" && bgoods::lotno == "")),
-        100 - 4);
-    EXPECT_EQ(books->value(goods::quantity, from(goods::table).where(goods::goodno == "G00010")), -3 * 4);
-    EXPECT_EQ(books->count(from(opitem::table)), 3 * 2 * (2 + 10));
+        100 - 6);
+    EXPECT_EQ(books->value(goods::quantity, from(goods::table).where(goods::goodno == "G00010")), -3 * 6);
+    EXPECT_EQ(books->count(from(opitem::table)), 3 * 3 * (2 + 10));
 }
 
 // Lines of the same goods move its rows once each, however the writes of a save go together: saved, changed and

@@ -73,26 +73,41 @@ Numbering::Draw Numbering::draw(Date date, bool recheck) const {
 Numbering::Draw Numbering::drawIn(const QString& period, bool recheck) const {
     Store& store = session_.store;
     Draw draw;
+    // The counter and the highest numbers stored are asked together: a server answers them in one round trip.
+    std::vector<Query> asked;
     if (isDated()) {
         draw.numbers = {prefixOf(period), option_.digits};
         draw.counted = {period, option_.digits};
         draw.counter = kind_.periodCounter;
-        const qint64 last = draw.counted.highestIn(store, *draw.counter).value_or(0);
-        draw.counterRows = *draw.counter == draw.counted.format(last);
-        draw.counterSerial = last + 1;
+        asked.push_back(draw.counted.highestAsked(*draw.counter));
     } else {
         draw.numbers = draw.counted = {head_, option_.digits};
         draw.counter = kind_.counter;
+        asked.push_back(from(tableOf(*draw.counter)).select({*draw.counter}).limit(1));
+    }
+    const bool checksStored = recheck && kind_.stored;
+    // A number carried forward to history stays taken.
+    const ColumnDef* twin = checksStored ? carriedForwardTwin(*kind_.stored) : nullptr;
+    if (twin && !store.hasTable(twin->table))
+        twin = nullptr;
+    if (checksStored)
+        asked.push_back(draw.numbers.highestAsked(*kind_.stored));
+    if (twin)
+        asked.push_back(draw.numbers.highestAsked(*twin));
+    const std::vector<WorkTable> found = store.fetchTogether(asked);
+    if (isDated()) {
+        const qint64 last = draw.counted.highestFrom(store, *draw.counter, false, found[0]).value_or(0);
+        draw.counterRows = *draw.counter == draw.counted.format(last);
+        draw.counterSerial = last + 1;
+    } else {
         // The counter's own head is passed over, so the serial goes on after a change of head.
-        const auto row = store.first(from(tableOf(*draw.counter)).select({*draw.counter}));
-        const QString last = row ? big5::mid(row->at(0).toText(), 1, option_.digits) : QString();
+        const QString last = found[0].empty() ? QString() : big5::mid(found[0][0].at(0).toText(), 1, option_.digits);
         draw.counterSerial = std::max<qint64>(Decimal::leading(last).toInt(), 0) + 1;
     }
-    if (recheck && kind_.stored) {
-        draw.highestStored = draw.numbers.highestIn(store, *kind_.stored, isDated());
-        // A number carried forward to history stays taken.
-        if (const ColumnDef* twin = carriedForwardTwin(*kind_.stored); twin && store.hasTable(twin->table))
-            if (const auto carried = draw.numbers.highestIn(store, *twin, isDated()))
+    if (checksStored) {
+        draw.highestStored = draw.numbers.highestFrom(store, *kind_.stored, isDated(), found[1]);
+        if (twin)
+            if (const auto carried = draw.numbers.highestFrom(store, *twin, isDated(), found[2]))
                 draw.highestStored = std::max(draw.highestStored.value_or(0), *carried);
     }
     return draw;

@@ -8,6 +8,11 @@ void Connection::queryCells(const Sql& sql, const CellVisitor& visit) {
     query(sql, [&](std::span<const Value> row) { visit(ValueCells(row)); });
 }
 
+void Connection::queryTogether(std::span<const Sql> reads, const PlacedCellVisitor& visit) {
+    for (size_t read = 0; read < reads.size(); ++read)
+        queryCells(reads[read], [&](const Cells& row) { visit(read, row); });
+}
+
 void Connection::insertAll(const TableDef& table, std::span<const Value> values) {
     constexpr size_t mostParameters = 30'000;
     const size_t columns = table.columns.size();

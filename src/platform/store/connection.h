@@ -31,6 +31,11 @@ public:
     virtual void query(const Sql& sql, const Visitor& visit) = 0;
     /// The same with each row read where the engine holds it; by default over the values that query() makes.
     virtual void queryCells(const Sql& sql, const CellVisitor& visit);
+    /// Runs reads that do not wait on each other's answers, in their order, each as queryCells() would, and gives each
+    /// row with the place of its read among them. A server answers them all in one round trip, with the writes held
+    /// before them; by default they run one after another. The visitor may run further statements.
+    using PlacedCellVisitor = std::function<void(size_t read, const Cells& row)>;
+    virtual void queryTogether(std::span<const Sql> reads, const PlacedCellVisitor& visit);
     /// Returns the number of rows changed.
     virtual qint64 execute(const Sql& sql) = 0;
     /// Runs an INSERT of one row.

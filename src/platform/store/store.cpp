@@ -237,15 +237,38 @@ void Store::scan(const Sql& sql, const std::vector<int>& places, const ShapePtr&
 }
 
 WorkTable Store::fetch(const Query& query) {
-    const ShapePtr shape = query.shape();
-    const bool sortsHere = query.sortsWhenRead() && connection_->ordersTextsInBig5();
-    std::vector<Row> rows;
-    scan(sortsHere ? query.inAnyOrder() : query, Query::Output::rows, shape,
-         [&](Row row, auto) { rows.push_back(std::move(row)); });
-    WorkTable table(shape, std::move(rows));
-    if (sortsHere)
-        table.sortWithTiesById(query.orderOfColumns());
-    return table;
+    return std::move(fetchTogether(std::span(&query, 1)).front());
+}
+
+std::vector<WorkTable> Store::fetchTogether(std::span<const Query> queries) {
+    struct Asked {
+        ShapePtr shape;
+        bool sortsHere;
+        std::vector<int> places;
+        std::optional<Converter> converted;
+        std::vector<Row> rows;
+    };
+    std::vector<Asked> asked(queries.size());
+    std::vector<Sql> reads;
+    for (size_t at = 0; at < queries.size(); ++at) {
+        Asked& one = asked[at];
+        one.shape = queries[at].shape();
+        one.sortsHere = queries[at].sortsWhenRead() && connection_->ordersTextsInBig5();
+        reads.push_back(
+            (one.sortsHere ? queries[at].inAnyOrder() : queries[at]).sql(Query::Output::rows, one.places, *one.shape));
+        one.converted.emplace(*one.shape, one.places);
+    }
+    connection_->queryTogether(reads, [&](size_t read, const Cells& cells) {
+        Asked& one = asked[read];
+        one.rows.emplace_back(one.shape, (*one.converted)(cells), one.converted->idOf(cells));
+    });
+    std::vector<WorkTable> tables;
+    for (size_t at = 0; at < queries.size(); ++at) {
+        tables.emplace_back(asked[at].shape, std::move(asked[at].rows));
+        if (asked[at].sortsHere)
+            tables.back().sortWithTiesById(queries[at].orderOfColumns());
+    }
+    return tables;
 }
 
 WorkTable Store::fetch(const RepeatedQuery& query, const std::vector<Value>& values) {

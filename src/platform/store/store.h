@@ -76,6 +76,9 @@ public:
     bool hasTable(const Name& name);
 
     WorkTable fetch(const Query& query);
+    /// The rows of each query, as fetch() gives them, for queries that do not wait on each other's answers: a server
+    /// answers them all in one round trip, where one after another each would cost its own.
+    std::vector<WorkTable> fetchTogether(std::span<const Query> queries);
     /// Visits the rows without keeping them. The visitor may use the store, but must not wait for a person: other
     /// workstations cannot commit until the last row is read.
     void forEach(const Query& query, const std::function<void(const Row&)>& visit);

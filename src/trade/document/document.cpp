@@ -16,13 +16,18 @@ Refusal changedMeanwhile(const QString& caption, const QString& number) {
 
 std::optional<Document> load(Store& store, const DocumentKind& kind, const QString& number) {
     Transaction reading(store, Transaction::Mode::read);
-    const auto header = store.first(from(*kind.table).where(kind.number == number));
-    if (!header)
+    // The header and the lines of each table together, since each is found by the number alone.
+    std::vector<Query> asked{from(*kind.table).where(kind.number == number).limit(1)};
+    for (const auto& [table, rows] : kind.lineTables())
+        asked.push_back(from(*table.table).where(in(table.table->name, kind.number) == number));
+    const std::vector<WorkTable> found = store.fetchTogether(asked);
+    if (found[0].empty())
         return {};
-    Document document{*header};
+    Document document{found[0][0]};
+    size_t read = 1;
     for (const auto& [table, rows] : kind.lineTables()) {
-        store.forEach(from(*table.table).where(in(table.table->name, kind.number) == number),
-                      [&lines = document.*rows](const Row& line) { lines.push_back(line); });
+        for (const Row& line : found[read++])
+            (document.*rows).push_back(line);
         sortLines(document.*rows);
     }
     reading.commit();

@@ -208,15 +208,19 @@ void keepNumberUsed(const Action& action, const Row& header) {
 void checkNumberIsFree(Session& session, const DocumentKind& kind, const QString& number) {
     if (number.trimmed().isEmpty())
         throw Refusal("未輸入單號,故不可存檔", BoxKind::stop);
+    // Nor is a number taken that a document carried forward to history keeps: both asked together, of the number
+    // alone, since a server's driver describes every column that an answer has.
     const Query same = from(*kind.table).where(kind.number == number);
-    if (session.store.any(same))
+    std::vector<Query> asked{same.select({kind.number}).limit(1)};
+    const ColumnDef* twin = carriedForwardTwin(kind.number);
+    if (twin && session.store.hasTable(twin->table))
+        asked.push_back(from(tableOf(*twin)).select({*twin}).where(Term(*twin) == number).limit(1));
+    const std::vector<WorkTable> found = session.store.fetchTogether(asked);
+    if (!found[0].empty())
         throw Refusal(kind.duplicateMessage ? kind.duplicateMessage(session, *session.store.first(same))
                                             : keyExists().message(),
                       BoxKind::stop);
-    // Nor is a number taken that a document carried forward to history keeps.
-    const ColumnDef* twin = carriedForwardTwin(kind.number);
-    if (twin && session.store.hasTable(twin->table) &&
-        session.store.any(from(tableOf(*twin)).where(Term(*twin) == number)))
+    if (found.size() > 1 && !found[1].empty())
         throw Refusal(keyExists().message(), BoxKind::stop);
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/store/cells.h"
 #include "platform/store/repeated_query.h"
+#include "platform/store/writes_together.h"
 
 namespace qnvex::sample {
 namespace {
@@ -55,6 +56,35 @@ TEST_P(Queries, AWriteOutsideATransactionIsRefused) {
     EXPECT_EQ(numbers(from(slip::table)), "S2 S7 s3 S9 S8");
     const Store::Unguarded unguarded(store);
     EXPECT_NO_THROW(store.insert(slip::table, Row(slip::table).set(slip::no, "S6")));
+}
+
+// Reads asked together give each the rows that it gives alone, in its order, one that finds nothing among them, and
+// see what the transaction has written and what it holds to write; asked again, as the server then prepares them, the
+// same. One that fails fails them all, as it would alone.
+TEST_P(Queries, ReadsAskedTogetherGiveEachWhatItGivesAlone) {
+    const std::vector<Query> asked{from(slip::table).where(slip::day == Date(2024, 3, 5)).orderBy({slip::name}),
+                                   from(slip::table).where(slip::no == "S9"),
+                                   from(line::table).select({line::no, line::qty}).where(line::item == "x")};
+    Transaction transaction(store);
+    for (const char* added : {"S5", "S6", "S7"}) {
+        {
+            const WritesTogether together(store);
+            store.insert(slip::table,
+                         Row(slip::table).set(slip::no, added).set(slip::name, "丙").set(slip::day, Date(2024, 3, 5)));
+        }
+        const std::vector<WorkTable> together = store.fetchTogether(asked);
+        ASSERT_EQ(together.size(), asked.size());
+        for (size_t at = 0; at < asked.size(); ++at) {
+            const WorkTable alone = store.fetch(asked[at]);
+            ASSERT_EQ(together[at].size(), alone.size()) << added << " " << at;
+            for (int row = 0; row < alone.size(); ++row)
+                EXPECT_EQ(together[at][row].values(), alone[row].values()) << added << " " << at;
+        }
+    }
+    EXPECT_EQ(listed(store.fetchTogether(asked)[0], slip::no), "s3 S5 S6 S7 S2");
+
+    const Query failing = from(slip::table).where(slip::amount / 0 > 1);
+    EXPECT_THROW(store.fetchTogether(std::vector{asked[0], failing, asked[2]}), StoreError);
 }
 
 // A table copied whole goes in statements of many rows: more than one statement holds, each row as `insert` would

@@ -506,6 +506,42 @@ TEST_F(Server, SendsHeldWritesTogetherWithWhatComesNext) {
     EXPECT_EQ(stored(), "A B C2 E");
 }
 
+// Reads asked together go to the server in one round trip, after the writes held, and so again once it has prepared
+// them; a write held that fails fails them, and the transaction with it.
+TEST_F(Server, AsksReadsTogetherInOneRoundTripAfterTheWritesHeld) {
+    auto& server = dynamic_cast<OdbcConnection&>(store.connection());
+    std::vector<std::string> sent;
+    server.sending = [&](const std::string& statement) { sent.push_back(statement); };
+    const std::vector<Query> asked{from(slip::table).where(slip::no > "A"), from(slip::table).where(slip::no == "Z"),
+                                   from(slip::table).where(slip::name == "x")};
+    const auto add = [&](const char* no) {
+        const WritesTogether together(store);
+        store.insert(slip::table, Row(slip::table).set(slip::no, no).set(slip::name, "x"));
+    };
+    Transaction transaction(store);
+    fill(store, slip::table, {{"A", "x"}, {"B", "y"}});
+    // The second time the server prepares each read, in a round trip of its own.
+    for (const char* no : {"C", "D", "E"}) {
+        add(no);
+        sent.clear();
+        const std::vector<WorkTable> found = store.fetchTogether(asked);
+        if (no != std::string_view("D")) {
+            ASSERT_EQ(sent.size(), 1u) << no;
+            EXPECT_EQ(QString::fromStdString(sent[0]).count("EXECUTE "), no == std::string_view("C") ? 0 : 4)
+                << sent[0];
+        }
+        EXPECT_EQ(listed(found[1], slip::no), "");
+        EXPECT_EQ(listed(found[2], slip::no), listed(store.fetch(asked[2]), slip::no));
+    }
+    EXPECT_EQ(listed(store.fetchTogether(asked)[0], slip::no), "B C D E");
+    server.sending = {};
+
+    add("A");
+    EXPECT_THAT([&] { store.fetchTogether(asked); }, failsAs(Reason::duplicate));
+    EXPECT_THROW(transaction.commit(), StoreError);
+    EXPECT_EQ(stored(), "");
+}
+
 // Held updates of the first row of a key go as one statement for a table and its assignments, one for each run of
 // keys that does not repeat one: each row takes what its own updates did, and a row of a key that older data repeats
 // is left as it is. One that breaks a range fails the statement that sends it.

@@ -378,14 +378,18 @@ WorkTable OdbcConnection::run(const Sql& sql) {
     return table;
 }
 
+/// Within a writer's turn, as a save's, a read that comes again is prepared as writes are, so that the server plans it
+/// once a connection: a save's reads took longer to plan than to run, the three that draw its number 0.7 ms. One whose
+/// parameters the server cannot type on their own, as a term with one that it also groups by, goes as it is, its
+/// values written in by the driver.
+std::string OdbcConnection::readPreparedAs(const Sql& asked) {
+    const bool writing = state_ == State::inTransaction && held_ == Transaction::Mode::write;
+    return writing && asked.parameters.size() <= mostBound ? preparedAs(asked) : std::string();
+}
+
 void OdbcConnection::query(const Sql& sql, const Visitor& visit) {
     const Sql asked = translated(dialect_, sql);
-    // Within a writer's turn, as a save's, a read that comes again is prepared as writes are, so that the server plans
-    // it once a connection: a save's reads took longer to plan than to run, the three that draw its number 0.7 ms.
-    // One whose parameters the server cannot type on their own, as a term with one that it also groups by, goes as it
-    // is, its values written in by the driver.
-    const bool writing = state_ == State::inTransaction && held_ == Transaction::Mode::write;
-    const std::string name = writing && asked.parameters.size() <= mostBound ? preparedAs(asked) : std::string();
+    const std::string name = readPreparedAs(asked);
     QSqlQuery& result = name.empty() ? send(asked) : send(executing(name, asked), true);
     QSqlError unread;
     const auto rows = rowsOf(result, unread);
@@ -401,6 +405,40 @@ void OdbcConnection::query(const Sql& sql, const Visitor& visit) {
         fail(error);
     for (const std::vector<Value>& row : rows)
         visit(row);
+}
+
+void OdbcConnection::queryTogether(std::span<const Sql> reads, const PlacedCellVisitor& visit) {
+    if (reads.size() < 2) {
+        Connection::queryTogether(reads, visit);
+        return;
+    }
+    // One statement of them all, each as it would go alone, whose results come one after another.
+    Sql together;
+    for (const Sql& read : reads) {
+        const Sql asked = translated(dialect_, read);
+        const std::string name = readPreparedAs(asked);
+        together << (together.text.empty() ? "" : ";\n") << (name.empty() ? asked : executing(name, asked));
+    }
+    // Past the results of the writes held, at the first read's.
+    QSqlQuery& result = send(together);
+    std::vector<std::vector<std::vector<Value>>> answers;
+    QSqlError error;
+    for (size_t read = 0; read < reads.size() && !error.isValid(); ++read) {
+        if (read > 0 && !result.nextResult()) {
+            error = result.lastError();
+            break;
+        }
+        answers.push_back(rowsOf(result, error));
+        traffic_.rows += qint64(answers.back().size());
+        if (!error.isValid())
+            error = result.lastError();
+    }
+    result.clear();
+    if (error.isValid())
+        fail(error);
+    for (size_t read = 0; read < answers.size(); ++read)
+        for (const std::vector<Value>& row : answers[read])
+            visit(read, ValueCells(row));
 }
 
 qint64 OdbcConnection::execute(const Sql& sql) {

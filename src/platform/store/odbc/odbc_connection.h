@@ -82,6 +82,7 @@ public:
     WorkTable run(const Sql& sql);
 
     void query(const Sql& sql, const Visitor& visit) override;
+    void queryTogether(std::span<const Sql> reads, const PlacedCellVisitor& visit) override;
     qint64 execute(const Sql& sql) override;
     RowId insert(const Sql& sql) override;
     void insertAll(const TableDef& table, std::span<const Value> values) override;
@@ -148,6 +149,8 @@ private:
     void holdEveryUpdate();
     void sendHeld();
     std::string preparedAs(const Sql& write);
+    /// The same of a read, which is prepared only within a writer's turn.
+    std::string readPreparedAs(const Sql& read);
     qint64 written(const std::function<qint64()>& write);
     void beginDeferred();
     void beginNow(int depth, Transaction::Mode mode);
