@@ -1,5 +1,7 @@
 #include "invoices/issue/run.h"
 
+#include "invoices/issue/reading_beside.h"
+
 #include "core/output/gathering.h"
 #include "core/output/layout_run.h"
 #include "invoices/refusals.h"
@@ -14,11 +16,8 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 
-#include <condition_variable>
 #include <deque>
-#include <mutex>
 #include <set>
-#include <thread>
 
 namespace qnvex::invoices {
 namespace {
@@ -31,99 +30,6 @@ using namespace trade::invoices;
 using End = IssueOutcome::End;
 
 const QString companyUnset = "公司營業資料中的檢查碼或發票格式未設定正確,請檢查";
-
-/// What the invoices of a batch read besides their headers, read on a connection of its own while the batch numbers its
-/// slips and commits: on a server, where the run would otherwise wait after each commit for the answers of its reads
-/// while the server waited for the run. A batch asks once it holds the write lock, so that its reading sees the slips
-/// as the batch does, with their lines as their headers stand; what no other connection could read, or what failed
-/// there, the batch reads itself once committed.
-class ReadingBeside {
-public:
-    ReadingBeside(std::function<std::unique_ptr<Store>()> open, InvoiceMaker& maker)
-        : worker_([this, open = std::move(open), &maker] { work(open, maker); }) {}
-
-    ReadingBeside(const ReadingBeside&) = delete;
-    ReadingBeside& operator=(const ReadingBeside&) = delete;
-
-    ~ReadingBeside() {
-        {
-            const std::scoped_lock lock(mutex_);
-            stopping_ = true;
-        }
-        changed_.notify_all();
-        worker_.join();
-    }
-
-    /// Reads for the slips of the headers, in place of what was asked before and not taken.
-    void ask(std::vector<Row> headers) {
-        {
-            const std::scoped_lock lock(mutex_);
-            asked_ = std::move(headers);
-            ++turn_;
-            read_.reset();
-        }
-        changed_.notify_all();
-    }
-
-    /// What was asked last, once it is read, and nothing more until the next is asked; none where nothing was asked
-    /// or it could not be read beside. The maker is this caller's again until the next `ask`.
-    std::optional<InvoiceMaker::Reading> take() {
-        std::unique_lock lock(mutex_);
-        if (taken_ == turn_)
-            return std::nullopt;
-        taken_ = turn_;
-        changed_.wait(lock, [&] { return done_ == turn_ || failed_; });
-        if (failed_)
-            return std::nullopt;
-        return std::exchange(read_, std::nullopt);
-    }
-
-private:
-    void work(const std::function<std::unique_ptr<Store>()>& open, InvoiceMaker& maker) {
-        std::unique_ptr<Store> store;
-        try {
-            // Opened and closed on this thread, the one that reads through it.
-            store = open();
-            for (;;) {
-                std::vector<Row> headers;
-                int turn = 0;
-                {
-                    std::unique_lock lock(mutex_);
-                    changed_.wait(lock, [&] { return stopping_ || done_ != turn_; });
-                    if (stopping_)
-                        break;
-                    headers = std::move(asked_);
-                    turn = turn_;
-                }
-                InvoiceMaker::Reading reading = maker.read(*store, headers);
-                {
-                    const std::scoped_lock lock(mutex_);
-                    done_ = turn;
-                    if (turn == turn_)
-                        read_ = std::move(reading);
-                }
-                changed_.notify_all();
-            }
-        } catch (...) {
-            // Read where the run reads its other rows, which says what is wrong where it is.
-            const std::scoped_lock lock(mutex_);
-            failed_ = true;
-        }
-        changed_.notify_all();
-        store.reset();
-    }
-
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::vector<Row> asked_;
-    std::optional<InvoiceMaker::Reading> read_;
-    int turn_ = 0;  // of the last asked
-    int done_ = 0;  // the last read
-    int taken_ = 0; // the last taken
-    bool stopping_ = false;
-    bool failed_ = false;
-    std::thread worker_;
-};
 
 /// One pass, with what it has learnt so far.
 class Run {
