@@ -117,13 +117,18 @@ void addedTogether(Store& store, std::span<const MovementQuery> queries, PairTot
                        row[moved::tradeqty]);
 }
 
+/// Whether a linked system's own files move the stock too, whose lines the program adds to the totals itself.
+bool otherSystemsMoveTheStock(const Settings& settings) {
+    return settings[setting::manufacturingLinked] || settings[setting::repairLinked];
+}
+
 /// Whether the lot rows hold what every line that the profile counts moved, whatever its date: the posting keeps them
 /// so where the lots are kept and no other system's files move the stock, for the reports, which count every kind
 /// that moves a warehouse (the month's closing and its report leave some out, and the re-total and the lot check
 /// are what find where the lot rows part from the lines).
 bool lotRowsStandForTheLines(const Settings& settings, MovementProfile profile) {
     return (profile == MovementProfile::stockReport || profile == MovementProfile::movementReport) &&
-           settings[setting::lotsModule] && !settings[setting::manufacturingLinked] && !settings[setting::repairLinked];
+           settings[setting::lotsModule] && !otherSystemsMoveTheStock(settings);
 }
 
 /// The first day after what the totals add up, where the lot rows may stand for the lines before it: a period's
@@ -410,12 +415,18 @@ bool takesEveryWarehouse(Store& store, const MovementFilter& filter) {
     return store.count(all.where(within(stock::stno, filter.fromWarehouse, filter.toWarehouse))) == store.count(all);
 }
 
-/// The goods that the filter's range takes, tested on the totals, where the range cannot lead a reading to its index.
-std::function<bool(const QString& goods)> admitted(const MovementFilter& filter) {
-    return [first = Value(filter.fromGoods), last = Value(filter.toGoods)](const QString& goods) {
-        const Value code(goods);
-        return code >= first && (last.isBlank() || code <= last);
+/// The codes that a range of the criteria takes, tested on the totals, where the range cannot lead a reading to its
+/// index: from its first, to its last where it has one.
+std::function<bool(const QString& code)> admitted(const QString& from, const QString& to) {
+    return [first = Value(from), last = Value(to)](const QString& code) {
+        const Value value(code);
+        return value >= first && (last.isBlank() || value <= last);
     };
+}
+
+/// The goods that the filter's range takes.
+std::function<bool(const QString& goods)> admitted(const MovementFilter& filter) {
+    return admitted(filter.fromGoods, filter.toGoods);
 }
 
 /// The totals of the parts, each in shares of its keys, and of the rest, in shares of their keys, each share added up
@@ -485,9 +496,8 @@ WorkTable totalsOf(Session& session, MovementProfile profile, const MovementFilt
         reading.commit();
         WorkTable rows = PairTotals::rows({&totals, 1}, admitted(filter), keys, withZeros);
         if (warehousesOnTotals)
-            rows.removeIf([first = Value(filter.fromWarehouse), last = Value(filter.toWarehouse)](const Row& row) {
-                const Value code = row.value(moved::stno.name);
-                return code < first || (!last.isBlank() && code > last);
+            rows.removeIf([taken = admitted(filter.fromWarehouse, filter.toWarehouse)](const Row& row) {
+                return !taken(row.value(moved::stno.name).toText());
             });
         return rows;
     }
@@ -515,8 +525,8 @@ WorkTable totalsOf(Session& session, MovementProfile profile, const MovementFilt
 /// move the stock.
 bool lotRowsHold(Session& session, const MovementFilter& filter) {
     const Settings& settings = session.settings;
-    if (!settings[setting::lotsModule] || settings[setting::manufacturingLinked] || settings[setting::repairLinked] ||
-        filter.from || (filter.until && *filter.until < session.today()))
+    if (!settings[setting::lotsModule] || otherSystemsMoveTheStock(settings) || filter.from ||
+        (filter.until && *filter.until < session.today()))
         return false;
     if (!filter.until)
         return true;
@@ -553,7 +563,7 @@ std::optional<qint64> lotPeriodCount(Session& session, MovementProfile profile, 
     if (!filter.from)
         throw std::logic_error("a period of lots needs its start");
     const Settings& settings = session.settings;
-    if (session.store.bringsRowsCheaply() || settings[setting::manufacturingLinked] || settings[setting::repairLinked])
+    if (session.store.bringsRowsCheaply() || otherSystemsMoveTheStock(settings))
         return std::nullopt;
     Keys keys{.byLot = true, .periodFrom = filter.from};
     MovementFilter read = filter;
