@@ -155,7 +155,8 @@ InvoiceMaker::Reading InvoiceMaker::read(Store& store, std::span<const Row> head
     for (const Row& header : headers) {
         slips << header[outp::tradeno];
         customers << withoutTrailingBlanks(header[outp::ctmno]);
-        salespeople << header[outp::salesno];
+        if (!salesNames_.contains(header[outp::salesno]))
+            salespeople << header[outp::salesno];
     }
     if (slips.isEmpty())
         return reading;
