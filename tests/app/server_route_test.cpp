@@ -308,9 +308,11 @@ TEST_F(ServerRoute, ASaveGoesInAsManyRoundTripsAndStatementsForTenLinesAsForTwo)
         EXPECT_EQ(trips[10].first.statements, trips[2].first.statements) << told();
         EXPECT_EQ(trips[10].second.statements, trips[2].second.statements) << told();
         // Reads that do not wait on each other's answers go together: the number's counter and the highest numbers
-        // stored, whether the number is free, the stored version's header and lines, the stock rows of the lines.
-        EXPECT_LE(trips[10].first.roundTrips, 20u);
-        EXPECT_LE(trips[10].second.roundTrips, 30u);
+        // stored, whether the number is free, the stored version's header and lines, the stock rows of the lines. Once
+        // the number is drawn, what the transaction's checks and posting read is asked ahead in one round trip, with
+        // the counter's update; the customer is read once before it.
+        EXPECT_LE(trips[10].first.roundTrips, 12u);
+        EXPECT_LE(trips[10].second.roundTrips, 29u);
     }
     server.sending = {};
     EXPECT_EQ(books->value(dgoods::quantity, from(dgoods::table).where(dgoods::goodno == "G00001")),

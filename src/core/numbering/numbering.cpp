@@ -1,5 +1,7 @@
 #include "core/numbering/numbering.h"
 
+#include "platform/store/writes_together.h"
+
 #include "core/calendar/calendar.h"
 #include "core/numbering/kinds.h"
 #include "core/numbering/series.h"
@@ -34,7 +36,8 @@ struct Numbering::Draw {
     Series counted; // how the counter spells the same serial
     const ColumnDef* counter = nullptr;
     Condition counterRows;
-    qint64 counterSerial = 0; // the one after the counter's
+    bool counterStored = false; // a row that `counterRows` finds was read
+    qint64 counterSerial = 0;   // the one after the counter's
     std::optional<qint64> highestStored;
 
     qint64 serial() const { return std::max(counterSerial, highestStored.value_or(0) + 1); }
@@ -98,9 +101,12 @@ Numbering::Draw Numbering::drawIn(const QString& period, bool recheck) const {
     if (isDated()) {
         const qint64 last = draw.counted.highestFrom(store, *draw.counter, false, found[0]).value_or(0);
         draw.counterRows = *draw.counter == draw.counted.format(last);
+        draw.counterStored = std::ranges::any_of(
+            found[0], [&](const Row& row) { return row.at(0).toText() == draw.counted.format(last); });
         draw.counterSerial = last + 1;
     } else {
         // The counter's own head is passed over, so the serial goes on after a change of head.
+        draw.counterStored = !found[0].empty();
         const QString last = found[0].empty() ? QString() : big5::mid(found[0][0].at(0).toText(), 1, option_.digits);
         draw.counterSerial = std::max<qint64>(Decimal::leading(last).toInt(), 0) + 1;
     }
@@ -125,8 +131,14 @@ void Numbering::storeCounter(const Draw& draw, qint64 serial) const {
     Store& store = session_.store;
     const TableDef& counters = tableOf(*draw.counter);
     const QString last = draw.counted.format(serial);
-    if (store.update(counters, {{*draw.counter, last}}, draw.counterRows) == 0)
+    // Where the draw read the counter's row, the update changes it, under the writer's turn: it goes with what the
+    // save sends next, rather than in a round trip of its own to count the rows that it changed.
+    if (draw.counterStored) {
+        const WritesTogether together(store);
+        store.update(counters, {{*draw.counter, last}}, draw.counterRows);
+    } else if (store.update(counters, {{*draw.counter, last}}, draw.counterRows) == 0) {
         store.insert(counters, Row(counters).set(*draw.counter, last));
+    }
 }
 
 std::vector<QString> Numbering::storedPeriods() const {

@@ -36,6 +36,14 @@ public:
     /// before them; by default they run one after another. The visitor may run further statements.
     using PlacedCellVisitor = std::function<void(size_t read, const Cells& row)>;
     virtual void queryTogether(std::span<const Sql> reads, const PlacedCellVisitor& visit);
+    /// Whether it asks reads ahead (`askAhead`): a server, which answers each round trip.
+    virtual bool asksAhead() const { return false; }
+    /// Asks now, together, reads that the steps to come will ask, with the writes held before them. Each answer is then
+    /// the answer of the same read, in the same words and with the same values, until a write names one of the tables
+    /// that it names, a transaction begins or ends, a level is undone, or `forgetAhead` is called: a read whose answer
+    /// a table that it does not name decides, as a view's, is not to be asked ahead. By default nothing is asked.
+    virtual void askAhead(std::span<const Sql> /*reads*/) {}
+    virtual void forgetAhead() {}
     /// Returns the number of rows changed.
     virtual qint64 execute(const Sql& sql) = 0;
     /// Runs an INSERT of one row.

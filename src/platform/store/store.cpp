@@ -444,6 +444,41 @@ void Store::forEachPlaced(const Query& query, const std::function<void(const Row
     });
 }
 
+bool Store::asksAhead() const {
+    return connection_->asksAhead();
+}
+
+void Store::askAhead(std::span<const std::pair<Query, Asked>> reads) {
+    if (!asksAhead())
+        return;
+    // In the words that each way of reading sends, so that the same read finds its answer.
+    std::vector<Sql> asked;
+    for (const auto& [query, as] : reads) {
+        std::vector<int> places;
+        switch (as) {
+        case Asked::rows: {
+            const bool sortsHere = query.sortsWhenRead() && connection_->ordersTextsInBig5();
+            asked.push_back((sortsHere ? query.inAnyOrder() : query).sql(Query::Output::rows, places, *query.shape()));
+            break;
+        }
+        case Asked::each:
+            asked.push_back(query.sql(Query::Output::rows, places, *query.shape()));
+            break;
+        case Asked::first:
+            asked.push_back(query.limit(1).sql(Query::Output::rows, places, *query.shape()));
+            break;
+        case Asked::presence:
+            asked.push_back(query.limit(1).sql(Query::Output::presence));
+            break;
+        }
+    }
+    connection_->askAhead(asked);
+}
+
+void Store::forgetAhead() {
+    connection_->forgetAhead();
+}
+
 std::optional<Row> Store::first(const Query& query) {
     std::optional<Row> first;
     forEach(query.limit(1), [&](const Row& row) { first = row; });

@@ -79,6 +79,14 @@ public:
     /// The rows of each query, as fetch() gives them, for queries that do not wait on each other's answers: a server
     /// answers them all in one round trip, where one after another each would cost its own.
     std::vector<WorkTable> fetchTogether(std::span<const Query> queries);
+    /// How a step of a piece of work reads a query that is asked ahead of it: as fetch() and fetchTogether() do, as
+    /// forEach(), as first(), or as any().
+    enum class Asked { rows, each, first, presence };
+    /// Whether it asks reads ahead (`ReadsAhead`).
+    bool asksAhead() const;
+    /// Asks the reads now, together, as `Connection::askAhead` says; nothing where the engine asks nothing ahead.
+    void askAhead(std::span<const std::pair<Query, Asked>> reads);
+    void forgetAhead();
     /// Visits the rows without keeping them. The visitor may use the store, but must not wait for a person: other
     /// workstations cannot commit until the last row is read.
     void forEach(const Query& query, const std::function<void(const Row&)>& visit);

@@ -19,8 +19,17 @@ constexpr std::array<AgreedShare, sharers> agreedShares{{
     {ctmcomm::idname5, ctmcomm::salesname5, ctmcomm::rate5},
 }};
 
+Query agreementOf(const Row& header) {
+    return from(ctmcomm::table).where(ctmcomm::ctmno == header[outp::ctmno]);
+}
+
+/// Whether the slip keeps the shares that its stored version has.
+bool keepsStored(const Row& header, const Row* stored) {
+    return stored && (*stored)[outp::ctmno] == header[outp::ctmno];
+}
+
 void takeAgreement(Store& store, Row& header) {
-    const Row agreement = store.firstOrBlank(from(ctmcomm::table).where(ctmcomm::ctmno == header[outp::ctmno]));
+    const Row agreement = store.firstOrBlank(agreementOf(header));
     header.set(outp::rmode, agreement[ctmcomm::rmode]);
     for (int index = 0; index < sharers; ++index) {
         const ShareColumns& to = slipShares[index];
@@ -46,8 +55,12 @@ Decimal commissionBase(const Row& header, int decimals) {
     return taxTypeOf(header) == TaxType::included ? netOfIncluded(amount, decimals) : amount;
 }
 
+std::optional<Query> commissionAsked(const Row& header, const Row* stored) {
+    return keepsStored(header, stored) ? std::nullopt : std::optional(agreementOf(header));
+}
+
 void shareCommission(Store& store, Row& header, const Row* stored, int decimals) {
-    if (stored && (*stored)[outp::ctmno] == header[outp::ctmno])
+    if (keepsStored(header, stored))
         keepStored(*stored, header);
     else
         takeAgreement(store, header);

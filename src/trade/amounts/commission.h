@@ -37,6 +37,8 @@ Decimal commissionBase(const Row& header, int decimals);
 /// out again from them, so that a later change of the agreement leaves saved slips as they were. The last sharer's
 /// figure is rounded like the others: `totcomm` is the sum of what is rounded, never rounded apart.
 void shareCommission(Store& store, Row& header, const Row* stored, int decimals);
+/// The customer's agreement that shareCommission() reads, where it reads it.
+std::optional<Query> commissionAsked(const Row& header, const Row* stored);
 
 /// What each sharer of `slip` earns of `base`, a part of its amount before tax such as a return of its goods, at the
 /// rates stored on the slip, rounded to `decimals`.

@@ -3,6 +3,7 @@
 #include "core/numbering/numbering.h"
 #include "core/session/refusal.h"
 #include "core/session/session.h"
+#include "platform/store/reads_ahead.h"
 #include "trade/document/posting_policy.h"
 #include "trade/document/refusals.h"
 
@@ -137,6 +138,8 @@ struct DocumentKind {
     std::function<void(Session&, Document& draft, const Document* stored)> choices = {};
     /// Inside it, with the number, the line numbers and the foreign columns in place: must not ask, but may refuse.
     std::function<void(Session&, Document& draft, const Document* stored)> complete = {};
+    /// What `complete` reads, to ask it ahead with the save's other reads (`ReadsAhead`).
+    std::function<ReadsAhead::Reads(const Document& draft, const Document* stored)> completeAsks = {};
     /// Inside it, once `complete` has run: what the kind refuses of the document as it would store it, as an invoice
     /// number that another slip carries. Must neither ask nor write: an import asks it of what it brings, before it
     /// writes (`refuseUnstorable`).

@@ -40,6 +40,13 @@ auto completeSale(AmountDecimals decimals) {
     };
 }
 
+ReadsAhead::Reads saleAsks(const Document& slip, const Document* stored) {
+    ReadsAhead::Reads reads;
+    if (auto agreement = commissionAsked(slip.header, stored ? &stored->header : nullptr))
+        reads.emplace_back(*std::move(agreement), Store::Asked::first);
+    return reads;
+}
+
 /// A line without a lot of a return that names its slip comes back into the lots that the slip sold its goods from, as
 /// the slip's lines brought in would: in the slip's order, each as far as it has goods out on the slip (what went out
 /// less what the other returns of the slip took back into it), a line for each part; what they do not cover stays on
@@ -160,6 +167,7 @@ DocumentKind salesSlip() {
                       .stamp = stampSlip,
                       .totals = slipTotals,
                       .complete = completeSale(AmountDecimals::ofCurrency),
+                      .completeAsks = saleAsks,
                       .refuses = refuseTakenInvoiceNumber};
     setShortageChecks(kind, {StockLevel::warehouse, StockLevel::lot, StockLevel::accessoryLot});
     keepConsignmentSlips(kind);

@@ -15,8 +15,8 @@
 namespace qnvex::trade {
 namespace {
 
-/// Both tables name these columns alike.
-void stampSale(Session& session, Document& sale, bool monthByClosingDay) {
+/// Both tables name these columns alike. The customer's row, as it read it.
+Row stampSale(Session& session, Document& sale, bool monthByClosingDay) {
     Row& header = sale.header;
     const Row customer = session.store.firstOrBlank(from(ctm::table).where(ctm::ctmno == header[outp::ctmno]));
     if (sale.isNew() && !customer[ctm::ctmno].isEmpty()) {
@@ -36,6 +36,7 @@ void stampSale(Session& session, Document& sale, bool monthByClosingDay) {
     if (header[outp::monthsec].trimmed().isEmpty())
         header.set(outp::monthsec,
                    getdebtm(session, monthByClosingDay ? int(customer[ctm::debtday]) : 0, header[outp::tradedate]));
+    return customer;
 }
 
 void stampDueDates(Session& session, Row& header, const Row& customer) {
@@ -68,10 +69,10 @@ void stampKeyer(Session& session, Row& header) {
 }
 
 void stampSlip(Session& session, Document& slip) {
-    stampSale(session, slip, true);
+    const Row customer = stampSale(session, slip, true);
+    // The customer that the slip names now, which stampSale() does not change.
     if (slip.isNew())
-        stampDueDates(session, slip.header,
-                      session.store.firstOrBlank(from(ctm::table).where(ctm::ctmno == slip.header[outp::ctmno])));
+        stampDueDates(session, slip.header, customer);
 }
 
 void stampReturn(Session& session, Document& back) {

@@ -60,6 +60,8 @@ public:
 
     /// Reads what is read at once, unless it has been.
     void read();
+    /// What read() asks, to ask it ahead.
+    std::vector<Query> asked() const;
 
 private:
     bool known(const QString& goods, const QString& warehouse) const {

@@ -21,25 +21,42 @@ enum PointType { adds = 2, redeemed = 3 };
 
 } // namespace
 
+Query PointRates::asked(const Condition& goods) {
+    return from(goods::table)
+        .select({goods::goodno, goods::pointtype, goods::pointqty})
+        .where(goods)
+        .orderBy({rowId(goods::table)});
+}
+
 PointRates PointRates::read(Store& store, const Condition& goods) {
     PointRates rates;
-    store.forEach(from(goods::table)
-                      .select({goods::goodno, goods::pointtype, goods::pointqty})
-                      .where(goods)
-                      .orderBy({rowId(goods::table)}),
-                  [&](const Row& item) {
-                      const int type = item[goods::pointtype];
-                      const Decimal perUnit = type == adds ? item[goods::pointqty] : Decimal();
-                      rates.perUnit_.emplace(item[goods::goodno], type == redeemed ? -item[goods::pointqty] : perUnit);
-                  });
+    store.forEach(asked(goods), [&](const Row& item) {
+        const int type = item[goods::pointtype];
+        const Decimal perUnit = type == adds ? item[goods::pointqty] : Decimal();
+        rates.perUnit_.emplace(item[goods::goodno], type == redeemed ? -item[goods::pointqty] : perUnit);
+    });
     return rates;
 }
 
-PointRates PointRates::of(Store& store, const std::vector<Row>& lines) {
+namespace {
+
+QStringList goodsOf(const std::vector<Row>& lines) {
     QStringList codes;
     for (const Row& line : lines)
         if (!codes.contains(line[common::goodno]))
             codes << line[common::goodno];
+    return codes;
+}
+
+} // namespace
+
+std::optional<Query> PointRates::askedOf(const std::vector<Row>& lines) {
+    const QStringList codes = goodsOf(lines);
+    return codes.isEmpty() ? std::nullopt : std::optional(asked(oneOf(goods::goodno, codes)));
+}
+
+PointRates PointRates::of(Store& store, const std::vector<Row>& lines) {
+    const QStringList codes = goodsOf(lines);
     return codes.isEmpty() ? PointRates() : read(store, oneOf(goods::goodno, codes));
 }
 

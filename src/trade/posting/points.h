@@ -26,6 +26,8 @@ class PointRates {
 public:
     /// Of the goods that these lines name.
     static PointRates of(Store& store, const std::vector<Row>& lines);
+    /// What of() reads, where it reads anything, to ask it ahead.
+    static std::optional<Query> askedOf(const std::vector<Row>& lines);
     /// Of every goods item.
     static PointRates ofAll(Store& store);
     /// Of the goods that a return's lines name, each at what a unit of it earned or spent on the slip that the return
@@ -39,6 +41,7 @@ public:
     Points sold(const std::vector<Row>& lines, bool (*moves)(const Row&)) const;
 
 private:
+    static Query asked(const Condition& goods);
     static PointRates read(Store& store, const Condition& goods);
 
     /// By goods code: its points per unit, negative where it spends them, 0 where it moves none. Only the first row of

@@ -74,6 +74,19 @@ void post(Session& session, const DocumentKind& kind, Document& document, Direct
     }
 }
 
+ReadsAhead::Reads readsOfPosting(Session& session, const DocumentKind& kind, const Document& document,
+                                 Direction direction) {
+    ReadsAhead::Reads reads;
+    if (direction == Direction::apply && kind.points == PointsMove::sale && session.settings[setting::pointsModule])
+        if (auto points = PointRates::askedOf(document.lines))
+            reads.emplace_back(*std::move(points), Store::Asked::each);
+    for (const auto& [table, rows] : kind.lineTables())
+        if (table.posting)
+            for (Query& query : moving::stockRowsOf(session, *table.posting, document.header, document.*rows).asked())
+                reads.emplace_back(std::move(query), Store::Asked::rows);
+    return reads;
+}
+
 std::optional<RefusedBox> lotCellOf(const Document& document, const Row& line) {
     const auto at = std::ranges::find(document.lines, &line, [](const Row& each) { return &each; });
     if (at == document.lines.end() || !line.has(common::lotno.name))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/session/refusal.h"
+#include "platform/store/reads_ahead.h"
 #include "trade/document/kind.h"
 
 namespace qnvex::trade {
@@ -27,6 +28,14 @@ std::optional<RefusedBox> lotCellOf(const Document& document, const Row& line);
 /// names the header's box where the lines take the warehouse from the header, and else the line's cell, counted among
 /// the lines of `typed`, the document as it was typed, blank lines and all. The warehouses are read in one look.
 void refuseNowhere(Session& session, const DocumentKind& kind, const Document& document, const Document& typed);
+
+/// What refuseNowhere() reads of the warehouses, where it reads anything, to ask it ahead.
+std::optional<Query> warehousesAsked(Session& session, const DocumentKind& kind, const Document& document);
+
+/// What posting the document in that direction reads before it writes, of the points and the stock rows, to ask it
+/// ahead: the queries of the steps themselves.
+ReadsAhead::Reads readsOfPosting(Session& session, const DocumentKind& kind, const Document& document,
+                                 Direction direction);
 
 /// Refuses what leaves less than nothing at a customer's counter (`cgoods`) where it took goods from there: a counter
 /// sale or return of more than stands there, or an edit or delete of a placement whose goods have left the counter.

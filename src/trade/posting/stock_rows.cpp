@@ -69,48 +69,51 @@ void StockRows::addedLot(const QString& lot, const QString& goods, const QString
         {std::numeric_limits<RowId>::max() - 1'000'000 + ++added_, quantity, lastin});
 }
 
-void StockRows::read() {
-    if (std::exchange(read_, true) || goods_.empty())
-        return;
+std::vector<Query> StockRows::asked() const {
+    if (goods_.empty())
+        return {};
     const std::vector<Value> goods(goods_.begin(), goods_.end());
-    // Asked together, since none waits on another's answer: a server answers them in one round trip.
     std::vector<Query> asked;
-    const auto ask = [&](Query query) {
-        asked.push_back(std::move(query));
-        return asked.size() - 1;
-    };
-    std::optional<size_t> atCounters, inWarehouses, ofLots;
     if (!counters_.empty()) {
         const std::vector<Value> counters(counters_.begin(), counters_.end());
-        atCounters = ask(from(cgoods::table)
-                             .select({cgoods::ctmno, cgoods::goodno})
-                             .where(oneOf(cgoods::goodno, goods) && oneOf(cgoods::ctmno, counters)));
+        asked.push_back(from(cgoods::table)
+                            .select({cgoods::ctmno, cgoods::goodno})
+                            .where(oneOf(cgoods::goodno, goods) && oneOf(cgoods::ctmno, counters)));
     }
     if (!warehouses_.empty()) {
         const std::vector<Value> warehouses(warehouses_.begin(), warehouses_.end());
-        inWarehouses = ask(from(dgoods::table)
-                               .select({dgoods::stno, dgoods::goodno})
-                               .where(oneOf(dgoods::goodno, goods) && oneOf(dgoods::stno, warehouses)));
+        asked.push_back(from(dgoods::table)
+                            .select({dgoods::stno, dgoods::goodno})
+                            .where(oneOf(dgoods::goodno, goods) && oneOf(dgoods::stno, warehouses)));
         // The file finds the rows by the goods and warehouses and tests each one's lot: with the lots in the index's
         // reach too, it sought every lot of the list under every goods item, which grew with the square of a
         // document's lines.
         if (!lots_.empty()) {
             const std::vector<Value> lots(lots_.begin(), lots_.end());
-            ofLots = ask(lotsOf(oneOf(bgoods::goodno, goods) && oneOf(bgoods::stno, warehouses) &&
-                                oneOf(unindexed(bgoods::lotno), lots)));
+            asked.push_back(lotsOf(oneOf(bgoods::goodno, goods) && oneOf(bgoods::stno, warehouses) &&
+                                   oneOf(unindexed(bgoods::lotno), lots)));
         }
     }
-    const std::vector<WorkTable> found = store_.fetchTogether(asked);
-    if (atCounters)
-        for (const Row& row : found[*atCounters])
+    return asked;
+}
+
+void StockRows::read() {
+    if (std::exchange(read_, true) || goods_.empty())
+        return;
+    // Asked together, since none waits on another's answer: a server answers them in one round trip.
+    const std::vector<WorkTable> found = store_.fetchTogether(asked());
+    size_t next = 0;
+    if (!counters_.empty())
+        for (const Row& row : found[next++])
             counterRows_.emplace(row[cgoods::ctmno], row[cgoods::goodno]);
-    if (inWarehouses)
-        for (const Row& row : found[*inWarehouses])
+    if (!warehouses_.empty()) {
+        for (const Row& row : found[next++])
             warehouseRows_.emplace(row[dgoods::stno], row[dgoods::goodno]);
-    if (ofLots)
-        for (const Row& row : found[*ofLots])
-            lotRows_[{row[bgoods::lotno], row[bgoods::goodno], row[bgoods::stno]}].push_back(
-                {row.id(), row[bgoods::quantity], row[bgoods::lastin]});
+        if (!lots_.empty())
+            for (const Row& row : found[next++])
+                lotRows_[{row[bgoods::lotno], row[bgoods::goodno], row[bgoods::stno]}].push_back(
+                    {row.id(), row[bgoods::quantity], row[bgoods::lastin]});
+    }
 }
 
 StockRows::Lot* movedRow(std::vector<StockRows::Lot>& rows) {

@@ -25,19 +25,19 @@ int typedPlace(const LineTable& table, const std::vector<Row>& typed, int kept) 
     return kept;
 }
 
-} // namespace
+/// A box that a line takes its warehouse from, with what it holds.
+struct Place {
+    const LineTable* table;
+    const std::vector<Row>* typed;
+    int kept;
+    Name column;
+    bool namesHeader;
+    QString code;
+};
 
-void refuseNowhere(Session& session, const DocumentKind& kind, const Document& document, const Document& typed) {
+std::vector<Place> placesOf(Session& session, const DocumentKind& kind, const Document& document,
+                            const Document& typed) {
     const Row& header = document.header;
-    /// A box that a line takes its warehouse from, with what it holds.
-    struct Place {
-        const LineTable* table;
-        const std::vector<Row>* typed;
-        int kept;
-        Name column;
-        bool namesHeader;
-        QString code;
-    };
     std::vector<Place> places;
     for (const auto& [table, rows] : kind.lineTables()) {
         if (!table.posting || !countsInStock(session.settings, *table.posting, header))
@@ -62,6 +62,32 @@ void refuseNowhere(Session& session, const DocumentKind& kind, const Document& d
             }
         }
     }
+    return places;
+}
+
+std::set<QString> codesOf(const std::vector<Place>& places) {
+    std::set<QString> codes;
+    for (const Place& place : places)
+        if (!place.code.isEmpty())
+            codes.insert(place.code);
+    return codes;
+}
+
+Query filed(const std::set<QString>& codes) {
+    return from(stock::table)
+        .select({stock::stno})
+        .where(oneOf(stock::stno, std::vector<Value>(codes.begin(), codes.end())));
+}
+
+} // namespace
+
+std::optional<Query> warehousesAsked(Session& session, const DocumentKind& kind, const Document& document) {
+    const std::set<QString> codes = codesOf(placesOf(session, kind, document, document));
+    return codes.empty() ? std::nullopt : std::optional(filed(codes));
+}
+
+void refuseNowhere(Session& session, const DocumentKind& kind, const Document& document, const Document& typed) {
+    const std::vector<Place> places = placesOf(session, kind, document, typed);
     const auto refuse = [](const Place& place, const QString& naming) {
         const QString caption = place.column == tritem::istno.name ? "調入庫別" : "庫別";
         if (place.namesHeader)
@@ -75,14 +101,10 @@ void refuseNowhere(Session& session, const DocumentKind& kind, const Document& d
         if (place.code.isEmpty())
             throw refuse(place, "未輸入%1,故不可存檔");
     // Read once for all the codes, inside the save's transaction, where a code change has renamed a warehouse.
-    std::set<QString> unfiled;
-    for (const Place& place : places)
-        unfiled.insert(place.code);
+    std::set<QString> unfiled = codesOf(places);
     if (unfiled.empty())
         return;
-    const std::vector<Value> codes(unfiled.begin(), unfiled.end());
-    for (const Row& warehouse :
-         session.store.fetch(from(stock::table).select({stock::stno}).where(oneOf(stock::stno, codes))))
+    for (const Row& warehouse : session.store.fetch(filed(unfiled)))
         unfiled.erase(warehouse[stock::stno]);
     for (const Place& place : places)
         if (unfiled.contains(place.code))

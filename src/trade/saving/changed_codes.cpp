@@ -52,18 +52,26 @@ std::optional<CodeKind> partnerKind(const DocumentKind& kind) {
     return std::nullopt;
 }
 
-} // namespace
+/// The partner that the draft names anew, with the kind of its code and the query of whether it is on file.
+struct NewPartner {
+    CodeKind code;
+    QString partner;
+    Query onFile;
+};
 
-void refuseChangedCodes(Store& store, const DocumentKind& kind, const Document& draft, const Document* stored) {
-    if (kind.partner)
-        if (const auto code = partnerKind(kind)) {
-            const QString partner = draft.header[kind.partner->column];
-            const CodeMaster& master = masterOf(*code);
-            if (!partner.isEmpty() && (!stored || stored->header[kind.partner->column] != partner) &&
-                !store.any(from(*master.table).where(Column<QString>{*master.code} == partner)))
-                refuseChanged(store, *code, partner);
-        }
-    // The goods that the draft names anew, all read at once.
+std::optional<NewPartner> newPartnerOf(const DocumentKind& kind, const Document& draft, const Document* stored) {
+    if (!kind.partner)
+        return std::nullopt;
+    const auto code = partnerKind(kind);
+    const QString partner = draft.header[kind.partner->column];
+    if (!code || partner.isEmpty() || (stored && stored->header[kind.partner->column] == partner))
+        return std::nullopt;
+    const CodeMaster& master = masterOf(*code);
+    return NewPartner{*code, partner, from(*master.table).where(Column<QString>{*master.code} == partner)};
+}
+
+/// The goods that the draft names anew, all read at once.
+std::set<QString> newGoodsOf(const DocumentKind& kind, const Document& draft, const Document* stored) {
     std::set<QString> storedGoods, named;
     if (stored)
         for (const auto& [table, rows] : kind.lineTables())
@@ -75,10 +83,33 @@ void refuseChangedCodes(Store& store, const DocumentKind& kind, const Document& 
             if (line.has(goods::goodno.name) && !line[goods::goodno].isEmpty() &&
                 !storedGoods.contains(line[goods::goodno]))
                 named.insert(line[goods::goodno]);
+    return named;
+}
+
+Query goodsOnFile(const std::set<QString>& codes) {
+    return from(goods::table)
+        .select({goods::goodno})
+        .where(oneOf(goods::goodno, QStringList(codes.begin(), codes.end())));
+}
+
+} // namespace
+
+ReadsAhead::Reads changedCodesAsked(const DocumentKind& kind, const Document& draft, const Document* stored) {
+    ReadsAhead::Reads reads;
+    if (auto partner = newPartnerOf(kind, draft, stored))
+        reads.emplace_back(std::move(partner->onFile), Store::Asked::presence);
+    if (const std::set<QString> named = newGoodsOf(kind, draft, stored); !named.empty())
+        reads.emplace_back(goodsOnFile(named), Store::Asked::rows);
+    return reads;
+}
+
+void refuseChangedCodes(Store& store, const DocumentKind& kind, const Document& draft, const Document* stored) {
+    if (const auto partner = newPartnerOf(kind, draft, stored); partner && !store.any(partner->onFile))
+        refuseChanged(store, partner->code, partner->partner);
+    std::set<QString> named = newGoodsOf(kind, draft, stored);
     if (named.empty())
         return;
-    const QStringList codes(named.begin(), named.end());
-    for (const Row& item : store.fetch(from(goods::table).select({goods::goodno}).where(oneOf(goods::goodno, codes))))
+    for (const Row& item : store.fetch(goodsOnFile(named)))
         named.erase(item[goods::goodno]);
     for (const QString& code : named)
         refuseChanged(store, CodeKind::goods, code);

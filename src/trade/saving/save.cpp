@@ -2,6 +2,7 @@
 
 #include "core/session/activity_log.h"
 #include "core/settings/system.h"
+#include "platform/store/reads_ahead.h"
 #include "platform/store/writes_together.h"
 #include "schema/catalogue.h"
 #include "schema/tables/case.h"
@@ -205,17 +206,21 @@ void keepNumberUsed(const Action& action, const Row& header) {
     }
 }
 
-void checkNumberIsFree(Session& session, const DocumentKind& kind, const QString& number) {
-    if (number.trimmed().isEmpty())
-        throw Refusal("未輸入單號,故不可存檔", BoxKind::stop);
-    // Nor is a number taken that a document carried forward to history keeps: both asked together, of the number
-    // alone, since a server's driver describes every column that an answer has.
-    const Query same = from(*kind.table).where(kind.number == number);
-    std::vector<Query> asked{same.select({kind.number}).limit(1)};
+/// Whether the number is taken, and whether a document carried forward to history keeps it: both asked together, of the
+/// number alone, since a server's driver describes every column that an answer has.
+std::vector<Query> numberTakenAsked(Session& session, const DocumentKind& kind, const QString& number) {
+    std::vector<Query> asked{from(*kind.table).where(kind.number == number).select({kind.number}).limit(1)};
     const ColumnDef* twin = carriedForwardTwin(kind.number);
     if (twin && session.store.hasTable(twin->table))
         asked.push_back(from(tableOf(*twin)).select({*twin}).where(Term(*twin) == number).limit(1));
-    const std::vector<WorkTable> found = session.store.fetchTogether(asked);
+    return asked;
+}
+
+void checkNumberIsFree(Session& session, const DocumentKind& kind, const QString& number) {
+    if (number.trimmed().isEmpty())
+        throw Refusal("未輸入單號,故不可存檔", BoxKind::stop);
+    const Query same = from(*kind.table).where(kind.number == number);
+    const std::vector<WorkTable> found = session.store.fetchTogether(numberTakenAsked(session, kind, number));
     if (!found[0].empty())
         throw Refusal(kind.duplicateMessage ? kind.duplicateMessage(session, *session.store.first(same))
                                             : keyExists().message(),
@@ -231,6 +236,27 @@ void openProject(Session& session, const DocumentKind& kind, Row& header) {
     header.set(case_::caseno, number);
     if (!session.store.any(from(case_::table).where(case_::caseno == number)))
         session.store.insert(case_::table, Row(case_::table).set(case_::caseno, number));
+}
+
+/// What the steps of the save's transaction read once its number is drawn and its stored version read, but for what
+/// their answers lead them to read: whether the number is free, the codes and warehouses on file, and what posting
+/// reads before it writes. A server answers them all in one round trip, with the writes held before them.
+ReadsAhead::Reads readsOfSave(Session& session, const DocumentKind& kind, const Document& document,
+                              const Document* stored) {
+    ReadsAhead::Reads reads;
+    if (!stored && !document.header[kind.number].trimmed().isEmpty())
+        for (Query& query : numberTakenAsked(session, kind, document.header[kind.number]))
+            reads.emplace_back(std::move(query), Store::Asked::rows);
+    if (auto warehouses = warehousesAsked(session, kind, document))
+        reads.emplace_back(*std::move(warehouses), Store::Asked::rows);
+    const auto add = [&](ReadsAhead::Reads more) { std::ranges::move(more, std::back_inserter(reads)); };
+    if (kind.completeAsks)
+        add(kind.completeAsks(document, stored));
+    add(changedCodesAsked(kind, document, stored));
+    if (stored)
+        add(readsOfPosting(session, kind, *stored, Direction::undo));
+    add(readsOfPosting(session, kind, document, Direction::apply));
+    return reads;
 }
 
 void complete(Session& session, const DocumentKind& kind, Document& document, const Document* stored) {
@@ -372,6 +398,8 @@ Document save(Session& session, const DocumentKind& kind, const Document& draft)
                 action.checkClosingDate(stored->header);
                 refuseSavedOver(session, kind, document, *stored);
             }
+            const ReadsAhead ahead(session.store,
+                                   [&] { return readsOfSave(session, kind, document, pointerTo(stored)); });
             complete(session, kind, document, pointerTo(stored));
             action.number = document.header[kind.number];
             refuseUnstorable(session, kind, document, pointerTo(stored), draft);

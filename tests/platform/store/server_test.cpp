@@ -1,6 +1,7 @@
 #include "platform/store/sample_tables.h"
 
 #include "platform/store/odbc/dialect.h"
+#include "platform/store/reads_ahead.h"
 #include "platform/store/writes_together.h"
 #include "platform/values/big5.h"
 
@@ -540,6 +541,77 @@ TEST_F(Server, AsksReadsTogetherInOneRoundTripAfterTheWritesHeld) {
     EXPECT_THAT([&] { store.fetchTogether(asked); }, failsAs(Reason::duplicate));
     EXPECT_THROW(transaction.commit(), StoreError);
     EXPECT_EQ(stored(), "");
+}
+
+// Reads asked ahead go in one round trip with the writes held before them, and each way of reading then takes its
+// answer without asking: until a write names its table, which a write of another table does not, and never past the
+// end of the scope, a level undone or the transaction's end, nor into a transaction from before it.
+TEST_F(Server, ReadsAskedAheadAnswerTheSameReadsUntilAWriteNamesTheirTable) {
+    auto& server = dynamic_cast<OdbcConnection&>(store.connection());
+    std::vector<std::string> sent;
+    server.sending = [&](const std::string& statement) { sent.push_back(statement); };
+    fill(store, slip::table, {{"A", "x"}, {"B", "y"}});
+    fill(store, line::table, {{"A", "g1", 2}});
+    const Query slips = from(slip::table).where(slip::name == "x");
+    const Query lines = from(line::table).where(line::no == "A");
+    const auto ahead = [&] {
+        return ReadsAhead::Reads{{slips, Store::Asked::rows},
+                                 {from(slip::table).where(slip::no == "B"), Store::Asked::first},
+                                 {lines, Store::Asked::presence},
+                                 {lines, Store::Asked::rows}};
+    };
+    // Those that carry the work: a read that comes again within a writer's turn is prepared first, in trips of its own.
+    const auto trips = [&](const std::function<void()>& work) {
+        sent.clear();
+        work();
+        return std::ranges::count_if(sent, [](const std::string& trip) {
+            return !trip.starts_with("SAVEPOINT") && !trip.starts_with("PREPARE") && !trip.starts_with("RELEASE");
+        });
+    };
+    Transaction transaction(store);
+    {
+        const WritesTogether together(store);
+        store.insert(slip::table, Row(slip::table).set(slip::no, "C").set(slip::name, "x"));
+    }
+    std::optional<ReadsAhead> asked;
+    EXPECT_EQ(trips([&] { asked.emplace(store, ahead); }), 1);
+    EXPECT_THAT(sent.back(), testing::StartsWith("INSERT INTO"));
+    EXPECT_EQ(trips([&] {
+                  EXPECT_EQ(listed(store.fetch(slips), slip::no), "A C");
+                  EXPECT_EQ(listed(store.fetch(slips), slip::no), "A C");
+                  EXPECT_EQ((*store.first(from(slip::table).where(slip::no == "B")))[slip::name], "y");
+                  EXPECT_TRUE(store.any(lines));
+                  EXPECT_EQ(listed(store.fetchTogether(std::vector{slips, lines})[1], line::item), "g1");
+              }),
+              0);
+    // A read asked otherwise, or with other values, asks the server.
+    EXPECT_EQ(trips([&] { store.fetch(from(slip::table).where(slip::name == "y")); }), 1);
+    // A write of the lines leaves the slips' answers, and the lines are asked again, after it.
+    store.remove(line::table, line::no == "A");
+    EXPECT_EQ(trips([&] { EXPECT_EQ(listed(store.fetch(slips), slip::no), "A C"); }), 0);
+    EXPECT_EQ(trips([&] { EXPECT_FALSE(store.any(lines)); }), 1);
+    store.updateFirst(slip::table, {{slip::name, "z"}}, {{slip::no, "A"}});
+    EXPECT_EQ(trips([&] { EXPECT_EQ(listed(store.fetch(slips), slip::no), "C"); }), 1);
+    asked.reset();
+    EXPECT_EQ(trips([&] { store.first(from(slip::table).where(slip::no == "B")); }), 1);
+
+    // A level undone takes the answers that its writes made.
+    {
+        const Transaction level(store);
+        store.insert(slip::table, Row(slip::table).set(slip::no, "D").set(slip::name, "x"));
+        asked.emplace(store, ahead);
+        EXPECT_EQ(listed(store.fetch(slips), slip::no), "C D");
+    }
+    EXPECT_EQ(listed(store.fetch(slips), slip::no), "C");
+    asked.emplace(store, ahead);
+    transaction.commit();
+    EXPECT_EQ(trips([&] { store.fetch(slips); }), 1);
+    // Asked outside a transaction, they answer nothing within one.
+    asked.emplace(store, ahead);
+    const Transaction reading(store, Transaction::Mode::read);
+    EXPECT_EQ(listed(store.fetch(slips), slip::no), "C");
+    EXPECT_EQ(trips([&] { store.fetch(slips); }), 1);
+    server.sending = {};
 }
 
 // Held updates of the first row of a key go as one statement for a table and its assignments, one for each run of

@@ -89,6 +89,7 @@ bool OdbcConnection::held(const Sql& write) {
 
 bool OdbcConnection::heldUpdateOfFirst(const TableDef& table, const Sql& update, std::span<const Name> key,
                                        std::span<const Value> values) {
+    forgetAheadOf(update.text);
     if (!holding_ || dialect_.updatedEach.empty())
         return false;
     beginDeferred();

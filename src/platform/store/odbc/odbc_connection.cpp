@@ -388,6 +388,11 @@ std::string OdbcConnection::readPreparedAs(const Sql& asked) {
 }
 
 void OdbcConnection::query(const Sql& sql, const Visitor& visit) {
+    if (const std::optional<Answer> answer = answeredAhead(sql)) {
+        for (const std::vector<Value>& row : *answer)
+            visit(row);
+        return;
+    }
     const Sql asked = translated(dialect_, sql);
     const std::string name = readPreparedAs(asked);
     QSqlQuery& result = name.empty() ? send(asked) : send(executing(name, asked), true);
@@ -408,10 +413,27 @@ void OdbcConnection::query(const Sql& sql, const Visitor& visit) {
 }
 
 void OdbcConnection::queryTogether(std::span<const Sql> reads, const PlacedCellVisitor& visit) {
-    if (reads.size() < 2) {
+    // Those asked ahead are answered already; the others go together.
+    std::vector<std::optional<Answer>> answers;
+    std::vector<Sql> unanswered;
+    for (const Sql& read : reads) {
+        answers.push_back(answeredAhead(read));
+        if (!answers.back())
+            unanswered.push_back(read);
+    }
+    if (unanswered.size() == 1 && unanswered.size() == reads.size()) {
         Connection::queryTogether(reads, visit);
         return;
     }
+    std::vector<Answer> asked = unanswered.empty() ? std::vector<Answer>() : answersTogether(unanswered);
+    for (size_t read = 0, next = 0; read < reads.size(); ++read) {
+        const Answer& rows = answers[read] ? *answers[read] : asked[next++];
+        for (const std::vector<Value>& row : rows)
+            visit(read, ValueCells(row));
+    }
+}
+
+std::vector<OdbcConnection::Answer> OdbcConnection::answersTogether(std::span<const Sql> reads) {
     // One statement of them all, each as it would go alone, whose results come one after another.
     Sql together;
     for (const Sql& read : reads) {
@@ -421,7 +443,7 @@ void OdbcConnection::queryTogether(std::span<const Sql> reads, const PlacedCellV
     }
     // Past the results of the writes held, at the first read's.
     QSqlQuery& result = send(together);
-    std::vector<std::vector<std::vector<Value>>> answers;
+    std::vector<Answer> answers;
     QSqlError error;
     for (size_t read = 0; read < reads.size() && !error.isValid(); ++read) {
         if (read > 0 && !result.nextResult()) {
@@ -436,18 +458,71 @@ void OdbcConnection::queryTogether(std::span<const Sql> reads, const PlacedCellV
     result.clear();
     if (error.isValid())
         fail(error);
-    for (size_t read = 0; read < answers.size(); ++read)
-        for (const std::vector<Value>& row : answers[read])
-            visit(read, ValueCells(row));
+    return answers;
+}
+
+namespace {
+
+/// The tables that a statement names, as `Sql << TableDef` writes them: after the mark of their database, quoted.
+std::vector<std::string> tablesNamed(std::string_view statement) {
+    static constexpr std::string_view marked = "*/\"";
+    std::vector<std::string> tables;
+    for (size_t at = statement.find(marked); at != std::string_view::npos; at = statement.find(marked, at)) {
+        at += marked.size();
+        const size_t end = statement.find('"', at);
+        if (end == std::string_view::npos)
+            break;
+        tables.emplace_back(statement.substr(at, end - at));
+        at = end;
+    }
+    return tables;
+}
+
+} // namespace
+
+void OdbcConnection::askAhead(std::span<const Sql> reads) {
+    if (reads.empty())
+        return;
+    std::vector<Answer> answers = answersTogether(reads);
+    for (size_t read = 0; read < reads.size(); ++read)
+        ahead_.push_back({reads[read], tablesNamed(reads[read].text), std::move(answers[read])});
+}
+
+void OdbcConnection::forgetAhead() {
+    ahead_.clear();
+}
+
+std::optional<OdbcConnection::Answer> OdbcConnection::answeredAhead(const Sql& read) const {
+    for (const Answered& answered : ahead_)
+        if (answered.read.text == read.text && answered.read.parameters == read.parameters)
+            return answered.rows;
+    return std::nullopt;
+}
+
+void OdbcConnection::forgetAheadOf(std::string_view write) {
+    if (ahead_.empty())
+        return;
+    const std::vector<std::string> written = tablesNamed(write);
+    if (written.empty()) {
+        ahead_.clear();
+        return;
+    }
+    std::erase_if(ahead_, [&](const Answered& answered) {
+        return std::ranges::any_of(answered.tables, [&](const std::string& table) {
+            return std::ranges::find(written, table) != written.end();
+        });
+    });
 }
 
 qint64 OdbcConnection::execute(const Sql& sql) {
+    forgetAheadOf(sql.text);
     if (held(translated(dialect_, sql)))
         return 0;
     return written([&] { return std::max(sendWrite(translated(dialect_, sql)).numRowsAffected(), 0); });
 }
 
 RowId OdbcConnection::insert(const Sql& sql) {
+    forgetAheadOf(sql.text);
     const Sql whole = translated(dialect_, sql);
     if (held(whole))
         return 0;
@@ -506,6 +581,9 @@ qint64 OdbcConnection::written(const std::function<qint64()>& write) {
 /// A reading, and a level within a transaction, are begun on the server with their first statement, so that one that
 /// sends none costs no round trip: its begin and its end are never sent. A writer takes its turn at once.
 void OdbcConnection::begin(int depth, Transaction::Mode mode) {
+    // What was asked ahead outside the transaction is not what its reads see.
+    if (depth == 0)
+        ahead_.clear();
     // What was held before a level goes before its savepoint, which is sent with the level's first statement.
     if (depth > 0 || mode == Transaction::Mode::read) {
         deferred_.push_back({depth, mode});
@@ -589,8 +667,10 @@ void OdbcConnection::commit(int depth) {
                                "Save connection is not successful(Set Commit. Error),please re-save",
                                database().lastError().databaseText()));
     begun_ = depth;
-    if (depth == 0)
+    if (depth == 0) {
         state_ = State::idle;
+        ahead_.clear();
+    }
 }
 
 void OdbcConnection::rollBack(int depth) noexcept {
@@ -599,7 +679,8 @@ void OdbcConnection::rollBack(int depth) noexcept {
 }
 
 void OdbcConnection::rollBackNow(int depth) noexcept {
-    // Held writes are the innermost level's, and go with it.
+    // Held writes are the innermost level's, and go with it, as do the answers that the level's writes may have made.
+    ahead_.clear();
     heldWrites_ = {};
     heldCount_ = 0;
     heldRows_ = {};

@@ -83,6 +83,9 @@ public:
 
     void query(const Sql& sql, const Visitor& visit) override;
     void queryTogether(std::span<const Sql> reads, const PlacedCellVisitor& visit) override;
+    bool asksAhead() const override { return true; }
+    void askAhead(std::span<const Sql> reads) override;
+    void forgetAhead() override;
     qint64 execute(const Sql& sql) override;
     RowId insert(const Sql& sql) override;
     void insertAll(const TableDef& table, std::span<const Value> values) override;
@@ -152,6 +155,14 @@ private:
     /// The same of a read, which is prepared only within a writer's turn.
     std::string readPreparedAs(const Sql& read);
     qint64 written(const std::function<qint64()>& write);
+    using Answer = std::vector<std::vector<Value>>;
+    /// The rows of each read, sent together in one round trip with the writes held.
+    std::vector<Answer> answersTogether(std::span<const Sql> reads);
+    /// The answer of the read where it was asked ahead.
+    std::optional<Answer> answeredAhead(const Sql& read) const;
+    /// Forgets the answers asked ahead of the reads that name any of the tables that the write names, or all of them
+    /// where it names none.
+    void forgetAheadOf(std::string_view write);
     void beginDeferred();
     void beginNow(int depth, Transaction::Mode mode);
     void start(const Sql& lock);
@@ -218,6 +229,13 @@ private:
         size_t parameters = 0;
     };
     std::vector<HeldUpdates> heldUpdates_;
+    // The reads asked ahead, each with the tables that it names and its answer.
+    struct Answered {
+        Sql read;
+        std::vector<std::string> tables;
+        Answer rows;
+    };
+    std::vector<Answered> ahead_;
 };
 
 } // namespace qnvex
