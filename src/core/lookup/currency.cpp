@@ -5,8 +5,12 @@
 
 namespace qnvex {
 
+Query curdecAsked(const QString& code) {
+    return rowsWith({{currency::curtype, code}});
+}
+
 int getcurdec(const Session& session, const QString& code) {
-    const auto row = session.store.first(rowsWith({{currency::curtype, code}}));
+    const auto row = session.store.first(curdecAsked(code));
     return row ? (*row)[currency::curdec] : session.decimals().amount;
 }
 

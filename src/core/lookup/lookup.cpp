@@ -12,8 +12,7 @@ Query rowsWith(const std::vector<LookUpKey>& keys) {
     return from(tableOf(keys.at(0).column)).where(matching);
 }
 
-RowsWithKeys::RowsWithKeys(Store& store, const Column<QString>& key, std::vector<Selected> columns,
-                           const QStringList& keys) {
+Query RowsWithKeys::asked(const Column<QString>& key, std::vector<Selected> columns, const QStringList& keys) {
     QStringList wanted;
     for (const QString& code : keys)
         wanted << withoutTrailingBlanks(code);
@@ -21,7 +20,12 @@ RowsWithKeys::RowsWithKeys(Store& store, const Column<QString>& key, std::vector
     columns.emplace_back(key);
     const TableDef& table = tableOf(key);
     // In stored order, so that the first row of a key stays.
-    const Query rows = from(table).select(std::move(columns)).where(oneOf(key, wanted)).orderBy({rowId(table)});
+    return from(table).select(std::move(columns)).where(oneOf(key, wanted)).orderBy({rowId(table)});
+}
+
+RowsWithKeys::RowsWithKeys(Store& store, const Column<QString>& key, std::vector<Selected> columns,
+                           const QStringList& keys) {
+    const Query rows = asked(key, std::move(columns), keys);
     blank_ = Row(rows.shape());
     store.forEach(rows, [&](const Row& row) { rows_.try_emplace(row[key], row); });
 }

@@ -34,6 +34,8 @@ class RowsWithKeys {
 public:
     /// The `columns` of the rows of the key's table that have one of `keys`.
     RowsWithKeys(Store& store, const Column<QString>& key, std::vector<Selected> columns, const QStringList& keys);
+    /// What it reads, as it reads it, to ask it ahead (`ReadsAhead`, `Store::Asked::each`).
+    static Query asked(const Column<QString>& key, std::vector<Selected> columns, const QStringList& keys);
 
     /// The key's row; without one, a blank row.
     const Row& operator[](const QString& key) const;

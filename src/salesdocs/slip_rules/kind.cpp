@@ -20,14 +20,18 @@ using namespace trade;
 enum class StoppedRule { ask, allow, refuse };
 enum class CreditRule { unlimited, refuse, warn };
 
+/// The days that a unit of each goods item lasts the customer.
+Query unitDaysOf(const Row& header) {
+    return rowsWith({{cgitem::ctmno, header[outp::ctmno]}}).select({cgitem::goodno, cgitem::useday});
+}
+
 void prepare(Session& session, Document& slip) {
     // The full layout's time is that of the save.
     if (slip.isNew() || slip.header[outp::tradetime].isEmpty())
         slip.header.set(outp::tradetime, QTime::currentTime().toString("hh:mm"));
     std::map<QString, Decimal> lasts;
-    session.store.forEach(
-        rowsWith({{cgitem::ctmno, slip.header[outp::ctmno]}}).select({cgitem::goodno, cgitem::useday}),
-        [&](const Row& row) { lasts.emplace(row[cgitem::goodno], row[cgitem::useday]); });
+    session.store.forEach(unitDaysOf(slip.header),
+                          [&](const Row& row) { lasts.emplace(row[cgitem::goodno], row[cgitem::useday]); });
     for (Row& line : slip.lines) {
         // Without a number, a deduction line is given one after the goods lines.
         if (isDeduction(line))
@@ -61,9 +65,23 @@ void checkCredit(Session& session, const Row& customer, const Document& draft, c
         session.prompter.inform("使用額度大於信用額度");
 }
 
+Query standingAsked(const Document& draft) {
+    return rowsWith({{ctm::ctmno, draft.header[outp::ctmno]}}).select({ctm::stopmk, ctm::credit, ctm::usecredit});
+}
+
 Row standingOf(Session& session, const Document& draft) {
-    return session.store.firstOrBlank(
-        rowsWith({{ctm::ctmno, draft.header[outp::ctmno]}}).select({ctm::stopmk, ctm::credit, ctm::usecredit}));
+    return session.store.firstOrBlank(standingAsked(draft));
+}
+
+/// What the kind reads before the save's transaction besides what `before` does, to ask it ahead.
+auto preparingAsks(std::function<ReadsAhead::Reads(Session&, const Document&)> before, bool unitDays) {
+    return [before = std::move(before), unitDays](Session& session, const Document& draft) {
+        ReadsAhead::Reads reads = before ? before(session, draft) : ReadsAhead::Reads();
+        if (unitDays)
+            reads.emplace_back(unitDaysOf(draft.header), Store::Asked::each);
+        reads.emplace_back(standingAsked(draft), Store::Asked::first);
+        return reads;
+    };
 }
 
 /// Counted once the blank lines are gone, so that the spare lines of a fill do not count.
@@ -87,6 +105,7 @@ void check(Session& session, const Document& draft, const Document* stored, Slip
 DocumentKind salesSlip(SlipRules rules) {
     DocumentKind kind = kinds::salesSlip();
     kind.prepare = prepare;
+    kind.preparingAsks = preparingAsks(kind.preparingAsks, true);
     kind.totals = [rules](Session& session, Document& draft, int decimals) {
         totalSlip(session, draft, decimals, rules.earnsCommission);
     };
@@ -102,6 +121,7 @@ DocumentKind salesSlip(SlipRules rules) {
 
 DocumentKind simpleSalesSlip(SlipLayout layout) {
     DocumentKind kind = kinds::simpleSalesSlip();
+    kind.preparingAsks = preparingAsks(kind.preparingAsks, false);
     kind.checks = [checkStock = kind.checks](Session& session, const Document& draft, const Document* stored) {
         checkLineLimit(session, draft);
         checkCredit(session, standingOf(session, draft), draft, stored);

@@ -169,12 +169,24 @@ void setHomeTotals(const Settings& settings, Row& header) {
     header.set(outp::oamount, amount).set(outp::otax, tax).set(outp::otamount, amount + tax);
 }
 
-RowsWithKeys goodsOfLines(Store& store, const std::vector<Row>& lines, std::vector<Selected> more) {
+namespace {
+
+QStringList goodsCodesOf(const std::vector<Row>& lines) {
     QStringList codes;
     for (const Row& line : lines)
         codes << line[common::goodno];
+    return codes;
+}
+
+std::vector<Selected> withTaxColumns(std::vector<Selected> more) {
     more.insert(more.end(), {goods::stax, goods::staxmk, goods::notaxmk, goods::shmark, goods::zmark});
-    return RowsWithKeys(store, goods::goodno, std::move(more), codes);
+    return more;
+}
+
+} // namespace
+
+RowsWithKeys goodsOfLines(Store& store, const std::vector<Row>& lines, std::vector<Selected> more) {
+    return RowsWithKeys(store, goods::goodno, withTaxColumns(std::move(more)), goodsCodesOf(lines));
 }
 
 Levy levyOf(const RowsWithKeys& items, std::vector<Row>& lines, int decimals) {
@@ -248,6 +260,14 @@ void Subtotals::writeTo(Row& header) const {
 
 int taxDecimals(const Session& session, const Row& header, int amountDecimals) {
     return session.settings[setting::taxIsTyped] ? amountDecimals : getcurdec(session, header[outp::curtype]);
+}
+
+ReadsAhead::Reads slipTotalsAsk(const Session& session, const std::vector<Row>& lines, const QString& currency) {
+    ReadsAhead::Reads reads{
+        {RowsWithKeys::asked(goods::goodno, withTaxColumns({goods::kindno}), goodsCodesOf(lines)), Store::Asked::each}};
+    if (!session.settings[setting::taxIsTyped])
+        reads.emplace_back(curdecAsked(currency), Store::Asked::first);
+    return reads;
 }
 
 void slipTotals(Session& session, Document& slip, int decimals) {

@@ -109,5 +109,7 @@ int taxDecimals(const Session& session, const Row& header, int amountDecimals);
 /// the home currency's totals, the categories' subtotals, the special tax, the taxable and zero-rated amounts, the
 /// tax and the total. Every road that stores a slip of the full layout totals it so.
 void slipTotals(Session& session, Document& slip, int decimals);
+/// What slipTotals() reads of the goods of these lines and of the slip's currency, to ask it ahead.
+ReadsAhead::Reads slipTotalsAsk(const Session& session, const std::vector<Row>& lines, const QString& currency);
 
 } // namespace qnvex::trade

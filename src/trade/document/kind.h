@@ -133,6 +133,9 @@ struct DocumentKind {
     std::function<void(Session&, Document& draft, int decimals)> totals = {};
     /// Outside the transaction: may ask, and refuses by throwing Refusal.
     std::function<void(Session&, const Document& draft, const Document* stored)> checks = {};
+    /// What `stamp`, `prepare`, `totals` and `checks` read of the draft as the save takes it up, its lines in their
+    /// tables' columns, to ask it ahead of them (`ReadsAhead`).
+    std::function<ReadsAhead::Reads(Session&, const Document& draft)> preparingAsks = {};
     /// Outside the transaction, after `checks`: what the clerk must choose that the lines leave open, kept in the
     /// draft.
     std::function<void(Session&, Document& draft, const Document* stored)> choices = {};

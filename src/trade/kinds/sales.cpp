@@ -40,6 +40,15 @@ auto completeSale(AmountDecimals decimals) {
     };
 }
 
+/// What stamping and totalling a slip read.
+ReadsAhead::Reads slipPreparingAsks(Session& session, const Document& slip) {
+    ReadsAhead::Reads reads = stampAsks(slip);
+    std::ranges::move(
+        slipTotalsAsk(session, slip.lines, stampedCurrency(session, slip).value_or(slip.header[outp::curtype])),
+        std::back_inserter(reads));
+    return reads;
+}
+
 ReadsAhead::Reads saleAsks(const Document& slip, const Document* stored) {
     ReadsAhead::Reads reads;
     if (auto agreement = commissionAsked(slip.header, stored ? &stored->header : nullptr))
@@ -166,6 +175,7 @@ DocumentKind salesSlip() {
                       .points = PointsMove::sale,
                       .stamp = stampSlip,
                       .totals = slipTotals,
+                      .preparingAsks = slipPreparingAsks,
                       .complete = completeSale(AmountDecimals::ofCurrency),
                       .completeAsks = saleAsks,
                       .refuses = refuseTakenInvoiceNumber};
@@ -179,6 +189,7 @@ DocumentKind simpleSalesSlip() {
     kind.numbering = Numbered::salesSlipVariant;
     kind.decimals = AmountDecimals::ofTotals;
     kind.totals = plainTotals;
+    kind.preparingAsks = [](Session&, const Document& slip) { return stampAsks(slip); };
     kind.complete = completeSale(kind.decimals);
     setShortageChecks(kind, {StockLevel::warehouse});
     keepConsignmentSlips(kind);

@@ -15,10 +15,14 @@
 namespace qnvex::trade {
 namespace {
 
+Query customerOf(const Row& header) {
+    return from(ctm::table).where(ctm::ctmno == header[outp::ctmno]);
+}
+
 /// Both tables name these columns alike. The customer's row, as it read it.
 Row stampSale(Session& session, Document& sale, bool monthByClosingDay) {
     Row& header = sale.header;
-    const Row customer = session.store.firstOrBlank(from(ctm::table).where(ctm::ctmno == header[outp::ctmno]));
+    const Row customer = session.store.firstOrBlank(customerOf(header));
     if (sale.isNew() && !customer[ctm::ctmno].isEmpty()) {
         for (const ColumnDef& column : {ctm::salesno, ctm::deptno, ctm::addresss})
             if (header.value(column.name).isBlank())
@@ -27,8 +31,8 @@ Row stampSale(Session& session, Document& sale, bool monthByClosingDay) {
     if (sale.isNew() && header[outp::tradetime].isEmpty())
         header.set(outp::tradetime, QTime::currentTime().toString("hh:mm"));
     // A new document of no currency is in the home currency, at a rate of 1, as its form starts one.
-    if (sale.isNew() && header[outp::curtype].trimmed().isEmpty()) {
-        header.set(outp::curtype, session.settings[setting::homeCurrency]);
+    if (const auto currency = stampedCurrency(session, sale)) {
+        header.set(outp::curtype, *currency);
         if (header[outp::exrate].isZero())
             header.set(outp::exrate, 1);
     }
@@ -50,6 +54,16 @@ void stampDueDates(Session& session, Row& header, const Row& customer) {
 }
 
 } // namespace
+
+std::optional<QString> stampedCurrency(const Session& session, const Document& sale) {
+    if (sale.isNew() && sale.header[outp::curtype].trimmed().isEmpty())
+        return session.settings[setting::homeCurrency];
+    return std::nullopt;
+}
+
+ReadsAhead::Reads stampAsks(const Document& sale) {
+    return {{customerOf(sale.header), Store::Asked::first}};
+}
 
 DueDates dueDatesOf(Session& session, const Row& customer, Date delivered) {
     const bool monthly = customer[ctm::paytype] != 1;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/session/session.h"
+#include "platform/store/reads_ahead.h"
 #include "trade/document/document.h"
 
 namespace qnvex::trade {
@@ -25,5 +26,9 @@ void stampSlip(Session& session, Document& slip);
 /// A sales return's, as the return form fills it: the same, with the accounts month by the customer's closing day only
 /// where setting 2:161 asks for it.
 void stampReturn(Session& session, Document& back);
+/// The currency that stamping gives a new sale that has none.
+std::optional<QString> stampedCurrency(const Session& session, const Document& sale);
+/// What stamping a sale reads, to ask it ahead: the customer.
+ReadsAhead::Reads stampAsks(const Document& sale);
 
 } // namespace qnvex::trade

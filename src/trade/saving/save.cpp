@@ -150,8 +150,8 @@ Row inShape(const ShapePtr& shape, const Row& source) {
     return row;
 }
 
-/// The draft in its tables' own columns, without blank lines and with its totals.
-Document prepared(Session& session, const DocumentKind& kind, const Document& draft) {
+/// The draft in its tables' own columns, without blank lines.
+Document shaped(const DocumentKind& kind, const Document& draft) {
     Document document{.header = inShape(Shape::of(*kind.table), draft.header), .opened = draft.opened};
     for (const auto& [table, rows] : kind.lineTables()) {
         const ShapePtr shape = Shape::of(*table.table);
@@ -159,6 +159,22 @@ Document prepared(Session& session, const DocumentKind& kind, const Document& dr
             if (Row line = inShape(shape, typed); table.keeps(line))
                 (document.*rows).push_back(std::move(line));
     }
+    return document;
+}
+
+/// What the steps before the save's transaction read of the document as it was shaped: the kind's, and the
+/// warehouses on file, as the lines take them from the header.
+ReadsAhead::Reads readsBeforeSave(Session& session, const DocumentKind& kind, const Document& document) {
+    ReadsAhead::Reads reads = kind.preparingAsks ? kind.preparingAsks(session, document) : ReadsAhead::Reads();
+    Document copied = document;
+    copyHeaderToLines(kind, copied);
+    if (auto warehouses = warehousesAsked(session, kind, copied))
+        reads.emplace_back(*std::move(warehouses), Store::Asked::rows);
+    return reads;
+}
+
+/// The shaped draft with its totals.
+void prepare(Session& session, const DocumentKind& kind, Document& document) {
     if (kind.stamp)
         kind.stamp(session, document);
     if (kind.prepare)
@@ -166,7 +182,6 @@ Document prepared(Session& session, const DocumentKind& kind, const Document& dr
     copyHeaderToLines(kind, document);
     if (kind.totals)
         kind.totals(session, document, amountDecimals(session, kind.decimals, document.header));
-    return document;
 }
 
 void refuseEmpty(const DocumentKind& kind, const Document& document) {
@@ -377,7 +392,10 @@ Document save(Session& session, const DocumentKind& kind, const Document& draft)
         if (action.logsAroundClosingDate())
             action.log("START_ACLS");
 
-        Document document = prepared(session, kind, draft);
+        Document document = shaped(kind, draft);
+        // What is read before the transaction, in one round trip on a server; every check is asked again inside it.
+        const ReadsAhead ahead(session.store, [&] { return readsBeforeSave(session, kind, document); });
+        prepare(session, kind, document);
         refuseEmpty(kind, document);
         // Before any question; again inside the transaction, where it holds.
         refuseNowhere(session, kind, document, draft);
