@@ -11,7 +11,7 @@
 #include "salesdocs/slip_rules/rules.h"
 #include "trade/saving/save.h"
 
-#include <QRegularExpression>
+#include <set>
 
 namespace qnvex::bench {
 namespace {
@@ -30,14 +30,31 @@ void byTheRules(benchmark::State& state) {
     }
 }
 
-/// The save's steps in one statement of many, which goes to the server in one round trip, with its parameters in the
-/// store's words.
+/// The name under which the server keeps the statement of a sale prepared for the connection.
+std::string preparedName(int statement) {
+    return "bare_sale_" + std::to_string(statement);
+}
+
+/// Has the server prepare the sale's statements once for the store's connection, as the program has its own, so that
+/// a save sends only their values: the least that the same work asks of the server.
+void prepareTheSale(Store& store) {
+    const std::vector<const char*>& statements = BareSale::statements();
+    for (int statement = 0; statement < int(statements.size()); ++statement) {
+        Transaction preparing(store, Transaction::Mode::write);
+        store.connection().execute(Sql{"PREPARE " + preparedName(statement) + " AS " + statements[size_t(statement)]});
+        preparing.commit();
+    }
+}
+
+/// The save's steps, each the execution of its statement as the server keeps it prepared, in one statement of many,
+/// which goes to the server in one round trip, with its parameters in the store's words.
 Sql inOneStatement(const BareSale& sale) {
-    static const QRegularExpression numbered(R"(\$\d+)");
     Sql sql;
     for (const auto& [statement, values] : sale.steps()) {
-        sql << (sql.text.empty() ? "" : "; ")
-            << QString(BareSale::statements()[statement]).replace(numbered, "?").toStdString();
+        sql << (sql.text.empty() ? "" : "; ") << "EXECUTE " << preparedName(statement);
+        for (size_t at = 0; at < values.size(); ++at)
+            sql << (at == 0 ? "(?" : ", ?");
+        sql << (values.empty() ? "" : ")");
         for (const auto& value : values)
             sql.parameters.push_back(std::holds_alternative<int>(value) ? Value(std::get<int>(value))
                                                                         : Value(std::get<const char*>(value)));
@@ -51,6 +68,9 @@ void byBareStatements(benchmark::State& state) {
     if (!firm)
         return;
     Store& store = firm->session().onServer().store;
+    static std::set<const Store*> prepared;
+    if (prepared.insert(&store).second)
+        prepareTheSale(store);
     const QByteArray today = firm->session().today().toIso().toUtf8();
     for (auto _ : state) {
         state.PauseTiming();

@@ -125,7 +125,7 @@ TEST_F(Server, SaysThatAReadingLostTheServer) {
 }
 
 // A question of many values, as a long list of codes makes: the driver counts a statement's parameters in a small
-// integer, which more of them than it holds overrun, so the values then go as literals in the statement, quotes,
+// integer, which more of them than it holds would overrun, and the values go as literals in the statement, quotes,
 // backslashes and numbers as they are.
 TEST_F(Server, AsksAQuestionOfMoreValuesThanTheDriverCounts) {
     Transaction transaction(store);

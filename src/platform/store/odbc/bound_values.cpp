@@ -11,10 +11,6 @@ QString textOf(const Value& value) {
     return text.isNull() ? QString("") : text;
 }
 
-QVariant bindable(const Value& value) {
-    return value.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(textOf(value));
-}
-
 QString arrayOf(std::span<const Value> values, size_t first, size_t step) {
     QString array("{");
     for (size_t at = first; at < values.size(); at += step) {

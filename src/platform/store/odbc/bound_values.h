@@ -1,6 +1,6 @@
 #pragma once
 
-// The values that go to the server with a statement: bound as texts, in arrays, or written into the statement.
+// The values that go to the server with a statement: as texts, in arrays, written into the statement.
 
 #include "platform/store/term.h"
 
@@ -17,10 +17,9 @@ namespace qnvex {
 /// The driver counts a statement's parameters in a 16-bit integer: more of them wrap the count or overrun its memory.
 constexpr size_t mostBound = 32'767;
 
-/// What the server reads of a value that is not null.
+/// What the server reads of a value that is not null: everything goes as text, so that no number passes through
+/// floating point.
 QString textOf(const Value& value);
-/// Everything goes as text, so that no number passes through floating point.
-QVariant bindable(const Value& value);
 /// The values of one column, every `step`th from `first`, as the literal of an array: each quoted, with its quotes
 /// and backslashes escaped.
 QString arrayOf(std::span<const Value> values, size_t first, size_t step);

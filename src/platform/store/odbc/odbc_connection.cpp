@@ -231,10 +231,12 @@ QSqlQuery& OdbcConnection::send(const Sql& sql, bool keep) {
     if (held > 0 && !sql.text.empty())
         together << ";\n" << sql;
     const Sql& asked = held > 0 ? together : sql;
-    const Sql written = asked.parameters.size() > mostBound ? withValuesWritten(asked) : Sql{};
-    const Sql& sent = asked.parameters.size() > mostBound ? written : asked;
+    // Its values go written into it, as the driver writes in each value that it is given to bind, since the server
+    // prepares nothing for the driver: given one by one through it, they had cost a save more of the program's time
+    // than the server took for its rows. A statement so sent is kept only where it had no values.
+    const Sql sent = asked.parameters.empty() ? asked : withValuesWritten(asked);
     const int before = sql.text.empty() ? held - 1 : held;
-    keep = keep && held == 0 && written.text.empty();
+    keep = keep && held == 0 && asked.parameters.empty();
     open();
     if (sending)
         sending(sent.text);
@@ -248,8 +250,6 @@ QSqlQuery& OdbcConnection::send(const Sql& sql, bool keep) {
         ready = statement->prepare(QString::fromStdString(sent.text));
     }
     if (ready) {
-        for (int index = 0; const Value& value : sent.parameters)
-            statement->bindValue(index++, bindable(value));
         bool done = statement->exec();
         for (int result = 0; done && result < before; ++result)
             done = statement->nextResult();
@@ -283,7 +283,7 @@ QSqlQuery& OdbcConnection::sendWrite(const Sql& write) {
 
 /// The name of the statement that the server has prepared for the write, or empty where it goes as it is. A write that
 /// comes again is prepared, and the server then neither reads nor plans it again: a save sends the same few for each
-/// of its lines. The driver keeps each execution ready too, so that only its values change.
+/// of its lines.
 std::string OdbcConnection::preparedAs(const Sql& write) {
     constexpr size_t mostPrepared = 256;
     constexpr size_t mostRemembered = 4096;
@@ -401,7 +401,7 @@ void OdbcConnection::query(const Sql& sql, const Visitor& visit) {
     traffic_.rows += qint64(rows.size());
     // A connection that breaks while the rows arrive must not pass for their end.
     const QSqlError error = unread.isValid() ? unread : result.lastError();
-    // The driver keeps the execution of a prepared read for the next time.
+    // A statement kept for the next time is kept ready.
     if (&result == last_.get())
         result.clear();
     else
