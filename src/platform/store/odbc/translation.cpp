@@ -43,7 +43,7 @@ public:
             } else if (skip("/*unindexed*/+")) {
                 // The server chooses its indexes for itself.
             } else if (skip("/*any*/")) {
-                sql << callOr("any");
+                callOr("any", sql);
             } else if (skip("/*big5*/min(")) {
                 sql << extreme(dialect_.leastText, "min({0})");
             } else if (skip("/*big5*/max(")) {
@@ -57,10 +57,10 @@ public:
                 skip(")");
                 sql << (dialect_.inTextOrder.empty() ? Sql{"("} << text << ")" : filled(dialect_.inTextOrder, {text}));
             } else if (skip("?")) {
-                sql << parameter();
+                parameter(sql);
             } else if (!skip(" COLLATE big5") &&
                        !skip(" COLLATE binary")) { // the server's columns bring their own order
-                sql << callOr(token());
+                callOr(token(), sql);
             }
         }
         return sql;
@@ -98,16 +98,20 @@ private:
         return std::exchange(rest_, rest_.substr(size)).substr(0, size);
     }
 
-    Sql callOr(std::string_view word) {
+    /// Appends the word, or the call of the function that it names in the dialect's words: most words are none, and go
+    /// as they are, without a statement of their own.
+    void callOr(std::string_view word, Sql& sql) {
         const auto function = std::ranges::find(dialect_.functions, word, &Dialect::Function::name);
-        if (function == dialect_.functions.end() || !skip("("))
-            return {std::string(word)};
+        if (function == dialect_.functions.end() || !skip("(")) {
+            sql.text += word;
+            return;
+        }
         std::vector<Sql> arguments;
         do
             arguments.push_back(sequence(true));
         while (skip(","));
         skip(")");
-        return filled(function->pattern, arguments);
+        sql << filled(function->pattern, arguments);
     }
 
     const Value& nextValue() {
@@ -117,15 +121,27 @@ private:
     }
 
     /// Numbers travel as their digits and are given a type here. A whole one must be able to use an integer's index.
-    Sql parameter() {
+    void parameter(Sql& sql) {
         const Value& value = nextValue();
-        if (!value.is<Decimal>() && !value.is<bool>())
-            return {"?", {value}};
+        if (!value.is<Decimal>() && !value.is<bool>()) {
+            sql.bind(value);
+            return;
+        }
         const Decimal number = value.toDecimal();
         const Decimal whole = number.truncated();
-        if (number == whole && whole.units() == qint64(whole.units()))
-            return {"CAST(? AS bigint)", {whole}};
-        return {std::string(dialect_.fraction), {number}};
+        if (number == whole && whole.units() == qint64(whole.units())) {
+            sql.text += "CAST(? AS bigint)";
+            sql.parameters.push_back(whole);
+            return;
+        }
+        sql.text += dialect_.fraction;
+        sql.parameters.push_back(number);
+    }
+
+    Sql parameter() {
+        Sql sql;
+        parameter(sql);
+        return sql;
     }
 
     const Dialect& dialect_;
