@@ -310,9 +310,10 @@ TEST_F(ServerRoute, ASaveGoesInAsManyRoundTripsAndStatementsForTenLinesAsForTwo)
         // Reads that do not wait on each other's answers go together: the number's counter and the highest numbers
         // stored, whether the number is free, the stored version's header and lines, the stock rows of the lines. Once
         // the number is drawn, what the transaction's checks and posting read is asked ahead in one round trip, with
-        // the counter's update; before the transaction, what stamping, totalling and the checks read goes in one.
+        // the counter's update and, of a change, what holds the stored version; before the transaction, what stamping,
+        // totalling and the checks read goes in one.
         EXPECT_LE(trips[10].first.roundTrips, 7u);
-        EXPECT_LE(trips[10].second.roundTrips, 25u);
+        EXPECT_LE(trips[10].second.roundTrips, 18u);
     }
     server.sending = {};
     EXPECT_EQ(books->value(dgoods::quantity, from(dgoods::table).where(dgoods::goodno == "G00001")),

@@ -56,12 +56,17 @@ Condition holdersOf(const Hold& hold, const Row& stored) {
 }
 
 /// The rows carried forward that hold the stored document, as rows of the live holder.
+/// The rows carried forward to history that hold the stored document.
+Query carriedHolders(const Hold& hold, const Row& stored) {
+    const TableDef& twin = *hold.carriedHolder;
+    return from(twin).where(in(twin.name, hold.names) == stored[hold.heldNumber]);
+}
+
 std::vector<Row> carriedHolding(Store& store, const Hold& hold, const Row& stored, bool first) {
     std::vector<Row> rows;
     if (!hold.carriedHolder)
         return rows;
-    const TableDef& twin = *hold.carriedHolder;
-    const Query naming = from(twin).where(in(twin.name, hold.names) == stored[hold.heldNumber]);
+    const Query naming = carriedHolders(hold, stored);
     for (const Row& row : store.fetch(first ? naming.limit(1) : naming)) {
         Row live(*hold.holder);
         live.copyFrom(row);
@@ -97,6 +102,18 @@ bool isOnFile(Store& store, const Hold& hold, const QString& number) {
     return std::ranges::any_of(hold.alsoOnFile, [&](const Column<QString>& column) {
         return store.any(from(tableOf(column)).where(column == number));
     });
+}
+
+ReadsAhead::Reads misfitAskedOf(const TableDef& table, const Document& stored) {
+    ReadsAhead::Reads reads;
+    for (const Hold* hold : holdsOn(table)) {
+        if (!hold->misfit)
+            continue;
+        if (hold->carriedHolder)
+            reads.emplace_back(carriedHolders(*hold, stored.header), Store::Asked::rows);
+        reads.emplace_back(from(*hold->holder).where(holdersOf(*hold, stored.header)), Store::Asked::rows);
+    }
+    return reads;
 }
 
 void refuseMisfitOf(Store& store, const TableDef& table, const Document& draft, const Document& stored) {
@@ -282,6 +299,10 @@ void releaseHolds(Store& store, const TableDef& table, const Row& stored) {
 
 void refuseMisfit(Store& store, const DocumentKind& kind, const Document& draft, const Document& stored) {
     refuseMisfitOf(store, *kind.table, draft, stored);
+}
+
+ReadsAhead::Reads misfitAsked(const DocumentKind& kind, const Document& stored) {
+    return misfitAskedOf(*kind.table, stored);
 }
 
 void refuseHeldEdit(Store& store, const TableDef& table, const Row& draft, const Row& stored) {

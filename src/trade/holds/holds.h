@@ -124,6 +124,8 @@ void releaseHolds(Store& store, const TableDef& table, const Row& stored);
 void refuseHeldEdit(Store& store, const TableDef& table, const Row& draft, const Row& stored);
 /// Refuses an edit after which the document no longer fits what holds it.
 void refuseMisfit(Store& store, const DocumentKind& kind, const Document& draft, const Document& stored);
+/// What it reads of the rows that hold the stored version, live and carried forward, to ask it ahead.
+ReadsAhead::Reads misfitAsked(const DocumentKind& kind, const Document& stored);
 /// Refuses a document whose header or lines name a held document that is not on file, where the stored version did
 /// not name it already (what that names is held, and has stayed), or that takes back more than is still out of what
 /// it names; and a document that comes to have a held number that does not fit what holds that number.

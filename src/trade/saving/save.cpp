@@ -268,8 +268,10 @@ ReadsAhead::Reads readsOfSave(Session& session, const DocumentKind& kind, const 
     if (kind.completeAsks)
         add(kind.completeAsks(document, stored));
     add(changedCodesAsked(kind, document, stored));
-    if (stored)
+    if (stored) {
+        add(misfitAsked(kind, *stored));
         add(readsOfPosting(session, kind, *stored, Direction::undo));
+    }
     add(readsOfPosting(session, kind, document, Direction::apply));
     return reads;
 }
