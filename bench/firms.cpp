@@ -24,8 +24,6 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
-#include <malloc.h>
-
 namespace qnvex::bench {
 namespace {
 
@@ -70,7 +68,6 @@ void startAfresh() {
             sqlite3_db_release_memory(connection->handle());
     for (BareFile* file : bareFilesOpen())
         sqlite3_db_release_memory(file->handle());
-    malloc_trim(0);
 }
 
 Answer Firm::Operator::show(const Box& box) {

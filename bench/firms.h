@@ -112,9 +112,12 @@ private:
     BareConnection database_;
 };
 
-/// Empties SQLite's page cache in the store of every firm made so far and in every bare file, and gives the heap's free
-/// memory back: each repetition of a measure starts from the same state, whatever the measures before it read, so that
-/// a measure takes as long in a whole run as alone. The pages stay in the system's cache.
+/// Empties SQLite's page cache in the store of every firm made so far and in every bare file: each repetition of a
+/// measure starts from the same state, whatever the measures before it read, so that a measure takes as long in a whole
+/// run as alone. The pages stay in the system's cache. The heap keeps the memory that it holds, as a workstation's
+/// does: given back before each repetition, the memory that an earlier measure had spread the heap over was faulted in
+/// again by every repetition after it (some 2,500 to 4,000 pages a 10-line save after the move of the books), which no
+/// workstation pays and which made a row slower in a whole run than alone.
 void startAfresh();
 
 /// A statement that SQLite runs on a bare file.
