@@ -608,9 +608,23 @@ TEST_F(Server, ReadsAskedAheadAnswerTheSameReadsUntilAWriteNamesTheirTable) {
     EXPECT_EQ(trips([&] { store.fetch(slips); }), 1);
     // Asked outside a transaction, they answer nothing within one.
     asked.emplace(store, ahead);
-    const Transaction reading(store, Transaction::Mode::read);
-    EXPECT_EQ(listed(store.fetch(slips), slip::no), "C");
-    EXPECT_EQ(trips([&] { store.fetch(slips); }), 1);
+    {
+        const Transaction reading(store, Transaction::Mode::read);
+        EXPECT_EQ(listed(store.fetch(slips), slip::no), "C");
+        EXPECT_EQ(trips([&] { store.fetch(slips); }), 1);
+    }
+    // Nor past a connection lost, whose session another workstation's writes may have outlived.
+    asked.emplace(store, ahead);
+    Store other = connect();
+    {
+        Transaction writing(other);
+        other.insert(slip::table, Row(slip::table).set(slip::no, "E").set(slip::name, "x"));
+        writing.commit();
+    }
+    runOnServer(other, "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE pid <> pg_backend_pid() AND "
+                       "datname = current_database()");
+    EXPECT_THAT([&] { store.count(from(line::table)); }, failsAs(Reason::unreachable));
+    EXPECT_EQ(listed(store.fetch(slips), slip::no), "C E");
     server.sending = {};
 }
 

@@ -331,6 +331,8 @@ std::string OdbcConnection::preparedAs(const Sql& write) {
 
 /// Finds out what the failure has left of the connection and of the transaction.
 void OdbcConnection::fail(const QSqlError& error) {
+    // What was asked ahead is asked again once the server answers, as the connection may be lost.
+    ahead_.clear();
     bool refusing = false; // the transaction refuses what follows, but the server is there
     const auto answers = [&](std::string_view question) {
         QSqlQuery probe(database());
@@ -363,6 +365,8 @@ WorkTable OdbcConnection::run(const Sql& sql) {
                                              QRegularExpression::CaseInsensitiveOption);
     if (!rowsOnly.match(QString::fromStdString(sql.text)).hasMatch())
         tablesFound_.clear();
+    // It may write what a read asked ahead names, in words of its own.
+    forgetAheadOf(sql.text);
     QSqlQuery& result = send(sql);
     const std::vector<ColumnDef> columns = columnsOf(result);
     WorkTable table(columns);
