@@ -40,8 +40,9 @@ public:
     virtual bool asksAhead() const { return false; }
     /// Asks now, together, reads that the steps to come will ask, with the writes held before them. Each answer is then
     /// the answer of the same read, in the same words and with the same values, until a write names one of the tables
-    /// that it names, a transaction begins or ends, a level is undone, or `forgetAhead` is called: a read whose answer
-    /// a table that it does not name decides, as a view's, is not to be asked ahead. By default nothing is asked.
+    /// that it names, a transaction begins or ends, a level is undone, a statement fails, or `forgetAhead` is called:
+    /// a read whose answer a table that it does not name decides, as a view's, is not to be asked ahead. By default
+    /// nothing is asked.
     virtual void askAhead(std::span<const Sql> /*reads*/) {}
     virtual void forgetAhead() {}
     /// Returns the number of rows changed.
