@@ -22,6 +22,7 @@
 #include "schema/tables/opitem.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/recpseq.h"
+#include "schema/tables/sales.h"
 #include "schema/tables/stock.h"
 #include "schema/tables/sup.h"
 #include "schema/updated_in_place.h"
@@ -451,12 +452,14 @@ TEST_F(ServerRoute, AnInvoiceRunReadsBesideItsLinesWhatGrowsWithItsSlips) {
             books->insert(goods::table, Row(goods::table)
                                             .set(goods::goodno, QString("G%1").arg(item, 5, 10, QChar('0')))
                                             .set(goods::goodname, QString("零件%1").arg(item)));
+        // The salesperson whose name each invoice prints, in every batch.
+        books->insert(sales::table, Row(sales::table).set(sales::salesno, "S99").set(sales::salesname, "王業務"));
     });
     QStringList slips;
     for (int slip = 0; slip < 2 * slipCount; ++slip) {
         trade::Document draft{Row(outp::table)};
         draft.header.set(outp::ctmno, "C00001").set(outp::stno, "A").set(outp::tradedate, today);
-        draft.header.set(outp::taxmark, 1).set(outp::curtype, "NTD").set(outp::exrate, 1);
+        draft.header.set(outp::taxmark, 1).set(outp::curtype, "NTD").set(outp::exrate, 1).set(outp::salesno, "S99");
         for (int item = 1; item <= goodsCount; ++item)
             draft.lines.push_back(Row(opitem::table)
                                       .set(opitem::goodno, QString("G%1").arg(item, 5, 10, QChar('0')))

@@ -155,8 +155,9 @@ InvoiceMaker::Reading InvoiceMaker::read(Store& store, std::span<const Row> head
     for (const Row& header : headers) {
         slips << header[outp::tradeno];
         customers << withoutTrailingBlanks(header[outp::ctmno]);
-        if (!salesNames_.contains(header[outp::salesno]))
-            salespeople << header[outp::salesno];
+        // Every batch's, since a run forgets them with each batch that it has printed, and a reading beside runs ahead
+        // of that: one row a salesperson.
+        salespeople << header[outp::salesno];
     }
     if (slips.isEmpty())
         return reading;

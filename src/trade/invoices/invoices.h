@@ -280,8 +280,8 @@ public:
         std::map<QString, QString> salesNames;
     };
     /// Reads it for the slips of the headers through `store`, any store over the same books, on any thread: the names
-    /// of the goods and salespeople that no reading before has named, which only this reading meanwhile may read or
-    /// keep. The headers need only their slips', customers' and salespeople's codes, which their numbers do not change.
+    /// of the goods that no reading before has named, which only this reading meanwhile may read or keep. The headers
+    /// need only their slips', customers' and salespeople's codes, which their numbers do not change.
     Reading read(Store& store, std::span<const Row> headers);
     /// Takes what was read for slips among which are those of the headers, as `readAhead` reads it.
     void readAhead(std::span<const Row> headers, Reading reading);
