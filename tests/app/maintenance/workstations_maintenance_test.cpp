@@ -173,7 +173,8 @@ TEST(Workstations, OnTheServerRouteFinishOrUndoARestoreCutShortOnceLoggedIn) {
             EXPECT_EQ(booksOf(server), finishing ? backedUp : present) << wait;
             EXPECT_FALSE(unfinishedRestore(firm.session.folder)) << wait;
         } else {
-            EXPECT_TRUE(restored) << wait;
+            // Killed before it began, or once it had finished but before it said so: the books are whole either way.
+            EXPECT_TRUE(restored || booksOf(server) == backedUp || booksOf(server) == present) << wait;
         }
         expectSoundBooks(firm.session);
         if (restored) {
