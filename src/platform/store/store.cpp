@@ -253,7 +253,7 @@ std::vector<WorkTable> Store::fetchTogether(std::span<const Query> queries) {
     for (size_t at = 0; at < queries.size(); ++at) {
         Asked& one = asked[at];
         one.shape = queries[at].shape();
-        one.sortsHere = queries[at].sortsWhenRead() && connection_->ordersTextsInBig5();
+        one.sortsHere = sortsInQueryOrder(queries[at]);
         reads.push_back(
             (one.sortsHere ? queries[at].inAnyOrder() : queries[at]).sql(Query::Output::rows, one.places, *one.shape));
         one.converted.emplace(*one.shape, one.places);
@@ -276,6 +276,10 @@ WorkTable Store::fetch(const RepeatedQuery& query, const std::vector<Value>& val
 }
 
 bool Store::sortsInQueryOrder(const RepeatedQuery& query) const {
+    return query.sortsWhenRead() && ordersTextsInBig5();
+}
+
+bool Store::sortsInQueryOrder(const Query& query) const {
     return query.sortsWhenRead() && ordersTextsInBig5();
 }
 
@@ -456,11 +460,10 @@ void Store::askAhead(std::span<const std::pair<Query, Asked>> reads) {
     for (const auto& [query, as] : reads) {
         std::vector<int> places;
         switch (as) {
-        case Asked::rows: {
-            const bool sortsHere = query.sortsWhenRead() && connection_->ordersTextsInBig5();
-            asked.push_back((sortsHere ? query.inAnyOrder() : query).sql(Query::Output::rows, places, *query.shape()));
+        case Asked::rows:
+            asked.push_back((sortsInQueryOrder(query) ? query.inAnyOrder() : query)
+                                .sql(Query::Output::rows, places, *query.shape()));
             break;
-        }
         case Asked::each:
             asked.push_back(query.sql(Query::Output::rows, places, *query.shape()));
             break;
@@ -468,7 +471,7 @@ void Store::askAhead(std::span<const std::pair<Query, Asked>> reads) {
             asked.push_back(query.limit(1).sql(Query::Output::rows, places, *query.shape()));
             break;
         case Asked::presence:
-            asked.push_back(query.limit(1).sql(Query::Output::presence));
+            asked.push_back(presenceOf(query));
             break;
         }
     }
@@ -490,9 +493,13 @@ Row Store::firstOrBlank(const Query& query) {
     return row ? *std::move(row) : Row(query.shape());
 }
 
+Sql Store::presenceOf(const Query& query) {
+    return query.limit(1).sql(Query::Output::presence);
+}
+
 bool Store::any(const Query& query) {
     bool found = false;
-    connection_->query(query.limit(1).sql(Query::Output::presence), [&](auto) { found = true; });
+    connection_->query(presenceOf(query), [&](auto) { found = true; });
     return found;
 }
 

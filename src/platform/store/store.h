@@ -134,6 +134,8 @@ public:
     /// query's order, as `sortsInQueryOrder` says.
     WorkTable fetchEach(const RepeatedQuery& query, const std::vector<std::vector<Value>>& each);
     bool sortsInQueryOrder(const RepeatedQuery& query) const;
+    /// The same of a query read by fetch().
+    bool sortsInQueryOrder(const Query& query) const;
     void forEachCells(const RepeatedQuery& query, const std::vector<Value>& values,
                       const std::function<void(const Cells& cells)>& visit);
     /// For the few statements that Query cannot express. The result's columns are named and typed by `columns`.
@@ -192,6 +194,8 @@ private:
     friend class Cursor;
     friend class Transaction;
     using Listeners = std::vector<std::function<void(bool)>>;
+    /// The statement that asks whether the query finds a row.
+    static Sql presenceOf(const Query& query);
     /// An open Transaction with a level of its own.
     struct Level {
         Listeners listeners;
