@@ -221,10 +221,15 @@ void keepNumberUsed(const Action& action, const Row& header) {
     }
 }
 
+/// The documents of the kind that have the number.
+Query sameNumber(const DocumentKind& kind, const QString& number) {
+    return from(*kind.table).where(kind.number == number);
+}
+
 /// Whether the number is taken, and whether a document carried forward to history keeps it: both asked together, of the
 /// number alone, since a server's driver describes every column that an answer has.
 std::vector<Query> numberTakenAsked(Session& session, const DocumentKind& kind, const QString& number) {
-    std::vector<Query> asked{from(*kind.table).where(kind.number == number).select({kind.number}).limit(1)};
+    std::vector<Query> asked{sameNumber(kind, number).select({kind.number}).limit(1)};
     const ColumnDef* twin = carriedForwardTwin(kind.number);
     if (twin && session.store.hasTable(twin->table))
         asked.push_back(from(tableOf(*twin)).select({*twin}).where(Term(*twin) == number).limit(1));
@@ -234,11 +239,11 @@ std::vector<Query> numberTakenAsked(Session& session, const DocumentKind& kind, 
 void checkNumberIsFree(Session& session, const DocumentKind& kind, const QString& number) {
     if (number.trimmed().isEmpty())
         throw Refusal("未輸入單號,故不可存檔", BoxKind::stop);
-    const Query same = from(*kind.table).where(kind.number == number);
     const std::vector<WorkTable> found = session.store.fetchTogether(numberTakenAsked(session, kind, number));
     if (!found[0].empty())
-        throw Refusal(kind.duplicateMessage ? kind.duplicateMessage(session, *session.store.first(same))
-                                            : keyExists().message(),
+        throw Refusal(kind.duplicateMessage
+                          ? kind.duplicateMessage(session, *session.store.first(sameNumber(kind, number)))
+                          : keyExists().message(),
                       BoxKind::stop);
     if (found.size() > 1 && !found[1].empty())
         throw Refusal(keyExists().message(), BoxKind::stop);
