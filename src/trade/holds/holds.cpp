@@ -55,13 +55,13 @@ Condition holdersOf(const Hold& hold, const Row& stored) {
     return (hold.holdersOf ? hold.holdersOf(stored) : hold.names == stored[hold.heldNumber]) && hold.only;
 }
 
-/// The rows carried forward that hold the stored document, as rows of the live holder.
 /// The rows carried forward to history that hold the stored document.
 Query carriedHolders(const Hold& hold, const Row& stored) {
     const TableDef& twin = *hold.carriedHolder;
     return from(twin).where(in(twin.name, hold.names) == stored[hold.heldNumber]);
 }
 
+/// The rows carried forward that hold the stored document, as rows of the live holder.
 std::vector<Row> carriedHolding(Store& store, const Hold& hold, const Row& stored, bool first) {
     std::vector<Row> rows;
     if (!hold.carriedHolder)

@@ -14,7 +14,8 @@
 
 namespace qnvex {
 
-/// The driver counts a statement's parameters in a 16-bit integer: more of them wrap the count or overrun its memory.
+/// The most values of a statement that the server prepares for the connection: as many as the driver, which bound them
+/// before they were written in, counted in its 16-bit integer.
 constexpr size_t mostBound = 32'767;
 
 /// What the server reads of a value that is not null: everything goes as text, so that no number passes through

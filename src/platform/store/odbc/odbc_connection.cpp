@@ -425,7 +425,7 @@ void OdbcConnection::queryTogether(std::span<const Sql> reads, const PlacedCellV
         if (!answers.back())
             unanswered.push_back(read);
     }
-    if (unanswered.size() == 1 && unanswered.size() == reads.size()) {
+    if (reads.size() == 1 && !answers[0]) {
         Connection::queryTogether(reads, visit);
         return;
     }
